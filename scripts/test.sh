@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the engine, the wizard and the tests with one preset (default or asan) and runs the test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-default}"
+bash scripts/setup.sh
+cmake --preset "$preset"
+cmake --build --preset "$preset"
+ctest --preset "$preset"

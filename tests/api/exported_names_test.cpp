@@ -1,0 +1,56 @@
+// The shared library exports exactly the functions declared with KIRO_API in the public headers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::set<std::string> DeclaredNames() {
+    std::set<std::string> names;
+    const std::regex declaration(R"(^\s*KIRO_API\b[^(]*?\b([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    for (const auto &entry : std::filesystem::directory_iterator(KIRO_PUBLIC_HEADER_DIR)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch match;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, match, declaration)) names.insert(match[1]);
+        }
+    }
+    return names;
+}
+
+std::set<std::string> ExportedNames() {
+    std::set<std::string> names;
+    const std::string command = std::string("nm -D --defined-only ") + KIRO_SHARED_LIBRARY;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return names;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::istringstream fields(buffer);
+        std::string address, type, name;
+        if (!(fields >> address >> type >> name)) continue;
+        if (type == "A") continue;                            // linker-defined markers
+        if (name == "_init" || name == "_fini") continue;     // the loader's section entry points
+        names.insert(name);
+    }
+    pclose(pipe);
+    return names;
+}
+
+TEST(ExportedNames, MatchTheDeclarationsExactly) {
+    const std::set<std::string> declared = DeclaredNames();
+    const std::set<std::string> exported = ExportedNames();
+    ASSERT_FALSE(declared.empty());
+    ASSERT_FALSE(exported.empty()) << "could not read the symbols of " << KIRO_SHARED_LIBRARY;
+    for (const auto &name : declared) EXPECT_TRUE(exported.count(name)) << "declared but not exported: " << name;
+    for (const auto &name : exported) EXPECT_TRUE(declared.count(name)) << "exported but not declared: " << name;
+}
+
+}  // namespace
