@@ -5,5 +5,6 @@
 #include "kiro/api.h"
 #include "kiro/memory.h"
 #include "kiro/maths.h"
+#include "kiro/types.h"
 
 #endif /* KIRO_ENGINE_H */
