@@ -20,7 +20,7 @@ typedef struct Matrix3x4 {
 
 KIRO_BEGIN_DECLS
 
-KIRO_API void CreateMatrixFromTo(const Vector3 *from, const Vector3 *to, Matrix3x4 *out); /* rotation turning unit vector from onto to */
+KIRO_API void CreateMatrixFromTo(const Vector3 *from, const Vector3 *to, Matrix3x4 *out); /* rotation part turning unit vector from onto to; column 3 kept */
 
 KIRO_END_DECLS
 

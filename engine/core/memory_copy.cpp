@@ -1,0 +1,132 @@
+// CopyMemoryBlock: forward copy through one of three paths chosen by CpuFeatureFlags.
+//
+//   plain      count/4 32-bit moves, then count mod 4 bytes
+//   wide       (64-bit registers, 32768 bytes or more) 64-byte blocks of eight 8-byte loads then
+//              eight 8-byte stores, then count mod 64 bytes
+//   streaming  (prefetch and non-temporal stores) tuned by size: in-cache below 64 KB, cache-bypassing
+//              stores below 197 KB, and above that 8 KB of source touched ahead of each 128 blocks
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cstring>
+
+#include "core/memory.h"
+
+namespace {
+
+constexpr uint32_t kBlockBytes = 64;
+constexpr uint32_t kWideMinimumBytes = 32768;
+constexpr uint32_t kNoAlignAbove = 32768;        // the window (32768, 65536] copies unaligned
+constexpr uint32_t kNoAlignUpTo = 65536;
+constexpr uint32_t kInCacheBlockLimit = 1024;    // below 64 KB
+constexpr uint32_t kUncachedBlockLimit = 3152;   // below 197 KB
+constexpr uint32_t kTouchBlocks = 128;           // 8192 source bytes touched per round
+constexpr uintptr_t kPrefetchDistance = 568;
+
+struct Block {
+    uint64_t word[8];
+};
+
+inline Block LoadBlock(const uint8_t *src) {
+    Block b;
+    for (int i = 0; i < 8; ++i) std::memcpy(&b.word[i], src + 8 * i, 8);
+    return b;
+}
+
+inline void StoreBlock(uint8_t *dest, const Block &b) {
+    for (int i = 0; i < 8; ++i) std::memcpy(dest + 8 * i, &b.word[i], 8);
+}
+
+// Non-temporal stores bypass the cache: a large destination would otherwise evict the working set.
+inline void StreamBlock(uint8_t *dest, const Block &b) {
+    for (int i = 0; i < 8; ++i) {
+        _mm_stream_si64(reinterpret_cast<long long *>(dest + 8 * i), static_cast<long long>(b.word[i]));
+    }
+}
+
+// A prefetch never faults, so the hint may point past the source; the address is formed as an
+// integer because a pointer beyond the object would be undefined.
+inline void PrefetchAhead(const uint8_t *src) {
+    _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(src) + kPrefetchDistance), _MM_HINT_NTA);
+}
+
+// Reads one word in every 64 bytes of the next round's source, from its end down, so the whole
+// 8 KB is in the cache before the stores start.
+inline void TouchSource(const uint8_t *src) {
+    for (uint32_t offset = kTouchBlocks * kBlockBytes; offset != 0;) {
+        offset -= kBlockBytes;
+        uint32_t word;
+        std::memcpy(&word, src + offset, sizeof word);
+        __asm__ volatile("" : : "r"(word));
+    }
+}
+
+inline void CopyTailWords(uint8_t *&dest, const uint8_t *&src, uint32_t count) {
+    for (uint32_t i = count / 4; i != 0; --i, dest += 4, src += 4) std::memcpy(dest, src, 4);
+    for (uint32_t i = count % 4; i != 0; --i) *dest++ = *src++;
+}
+
+void CopyPlain(uint8_t *dest, const uint8_t *src, uint32_t count) { CopyTailWords(dest, src, count); }
+
+void CopyWide(uint8_t *dest, const uint8_t *src, uint32_t count) {
+    for (uint32_t b = count / kBlockBytes; b != 0; --b, dest += kBlockBytes, src += kBlockBytes) {
+        StoreBlock(dest, LoadBlock(src));
+    }
+    for (uint32_t i = count % kBlockBytes; i != 0; --i) *dest++ = *src++;
+}
+
+void CopyStreamingBlocks(uint8_t *&dest, const uint8_t *&src, uint32_t blocks) {
+    for (; blocks != 0; --blocks, dest += kBlockBytes, src += kBlockBytes) {
+        PrefetchAhead(src);
+        StreamBlock(dest, LoadBlock(src));
+    }
+}
+
+void CopyStreaming(uint8_t *dest, const uint8_t *src, uint32_t n) {
+    if (n >= kBlockBytes) {
+        if (!(n > kNoAlignAbove && n <= kNoAlignUpTo)) {
+            const uint32_t head = static_cast<uint32_t>(-reinterpret_cast<uintptr_t>(dest) & 7u);
+            for (uint32_t i = 0; i < head; ++i) *dest++ = *src++;
+            n -= head;
+        }
+        uint32_t blocks = n / kBlockBytes;
+        if (blocks < kInCacheBlockLimit) {
+            for (; blocks != 0; --blocks, dest += kBlockBytes, src += kBlockBytes) {
+                PrefetchAhead(src);
+                StoreBlock(dest, LoadBlock(src));
+            }
+        } else if (blocks < kUncachedBlockLimit) {
+            CopyStreamingBlocks(dest, src, blocks);
+        } else {
+            for (; blocks >= kTouchBlocks; blocks -= kTouchBlocks) {
+                TouchSource(src);
+                for (uint32_t b = 0; b < kTouchBlocks; ++b, dest += kBlockBytes, src += kBlockBytes) {
+                    StreamBlock(dest, LoadBlock(src));
+                }
+            }
+            CopyStreamingBlocks(dest, src, blocks);
+        }
+    }
+    CopyTailWords(dest, src, n % kBlockBytes);
+    // The non-temporal stores must be visible to every later load before the copy counts as done.
+    _mm_sfence();
+}
+
+enum CopyPath { kCopyPlain, kCopyWide, kCopyStreaming };
+using CopyFunction = void (*)(uint8_t *, const uint8_t *, uint32_t);
+constexpr CopyFunction kCopyPaths[] = {CopyPlain, CopyWide, CopyStreaming};
+
+CopyPath ChooseCopyPath(uint32_t count) {
+    if (CpuFeatureFlags & (CpuFeatureStreaming | CpuFeature3DNowExt)) return kCopyStreaming;
+    if ((CpuFeatureFlags & CpuFeatureWide64) && count >= kWideMinimumBytes) return kCopyWide;
+    return kCopyPlain;
+}
+
+}  // namespace
+
+void *CopyMemoryBlock(void *dest, const void *src, int32_t count) {
+    if (dest == nullptr || src == nullptr || count < 1) return nullptr;
+    const uint32_t n = static_cast<uint32_t>(count);
+    kCopyPaths[ChooseCopyPath(n)](static_cast<uint8_t *>(dest), static_cast<const uint8_t *>(src), n);
+    return dest;
+}
