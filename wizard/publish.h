@@ -1,0 +1,69 @@
+// Publishing one exported file as a web folder: the viewer's parameter file, index.html and the copies.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct Triple {
+  int x = 0, y = 0, z = 0;
+};
+
+struct PublishedAction {
+  QString path;       // full path of the .act file
+  QString shownName;  // the text of its item in the action list
+};
+
+// Everything the published folder depends on, read from the wizard's controls at "&Finish".
+struct PublishSettings {
+  QString destination;        // the destination field as typed (a "/" is appended when missing)
+  QString applicationFolder;  // where meshviewer.qvd lies, ending in "/"
+  QString sourcePath;         // the page-1 file name field
+  int width = 0, height = 0;
+  bool fullScreen = false;
+  int frameRate = 0;
+  bool loader = false;
+  QColor loaderColor;
+  QColor viewportColor;
+  bool zBuffer = false, superSample = false;
+  int renderMode = 0, shadeMode = 0, cullMode = 0;
+  Triple meshAngle, pivot;
+  QList<PublishedAction> actions;
+  Triple cameraPosition, cameraTarget;
+  int fieldOfView = 0;
+  bool orbit = false, zoom = false, pan = false;
+  Triple lightPosition;
+  QColor lightColor;
+  int nearAttenuation = 0, farAttenuation = 0;
+  int intensityTenths = 0;
+  bool sequence = false;
+  int sequenceSpeed = 0;
+  Triple sequenceAngle;
+  QColor windowColor;
+  bool windowMesh = false, windowLight = false, windowCamera = false, windowPlayer = false;
+};
+
+// The outside viewer the page embeds; the built-in values come from the build settings.
+struct ViewerSettings {
+  QString classId;        // GUID in capitals with hyphens, no braces
+  QString installerUrl;   // ends in dls/AutoInstall.exe
+  QString mimeType;       // of the viewer's script documents
+  QString pluginPageUrl;
+};
+
+ViewerSettings BuiltInViewerSettings();  // the values the wizard was built with
+
+QString BoolText(bool flag);                // "1" or "0"
+QString ColorText(const QColor& color);     // "r,g,b" in decimal
+QString TripleText(const Triple& triple);   // "x,y,z" in decimal
+QString IntensityText(int tenths);          // tenths / 10 with at most six significant digits
+QString DestinationFolder(const QString& destination);  // with a trailing "/"
+
+QStringList BuildIni(const PublishSettings& settings);  // the lines of the parameter file
+QStringList BuildHtml(const QString& iniName, int width, int height, const ViewerSettings& viewer);  // index.html
+bool WriteLines(const QString& path, const QStringList& lines);         // replaces the file only once written
+bool CopyPublishedFile(const QString& source, const QString& destination);  // true when copied or the same file
+bool IsSameFile(const QString& first, const QString& second);           // same canonical path
+void Publish(const PublishSettings& settings, const ViewerSettings& viewer);  // writes and copies everything
+QString PublishedPagePath(const QString& destination);  // the index.html that "View html" opens

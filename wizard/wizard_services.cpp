@@ -1,0 +1,27 @@
+#include "wizard_services.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+
+QString DesktopWizardServices::AskFileName(const FileRequest& request) {
+  QFileDialog dialog(request.parent, request.caption, request.startAt, request.filter);
+  dialog.setViewMode(QFileDialog::Detail);
+  if (request.directoryOnly) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QColor DesktopWizardServices::AskColor(const QColor& initial) {
+  return QColorDialog::getColor(initial, nullptr);
+}
+
+void DesktopWizardServices::OpenInBrowser(const QUrl& page) {
+  QDesktopServices::openUrl(page);
+}
