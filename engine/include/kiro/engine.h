@@ -19,5 +19,8 @@
 #include "kiro/skeleton.h"
 #include "kiro/render_queue.h"
 #include "kiro/scene.h"
+#include "kiro/render_flags.h"
+#include "kiro/render_state.h"
+#include "kiro/viewport.h"
 
 #endif /* KIRO_ENGINE_H */

@@ -1,0 +1,76 @@
+// The DrawModeTable: five blocks of 128 entries and the selector that picks a block.
+//
+// The wire entries (drawn by the line routines) and the textured entries are not drawn here yet:
+// their slots carry the entry's name and hold the empty entry until those families are added.
+#include "raster/draw_mode_table.h"
+
+void DrawEmptyTriangle(const MeshPolygon *, const MeshVertex *) {}
+
+namespace {
+
+using Block = std::array<DrawModeSlot, DrawModeBlockSlots>;
+
+constexpr DrawModeSlot Empty{"DrawEmptyTriangle", &DrawEmptyTriangle};
+
+constexpr DrawModeSlot Pending(const char *name) { return {name, &DrawEmptyTriangle}; }
+
+// Slot numbers: 2 x kind, + 1 for the depth-buffered frame.
+enum : int32_t {
+    SlotPoints = 2, SlotPointsZ = 3, SlotWire = 6, SlotWireZ = 7, SlotSolid = 14, SlotSolidZ = 15,
+    SlotTextured0 = 30, SlotTextured0Z = 31, SlotTextured1 = 46, SlotTextured1Z = 47,
+    SlotTextured2 = 78, SlotTextured2Z = 79
+};
+
+struct TexturedNames {
+    const char *names[6];  // slots 30, 31, 46, 47, 78, 79
+};
+
+constexpr Block MakeBlock(bool gouraud, const TexturedNames &textured) {
+    Block block{};
+    for (auto &slot : block) slot = Empty;
+    if (gouraud) {
+        block[SlotPoints] = {"DrawGouraudPointTriangle", &DrawGouraudPointTriangle};
+        block[SlotPointsZ] = {"DrawGouraudPointTriangleZ", &DrawGouraudPointTriangleZ};
+        block[SlotWire] = Pending("ClipAndDrawGouraudWireTriangle");
+        block[SlotWireZ] = Pending("ClipAndDrawGouraudWireTriangleZ");
+        block[SlotSolid] = {"DrawGouraudTriangle", &DrawGouraudTriangle};
+        block[SlotSolidZ] = {"DrawGouraudTriangleZ", &DrawGouraudTriangleZ};
+    } else {
+        block[SlotPoints] = {"DrawFlatPointTriangle", &DrawFlatPointTriangle};
+        block[SlotPointsZ] = {"DrawFlatPointTriangleZ", &DrawFlatPointTriangleZ};
+        block[SlotWire] = Pending("ClipAndDrawFlatWireTriangle");
+        block[SlotWireZ] = Pending("ClipAndDrawFlatWireTriangleZ");
+        block[SlotSolid] = {"DrawFlatTriangle", &DrawFlatTriangle};
+        block[SlotSolidZ] = {"DrawFlatTriangleZ", &DrawFlatTriangleZ};
+    }
+    const int32_t texturedSlots[6] = {SlotTextured0, SlotTextured0Z, SlotTextured1,
+                                      SlotTextured1Z, SlotTextured2, SlotTextured2Z};
+    for (int i = 0; i < 6; ++i) block[static_cast<size_t>(texturedSlots[i])] = Pending(textured.names[i]);
+    return block;
+}
+
+constexpr Block MakeEmptyBlock() {
+    Block block{};
+    for (auto &slot : block) slot = Empty;
+    return block;
+}
+
+}  // namespace
+
+extern constexpr std::array<Block, DrawModeBlockCount> DrawModeTable = {
+    MakeEmptyBlock(),
+    MakeBlock(false, {{"DrawUnlitTexturedTriangle0", "DrawUnlitTexturedTriangle0Z", "DrawUnlitTexturedTriangle1",
+                       "DrawUnlitTexturedTriangle1Z", "DrawUnlitTexturedTriangle2", "DrawUnlitTexturedTriangle2Z"}}),
+    MakeBlock(false, {{"DrawFlatTexturedTriangle0", "DrawFlatTexturedTriangle0Z", "DrawFlatTexturedTriangle1",
+                       "DrawFlatTexturedTriangle1Z", "DrawFlatTexturedTriangle2", "DrawFlatTexturedTriangle2Z"}}),
+    MakeBlock(true, {{"DrawGouraudTexturedTriangle0", "DrawGouraudTexturedTriangle0Z", "DrawGouraudTexturedTriangle1",
+                      "DrawGouraudTexturedTriangle1Z", "DrawGouraudTexturedTriangle2",
+                      "DrawGouraudTexturedTriangle2Z"}}),
+    MakeBlock(true, {{"DrawGouraudSpecularTexturedTriangle0", "DrawGouraudSpecularTexturedTriangle0Z",
+                      "DrawGouraudSpecularTexturedTriangle1", "DrawGouraudSpecularTexturedTriangle1Z",
+                      "DrawGouraudSpecularTexturedTriangle2", "DrawGouraudSpecularTexturedTriangle2Z"}}),
+};
+
+// Shade mode 1 unlit, 3 flat, 7 Gouraud; + 8 with separate specular colours. Only Gouraud has a
+// block of its own for the specular bit; every other value is the empty block.
+extern constexpr std::array<int8_t, 16> DrawModeSelector = {0, 1, 0, 2, 0, 0, 0, 3, 0, 1, 0, 2, 0, 0, 0, 4};

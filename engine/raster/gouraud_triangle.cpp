@@ -1,0 +1,84 @@
+// The untextured Gouraud triangles: corner colours interpolated in screen space, with and without
+// the depth buffer.
+#include "core/fixed.h"
+#include "raster/blend.h"
+#include "raster/depth.h"
+#include "raster/plane_gradients.h"
+#include "raster/raster_state.h"
+#include "raster/scanline_walk.h"
+#include "raster/span_filler_table.h"
+#include "raster/span_fillers.h"
+#include "raster/triangle_corners.h"
+#include "raster/triangle_entries.h"
+#include "render/render_state.h"
+
+namespace {
+
+// The rounding bias of one colour channel: the test compares the gradient with corner 0's value
+// (not the gradient's sign alone), falling back to the y gradient when they are equal.
+int32_t GouraudChannelBias(float dX, float dY, float corner0) {
+    const float a = dX - corner0;
+    const float b = dY - corner0;
+    return (a > 0.0f || (a == 0.0f && b >= 0.0f)) ? 0x8000 : 0x7FFF;
+}
+
+template <bool DepthTested>
+void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
+    constexpr int N = GouraudInterpolants<DepthTested>;
+    constexpr int colour = DepthTested ? 1 : 0;
+    using Filler = SingleEdgeSpanFiller<N>;
+
+    const Viewport *viewport = CurrentViewport;
+    if (viewport == nullptr || viewport->frameBuffer == nullptr) return;
+    if (DepthTested && viewport->depthBuffer == nullptr) return;
+    RasterState &rs = theRasterState;
+    rs.colorRow = viewport->frameBuffer;
+    rs.pitchBytes = static_cast<int32_t>(viewport->pitch * 4);
+    if constexpr (DepthTested) {
+        rs.depthRow = viewport->depthBuffer;
+        rs.pitchPixels = static_cast<int32_t>(viewport->pitch);
+    }
+
+    const TriangleSide side = ChooseTriangleSide(polygon);
+    TriangleCorner<N> corners[3];
+    PrepareCornerPositions(corners, polygon, vertices, side);
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t color = polygon->colors[side.polygonCorner[i]];
+        if constexpr (DepthTested) corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
+        corners[i].value[colour] = ColorRed(color);
+        corners[i].value[colour + 1] = ColorGreen(color);
+        corners[i].value[colour + 2] = ColorBlue(color);
+    }
+
+    BlendMode mode = BlendMode::None;
+    if (!ResolveBlend(side.material, mode)) return;
+    const int32_t base = DepthTested ? SpanGouraudZBase : SpanGouraudBase;
+    const Filler filler = LookupSpanFiller<Filler>(base + static_cast<int32_t>(mode));
+    if (filler == nullptr || CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) return;
+
+    const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+    const PlaneGradients<N> gradients = ComputePixelGradients(corners);
+    for (int ch = 0; ch < 3; ++ch) {
+        const int i = colour + ch;
+        rs.channelBias[ch] = GouraudChannelBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
+        rs.channelStep[ch] = kiro_round_to_int(gradients.dX[i] * 65536.0f);
+    }
+    if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
+
+    TriangleEdges<N> edges;
+    SetupTriangleEdges(edges, order, corners, gradients);
+    WalkTriangle<DepthTested>(edges, order.middleOnRight(),
+                              [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
+                                  filler(&left, width);
+                              });
+}
+
+}  // namespace
+
+void DrawGouraudTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
+    DrawGouraud<false>(polygon, vertices);
+}
+
+void DrawGouraudTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices) {
+    DrawGouraud<true>(polygon, vertices);
+}

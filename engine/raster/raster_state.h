@@ -1,0 +1,105 @@
+// The rasterizer's one working state, written by the triangle set-ups and read by the span fillers.
+//
+// How the rasterizer is put together (read this before adding a family)
+// ----------------------------------------------------------------------
+// A triangle travels: DrawModeTable entry -> corner preparation -> set-up -> scan-line walk -> span
+// filler, once per row. Every family reuses the same pieces; a new family writes only what is its own.
+//
+//   triangle_corners.h  ChooseTriangleSide (material and corner order from the back-side bit),
+//                       PrepareCornerPositions (28.4 rounding), TriangleCorner<N> with N float
+//                       interpolants per corner.
+//   triangle_sort.h     SortTriangleCorners: top, middle, bottom and the side of the middle corner.
+//   triangle_edge.h     TriangleEdge<N>, SetupTriangleEdge<N> (floor-division 28.4 edge with 64-bit
+//                       intermediates, interpolants pre-stepped to the first pixel centre),
+//                       StepTriangleEdge<N>.
+//   plane_gradients.h   ComputeAreaGradients<N> (the textured and flat-depth form) and
+//                       ComputePixelGradients<N> (the untextured Gouraud form): dP/dx and dP/dy.
+//   scanline_walk.h     WalkTriangle: positions colorRow/depthRow, runs the upper and lower part and
+//                       calls the span once per row whose width is positive.
+//   blend.h             BlendPixel<Mode>: the four AlphaMode blends; ResolveBlend: per-triangle
+//                       resolution (alpha level 0 draws nothing, 255 draws as None, else blendFactor).
+//   depth.h             DepthFromOneOverZ (the one corner/span depth conversion), DepthStepFromGradient,
+//                       DepthPasses, IsColorKey.
+//   span_filler_table.h / draw_mode_table.h  the two tables. Each slot has the debug name of the
+//                       function it holds; the fillers are std::variant alternatives typed by their
+//                       edge arguments, so no function type is ever cast.
+//
+// Adding the textured families (unlit, flat textured, Gouraud textured, Gouraud specular textured):
+//   1. Corners: TriangleCorner<3> holds (1/z, u/z, v/z); the Gouraud textured ones add colours (<6>)
+//      and speculars (<9>). Fill them after ChooseTriangleSide/PrepareCornerPositions, reading the
+//      polygon corner that ChooseTriangleSide names (so each vertex keeps its own coordinates).
+//   2. Gradients with ComputeAreaGradients<N>; store the perspective-run values (dX16 and the u/v
+//      rounding biases) in RasterState.texturedSpan; colour steps and biases go in channelStep/Bias.
+//   3. Edges: SetupTriangleEdge<N> and StepTriangleEdge<N> already do the textured prestep and step.
+//   4. Fillers: write one function template per family over <BlendMode, Depth, Wrap, Key/Mask, Spec>
+//      with the edge-pair signature (TexturedSpanFiller and friends in span_filler_table.h), explicitly
+//      instantiate it in its .cpp, and replace the typed empty fillers in span_filler_table.cpp by the
+//      instantiations (the group layout and names are already there). Put the entries in
+//      draw_mode_table.cpp where the typed empty entry now stands, and move their names in the wiring
+//      test from the pending list to the live list.
+//   5. Per pixel: depth test first (DepthPasses), then texel fetch, then IsColorKey, then the depth write
+//      for BlendMode::None only, then BlendPixel<Mode>; step every interpolant for every pixel.
+// Adding the line routines: they keep their own line state, but use BlendPixel<Mode>, DepthPasses and
+// theClipperInfo (render/render_state.h) and draw into the current viewport like the fillers.
+#pragma once
+
+#include <cstdint>
+
+#include "kiro/render_flags.h"
+
+// Pixels between two perspective divisions in the textured spans, with its log2 and mask.
+constexpr int32_t PerspectiveRun = 16;
+constexpr int32_t PerspectiveRunShift = 4;
+constexpr int32_t PerspectiveRunMask = 15;
+
+// Per-triangle constants of the perspective-correct textured spans (gradients of 1/z, u/z and v/z
+// per pixel and per run, and the rounding biases of the 16.16 texel coordinates).
+struct TexturedSpanConstants {
+    float dOneOverZdX, dOneOverZdX16;
+    float dUOverZdX, dUOverZdX16;
+    float dVOverZdX, dVOverZdX16;
+    int32_t uRounding, vRounding;
+};
+
+// Channel order of channelStep and channelBias.
+enum RasterChannel : int { ChannelRed, ChannelGreen, ChannelBlue, ChannelSpecularRed, ChannelSpecularGreen,
+                           ChannelSpecularBlue, RasterChannelCount };
+
+struct RasterState {
+    // Target rows: the first pixel (column 0) of the current scan line, and its depth word.
+    TrueColorPixel *colorRow;
+    DepthBufferValue *depthRow;
+    int32_t pitchBytes;   // viewport pitch in pixels x 4
+    int32_t pitchPixels;  // viewport pitch in pixels; depthRow advances by this many words per row
+
+    // 255 - alpha level, valid while the triangle blends with AlphaModeBlend (the "inverse alpha").
+    int32_t blendFactor;
+
+    // The untextured flat families' face colour in the forms their fillers use: whole (masked to
+    // 0xFFFFFF, or the colour key unchanged) and each channel in its place in the pixel word.
+    TrueColorPixel flatColor;
+    uint32_t flatRed, flatGreen, flatBlue;
+
+    // The flat-textured family's face colour as channel values 0..255 that modulate the texel, and its
+    // flat specular colour with each channel in its place (red << 16, green << 8, blue).
+    uint32_t modulateRed, modulateGreen, modulateBlue;
+    uint32_t flatSpecularRed, flatSpecularGreen, flatSpecularBlue;
+
+    // Texture being drawn.
+    TrueColorPixel *texels;   // texel (0, 0)
+    int32_t texelRowOrShift;  // row length in texels, or log2 of the width when the texture wraps
+    int32_t wrapMaskU;        // width - 1 (wrapping textures)
+    int32_t wrapMaskV;        // height - 1
+    TrueColorPixel maskColor; // colour-op colour that the mask spans write
+
+    // Per-triangle span constants, formed once by the set-up because every span of the triangle uses
+    // the same values: the depth step per pixel, the 16.16 colour steps per pixel and their rounding
+    // biases, and the textured gradients.
+    int32_t depthStep;
+    int32_t channelStep[RasterChannelCount];
+    int32_t channelBias[RasterChannelCount];
+    TexturedSpanConstants texturedSpan;
+};
+
+// The one instance. Single-threaded: one triangle is drawn at a time and nothing here is re-entrant.
+extern RasterState theRasterState;

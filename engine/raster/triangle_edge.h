@@ -1,0 +1,121 @@
+// Triangle corners in 28.4 fixed point and the edge stepper that walks them, shared by every family.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/fixed.h"
+
+// One corner as a set-up sees it: x and y in 28.4 fixed point and N float interpolants (1/z first
+// when the family carries it, then the family's others).
+template <int N>
+struct TriangleCorner {
+    int32_t x;
+    int32_t y;
+    std::array<float, N> value;
+};
+
+// Screen coordinate to 28.4 fixed point: times 16, rounded to nearest (halves to even).
+inline int32_t ToFixed28_4(float screen) { return kiro_round_to_int(screen * 16.0f); }
+
+// dP/dx and dP/dy of each interpolant, per pixel.
+template <int N>
+struct PlaneGradients {
+    std::array<float, N> dX;
+    std::array<float, N> dY;
+};
+
+// The walker of one edge from its top corner to its bottom corner.
+template <int N>
+struct TriangleEdge {
+    int32_t x;            // first pixel column at or right of the edge on the current row
+    int32_t xStep;        // floor of the columns moved per row
+    int32_t numerator;    // remainder of that slope, 0 <= numerator < denominator
+    int32_t denominator;  // 16 x the edge height in 28.4 units
+    int32_t errorTerm;    // accumulated remainder, 0 <= errorTerm < denominator
+    int32_t y;            // current pixel row
+    int32_t height;       // rows left to walk
+    std::array<float, N> value;      // interpolants at pixel (x, y)
+    std::array<float, N> step;       // change per row when x moves by xStep
+    std::array<float, N> stepExtra;  // change for the extra column of a carry
+};
+
+struct FloorQuotient {
+    int64_t quotient;
+    int64_t remainder;  // 0 <= remainder < divisor
+};
+
+// Floor division with a non-negative remainder, exact for negative dividends; divisor > 0.
+inline FloorQuotient FloorDivMod(int64_t dividend, int64_t divisor) {
+    int64_t quotient = dividend / divisor;
+    int64_t remainder = dividend % divisor;
+    if (remainder < 0) {
+        quotient -= 1;
+        remainder += divisor;
+    }
+    return {quotient, remainder};
+}
+
+// ceil(v / 16) of a 28.4 value: the first pixel row (or column) at or after it.
+inline int32_t CeilFixed28_4(int32_t v) {
+    return static_cast<int32_t>(FloorDivMod(static_cast<int64_t>(v) + 15, 16).quotient);
+}
+
+// The integer part of an edge from (tx, ty) to (bx, by). The products are formed in 64 bits so that
+// large (supersampled) targets cannot overflow them; inside the 32-bit range the results are the same.
+// Returns false for an edge of height 0, which gets only y and height.
+template <int N>
+bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, int32_t by) {
+    edge.y = CeilFixed28_4(ty);
+    edge.height = CeilFixed28_4(by) - edge.y;
+    if (edge.height <= 0) return false;
+    const int64_t dN = static_cast<int64_t>(by) - ty;
+    const int64_t dM = static_cast<int64_t>(bx) - tx;
+    const int64_t denominator = dN * 16;
+    const FloorQuotient start = FloorDivMod(dM * 16 * edge.y - dM * ty + dN * tx - 1 + denominator, denominator);
+    const FloorQuotient slope = FloorDivMod(dM * 16, denominator);
+    edge.x = static_cast<int32_t>(start.quotient);
+    edge.errorTerm = static_cast<int32_t>(start.remainder);
+    edge.xStep = static_cast<int32_t>(slope.quotient);
+    edge.numerator = static_cast<int32_t>(slope.remainder);
+    edge.denominator = static_cast<int32_t>(denominator);
+    return true;
+}
+
+// Builds the edge from corners[top] to corners[bottom]; the interpolants start at the edge's first
+// pixel centre (pre-stepped from the top corner along y, then x) and step with the edge.
+template <int N>
+void SetupTriangleEdge(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
+                       const PlaneGradients<N> &gradients) {
+    edge = TriangleEdge<N>{};
+    const TriangleCorner<N> &t = corners[top];
+    const TriangleCorner<N> &b = corners[bottom];
+    if (!SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
+    if constexpr (N > 0) {
+        const float yPrestep = static_cast<float>(static_cast<int64_t>(edge.y) * 16 - t.y) / 16.0f;
+        const float xPrestep = static_cast<float>(static_cast<int64_t>(edge.x) * 16 - t.x) / 16.0f;
+        const float xStep = static_cast<float>(edge.xStep);
+        for (int i = 0; i < N; ++i) {
+            float v = t.value[i] + yPrestep * gradients.dY[i];
+            v = v + xPrestep * gradients.dX[i];
+            edge.value[i] = v;
+            edge.step[i] = xStep * gradients.dX[i] + gradients.dY[i];
+            edge.stepExtra[i] = gradients.dX[i];
+        }
+    }
+}
+
+// One row down: x by its slope and, on a carry of the error term, one column more.
+template <int N>
+inline void StepTriangleEdge(TriangleEdge<N> &edge) {
+    edge.x += edge.xStep;
+    edge.y += 1;
+    edge.height -= 1;
+    for (int i = 0; i < N; ++i) edge.value[i] += edge.step[i];
+    edge.errorTerm += edge.numerator;
+    if (edge.errorTerm >= edge.denominator) {
+        edge.x += 1;
+        edge.errorTerm -= edge.denominator;
+        for (int i = 0; i < N; ++i) edge.value[i] += edge.stepExtra[i];
+    }
+}
