@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/memory.h"
+#include "core/radix_sort.h"
 #include "kiro/render_queue.h"
 #include "kiro/sort.h"
 
@@ -132,6 +133,8 @@ void RunPasses(uint32_t n, uint32_t *indices, KeyOrder order, KeyAt keyAt) {
 void ClearHistograms() { std::memset(state.histogram, 0, sizeof state.histogram); }
 
 }  // namespace
+
+int32_t GetRadixScratchCapacity() { return state.capacity; }
 
 extern "C" {
 
