@@ -14,6 +14,7 @@
 #include "kiro/bounds.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
+#include "kiro/mesh_modes.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/skeleton.h"
