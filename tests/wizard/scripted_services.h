@@ -1,0 +1,44 @@
+// Desktop services answered from a script: no modal dialog and no browser ever opens in a test.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <iostream>
+#include <sstream>
+
+#include "wizard_services.h"
+
+class ScriptedServices final : public WizardServices {
+ public:
+  QStringList fileAnswers;  // taken front first; when none is left the dialog counts as cancelled
+  QList<QColor> colorAnswers;  // an invalid colour is a cancelled dialog
+  QList<FileRequest> fileRequests;
+  QList<QColor> colorRequests;
+  QList<QUrl> openedPages;
+
+  QString AskFileName(const FileRequest& request) override {
+    fileRequests.append(request);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+  }
+  QColor AskColor(const QColor& initial) override {
+    colorRequests.append(initial);
+    return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
+  }
+  void OpenInBrowser(const QUrl& page) override { openedPages.append(page); }
+};
+
+// Collects what is written to std::cerr while it lives.
+class CapturedStandardError {
+ public:
+  CapturedStandardError() : m_old(std::cerr.rdbuf(m_text.rdbuf())) {}
+  ~CapturedStandardError() { std::cerr.rdbuf(m_old); }
+  QString Text() const { return QString::fromLocal8Bit(m_text.str().c_str()); }
+
+ private:
+  std::ostringstream m_text;
+  std::streambuf* m_old;
+};
