@@ -1,0 +1,133 @@
+// Parent-and-children links between meshes, cameras and lights. Linking a mesh below another mesh
+// moves its polygons into the books of its root, because a scene lists only the roots of its mesh
+// hierarchies and sizes its render queue for everything below them.
+#include <cstring>
+
+#include "core/hierarchy.h"
+#include "core/mesh_internal.h"
+#include "core/scene_internal.h"
+#include "kiro/memory.h"
+#include "kiro/scene.h"
+
+Mesh *FindMeshRoot(Mesh *mesh) {
+    while (IsMeshNode(mesh->node.parent)) mesh = MeshOfNode(mesh->node.parent);
+    return mesh;
+}
+
+void AddSubtreePolygons(Mesh *mesh, int32_t delta) {
+    for (;;) {
+        mesh->subtreePolygonCount += delta;
+        if (!IsMeshNode(mesh->node.parent)) return;
+        mesh = MeshOfNode(mesh->node.parent);
+    }
+}
+
+namespace {
+
+bool SceneListsMesh(Scene *scene, Mesh *mesh) { return GetListElementIndex(&scene->meshes, mesh) >= 0; }
+
+}  // namespace
+
+extern "C" {
+
+KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
+    for (NodeHeader *above = parent; above != nullptr; above = above->parent) {
+        if (above == child) return 0;  // a node cannot hang below itself: the walks would never end
+    }
+    if (child->parent != nullptr) DetachChildFromNode(child->parent, child);
+    if (parent->childCount >= INT16_MAX) return 0;  // the child count is 16-bit
+
+    const int32_t count = parent->childCount + 1;
+    auto **children = static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(count * sizeof(NodeHeader *))));
+    if (children == nullptr) return 0;  // nothing linked
+    if (parent->childCount > 0) std::memcpy(children, parent->children, (count - 1) * sizeof(NodeHeader *));
+    children[count - 1] = child;
+    FreeMemory(parent->children);
+    parent->children = children;
+    parent->childCount = static_cast<int16_t>(count);
+    child->parent = parent;
+
+    if (!IsMeshNode(parent) || !IsMeshNode(child)) return 1;
+
+    Mesh *childMesh = MeshOfNode(child);
+    const int32_t moved = childMesh->subtreePolygonCount;
+    RemoveMeshFromScene(nullptr, childMesh, 0);  // no longer a top-level mesh anywhere; lights stay bound
+    AddSubtreePolygons(MeshOfNode(parent), moved);
+    DropMeshRenderBuffer(childMesh);
+
+    Mesh *root = FindMeshRoot(childMesh);
+    bool held = false;
+    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+        if (!SceneListsMesh(scene, root)) continue;
+        held = true;
+        RebuildScenePolygonBuffer(scene, scene->totalPolygonCount + moved);
+    }
+    if (!held) GiveMeshOwnRenderBuffer(root);
+    return 1;
+}
+
+KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
+    if (parent->childCount < 1) return 0;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < parent->childCount; ++i) {
+        if (parent->children[i] == child) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) return 0;
+
+    const int32_t count = parent->childCount - 1;
+    if (count == 0) {
+        FreeMemory(parent->children);
+        parent->children = nullptr;
+    } else {
+        auto **children = static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(count * sizeof(NodeHeader *))));
+        if (children != nullptr) {
+            std::memcpy(children, parent->children, slot * sizeof(NodeHeader *));
+            std::memcpy(children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
+            FreeMemory(parent->children);
+            parent->children = children;
+        } else {  // keep the old array, one slot too long, with the child taken out
+            std::memmove(parent->children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
+        }
+    }
+    child->parent = nullptr;
+    parent->childCount = static_cast<int16_t>(count);
+
+    if (!IsMeshNode(parent) || !IsMeshNode(child)) return 1;
+
+    Mesh *childMesh = MeshOfNode(child);
+    const int32_t moved = childMesh->subtreePolygonCount;
+    Mesh *parentMesh = MeshOfNode(parent);
+    AddSubtreePolygons(parentMesh, -moved);
+
+    Mesh *root = FindMeshRoot(parentMesh);
+    bool held = false;
+    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+        if (!SceneListsMesh(scene, root)) continue;
+        held = true;
+        RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - moved);
+        AssignMeshToScene(scene, childMesh, 0);
+    }
+    if (!held) GiveMeshOwnRenderBuffer(root);
+    // A child that became a top-level mesh nowhere (not active, or no scene) is queued on its own.
+    if (!IsMeshAssigned(childMesh)) GiveMeshOwnRenderBuffer(childMesh);
+    return 1;
+}
+
+}
+
+void DeleteNodeChildren(NodeHeader *node) {
+    const int32_t count = node->childCount;
+    for (int32_t i = 0; i < count && node->childCount > 0; ++i) {
+        NodeHeader *child = node->children[0];
+        if (child->childCount > 0) DeleteNodeChildren(child);
+        DetachChildFromNode(node, child);
+        if ((child->type & NodeTypeMask) == NodeTypeMesh) {
+            Mesh *mesh = MeshOfNode(child);
+            RemoveMeshFromScene(nullptr, mesh, 1);
+            FreeMeshRecord(mesh);
+        }
+    }
+}
