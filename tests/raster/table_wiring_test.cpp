@@ -1,0 +1,178 @@
+// Table wiring: every selector value, slot and frame kind of the DrawModeTable and every index of the
+// SpanFillerTable resolves to the entry or filler listed for it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "raster/draw_mode_table.h"
+#include "raster/span_filler_table.h"
+#include "raster/span_fillers.h"
+
+namespace {
+
+// The fillers in slot order, as the renderer's documentation lists them.
+const char *const ExpectedFillerNames[SpanFillerCount] = {
+    "SpanFlatNone", "SpanFlatAdd", "SpanFlatBlend", "SpanFlatSub",
+    "SpanTexNone", "SpanTexAdd", "SpanTexBlend", "SpanTexSub",
+    "SpanTexWrapNone", "SpanTexWrapAdd", "SpanTexWrapBlend", "SpanTexWrapSub",
+    "SpanTexZNone", "SpanTexZAdd", "SpanTexZBlend", "SpanTexZSub",
+    "SpanTexZWrapNone", "SpanTexZWrapAdd", "SpanTexZWrapBlend", "SpanTexZWrapSub",
+    "SpanTexKeyNone", "SpanTexKeyAdd", "SpanTexKeyBlend", "SpanTexKeySub",
+    "SpanTexKeyWrapNone", "SpanTexKeyWrapAdd", "SpanTexKeyWrapBlend", "SpanTexKeyWrapSub",
+    "SpanTexKeyZNone", "SpanTexKeyZAdd", "SpanTexKeyZBlend", "SpanTexKeyZSub",
+    "SpanTexKeyZWrapNone", "SpanTexKeyZWrapAdd", "SpanTexKeyZWrapBlend", "SpanTexKeyZWrapSub",
+    "SpanTexMaskNone", "SpanTexMaskAdd", "SpanTexMaskBlend", "SpanTexMaskSub",
+    "SpanTexMaskWrapNone", "SpanTexMaskWrapAdd", "SpanTexMaskWrapBlend", "SpanTexMaskWrapSub",
+    "SpanTexGouraudSpecNone", "SpanTexGouraudSpecAdd", "SpanTexGouraudSpecBlend", "SpanTexGouraudSpecSub",
+    "SpanTexGouraudSpecWrapNone", "SpanTexGouraudSpecWrapAdd", "SpanTexGouraudSpecWrapBlend", "SpanTexGouraudSpecWrapSub",
+    "SpanTexGouraudSpecZNone", "SpanTexGouraudSpecZAdd", "SpanTexGouraudSpecZBlend", "SpanTexGouraudSpecZSub",
+    "SpanTexGouraudSpecZWrapNone", "SpanTexGouraudSpecZWrapAdd", "SpanTexGouraudSpecZWrapBlend", "SpanTexGouraudSpecZWrapSub",
+    "SpanTexGouraudSpecKeyNone", "SpanTexGouraudSpecKeyAdd", "SpanTexGouraudSpecKeyBlend", "SpanTexGouraudSpecKeySub",
+    "SpanTexGouraudSpecKeyWrapNone", "SpanTexGouraudSpecKeyWrapAdd", "SpanTexGouraudSpecKeyWrapBlend", "SpanTexGouraudSpecKeyWrapSub",
+    "SpanTexGouraudSpecKeyZNone", "SpanTexGouraudSpecKeyZAdd", "SpanTexGouraudSpecKeyZBlend", "SpanTexGouraudSpecKeyZSub",
+    "SpanTexGouraudSpecKeyZWrapNone", "SpanTexGouraudSpecKeyZWrapAdd", "SpanTexGouraudSpecKeyZWrapBlend", "SpanTexGouraudSpecKeyZWrapSub",
+    "SpanTexGouraudNone", "SpanTexGouraudAdd", "SpanTexGouraudBlend", "SpanTexGouraudSub",
+    "SpanTexGouraudWrapNone", "SpanTexGouraudWrapAdd", "SpanTexGouraudWrapBlend", "SpanTexGouraudWrapSub",
+    "SpanTexGouraudZNone", "SpanTexGouraudZAdd", "SpanTexGouraudZBlend", "SpanTexGouraudZSub",
+    "SpanTexGouraudZWrapNone", "SpanTexGouraudZWrapAdd", "SpanTexGouraudZWrapBlend", "SpanTexGouraudZWrapSub",
+    "SpanTexGouraudKeyNone", "SpanTexGouraudKeyAdd", "SpanTexGouraudKeyBlend", "SpanTexGouraudKeySub",
+    "SpanTexGouraudKeyWrapNone", "SpanTexGouraudKeyWrapAdd", "SpanTexGouraudKeyWrapBlend", "SpanTexGouraudKeyWrapSub",
+    "SpanTexGouraudKeyZNone", "SpanTexGouraudKeyZAdd", "SpanTexGouraudKeyZBlend", "SpanTexGouraudKeyZSub",
+    "SpanTexGouraudKeyZWrapNone", "SpanTexGouraudKeyZWrapAdd", "SpanTexGouraudKeyZWrapBlend", "SpanTexGouraudKeyZWrapSub",
+    "SpanGouraudZNone", "SpanGouraudZAdd", "SpanGouraudZBlend", "SpanGouraudZSub",
+    "SpanGouraudNone", "SpanGouraudAdd", "SpanGouraudBlend", "SpanGouraudSub",
+    "SpanTexFlatNone", "SpanTexFlatAdd", "SpanTexFlatBlend", "SpanTexFlatSub",
+    "SpanTexFlatWrapNone", "SpanTexFlatWrapAdd", "SpanTexFlatWrapBlend", "SpanTexFlatWrapSub",
+    "SpanTexFlatZNone", "SpanTexFlatZAdd", "SpanTexFlatZBlend", "SpanTexFlatZSub",
+    "SpanTexFlatZWrapNone", "SpanTexFlatZWrapAdd", "SpanTexFlatZWrapBlend", "SpanTexFlatZWrapSub",
+    "SpanTexFlatKeyNone", "SpanTexFlatKeyAdd", "SpanTexFlatKeyBlend", "SpanTexFlatKeySub",
+    "SpanTexFlatKeyWrapNone", "SpanTexFlatKeyWrapAdd", "SpanTexFlatKeyWrapBlend", "SpanTexFlatKeyWrapSub",
+    "SpanTexFlatKeyZNone", "SpanTexFlatKeyZAdd", "SpanTexFlatKeyZBlend", "SpanTexFlatKeyZSub",
+    "SpanTexFlatKeyZWrapNone", "SpanTexFlatKeyZWrapAdd", "SpanTexFlatKeyZWrapBlend", "SpanTexFlatKeyZWrapSub",
+    "SpanTexFlatSpecNone", "SpanTexFlatSpecAdd", "SpanTexFlatSpecBlend", "SpanTexFlatSpecSub",
+    "SpanTexFlatSpecWrapNone", "SpanTexFlatSpecWrapAdd", "SpanTexFlatSpecWrapBlend", "SpanTexFlatSpecWrapSub",
+    "SpanTexFlatSpecZNone", "SpanTexFlatSpecZAdd", "SpanTexFlatSpecZBlend", "SpanTexFlatSpecZSub",
+    "SpanTexFlatSpecZWrapNone", "SpanTexFlatSpecZWrapAdd", "SpanTexFlatSpecZWrapBlend", "SpanTexFlatSpecZWrapSub",
+    "SpanTexFlatSpecKeyNone", "SpanTexFlatSpecKeyAdd", "SpanTexFlatSpecKeyBlend", "SpanTexFlatSpecKeySub",
+    "SpanTexFlatSpecKeyWrapNone", "SpanTexFlatSpecKeyWrapAdd", "SpanTexFlatSpecKeyWrapBlend", "SpanTexFlatSpecKeyWrapSub",
+    "SpanTexFlatSpecKeyZNone", "SpanTexFlatSpecKeyZAdd", "SpanTexFlatSpecKeyZBlend", "SpanTexFlatSpecKeyZSub",
+    "SpanTexFlatSpecKeyZWrapNone", "SpanTexFlatSpecKeyZWrapAdd", "SpanTexFlatSpecKeyZWrapBlend", "SpanTexFlatSpecKeyZWrapSub",
+    "SpanFlatZNone", "SpanFlatZAdd", "SpanFlatZBlend", "SpanFlatZSub",
+};
+
+template <class Filler>
+bool Holds(int32_t index, Filler expected) {
+    const Filler *held = std::get_if<Filler>(&SpanFillerTable[static_cast<size_t>(index)].fill);
+    return held != nullptr && *held == expected;
+}
+
+TEST(SpanFillerTable, EverySlotHoldsItsListedFiller) {
+    for (int32_t i = 0; i < SpanFillerCount; ++i)
+        EXPECT_STREQ(SpanFillerTable[static_cast<size_t>(i)].name, ExpectedFillerNames[i]) << "slot " << i;
+
+    const FlatSpanFiller flat[4] = {&SpanFlat<BlendMode::None>, &SpanFlat<BlendMode::Add>,
+                                    &SpanFlat<BlendMode::Blend>, &SpanFlat<BlendMode::Sub>};
+    const FlatDepthSpanFiller flatDepth[4] = {&SpanFlatZ<BlendMode::None>, &SpanFlatZ<BlendMode::Add>,
+                                              &SpanFlatZ<BlendMode::Blend>, &SpanFlatZ<BlendMode::Sub>};
+    const GouraudDepthSpanFiller gouraudDepth[4] = {
+        &SpanGouraud<BlendMode::None, true>, &SpanGouraud<BlendMode::Add, true>,
+        &SpanGouraud<BlendMode::Blend, true>, &SpanGouraud<BlendMode::Sub, true>};
+    const GouraudSpanFiller gouraud[4] = {
+        &SpanGouraud<BlendMode::None, false>, &SpanGouraud<BlendMode::Add, false>,
+        &SpanGouraud<BlendMode::Blend, false>, &SpanGouraud<BlendMode::Sub, false>};
+    for (int32_t mode = 0; mode < 4; ++mode) {
+        EXPECT_TRUE(Holds(0 + mode, flat[mode]));
+        EXPECT_TRUE(Holds(108 + mode, gouraudDepth[mode]));
+        EXPECT_TRUE(Holds(112 + mode, gouraud[mode]));
+        EXPECT_TRUE(Holds(180 + mode, flatDepth[mode]));
+    }
+    // Textured families, still to be drawn: their slots hold the empty filler of their own type.
+    for (int32_t i = 4; i < 44; ++i) EXPECT_TRUE(Holds<TexturedSpanFiller>(i, &SpanTexturedEmpty)) << i;
+    for (int32_t i = 44; i < 76; ++i)
+        EXPECT_TRUE(Holds<GouraudSpecularTexturedSpanFiller>(i, &SpanGouraudSpecularTexturedEmpty)) << i;
+    for (int32_t i = 76; i < 108; ++i) EXPECT_TRUE(Holds<GouraudTexturedSpanFiller>(i, &SpanGouraudTexturedEmpty)) << i;
+    for (int32_t i = 116; i < 180; ++i) EXPECT_TRUE(Holds<TexturedSpanFiller>(i, &SpanTexturedEmpty)) << i;
+}
+
+TEST(SpanFillerTable, IndexRuleAndTypedLookup) {
+    // Unlit family, wrapping texture, key + depth variant, Blend: 4 + 4 + 24 + 2.
+    EXPECT_STREQ(SpanFillerTable[SpanTexBase + SpanWrapOffset + SpanVariantKeyDepth + 2].name, "SpanTexKeyZWrapBlend");
+    EXPECT_STREQ(SpanFillerTable[SpanTexFlatBase + SpanVariantFlatSpecular + SpanVariantKeyDepth + SpanWrapOffset + 2].name,
+                 "SpanTexFlatSpecKeyZWrapBlend");
+    // A lookup with the wrong type for the slot finds nothing instead of a mistyped call.
+    EXPECT_EQ(LookupSpanFiller<GouraudSpanFiller>(SpanFlatBase), nullptr);
+    EXPECT_EQ(LookupSpanFiller<FlatSpanFiller>(SpanFlatBase), &SpanFlat<BlendMode::None>);
+    EXPECT_EQ(LookupSpanFiller<FlatSpanFiller>(-1), nullptr);
+    EXPECT_EQ(LookupSpanFiller<FlatSpanFiller>(SpanFillerCount), nullptr);
+}
+
+// The live slots of each block by name; every other slot of every block is empty.
+std::map<int, std::string> LiveSlots(int block) {
+    if (block == 0) return {};
+    const bool gouraud = block >= 3;
+    std::map<int, std::string> slots;
+    slots[2] = gouraud ? "DrawGouraudPointTriangle" : "DrawFlatPointTriangle";
+    slots[3] = gouraud ? "DrawGouraudPointTriangleZ" : "DrawFlatPointTriangleZ";
+    slots[6] = gouraud ? "ClipAndDrawGouraudWireTriangle" : "ClipAndDrawFlatWireTriangle";
+    slots[7] = gouraud ? "ClipAndDrawGouraudWireTriangleZ" : "ClipAndDrawFlatWireTriangleZ";
+    slots[14] = gouraud ? "DrawGouraudTriangle" : "DrawFlatTriangle";
+    slots[15] = gouraud ? "DrawGouraudTriangleZ" : "DrawFlatTriangleZ";
+    const char *family[] = {"", "DrawUnlitTexturedTriangle", "DrawFlatTexturedTriangle", "DrawGouraudTexturedTriangle",
+                            "DrawGouraudSpecularTexturedTriangle"};
+    const int textured[3] = {30, 46, 78};
+    for (int s = 0; s < 3; ++s) {
+        slots[textured[s]] = std::string(family[block]) + std::to_string(s);
+        slots[textured[s] + 1] = std::string(family[block]) + std::to_string(s) + "Z";
+    }
+    return slots;
+}
+
+// What each name draws with now: the entries of this directory, or the empty entry for the families
+// still to come (wire entries and textured entries).
+TriangleEntry DrawnBy(const std::string &name) {
+    static const std::map<std::string, TriangleEntry> live = {
+        {"DrawFlatPointTriangle", &DrawFlatPointTriangle},       {"DrawFlatPointTriangleZ", &DrawFlatPointTriangleZ},
+        {"DrawGouraudPointTriangle", &DrawGouraudPointTriangle}, {"DrawGouraudPointTriangleZ", &DrawGouraudPointTriangleZ},
+        {"DrawFlatTriangle", &DrawFlatTriangle},                 {"DrawFlatTriangleZ", &DrawFlatTriangleZ},
+        {"DrawGouraudTriangle", &DrawGouraudTriangle},           {"DrawGouraudTriangleZ", &DrawGouraudTriangleZ},
+    };
+    const auto found = live.find(name);
+    return found != live.end() ? found->second : &DrawEmptyTriangle;
+}
+
+TEST(DrawModeTable, EverySelectorSlotAndFrameKind) {
+    const int blockOfSelector[16] = {0, 1, 0, 2, 0, 0, 0, 3, 0, 1, 0, 2, 0, 0, 0, 4};
+    for (uint32_t selector = 0; selector < 16; ++selector) {
+        const uint32_t shade = selector & 7;
+        const uint32_t specular = (selector & 8) ? 0x20000u : 0u;
+        const auto live = LiveSlots(blockOfSelector[selector]);
+        for (uint32_t kind = 0; kind < 128; ++kind) {
+            for (int depth = 0; depth < 2; ++depth) {
+                const uint32_t flags = shade | specular | (kind << 20) | 0x80u | 0x40u;  // side and wire bits ignored
+                const DrawModeSlot &slot = LookupDrawMode(flags, depth == 1);
+                const int index = static_cast<int>(2 * kind) + depth;
+                const auto expected = live.find(index);
+                const std::string name = expected != live.end() ? expected->second : "DrawEmptyTriangle";
+                EXPECT_EQ(slot.name, name) << "selector " << selector << " kind " << kind << " depth " << depth;
+                EXPECT_EQ(slot.draw, DrawnBy(name)) << name;
+            }
+        }
+    }
+}
+
+TEST(DrawModeTable, DocumentedSelections) {
+    EXPECT_STREQ(LookupDrawMode(0x1u | 0x700000u, false).name, "DrawFlatTriangle");
+    EXPECT_STREQ(LookupDrawMode(0x1u | 0x700000u, true).name, "DrawFlatTriangleZ");
+    EXPECT_STREQ(LookupDrawMode(0x7u | 0x20000u | 0x700000u, false).name, "DrawGouraudTriangle");
+    EXPECT_STREQ(LookupDrawMode(0x3u | (39u << 20), false).name, "DrawFlatTexturedTriangle2");
+    EXPECT_STREQ(LookupDrawMode(0x7u | 0x20000u | (15u << 20), true).name, "DrawGouraudSpecularTexturedTriangle0Z");
+    // Two texture slots at once, shade modes 0 and 5, the fourth texture bit: nothing.
+    EXPECT_EQ(LookupDrawMode(0x3u | (31u << 20), false).draw, &DrawEmptyTriangle);
+    EXPECT_EQ(LookupDrawMode(0x0u | (7u << 20), false).draw, &DrawEmptyTriangle);
+    EXPECT_EQ(LookupDrawMode(0x5u | (7u << 20), false).draw, &DrawEmptyTriangle);
+    EXPECT_EQ(LookupDrawMode(0x3u | (71u << 20), true).draw, &DrawEmptyTriangle);
+    EXPECT_EQ(LookupDrawMode(0x7u | 0x20000u | (127u << 20), true).draw, &DrawEmptyTriangle);
+}
+
+}  // namespace
