@@ -45,7 +45,8 @@ QString CanonicalPath(const QString& path) {
 // Writes data to path; the old file stays in place until the new content is complete on disk.
 bool ReplaceFile(const QString& path, const QByteArray& data, QString* error) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered, so that a failing write is seen here and not lost in the flush at commit().
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     *error = file.errorString();
     return false;
   }

@@ -1,0 +1,463 @@
+// Publishing: the parameter file and index.html against golden text, the copies, and the destinations
+// and file names that must not damage the exported file.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <functional>
+
+#include "file_names.h"
+#include "kiro_wizard.h"
+#include "publish.h"
+#include "scripted_services.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool WriteAll(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// A golden file as the wizard writes it: without the line break after the last line.
+QByteArray Golden(const char* name) {
+  QByteArray text = ReadAll(QStringLiteral(KIRO_TEST_DATA_DIR "/") + QLatin1String(name));
+  if (text.endsWith('\n')) text.chop(1);
+  return text;
+}
+
+QByteArray GoldenHtml() {
+  const ViewerSettings viewer = BuiltInViewerSettings();
+  QByteArray text = Golden("defaults.html");
+  text.replace("@CLASS_ID@", viewer.classId.toUtf8());
+  text.replace("@INSTALLER_URL@", viewer.installerUrl.toUtf8());
+  text.replace("@MIME_TYPE@", viewer.mimeType.toUtf8());
+  text.replace("@PLUGIN_PAGE_URL@", viewer.pluginPageUrl.toUtf8());
+  return text;
+}
+
+QStringList Lines(const QByteArray& text) {
+  return QString::fromLocal8Bit(text).split(QLatin1Char('\n'));
+}
+
+const QByteArray kMesh("exported mesh bytes\n\0with a zero", 32);
+const QByteArray kScript("viewer script");
+
+}  // namespace
+
+class PublishTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> m_root;
+  QString m_source;  // folder of the exported files
+  QString m_app;     // folder of the wizard, with meshviewer.qvd
+  QString m_out;     // an empty destination folder
+
+  QString SourceFile(const QString& name, const QByteArray& data = kMesh) {
+    const QString path = m_source + QLatin1Char('/') + name;
+    if (!WriteAll(path, data)) qWarning("cannot write %s", qPrintable(path));
+    return path;
+  }
+
+  // Starts the wizard on a file, lets adjust set controls, walks to the last page, picks the destination
+  // through the directory dialog and presses "&Finish".
+  // With fromFileDialog the wizard starts alone and the file is chosen on page 1 instead.
+  void PublishThroughDialog(const QString& file, const QString& destination, ScriptedServices& services,
+                            const std::function<void(CKiroWizard&)>& adjust = {}, bool fromFileDialog = false) {
+    QStringList arguments{"kirowizard"};
+    if (fromFileDialog) {
+      services.fileAnswers.prepend(file);
+    } else {
+      arguments << "\"" + file + "\"";
+    }
+    CKiroWizard wizard(WizardStartup{arguments, m_app, &services});
+    wizard.show();
+    if (adjust) adjust(wizard);
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    for (int i = 0; i < 5 && wizard.CurrentPage() != 4; ++i) next->click();
+    QCOMPARE(wizard.CurrentPage(), 4);
+    services.fileAnswers.append(destination);
+    wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+    QVERIFY(next->isEnabled());
+    next->click();
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), 0);
+  }
+
+ private slots:
+  void init() {
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    const QDir root(m_root->path());
+    QVERIFY(root.mkdir("source") && root.mkdir("app") && root.mkdir("out"));
+    m_source = root.filePath("source");
+    m_app = root.filePath("app");
+    m_out = root.filePath("out");
+    QVERIFY(WriteAll(m_app + "/meshviewer.qvd", kScript));
+  }
+  void cleanup() { m_root.reset(); }
+
+  void DefaultsMatchTheGoldenFiles() {
+    const QString source = SourceFile("robot.msh");
+    ScriptedServices services;
+    PublishThroughDialog(source, m_out, services);
+    const QByteArray ini = ReadAll(m_out + "/robot.ini");
+    QCOMPARE(ini, Golden("defaults.ini"));
+    QCOMPARE(Lines(ini).size(), 68);
+    QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
+    QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
+    QCOMPARE(ReadAll(m_out + "/meshviewer.qvd"), kScript);
+    QCOMPARE(ReadAll(source), kMesh);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no temporary file left behind
+    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile(m_out + "/index.html")});
+  }
+
+  void BuiltInViewerSettingsAreWellFormed() {
+    const ViewerSettings viewer = BuiltInViewerSettings();
+    QVERIFY(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(viewer.classId).hasMatch());
+    QVERIFY(viewer.installerUrl.endsWith("dls/AutoInstall.exe"));
+    QVERIFY(!viewer.mimeType.isEmpty() && !viewer.pluginPageUrl.isEmpty());
+  }
+
+  void ViewHtmlUncheckedOpensNothing() {
+    const QString source = SourceFile("robot.msh");
+    ScriptedServices services;
+    PublishThroughDialog(source, m_out + "/", services, [](CKiroWizard& wizard) {
+      wizard.findChild<QCheckBox*>(QStringLiteral("viewHtml"))->setChecked(false);
+    });
+    QVERIFY(services.openedPages.isEmpty());
+    QCOMPARE(ReadAll(m_out + "/robot.ini"), Golden("defaults.ini"));
+  }
+
+  void EmptyDestinationWritesNothingButOpensThePage() {
+    ScriptedServices services;
+    CKiroWizard wizard(WizardStartup{QStringList{"kirowizard", SourceFile("robot.msh")}, m_app, &services});
+    wizard.show();
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    for (int i = 0; i < 3; ++i) next->click();
+    QCOMPARE(wizard.CurrentPage(), 4);
+    services.fileAnswers = QStringList{m_out};
+    wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+    wizard.findChild<QLineEdit*>(QStringLiteral("lastDestination"))->clear();
+    next->click();
+    QVERIFY(!wizard.isVisible());
+    QVERIFY(QDir(m_out).isEmpty());
+    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile("/index.html")});
+  }
+
+  void SourceSurvivesPublishingOntoItself_data() {
+    QTest::addColumn<QString>("destination");  // {source}, {out} and {link} stand for the folders
+    QTest::newRow("its own folder") << "{source}";
+    QTest::newRow("its own folder with a trailing slash") << "{source}/";
+    QTest::newRow("through ..") << "{out}/../source";
+    QTest::newRow("through ./") << "{source}/./";
+    QTest::newRow("through a symlinked folder") << "{link}";
+    QTest::newRow("through a symlinked folder and ..") << "{link}/../source/";
+  }
+  void SourceSurvivesPublishingOntoItself() {
+    QFETCH(QString, destination);
+    const QString link = m_root->path() + "/link";
+    QVERIFY(QFile::link(m_source, link));
+    destination.replace("{source}", m_source).replace("{out}", m_out).replace("{link}", link);
+    const QString source = SourceFile("robot.msh");
+    ScriptedServices services;
+    PublishThroughDialog(source, destination, services);
+    QCOMPARE(ReadAll(source), kMesh);
+    QCOMPARE(ReadAll(m_source + "/robot.ini"), Golden("defaults.ini"));
+    QCOMPARE(ReadAll(m_source + "/meshviewer.qvd"), kScript);
+  }
+
+  void SourceSurvivesADestinationFileLinkedToIt_data() {
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("symbolic link") << true;
+    QTest::newRow("hard link") << false;
+  }
+  void SourceSurvivesADestinationFileLinkedToIt() {
+    QFETCH(bool, symbolic);
+    const QString source = SourceFile("robot.msh");
+    const QString target = m_out + "/robot.msh";
+    if (symbolic) {
+      QVERIFY(QFile::link(source, target));
+    } else {
+      QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()), 0);
+    }
+    ScriptedServices services;
+    PublishThroughDialog(source, m_out, services);
+    QCOMPARE(ReadAll(source), kMesh);
+    QCOMPARE(ReadAll(target), kMesh);
+  }
+
+  void AwkwardFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("iniInPage");  // the parameter file name as index.html must carry it
+    QTest::newRow("spaces") << "my robot.msh" << "my robot.ini";
+    QTest::newRow("ampersand") << "a&b.msh" << "a&amp;b.ini";
+    QTest::newRow("double quotes") << "say \"hi\".msh" << "say &quot;hi&quot;.ini";
+    QTest::newRow("angle brackets") << "<b>.msh" << "&lt;b&gt;.ini";
+    QTest::newRow("non-ASCII letters") << QStringLiteral("Émile ünd Ørsted.msh") << QStringLiteral("Émile ünd Ørsted.ini");
+  }
+  void AwkwardFileNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, iniInPage);
+    const QString source = SourceFile(name);
+    ScriptedServices services;
+    // Chosen in the file dialog: the command line drops every double quote, also one inside a name.
+    PublishThroughDialog(source, m_out, services, {}, true);
+    const QString ini = name.chopped(4) + ".ini";
+    const QStringList iniLines = Lines(ReadAll(m_out + "/" + ini));
+    QCOMPARE(iniLines.size(), 68);
+    QVERIFY(iniLines.contains("filename=" + name));
+    const QStringList page = Lines(ReadAll(m_out + "/index.html"));
+    QCOMPARE(page.size(), 15);
+    QCOMPARE(page[9], "<param name=\"param\" value=\"" + iniInPage + "\">");
+    QVERIFY(page[10].contains(" param=\"" + iniInPage + "\" width=320 height=240 "));
+    QCOMPARE(ReadAll(m_out + "/" + name), kMesh);
+  }
+
+  void LineBreakInANameAddsNoLine() {
+    const QString source = SourceFile("two\nlines.msh");
+    ScriptedServices services;
+    PublishThroughDialog(source, m_out, services);
+    const QStringList iniLines = Lines(ReadAll(m_out + "/two_lines.ini"));
+    QCOMPARE(iniLines.size(), 68);
+    QCOMPARE(iniLines[23], QStringLiteral("filename=two_lines.msh"));
+    const QStringList page = Lines(ReadAll(m_out + "/index.html"));
+    QCOMPARE(page.size(), 15);
+    QCOMPARE(page[9], QStringLiteral("<param name=\"param\" value=\"two_lines.ini\">"));
+    QCOMPARE(ReadAll(source), kMesh);
+    QCOMPARE(ReadAll(m_out + "/two\nlines.msh"), kMesh);
+  }
+
+  void MissingViewerScriptSkipsOnlyTheScript() {
+    QVERIFY(QFile::remove(m_app + "/meshviewer.qvd"));
+    const QString source = SourceFile("robot.msh");
+    ScriptedServices services;
+    CapturedStandardError errors;
+    PublishThroughDialog(source, m_out, services);
+    QCOMPARE(ReadAll(m_out + "/robot.ini"), Golden("defaults.ini"));
+    QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
+    QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
+    QVERIFY(!QFile::exists(m_out + "/meshviewer.qvd"));
+    const QStringList messages = errors.Text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].startsWith("kirowizard: cannot copy " + m_app + "/meshviewer.qvd"));
+  }
+
+  void MissingDestinationIsNotCreated() {
+    const QString source = SourceFile("robot.msh");
+    const QString absent = m_root->path() + "/absent";
+    ScriptedServices services;
+    CapturedStandardError errors;
+    PublishThroughDialog(source, absent, services);
+    QVERIFY(!QFileInfo::exists(absent));
+    const QStringList messages = errors.Text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(messages.size(), 4);  // parameter file, page, exported file, viewer script
+    QVERIFY(messages[0].startsWith("kirowizard: cannot write " + absent + "/robot.ini"));
+    QVERIFY(messages[2].startsWith("kirowizard: cannot copy " + source));
+    QCOMPARE(ReadAll(source), kMesh);
+  }
+
+  void ParameterFileNeverReplacesThePublishedFile() {
+    // An exported file that happens to end in .ini, published into its own folder.
+    const QString source = SourceFile("scene.ini");
+    ScriptedServices services;
+    CapturedStandardError errors;
+    PublishThroughDialog(source, m_source, services);
+    QCOMPARE(ReadAll(source), kMesh);
+    QVERIFY(errors.Text().contains("not writing " + m_source + "/scene.ini"));
+    QCOMPARE(Lines(ReadAll(m_source + "/index.html")).size(), 15);
+  }
+
+  void FailedWriteKeepsTheOldFile() {
+    const QString page = m_out + "/index.html";
+    const QString copy = m_out + "/robot.msh";
+    QVERIFY(WriteAll(page, "old page"));
+    QVERIFY(WriteAll(copy, "old copy"));
+    const QString source = SourceFile("robot.msh", QByteArray(4096, 'm'));
+    QVERIFY(QDir(m_out).mkdir("robot.ini"));  // a folder in the way cannot be replaced by a file
+    CapturedStandardError errors;
+    QVERIFY(!WriteLines(m_out + "/robot.ini", {"a", "b"}));
+    QVERIFY(QFileInfo(m_out + "/robot.ini").isDir());
+    // A file size limit makes every write past 16 bytes fail, as a full disk would, even for root.
+    struct rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool pageWritten = WriteLines(page, {QString(100, 'p')});
+    const bool copied = CopyPublishedFile(source, copy);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!pageWritten);
+    QVERIFY(!copied);
+    QCOMPARE(ReadAll(page), QByteArray("old page"));
+    QCOMPARE(ReadAll(copy), QByteArray("old copy"));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary file left behind
+    const QStringList messages = errors.Text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(messages.size(), 3);
+    QVERIFY(messages[1].startsWith("kirowizard: cannot write " + page + ": "));
+    QVERIFY(messages[2].startsWith("kirowizard: cannot copy " + source + " to " + copy + ": "));
+  }
+
+  void ReplacedFilesLoseTheirOldContent() {
+    QVERIFY(WriteAll(m_out + "/index.html", QByteArray(5000, 'x')));
+    QVERIFY(WriteAll(m_out + "/robot.msh", QByteArray(5000, 'y')));
+    const QString source = SourceFile("robot.msh");
+    ScriptedServices services;
+    PublishThroughDialog(source, m_out, services);
+    QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
+    QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
+  }
+
+  void IntensityIsWrittenInUnits_data() {
+    QTest::addColumn<int>("tenths");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "0";
+    QTest::newRow("1") << 1 << "0.1";
+    QTest::newRow("10") << 10 << "1";
+    QTest::newRow("15") << 15 << "1.5";
+    QTest::newRow("33") << 33 << "3.3";
+    QTest::newRow("100") << 100 << "10";
+  }
+  void IntensityIsWrittenInUnits() {
+    QFETCH(int, tenths);
+    QFETCH(QString, text);
+    QCOMPARE(IntensityText(tenths), text);
+    ScriptedServices services;
+    CKiroWizard wizard(WizardStartup{QStringList{"kirowizard", "/m/robot.msh"}, m_app, &services});
+    wizard.findChild<QSpinBox*>(QStringLiteral("lightIntensity"))->setValue(tenths);
+    QVERIFY(BuildIni(wizard.CollectPublishSettings()).contains("intensity=" + text));
+  }
+
+  void EveryKeyReadsItsOwnControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QVariant>("value");  // int for spin boxes and lists, bool for check boxes, QColor for "..."
+    QTest::addColumn<QString>("line");
+    const QColor colour(1, 2, 3);
+    QTest::newRow("width") << "pageOneWidth" << QVariant(640) << "resolution=640,240";
+    QTest::newRow("height") << "pageOneHeight" << QVariant(480) << "resolution=320,480";
+    QTest::newRow("full screen") << "pageOneFullScreen" << QVariant(true) << "fullscreen=1";
+    QTest::newRow("frame rate") << "pageOneFrameRate" << QVariant(25) << "fps=25";
+    QTest::newRow("loader") << "pageOneLoader" << QVariant(true) << "loader=1";
+    QTest::newRow("loader colour") << "pageOneLoaderColorButton" << QVariant(colour) << "loader_col=1,2,3";
+    QTest::newRow("viewport colour") << "viewportColorButton" << QVariant(colour) << "viewport_col=1,2,3";
+    QTest::newRow("z-buffer") << "pageOneZBuffer" << QVariant(true) << "zbuffer=1";
+    QTest::newRow("super sample") << "pageOneSuperSample" << QVariant(true) << "supersample=1";
+    QTest::newRow("render mode") << "meshRenderMode" << QVariant(1) << "rendermode=1";
+    QTest::newRow("shade mode") << "meshShadeMode" << QVariant(0) << "shademode=0";
+    QTest::newRow("cull mode") << "meshCullMode" << QVariant(2) << "cullmode=2";
+    QTest::newRow("mesh angle X") << "meshAngleX" << QVariant(5) << "mesh_angle=5,0,0";
+    QTest::newRow("mesh angle Y") << "meshAngleY" << QVariant(6) << "mesh_angle=0,6,0";
+    QTest::newRow("mesh angle Z") << "meshAngleZ" << QVariant(360) << "mesh_angle=0,0,360";
+    QTest::newRow("pivot Y") << "meshPivotY" << QVariant(7) << "pivot_pos=0,7,0";
+    QTest::newRow("camera X") << "cameraPositionX" << QVariant(-3) << "camera_pos=-3,0,-200";
+    QTest::newRow("fov") << "cameraFov" << QVariant(45) << "fov=45";
+    QTest::newRow("target Z") << "cameraTargetZ" << QVariant(9) << "target_pos=0,0,9";
+    QTest::newRow("orbit") << "cameraOrbit" << QVariant(true) << "interaction_orbit=1";
+    QTest::newRow("zoom") << "cameraZoom" << QVariant(true) << "interaction_zoom=1";
+    QTest::newRow("pan") << "cameraPan" << QVariant(true) << "interaction_pan=1";
+    QTest::newRow("light Y") << "lightPositionY" << QVariant(-7) << "light_pos=250,-7,-500";
+    QTest::newRow("light colour") << "lightColorButton" << QVariant(colour) << "light_col=1,2,3";
+    QTest::newRow("near") << "lightNear" << QVariant(-20) << "near=-20";
+    QTest::newRow("far") << "lightFar" << QVariant(10000) << "far=10000";
+    QTest::newRow("sequence") << "sequenceActivated" << QVariant(false) << "sequence=0";
+    QTest::newRow("speed") << "sequenceSpeed" << QVariant(50) << "sequence_speed=50";
+    QTest::newRow("sequence Y") << "sequenceAngleY" << QVariant(10000) << "sequence_angle=720,10000,360";
+    QTest::newRow("window colour") << "panelWindowColorButton" << QVariant(colour) << "window_col=1,2,3";
+    QTest::newRow("mesh panel") << "panelMesh" << QVariant(true) << "window_mesh=1";
+    QTest::newRow("light panel") << "panelLight" << QVariant(true) << "window_light=1";
+    QTest::newRow("camera panel") << "panelCamera" << QVariant(true) << "window_camera=1";
+    QTest::newRow("player panel") << "panelPlayer" << QVariant(true) << "window_player=1";
+  }
+  void EveryKeyReadsItsOwnControl() {
+    QFETCH(QString, control);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    ScriptedServices services;
+    CKiroWizard wizard(WizardStartup{QStringList{"kirowizard", "/m/robot.msh"}, m_app, &services});
+    QWidget* widget = wizard.findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+      spin->setValue(value.toInt());
+      QCOMPARE(spin->value(), value.toInt());
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+      check->setChecked(value.toBool());
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+      list->setCurrentIndex(value.toInt());
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      services.colorAnswers = {value.value<QColor>()};
+      button->click();
+    }
+    const QStringList lines = BuildIni(wizard.CollectPublishSettings());
+    const QStringList golden = Lines(Golden("defaults.ini"));
+    QCOMPARE(lines.size(), golden.size());
+    QStringList changed;
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i] != golden[i]) changed << lines[i];
+    }
+    QCOMPARE(changed, QStringList{line});
+  }
+
+  void ActionsAreListedAndCopiedWhateverTheType() {
+    QVERIFY(QDir(m_root->path()).mkpath("a") && QDir(m_root->path()).mkpath("b"));
+    const QString first = m_root->path() + "/a/Walk.act";
+    const QString second = m_root->path() + "/b/Walk.act";
+    const QString third = m_root->path() + "/a/run.action.act";
+    QVERIFY(WriteAll(first, "first walk") && WriteAll(second, "second walk") && WriteAll(third, "run"));
+    const QString source = SourceFile("robot.msh");  // a mesh: the action group stays hidden
+    ScriptedServices services;
+    services.fileAnswers = QStringList{first, second, third};
+    PublishThroughDialog(source, m_out, services, [](CKiroWizard& wizard) {
+      auto* add = wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"));
+      for (int i = 0; i < 3; ++i) add->click();
+    });
+    const QStringList lines = Lines(ReadAll(m_out + "/robot.ini"));
+    QCOMPARE(lines.size(), 71);
+    QCOMPARE(lines.mid(31, 5), (QStringList{"# action parameters", "#----------------------", "action01=Walk.act;Walk",
+                                            "action02=Walk.act;Walk", "action03=run.action.act;runion"}));
+    QCOMPARE(ReadAll(m_out + "/Walk.act"), QByteArray("second walk"));
+    QCOMPARE(ReadAll(m_out + "/run.action.act"), QByteArray("run"));
+  }
+
+  void ActionKeysWidenPastNinetyNine() {
+    ScriptedServices services;
+    CKiroWizard wizard(WizardStartup{QStringList{"kirowizard", "/m/robot.skn"}, m_app, &services});
+    PublishSettings settings = wizard.CollectPublishSettings();
+    for (int i = 1; i <= 100; ++i) settings.actions.append(PublishedAction{QStringLiteral("C:\\m\\a%1.act").arg(i), "x"});
+    const QStringList lines = BuildIni(settings);
+    QCOMPARE(lines.size(), 168);
+    QCOMPARE(lines[33], QStringLiteral("action01=a1.act;x"));
+    QCOMPARE(lines[33 + 8], QStringLiteral("action09=a9.act;x"));
+    QCOMPARE(lines[33 + 99], QStringLiteral("action100=a100.act;x"));
+  }
+
+  void SameFileIsDecidedByTheResolvedPath() {
+    const QString source = SourceFile("robot.msh");
+    QVERIFY(IsSameFile(source, m_out + "/../source/robot.msh"));
+    QVERIFY(!IsSameFile(source, m_source + "/Robot.msh"));  // Linux names are case-sensitive
+    QVERIFY(!IsSameFile(source, m_out + "/robot.msh"));
+    SourceFile("Robot.msh", "another");
+    QVERIFY(CopyPublishedFile(source, m_source + "/Robot.msh"));
+    QCOMPARE(ReadAll(m_source + "/Robot.msh"), kMesh);
+  }
+};
+
+QTEST_MAIN(PublishTest)
+#include "publish_test.moc"
