@@ -1,0 +1,50 @@
+// Environment-map coordinates: the view-space x and y of each corner normal, between -1 and 1 for a
+// unit normal; the polygon clipper maps them onto the texture.
+#include <cmath>
+
+#include "kiro/skeleton.h"
+#include "render/frame_state.h"
+#include "render/projection.h"
+
+namespace {
+
+inline float Dot3(const float *row, const Vector3 &n) { return row[0] * n.x + row[1] * n.y + row[2] * n.z; }
+
+}  // namespace
+
+void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
+    const Matrix3x4 &mv = mesh->modelViewMatrix;
+    for (int corner = 0; corner < 3; ++corner) {
+        const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
+        polygon->corners[corner].u1 = Dot3(mv.m[0], n);
+        polygon->corners[corner].v1 = Dot3(mv.m[1], n);
+    }
+}
+
+void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
+    const Matrix3x4 &view = FrameCamera->viewMatrix;
+    for (int corner = 0; corner < 3; ++corner) {
+        const uint32_t vertexIndex = polygon->vertexIndex[corner];
+        const MeshVertex &vertex = mesh->vertices[vertexIndex];
+        const SkinWeight &weight = mesh->skinWeights[vertexIndex];
+        const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
+        Vector3 blended = {0.0f, 0.0f, 0.0f};
+        const uint32_t influences = vertex.word & VertexInfluenceMask;
+        for (uint32_t k = 0; k < influences; ++k) {
+            const Bone *bone = mesh->skeleton->bones[(weight.boneIndices >> (8 * k)) & 255u];
+            const Matrix3x4 &c = bone->skinningMatrix;
+            const float w = weight.weights[k];
+            blended.x += w * Dot3(c.m[0], n);
+            blended.y += w * Dot3(c.m[1], n);
+            blended.z += w * Dot3(c.m[2], n);
+        }
+        const float length = std::sqrt(blended.x * blended.x + blended.y * blended.y + blended.z * blended.z);
+        if (length != 0.0f) {
+            blended = {blended.x / length, blended.y / length, blended.z / length};
+        } else {
+            blended = {1.0f, 1.0f, 1.0f};
+        }
+        polygon->corners[corner].u1 = Dot3(view.m[0], blended);
+        polygon->corners[corner].v1 = Dot3(view.m[1], blended);
+    }
+}
