@@ -23,5 +23,7 @@
 #include "kiro/render_flags.h"
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
+#include "kiro/timer.h"
+#include "kiro/keyframer.h"
 
 #endif /* KIRO_ENGINE_H */

@@ -1,0 +1,79 @@
+// Contexts: the client objects sequences animate, and the "QVO" objects that supply callbacks.
+#include <cstring>
+
+#include "keyframer/kf_internal.h"
+
+namespace {
+
+bool IsQvObject(const void *context) {
+    return context != nullptr && std::memcmp(static_cast<const QvObject *>(context)->tag, "QVO", 4) == 0;
+}
+
+// The first registered sequence bound to the context, other than skip, walking the registry's buckets.
+KfSequence *FindSequenceOfContext(const void *context, const KfSequence *skip) {
+    const Collection *all = g_kf.globals->allSequences;
+    for (int32_t b = 0; b < all->capacity; ++b) {
+        for (const CollectionNode *node = all->buckets[b]; node != nullptr; node = node->next) {
+            auto *sequence = reinterpret_cast<KfSequence *>(node->key);
+            if (sequence != skip && sequence->context == context) return sequence;
+        }
+    }
+    return nullptr;
+}
+
+void CopyObjectCallbacks(KfSequence *sequence, QvObject *object) {
+    if (const QvObjectClass *objectClass = object->objectClass) {
+        sequence->callbacks.preData = objectClass->preData;
+        sequence->callbacks.pre = objectClass->pre;
+        sequence->callbacks.updateData = objectClass->updateData;
+        sequence->callbacks.update = objectClass->update;
+        sequence->callbacks.postData = objectClass->postData;
+        sequence->callbacks.post = objectClass->post;
+    }
+    sequence->priorityPointer = &object->priority;
+    sequence->priority = object->priority;
+    sequence->state |= KfSequenceQvContext;
+}
+
+}  // namespace
+
+extern "C" {
+
+KIRO_API void KfSequenceSetContext(KfSequence *sequence, void *context, uint32_t flags) {
+    if (FindKfSequence(sequence) == nullptr) return;
+    sequence->state &= ~static_cast<uint32_t>(KfSequenceQvContext);
+    if (!(flags & 2u) && IsQvObject(context)) CopyObjectCallbacks(sequence, static_cast<QvObject *>(context));
+    if (!(flags & 0x80u) && context != nullptr) {
+        sequence->context = nullptr;
+        const KfSequenceRef ref{sequence, sequence->id};
+        // Freed one at a time with a fresh search: the registry changes under every free.
+        while (KfSequence *other = FindSequenceOfContext(context, sequence)) {
+            KfSequenceFree(other);
+            if (!IsSequenceAlive(ref)) return;
+        }
+    }
+    sequence->context = context;
+}
+
+KIRO_API void *KfSequenceGetContext(KfSequence *sequence, uint32_t flags) {
+    if (sequence == nullptr) return nullptr;
+    if (!(flags & 1u) && FindKfSequence(sequence) == nullptr) return nullptr;
+    return sequence->context;
+}
+
+KIRO_API KfSequence *KfSequenceGetFromContext(void *context) {
+    if (g_kf.globals == nullptr) return nullptr;
+    return FindSequenceOfContext(context, nullptr);
+}
+
+KIRO_API int32_t KfSequenceFreeFromContext(void *context) {
+    if (g_kf.globals == nullptr || context == nullptr) return 0;
+    while (g_kf.globals != nullptr) {
+        KfSequence *sequence = FindSequenceOfContext(context, nullptr);
+        if (sequence == nullptr) break;
+        KfSequenceFree(sequence);
+    }
+    return 1;
+}
+
+}

@@ -1,0 +1,36 @@
+// Routines the keyframer's units call in one another (not exported).
+#pragma once
+
+#include <cstdint>
+
+#include "keyframer/kf_records.h"
+
+// Update order of the playing sequences.
+void SortKfPriorities(KfGlobals *globals);
+void ReleaseKfPriorityBuffers(KfGlobals *globals, int32_t newSize);
+
+// Key channels.
+int32_t InsertKeyFrame(KfSequence *sequence, int32_t channelIndex, float time, uint32_t flags);  // key index or -1
+int32_t PrepareKeyChannel(KfKeyChannel *channel);
+int32_t EvaluateKeyChannel(KfKeyChannel *channel, float time);
+bool CloneKeyChannel(const KfKeyChannel *channel, KfKeyChannel *clone);  // false when out of memory
+void FreeKeyChannelKeys(KfKeyChannel *channel);
+int32_t GetKeyChannelIndex(const KfKeyChannel *channel);
+int32_t AddKfKeyValues(KfSequence *sequence, int32_t channelIndex, int32_t keyIndex, const void *values);
+
+// Sequences.
+KfSequence *FindKfSequence(KfSequence *sequence);  // registered, or null
+// Tells the sequence's state callbacks; false when one of them freed the sequence.
+bool SendKfSequenceState(KfSequence *sequence, int32_t state, float time);
+int32_t AppendKfChannelCopies(KfSequence *destination, const KfSequence *source);
+
+// Groups.
+KfGroup *FindKfGroup(KfGroup *group);  // registered, or null
+
+// The time rule shared by groups and sequences: the time folded onto the range's 1/4800-second ticks.
+// Returns false when the span is too short to fold (the time stays).
+bool FoldKfTime(float *time, float rangeStart, float rangeEnd);
+
+// Allocates count zero-filled elements; null when the size does not fit the allocator or on no memory.
+void *AllocateKfArray(int64_t count, size_t elementSize);
+void CopyKfBlock(void *destination, const void *source, size_t bytes);

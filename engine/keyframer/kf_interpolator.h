@@ -1,0 +1,56 @@
+// Interpolators: descriptors of functions that turn a channel's keys into its value at a time, kept in
+// a small process-wide registry by type.
+#pragma once
+
+#include <cstdint>
+
+#include "keyframer/kf_records.h"
+
+struct KfInterpolator {
+    int32_t id;                                                      // KfInterpolationType
+    int32_t (*prepare)(KfKeyChannel *channel);                       // per-key data once the keys are final
+    int32_t (*evaluate)(KfKeyChannel *channel, float time);          // writes the target; 0: the sequence is gone
+    int32_t (*evaluateInto)(KfKeyChannel *channel, void *output, float time);  // writes a caller's buffer; may be null
+    int32_t (*afterPrepare)(KfKeyChannel *channel);
+    int32_t (*reserved)(KfKeyChannel *channel);                      // never called
+    int32_t (*acceptsFormat)(int32_t format);
+    uint32_t (*filterExtrapolation)(uint32_t modes);                 // maps a KfExtrapolation word before it is stored
+    int32_t (*setKeyInfo)(KfKeyFrame *key, int32_t format, KfKeyInfo *info);
+};
+
+constexpr int32_t kKfInterpolatorSlots = 16;
+
+int32_t RegisterKfInterpolator(const KfInterpolator *descriptor);  // 1, or 0 when null or the registry is full
+const KfInterpolator *FindKfInterpolator(int32_t id);             // the first registered with that id, or null
+void RegisterBuiltInKfInterpolators();                             // linear, TCB, event, step
+void ClearKfInterpolatorsForTesting();
+
+extern const KfInterpolator kKfLinearInterpolator;
+extern const KfInterpolator kKfStepInterpolator;
+
+// The "nothing" entries of the built-in descriptors, one per signature: they only return 1.
+int32_t KfChannelNothing(KfKeyChannel *channel);
+int32_t KfKeyInfoNothing(KfKeyFrame *key, int32_t format, KfKeyInfo *info);
+int32_t KfAcceptEveryFormat(int32_t format);
+uint32_t KfKeepExtrapolation(uint32_t modes);
+
+// The key segment an evaluation blends: keys a and b with factor u (0 at a, 1 at b).
+struct KfSegment {
+    int32_t a;
+    int32_t b;
+    float u;
+};
+
+// Finds the segment for a time, starting from the channel's cached segment; false when there is none.
+// A channel with fewer than two keys always gets key 0 alone.
+bool LocateKfSegment(const KfKeyChannel *channel, float time, KfSegment *segment);
+
+// Number of value words a format's target holds (0 for event and unknown formats).
+int32_t GetKfTargetComponents(int32_t format);
+
+// Writes float values into the channel's target by its format: rounded integers for formats 2 and 4,
+// floats for 3, 5, 6 and 7, a quaternion for 8; nothing for other formats or an unbound channel.
+void WriteKfTarget(const KfKeyChannel *channel, const float *values);
+
+// Calls an event key's function; false when that freed or replaced the channel's sequence.
+bool FireKfEvent(KfSequence *sequence, const KfEventRecord *event);

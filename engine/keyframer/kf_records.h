@@ -1,0 +1,176 @@
+// The keyframer's records: groups, sequences, channels and keys, and the keyframer-wide state.
+#pragma once
+
+#include <cstdint>
+
+#include "core/collection.h"
+#include "kiro/keyframer.h"
+
+struct KfInterpolator;
+
+// Per-key data the interpolators compute at preparation.
+struct KfValueKeyWork {  // formats 2 to 7
+    float inTangent[4];
+    float outTangent[4];
+    KfKeyInfo info;
+};
+
+struct KfRotationKeyWork {  // format 8
+    Vector3 axis;
+    float angle;  // radians
+    Quaternion controlA;  // for the segment that starts at the key
+    Quaternion controlB;  // for the segment that ends at the key
+    KfKeyInfo info;
+};
+
+struct KfEventKeyWork {  // format 1
+    int32_t guard;  // 1 while the key's own function runs
+};
+
+union KfKeyWork {
+    KfValueKeyWork value;
+    KfRotationKeyWork rotation;
+    KfEventKeyWork event;
+    uint32_t words[17];
+};
+
+struct KfKeyFrame {
+    float time;
+    uint32_t flags;  // the KfKeyFlags given when the key was created
+    KfKeyValue values;
+    KfKeyWork work;  // zero when created
+};
+
+struct KfKeyChannel {
+    uint32_t options;        // KfKeyOffsets, KfKeyIncrements, KfKeyRates collected from every add; never cleared
+    uint32_t extrapolation;  // KfExtrapolation
+    float firstKeyTime;      // 86400 while there is no key
+    float lastKeyTime;       // 0 while there is no key
+    int32_t wrapped;         // the sequence's wrapped flag, copied before each evaluation
+    int32_t cachedSegment;   // the key segment used last; -1 after preparation
+    int32_t keyCount;
+    KfKeyFrame *keys;        // ascending time, no two equal
+    int32_t components;      // value words per key
+    int32_t format;          // KfKeyFormat
+    int32_t interpolationType;
+    const KfInterpolator *interpolator;
+    KfBindFunc bind;
+    KfReleaseKeyFunc releaseKey;
+    void *target;            // the client's value; null until bound
+    uint32_t initialValue[4];  // the target's words when the channel was prepared
+    int32_t keyCapacity;
+    KfSequence *sequence;
+};
+
+struct KfSequence {
+    int32_t id;
+    uint32_t state;     // KfSequenceState bits
+    uint32_t priority;  // only the low 16 bits sort
+    const uint32_t *priorityPointer;
+    int32_t wrapped;    // 1 when the last update folded the time back into a looping range
+    void *context;
+    float time;
+    float lastTimerRead;
+    float latestKeyTime;
+    float rangeStart;
+    float rangeEnd;
+    KfCallBackBlock callbacks;
+    int32_t channelCount;
+    KfKeyChannel *channels;
+    KfGroup *group;
+    Collection *stateCallbacks;  // key: KfSequenceStateFunc, value: its data
+};
+
+// KfGroupState bits.
+enum : uint32_t {
+    KfGroupPlaying = 1,
+    KfGroupPaused = 2,
+    KfGroupStopped = 4,
+    KfGroupEndReached = 8,
+    KfGroupLoop = 16,
+};
+
+struct KfGroup {
+    int32_t id;
+    uint32_t state;
+    uint32_t level;  // 65535 at top level, one less per parent
+    int32_t wrapped;
+    float currentTime;  // local time x time scale, after the range and loop rules
+    float localTime;
+    float lastTimerRead;
+    float timeScale;
+    float rangeStart;  // 86400 while there is no range
+    float rangeEnd;
+    Collection *members;  // key: member sequence, value: this group
+    int32_t chapterCount;
+    int32_t chapterCapacity;
+    KfChapter *chapters;
+    int32_t currentChapter;
+    KfTimer timer;
+    KfGroup *parent;
+    Collection *stateCallbacks;  // key: KfGroupStateFunc, value: its data
+};
+
+struct KfPrioritySorter {
+    int32_t size;       // entries of the two index buffers; the number of sequences a tick visits
+    int32_t *work;
+    int32_t dirty;
+    uint32_t histograms[2][256];
+    uint32_t offsets[256];
+    int32_t entryCount;
+    int32_t *order;     // positions in the playing list, lowest priority first
+    CollectionEntry *entries;
+    Collection *playing;  // key: every playing sequence; the sort word holds its priority during a sort
+};
+
+struct KfGlobals {
+    float refreshInterval;
+    float lastUpdate;
+    int32_t sequenceIdCounter;
+    int32_t groupIdCounter;
+    uint32_t flags;  // 1 paused, 2 stopped
+    Collection *allSequences;
+    Collection *allGroups;
+    Collection *playingGroups;
+    KfPrioritySorter sorter;
+    int32_t releasing;  // KfRelease is freeing everything: removals need not re-sort
+};
+
+// The keyframer-wide state. Only the globals pointer is reset by KfRelease.
+struct KfWorld {
+    KfGlobals *globals;
+    uint32_t generation;  // counts KfInit calls that created globals: detects a release inside a callback
+    float now;
+    float lastRefreshDuration;
+    KfGroup *lastGroup;
+    KfGroup *currentTopGroup;
+    KfGroupPlayFunc groupPlay;
+    KfSequence *lastSequence;
+    const void *avoidedSequenceAddress;
+    float lastKeyTime;
+};
+
+extern KfWorld g_kf;
+
+inline uintptr_t AsKey(const void *pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+
+template <typename Func>
+inline uintptr_t FunctionAsKey(Func function) { return reinterpret_cast<uintptr_t>(function); }
+
+template <typename Func>
+inline Func KeyAsFunction(uintptr_t key) { return reinterpret_cast<Func>(key); }
+
+// A handle taken before a callback runs, so that the caller can tell afterwards whether the object is
+// still the one it was (freed objects' addresses may be reused).
+struct KfSequenceRef {
+    KfSequence *sequence;
+    int32_t id;
+};
+
+struct KfGroupRef {
+    KfGroup *group;
+    int32_t id;
+};
+
+bool IsSequenceAlive(KfSequenceRef ref);
+bool IsGroupAlive(KfGroupRef ref);

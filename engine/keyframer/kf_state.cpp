@@ -1,0 +1,269 @@
+// The keyframer's global state, its start and release, and the tick that advances everything playing.
+#include <algorithm>
+
+#include "core/memory.h"
+#include "keyframer/kf_interpolator.h"
+#include "keyframer/kf_internal.h"
+#include "kiro/timer.h"
+
+KfWorld g_kf{};
+
+namespace {
+
+constexpr float kDefaultRefreshInterval = 0.016666668f;
+constexpr int32_t kRegistryCapacity = 512;
+
+bool IsSameKeyframer(uint32_t generation) { return g_kf.globals != nullptr && g_kf.generation == generation; }
+
+// Sequences the tick visits, with their ids, taken before callbacks run: a callback may free any of
+// them, or start others, and the list it was taken from changes under it.
+struct SequenceSnapshot {
+    KfSequenceRef *items = nullptr;
+    int32_t count = 0;
+
+    SequenceSnapshot() = default;
+    SequenceSnapshot(const SequenceSnapshot &) = delete;
+    SequenceSnapshot &operator=(const SequenceSnapshot &) = delete;
+    ~SequenceSnapshot() { FreeMemory(items); }
+
+    void Add(KfSequence *sequence) { items[count++] = KfSequenceRef{sequence, sequence->id}; }
+};
+
+// The playing sequences in priority order (lowest first), as the sorter last left it.
+void TakePriorityOrder(const KfGlobals *globals, SequenceSnapshot *snapshot) {
+    const KfPrioritySorter &sorter = globals->sorter;
+    const int32_t listed = sorter.playing->count;
+    const int32_t visits = std::min(std::min(sorter.size, sorter.entryCount), listed);
+    if (visits <= 0 || sorter.order == nullptr) return;
+    snapshot->items = static_cast<KfSequenceRef *>(AllocateKfArray(visits, sizeof(KfSequenceRef)));
+    if (snapshot->items == nullptr) return;
+    for (int32_t p = 0; p < visits; ++p) {
+        const int32_t index = sorter.order[p];
+        if (index >= 0 && index < listed) snapshot->Add(reinterpret_cast<KfSequence *>(sorter.playing->entries[index].key));
+    }
+}
+
+void TakeListOrder(const KfGlobals *globals, SequenceSnapshot *snapshot) {
+    const Collection *playing = globals->sorter.playing;
+    if (playing->count <= 0) return;
+    snapshot->items = static_cast<KfSequenceRef *>(AllocateKfArray(playing->count, sizeof(KfSequenceRef)));
+    if (snapshot->items == nullptr) return;
+    for (int32_t i = 0; i < playing->count; ++i) snapshot->Add(reinterpret_cast<KfSequence *>(playing->entries[i].key));
+}
+
+enum class Phase { Pre, Update, Post };
+
+// Calls one phase's callbacks; false when a callback released the keyframer.
+bool CallSequenceCallbacks(const SequenceSnapshot &order, Phase phase, uint32_t generation) {
+    for (int32_t step = 0; step < order.count; ++step) {
+        const int32_t p = phase == Phase::Pre ? order.count - 1 - step : step;  // pre: highest priority first
+        if (!IsSameKeyframer(generation)) return false;
+        const KfSequenceRef ref = order.items[p];
+        if (!IsSequenceAlive(ref)) continue;
+        const KfCallBackBlock &block = ref.sequence->callbacks;
+        void *context = ref.sequence->context;
+        switch (phase) {
+            case Phase::Pre:
+                if (block.pre != nullptr) block.pre(context, block.preData);
+                break;
+            case Phase::Update:
+                if (block.update != nullptr) block.update(context, block.updateData);
+                break;
+            case Phase::Post:
+                if (block.post != nullptr) block.post(context, block.postData);
+                break;
+        }
+    }
+    return IsSameKeyframer(generation);
+}
+
+// Groups in the order the tick advances them: parents before their children, so that a child copies
+// the time its parent has this tick. Among equals, ascending handle value as the registry keeps them.
+struct GroupSnapshot {
+    KfGroupRef *items = nullptr;
+    int32_t count = 0;
+
+    GroupSnapshot() = default;
+    GroupSnapshot(const GroupSnapshot &) = delete;
+    GroupSnapshot &operator=(const GroupSnapshot &) = delete;
+    ~GroupSnapshot() { FreeMemory(items); }
+};
+
+void TakePlayingGroups(const KfGlobals *globals, GroupSnapshot *snapshot) {
+    const Collection *playing = globals->playingGroups;
+    if (playing->count <= 0) return;
+    snapshot->items = static_cast<KfGroupRef *>(AllocateKfArray(playing->count, sizeof(KfGroupRef)));
+    if (snapshot->items == nullptr) return;
+    for (int32_t i = 0; i < playing->count; ++i) {
+        auto *group = reinterpret_cast<KfGroup *>(playing->entries[i].key);
+        snapshot->items[snapshot->count++] = KfGroupRef{group, group->id};
+    }
+    std::stable_sort(snapshot->items, snapshot->items + snapshot->count,
+                     [](const KfGroupRef &a, const KfGroupRef &b) { return a.group->level > b.group->level; });
+}
+
+void AdvanceGroup(KfGroup *group, float now) {
+    if (group->parent != nullptr) {
+        group->localTime = group->parent->localTime;
+        group->currentTime = group->parent->currentTime;
+    } else if (group->timer.read != nullptr) {
+        const float time = group->timer.read(group->timer.user1, group->timer.user2);
+        group->localTime = time;
+        group->currentTime = time;
+    } else if (!(group->state & (KfGroupPaused | KfGroupStopped))) {
+        group->localTime += now - group->lastTimerRead;
+        group->lastTimerRead = now;
+        group->currentTime = group->localTime * group->timeScale;
+    }
+}
+
+bool AdvanceGroups(const KfGlobals *globals, float now, uint32_t generation) {
+    GroupSnapshot groups;
+    TakePlayingGroups(globals, &groups);
+    for (int32_t i = 0; i < groups.count; ++i) {
+        if (!IsSameKeyframer(generation)) return false;
+        if (!IsGroupAlive(groups.items[i])) continue;
+        KfGroup *group = groups.items[i].group;
+        AdvanceGroup(group, now);  // a timer's read may free the group
+        if (IsGroupAlive(groups.items[i])) KfGroupUpdate(group);
+    }
+    return IsSameKeyframer(generation);
+}
+
+bool AdvanceSequences(const KfGlobals *globals, float now, uint32_t generation) {
+    SequenceSnapshot list;
+    TakeListOrder(globals, &list);
+    for (int32_t i = 0; i < list.count; ++i) {
+        if (!IsSameKeyframer(generation)) return false;
+        const KfSequenceRef ref = list.items[i];
+        if (!IsSequenceAlive(ref)) continue;
+        KfSequence *sequence = ref.sequence;
+        if (sequence->group == nullptr) {
+            if (sequence->state & (KfSequencePaused | KfSequenceStopped)) continue;
+            sequence->time += now - sequence->lastTimerRead;
+            sequence->lastTimerRead = now;
+        }
+        KfSequenceUpdate(sequence);
+    }
+    return IsSameKeyframer(generation);
+}
+
+void RunTick(KfGlobals *globals, float now) {
+    const uint32_t generation = g_kf.generation;
+    {
+        SequenceSnapshot order;
+        TakePriorityOrder(globals, &order);
+        if (!CallSequenceCallbacks(order, Phase::Pre, generation)) return;
+    }
+    if (!AdvanceGroups(globals, now, generation)) return;
+    if (!AdvanceSequences(globals, now, generation)) return;
+    if (globals->sorter.dirty) SortKfPriorities(globals);
+    SequenceSnapshot order;
+    TakePriorityOrder(globals, &order);
+    if (!CallSequenceCallbacks(order, Phase::Update, generation)) return;
+    CallSequenceCallbacks(order, Phase::Post, generation);
+}
+
+// Frees the first entry of a registry until none is left: every free changes the registry, so it is
+// never walked while it changes.
+template <typename Record, typename FreeFunc>
+void FreeEveryEntry(const KfGlobals *owner, Collection *registry, FreeFunc freeRecord) {
+    while (g_kf.globals == owner && registry->count > 0) {
+        Record *first = nullptr;
+        for (int32_t b = 0; b < registry->capacity && first == nullptr; ++b) {
+            if (registry->buckets[b] != nullptr) first = reinterpret_cast<Record *>(registry->buckets[b]->key);
+        }
+        if (first == nullptr || freeRecord(first) == 0) break;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+KIRO_API int32_t KfInit(void) {
+    if (g_kf.globals != nullptr) return 1;
+    auto *globals = static_cast<KfGlobals *>(AllocateMemory(sizeof(KfGlobals)));
+    if (globals == nullptr) return 0;
+    globals->lastUpdate = 0.0f;
+    globals->refreshInterval = kDefaultRefreshInterval;
+    globals->sequenceIdCounter = 0;
+    globals->allSequences = CreateCollection(kRegistryCapacity, CollectionHash);
+    globals->sorter.playing = CreateCollection(kRegistryCapacity, CollectionArray);
+    globals->allGroups = CreateCollection(kRegistryCapacity, CollectionHash);
+    globals->playingGroups = CreateCollection(kRegistryCapacity, CollectionSortedArray);
+    if (globals->allSequences == nullptr || globals->sorter.playing == nullptr || globals->allGroups == nullptr ||
+        globals->playingGroups == nullptr) {
+        // Registries are dereferenced by every entry point: a keyframer without them is not started.
+        DeleteCollection(globals->allSequences);
+        DeleteCollection(globals->sorter.playing);
+        DeleteCollection(globals->allGroups);
+        DeleteCollection(globals->playingGroups);
+        FreeMemory(globals);
+        return 0;
+    }
+    g_kf.globals = globals;
+    g_kf.generation += 1;
+    RegisterBuiltInKfInterpolators();
+    return 1;
+}
+
+KIRO_API void KfRelease(void) {
+    KfGlobals *globals = g_kf.globals;
+    if (globals == nullptr) return;
+    globals->releasing = 1;
+    FreeEveryEntry<KfGroup>(globals, globals->allGroups, KfGroupFree);
+    if (g_kf.globals != globals) return;  // a callback of a freed group released the keyframer already
+    FreeEveryEntry<KfSequence>(globals, globals->allSequences, KfSequenceFree);
+    if (g_kf.globals != globals) return;
+    g_kf.globals = nullptr;
+    DeleteCollection(globals->playingGroups);
+    DeleteCollection(globals->allGroups);
+    DeleteCollection(globals->sorter.playing);
+    DeleteCollection(globals->allSequences);
+    ReleaseKfPriorityBuffers(globals, 0);
+    FreeMemory(globals);
+}
+
+KIRO_API void KfUpdate(void) {
+    KfGlobals *globals = g_kf.globals;
+    if (globals == nullptr) return;
+    const float now = TimerRead();
+    g_kf.now = now;
+    const float elapsed = now - globals->lastUpdate;
+    if (!(elapsed >= globals->refreshInterval)) return;  // also when elapsed is not a number
+    globals->lastUpdate += elapsed;
+    RunTick(globals, now);
+    g_kf.lastRefreshDuration = TimerRead() - now;
+}
+
+KIRO_API void KfFlush(uint32_t flags) {
+    if ((flags & 2u) && g_kf.globals != nullptr) g_kf.globals->lastUpdate = 0.0f;
+    KfUpdate();
+}
+
+KIRO_API int32_t KfRefreshSet(float interval) {
+    if (g_kf.globals == nullptr) return 0;
+    g_kf.globals->refreshInterval = interval;
+    return 1;
+}
+
+KIRO_API float KfRefreshGet(void) { return g_kf.globals != nullptr ? g_kf.globals->refreshInterval : 0.0f; }
+
+KIRO_API float KfGetLastRefreshTime(void) { return g_kf.lastRefreshDuration; }
+
+KIRO_API void KfStop(void) {
+    if (g_kf.globals != nullptr) g_kf.globals->flags |= 2u;
+}
+
+KIRO_API void KfPause(void) {
+    if (g_kf.globals != nullptr) g_kf.globals->flags |= 1u;
+}
+
+KIRO_API void KfResume(void) {
+    if (g_kf.globals == nullptr) return;
+    if (g_kf.globals->flags & 2u) g_kf.globals->lastUpdate = TimerRead();
+    g_kf.globals->flags = 0;
+}
+
+}
