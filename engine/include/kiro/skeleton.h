@@ -50,4 +50,26 @@ struct SkinWeight {
     uint32_t boneIndices;    /* index k in bits 8k to 8k + 7 */
 };
 
+KIRO_BEGIN_DECLS
+
+KIRO_API Skeleton *CreateSkeleton(void);                                           /* no bones; in the skeleton registry; NULL when out of memory */
+KIRO_API void DeleteSkeleton(Skeleton *skeleton);                                  /* out of every scene and the registry, then freed with its bones */
+KIRO_API void SetSkeletonXFormState(Skeleton *skeleton, int32_t state);            /* 1 animated, any other value static */
+KIRO_API int32_t GetSkeletonXFormState(Skeleton *skeleton);                        /* 1 when animated, else 0 */
+KIRO_API void CalcSkeletonChecksum(Skeleton *skeleton);                            /* sum of flags, parent index and child count over the bones */
+KIRO_API Bone *GetBonePointerByName(Skeleton *skeleton, const char *name);         /* the bone of that exact name, or NULL */
+KIRO_API int8_t GetBoneIndexByName(Skeleton *skeleton, const char *name);          /* the bone's index, -1 when none has that name */
+KIRO_API const uint32_t *GetBoneChildIndices(const Bone *bone);                    /* childCount indices of a skeleton's bone, NULL without children */
+KIRO_API Bone *CreateBone(void);                                                   /* free-standing bone, identity rest; NULL when out of memory */
+KIRO_API int32_t AttachBoneToSkeleton(Skeleton *skeleton, const char *parentName, Bone *bone, const char *boneName); /* copies and frees bone; 1, or 0 when refused */
+KIRO_API void SetBoneRoot(Bone *bone);                                             /* marks the bone as the root */
+KIRO_API void SetBoneQvObject(Bone *bone, QvObject *object);                       /* stores the user object */
+KIRO_API QvObject *GetBoneQvObject(Bone *bone);                                    /* the user object */
+KIRO_API void SetBoneOrientation(Bone *bone, const Quaternion *q, uint8_t flags);  /* pose rotation; flags bit 0 also the rest rotation */
+KIRO_API void SetBonePosition(Bone *bone, const Vector3 *position, uint8_t flags); /* pose translation; flags bit 0 also the rest position */
+KIRO_API int32_t AssignSkeletonToMesh(Mesh *mesh, Skeleton *skeleton);             /* zeroed skin weights per vertex; 1, or 0 when out of memory */
+KIRO_API void RemoveSkeletonFromMesh(Mesh *mesh);                                  /* unbinds the skeleton and frees the skin weights */
+
+KIRO_END_DECLS
+
 #endif /* KIRO_SKELETON_H */

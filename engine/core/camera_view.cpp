@@ -1,0 +1,83 @@
+// The camera's derived state: view matrix from eye, target and roll, and the focal length.
+#include <cmath>
+
+#include "core/camera.h"
+#include "kiro/camera.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kHalfPi = 1.5707964f;
+
+void SetRow(Matrix3x4 *m, int row, float a, float b, float c) {
+    m->m[row][0] = a;
+    m->m[row][1] = b;
+    m->m[row][2] = c;
+}
+
+}  // namespace
+
+void MultiplyMatrix3x3(const Matrix3x4 *a, const Matrix3x4 *b, Matrix3x4 *out) {
+    // out may alias a or b: compute into a temporary first.
+    float r[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = b->m[i][0] * a->m[0][j] + b->m[i][1] * a->m[1][j] + b->m[i][2] * a->m[2][j];
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) out->m[i][j] = r[i][j];
+    }
+}
+
+void UpdateCameraViewMatrix(Camera *camera) {
+    Vector3 d = {camera->targetWorking.x - camera->eyeWorking.x, camera->targetWorking.y - camera->eyeWorking.y,
+                 camera->targetWorking.z - camera->eyeWorking.z};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length != 0.0f) {
+        const float inverse = 1.0f / length;
+        d.x *= inverse;
+        d.y *= inverse;
+        d.z *= inverse;
+    } else {
+        // Eye on the target: no direction exists; keep a fixed, deliberately unnormalised one.
+        d = {1.0f, 1.0f, 1.0f};
+    }
+    camera->direction = d;
+
+    Matrix3x4 *view = &camera->viewMatrix;
+    const float r = camera->roll * kDegreesToRadians;
+    const float cr = std::cos(r);
+    const float sr = std::sin(r);
+    if (d.y - 1.0f != 0.0f && d.y + 1.0f != 0.0f) {
+        const float s = std::sqrt(1.0f - d.y * d.y);
+        SetRow(view, 0, d.z / s, 0.0f, -d.x / s);
+        SetRow(view, 1, -(d.y * d.x) / s, s, -(d.z * d.y) / s);
+        SetRow(view, 2, d.x, d.y, d.z);
+        Matrix3x4 rollMatrix = {};
+        SetRow(&rollMatrix, 0, cr, -sr, 0.0f);
+        SetRow(&rollMatrix, 1, sr, cr, 0.0f);
+        SetRow(&rollMatrix, 2, 0.0f, 0.0f, 1.0f);
+        MultiplyMatrix3x3(view, &rollMatrix, view);
+    } else {
+        // Looking straight up or down: the general formula would divide by zero.
+        const float a = d.y < 0.0f ? -kHalfPi : kHalfPi;
+        const float ca = std::cos(a);
+        const float sa = std::sin(a);
+        // Rows before the roll: (1, 0, 0), (0, ca, -sa), (0, sa, ca).
+        SetRow(view, 0, cr, -sr * ca, sr * sa);
+        SetRow(view, 1, sr, cr * ca, -cr * sa);
+        SetRow(view, 2, 0.0f, sa, ca);
+    }
+    view->m[0][3] = camera->eyeWorking.x;
+    view->m[1][3] = camera->eyeWorking.y;
+    view->m[2][3] = camera->eyeWorking.z;
+}
+
+float ComputeCameraFocal(float halfWidth, float aspect, float fovDegrees) {
+    const float h = fovDegrees * 0.5f * kDegreesToRadians;
+    float focal = halfWidth / std::tan(h);
+    // The 4:3 picture is the reference; any other shape scales by its aspect factor.
+    if (aspect != -1.0f) focal = focal * (aspect * -0.75f);
+    return focal;
+}
