@@ -1,4 +1,5 @@
 // Span fillers of the flat families: one face colour, with and without the depth test.
+#include "raster/blend_simd.h"
 #include "raster/depth.h"
 #include "raster/raster_state.h"
 #include "raster/span_fillers.h"
@@ -8,12 +9,20 @@ void SpanFlat(const TriangleEdge<0> *left, int32_t width) {
     const RasterState &rs = theRasterState;
     TrueColorPixel *pixel = rs.colorRow + left->x;
     const TrueColorPixel color = rs.flatColor;
-    if constexpr (Mode == BlendMode::None) {
-        for (int32_t i = 0; i < width; ++i) pixel[i] = color;
-    } else {
-        const int32_t factor = rs.blendFactor;
-        for (int32_t i = 0; i < width; ++i) pixel[i] = BlendPixel<Mode>(color, pixel[i], factor);
+    const int32_t factor = rs.blendFactor;
+    int32_t i = 0;
+#if KIRO_RASTER_SSE2
+    // Four pixels per step; the None member is a plain 32-bit fill.
+    const __m128i source = _mm_set1_epi32(static_cast<int32_t>(color));
+    const __m128i inverse = SourceTimesInverse(source, factor);
+    const __m128i factors = _mm_set1_epi16(static_cast<int16_t>(factor));
+    for (; i + 4 <= width; i += 4) {
+        __m128i *at = reinterpret_cast<__m128i *>(pixel + i);
+        const __m128i dest = Mode == BlendMode::None ? source : _mm_loadu_si128(at);
+        _mm_storeu_si128(at, BlendPixels4<Mode>(source, dest, inverse, factors));
     }
+#endif
+    for (; i < width; ++i) pixel[i] = BlendPixel<Mode>(color, pixel[i], factor);
 }
 
 template <BlendMode Mode>
