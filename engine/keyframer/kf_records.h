@@ -140,6 +140,7 @@ struct KfGlobals {
 struct KfWorld {
     KfGlobals *globals;
     uint32_t generation;  // counts KfInit calls that created globals: detects a release inside a callback
+    uint32_t sequenceFrees;  // counts freed sequences (and starts): unchanged means every handle taken is alive
     float now;
     float lastRefreshDuration;
     KfGroup *lastGroup;
@@ -173,4 +174,9 @@ struct KfGroupRef {
 };
 
 bool IsSequenceAlive(KfSequenceRef ref);
+
+// IsSequenceAlive, answered without a registry search when no sequence was freed since frees was read.
+inline bool IsSequenceAliveSince(KfSequenceRef ref, uint32_t frees) {
+    return (g_kf.globals != nullptr && g_kf.sequenceFrees == frees) || IsSequenceAlive(ref);
+}
 bool IsGroupAlive(KfGroupRef ref);

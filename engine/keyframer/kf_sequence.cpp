@@ -61,6 +61,7 @@ KIRO_API int32_t KfSequenceFree(KfSequence *sequence) {
     if (FindKfSequence(sequence) == nullptr) return 0;
     KfGlobals *globals = g_kf.globals;
     const uint32_t generation = g_kf.generation;
+    g_kf.sequenceFrees += 1;
     // Unregistered first: a release-key callback that frees the sequence again finds it gone.
     RemoveCollectionElement(globals->allSequences, AsKey(sequence));
     for (int32_t i = 0; i < sequence->channelCount; ++i) FreeKeyChannelKeys(&sequence->channels[i]);

@@ -95,9 +95,11 @@ KIRO_API KfSequence *KfSequencePlay(KfSequence *sequence, void *context, uint32_
     return played;
 }
 
-KIRO_API void KfSequenceUpdate(KfSequence *sequence) {
-    if (FindKfSequence(sequence) == nullptr) return;
+}
+
+void UpdateKfSequence(KfSequence *sequence) {
     const KfSequenceRef ref{sequence, sequence->id};
+    const uint32_t frees = g_kf.sequenceFrees;
     if (KfGroup *group = sequence->group) {
         sequence->time = group->currentTime;
         sequence->wrapped = group->wrapped;
@@ -106,11 +108,17 @@ KIRO_API void KfSequenceUpdate(KfSequence *sequence) {
         if (!EvaluateChannels(sequence)) return;
         ApplySequenceTimeRule(sequence);
     }
-    if (!IsSequenceAlive(ref)) return;
+    if (!IsSequenceAliveSince(ref, frees)) return;
     if (sequence->priorityPointer != nullptr && *sequence->priorityPointer != sequence->priority) {
         sequence->priority = *sequence->priorityPointer;
         g_kf.globals->sorter.dirty = 1;
     }
+}
+
+extern "C" {
+
+KIRO_API void KfSequenceUpdate(KfSequence *sequence) {
+    if (FindKfSequence(sequence) != nullptr) UpdateKfSequence(sequence);
 }
 
 KIRO_API float KfSequenceSeek(KfSequence *sequence, float time, int32_t mode) {

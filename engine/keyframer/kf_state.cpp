@@ -20,6 +20,7 @@ bool IsSameKeyframer(uint32_t generation) { return g_kf.globals != nullptr && g_
 struct SequenceSnapshot {
     KfSequenceRef *items = nullptr;
     int32_t count = 0;
+    uint32_t frees = g_kf.sequenceFrees;
 
     SequenceSnapshot() = default;
     SequenceSnapshot(const SequenceSnapshot &) = delete;
@@ -59,7 +60,7 @@ bool CallSequenceCallbacks(const SequenceSnapshot &order, Phase phase, uint32_t 
         const int32_t p = phase == Phase::Pre ? order.count - 1 - step : step;  // pre: highest priority first
         if (!IsSameKeyframer(generation)) return false;
         const KfSequenceRef ref = order.items[p];
-        if (!IsSequenceAlive(ref)) continue;
+        if (!IsSequenceAliveSince(ref, order.frees)) continue;
         const KfCallBackBlock &block = ref.sequence->callbacks;
         void *context = ref.sequence->context;
         switch (phase) {
@@ -136,14 +137,14 @@ bool AdvanceSequences(const KfGlobals *globals, float now, uint32_t generation) 
     for (int32_t i = 0; i < list.count; ++i) {
         if (!IsSameKeyframer(generation)) return false;
         const KfSequenceRef ref = list.items[i];
-        if (!IsSequenceAlive(ref)) continue;
+        if (!IsSequenceAliveSince(ref, list.frees)) continue;
         KfSequence *sequence = ref.sequence;
         if (sequence->group == nullptr) {
             if (sequence->state & (KfSequencePaused | KfSequenceStopped)) continue;
             sequence->time += now - sequence->lastTimerRead;
             sequence->lastTimerRead = now;
         }
-        KfSequenceUpdate(sequence);
+        UpdateKfSequence(sequence);
     }
     return IsSameKeyframer(generation);
 }
@@ -204,6 +205,7 @@ KIRO_API int32_t KfInit(void) {
     }
     g_kf.globals = globals;
     g_kf.generation += 1;
+    g_kf.sequenceFrees += 1;
     RegisterBuiltInKfInterpolators();
     return 1;
 }
