@@ -49,7 +49,10 @@ void UpdateCameraViewMatrix(Camera *camera) {
     const float r = camera->roll * kDegreesToRadians;
     const float cr = std::cos(r);
     const float sr = std::sin(r);
-    if (d.y - 1.0f != 0.0f && d.y + 1.0f != 0.0f) {
+    // A vertical direction whose y rounded to just below 1 (a target 41 units straight above the
+    // eye, say) has no horizontal part to build the right vector from: it takes the vertical case too.
+    const bool vertical = d.y - 1.0f == 0.0f || d.y + 1.0f == 0.0f || (d.x == 0.0f && d.z == 0.0f);
+    if (!vertical) {
         const float s = std::sqrt(1.0f - d.y * d.y);
         SetRow(view, 0, d.z / s, 0.0f, -d.x / s);
         SetRow(view, 1, -(d.y * d.x) / s, s, -(d.z * d.y) / s);

@@ -50,6 +50,18 @@ TEST(CameraViewMatrix, StraightUpOrDownAvoidsTheDivision) {
     DeleteCamera(down);
 }
 
+// 41 x (1 / 41) rounds to just below 1, so the normalised direction is not exactly (0, 1, 0); it is
+// still straight up and must not lose its right vector.
+TEST(CameraViewMatrix, StraightUpWithARoundedDirection) {
+    for (float height : {41.0f, 47.0f, -55.0f, 3.0f}) {
+        Camera *camera = MakeCamera({0, 0, 0}, {0, height, 0}, 0);
+        ASSERT_NE(camera, nullptr);
+        ExpectRow(camera->viewMatrix, 0, 1, 0, 0);
+        ExpectRow(camera->viewMatrix, 2, 0, height > 0 ? 1 : -1, 0);
+        DeleteCamera(camera);
+    }
+}
+
 TEST(CameraViewMatrix, EyeOnTheTargetGivesTheFixedDirection) {
     Camera *camera = MakeCamera({3, 3, 3}, {3, 3, 3}, 0);
     ASSERT_NE(camera, nullptr);
