@@ -135,7 +135,8 @@ struct Mesh {
     MeshPolygon *polygons;
     uint32_t *projectedBits;           /* one bit per vertex: projected this frame */
     uint32_t *renderBuffer;            /* order array then queue slots for the subtree; only while in no scene */
-    RenderQueueEntry *renderQueue;     /* first queue slot; set for a mesh whose arrays live in its own block */
+    RenderQueueEntry *renderQueue;     /* first queue slot of renderBuffer; stays set (then stale) when the buffer is
+                                          given up: non-null marks a mesh whose arrays live in its own block */
     Skeleton *skeleton;                /* null for a rigid mesh */
     SkinWeight *skinWeights;           /* one per vertex of a skinned mesh */
     Vector3 pivot;
