@@ -91,7 +91,9 @@ TEST(DrawFlatTriangle, OnePixelRowsAreDrawnAndEmptyRowsStillAdvance) {
         int32_t count = 0;
         for (int32_t x = 0; x < 8; ++x) count += target.Pixel(x, y) == 9u;
         EXPECT_EQ(count, expectedCount) << "row " << y;
-        if (expectedCount) EXPECT_EQ(target.Pixel(2, y), 9u);
+        if (expectedCount) {
+            EXPECT_EQ(target.Pixel(2, y), 9u);
+        }
     }
 }
 

@@ -113,7 +113,9 @@ TEST(DrawGouraudTriangleZ, OnlyTheNoneMemberWritesDepth) {
         // A second draw at the same depth is hidden.
         target.Pixel(2, 2) = 0x00202020u;
         DrawGouraudTriangleZ(&t.polygon, t.vertices);
-        if (c.writesDepth) EXPECT_EQ(target.Pixel(2, 2), 0x00202020u);
+        if (c.writesDepth) {
+            EXPECT_EQ(target.Pixel(2, 2), 0x00202020u);
+        }
     }
 }
 

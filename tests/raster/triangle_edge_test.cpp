@@ -1,0 +1,90 @@
+// The edge stepper: floor division, the first column on every row, and edges of large
+// (supersampled) targets whose set-up products do not fit 32 bits.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "raster/plane_gradients.h"
+#include "raster/triangle_edge.h"
+#include "raster/triangle_sort.h"
+
+namespace {
+
+TEST(FloorDivMod, NegativeDividendsRoundDown) {
+    struct Case {
+        int64_t n, d, q, r;
+    } cases[] = {{7, 2, 3, 1}, {-7, 2, -4, 1}, {-8, 2, -4, 0}, {0, 5, 0, 0}, {-1, 16, -1, 15}, {15, 16, 0, 15}};
+    for (const Case &c : cases) {
+        const FloorQuotient f = FloorDivMod(c.n, c.d);
+        EXPECT_EQ(f.quotient, c.q) << c.n << "/" << c.d;
+        EXPECT_EQ(f.remainder, c.r) << c.n << "/" << c.d;
+    }
+    EXPECT_EQ(CeilFixed28_4(0), 0);
+    EXPECT_EQ(CeilFixed28_4(1), 1);
+    EXPECT_EQ(CeilFixed28_4(16), 1);
+    EXPECT_EQ(CeilFixed28_4(-1), 0);
+    EXPECT_EQ(CeilFixed28_4(-16), -1);
+    EXPECT_EQ(CeilFixed28_4(-17), -1);
+}
+
+// The first column at or right of the edge on row y, straight from the edge's equation.
+int64_t ExactColumn(int64_t tx, int64_t ty, int64_t bx, int64_t by, int64_t y) {
+    const int64_t dN = by - ty, dM = bx - tx;
+    const int64_t numerator = tx * dN + (16 * y - ty) * dM;  // x on row y, in 28.4 units x dN
+    const int64_t denominator = 16 * dN;
+    return -FloorDivMod(-numerator, denominator).quotient;  // ceiling
+}
+
+TEST(TriangleEdge, SteppedColumnsEqualTheExactCeilingOnEveryRow) {
+    std::mt19937 random(3);
+    // Up to 16384 pixels: far beyond the 2048 that 32-bit set-up products allow.
+    std::uniform_int_distribution<int32_t> coordinate(-16384 * 16, 16384 * 16);
+    for (int trial = 0; trial < 400; ++trial) {
+        int32_t tx = coordinate(random), ty = coordinate(random), bx = coordinate(random), by = coordinate(random);
+        if (ty > by) std::swap(ty, by), std::swap(tx, bx);
+        TriangleEdge<0> edge{};
+        if (!SetupEdgeSteps(edge, tx, ty, bx, by)) continue;
+        EXPECT_EQ(edge.y, CeilFixed28_4(ty));
+        for (int32_t row = 0; edge.height > 0; ++row) {
+            ASSERT_EQ(edge.x, ExactColumn(tx, ty, bx, by, edge.y)) << "trial " << trial << " row " << row;
+            ASSERT_GE(edge.errorTerm, 0);
+            ASSERT_LT(edge.errorTerm, edge.denominator);
+            StepTriangleEdge(edge);
+        }
+    }
+}
+
+TEST(TriangleEdge, InterpolantsArePreSteppedToTheFirstPixelCentre) {
+    // P = 2x + 3y over a triangle: the edge value at (x, y) must be P there.
+    TriangleCorner<1> corners[3] = {{8, 4, {0}}, {100, 36, {0}}, {20, 90, {0}}};
+    for (auto &c : corners) c.value[0] = 2.0f * c.x / 16.0f + 3.0f * c.y / 16.0f;
+    const PlaneGradients<1> g = ComputeAreaGradients(corners);
+    EXPECT_FLOAT_EQ(g.dX[0], 2.0f);
+    EXPECT_FLOAT_EQ(g.dY[0], 3.0f);
+    const PlaneGradients<1> h = ComputePixelGradients(corners);
+    EXPECT_FLOAT_EQ(h.dX[0], 2.0f);
+    EXPECT_FLOAT_EQ(h.dY[0], 3.0f);
+    TriangleEdge<1> edge;
+    SetupTriangleEdge(edge, 0, 2, corners, g);
+    while (edge.height > 0) {
+        EXPECT_NEAR(edge.value[0], 2.0f * edge.x + 3.0f * edge.y, 1e-3f);
+        StepTriangleEdge(edge);
+    }
+}
+
+TEST(SortTriangleCorners, TopMiddleBottomAndSide) {
+    struct Case {
+        int32_t y0, y1, y2, top, middle, bottom;
+    } cases[] = {{1, 2, 0, 2, 0, 1}, {0, 1, 2, 0, 1, 2}, {0, 2, 1, 0, 2, 1}, {2, 1, 0, 2, 1, 0},
+                 {1, 0, 2, 1, 0, 2}, {2, 0, 1, 1, 2, 0}, {0, 0, 1, 1, 0, 2}, {1, 1, 0, 2, 1, 0}};
+    for (const Case &c : cases) {
+        const TriangleOrder o = SortTriangleCorners(c.y0, c.y1, c.y2);
+        EXPECT_EQ(o.top, c.top);
+        EXPECT_EQ(o.middle, c.middle);
+        EXPECT_EQ(o.bottom, c.bottom);
+    }
+    EXPECT_TRUE(CornersShareOneRow(5, 5, 5));
+    EXPECT_FALSE(CornersShareOneRow(5, 5, 6));
+}
+
+}  // namespace
