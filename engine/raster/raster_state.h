@@ -18,6 +18,7 @@
 //                       calls the span once per row whose width is positive.
 //   blend.h             BlendPixel<Mode>: the four AlphaMode blends; ResolveBlend: per-triangle
 //                       resolution (alpha level 0 draws nothing, 255 draws as None, else blendFactor).
+//   blend_simd.h        BlendPixels4<Mode>: the same blends on four pixels (SSE2) for uniform sources.
 //   depth.h             DepthFromOneOverZ (the one corner/span depth conversion), DepthStepFromGradient,
 //                       DepthPasses, IsColorKey.
 //   span_filler_table.h / draw_mode_table.h  the two tables. Each slot has the debug name of the
@@ -33,14 +34,16 @@
 //   3. Edges: SetupTriangleEdge<N> and StepTriangleEdge<N> already do the textured prestep and step.
 //   4. Fillers: write one function template per family over <BlendMode, Depth, Wrap, Key/Mask, Spec>
 //      with the edge-pair signature (TexturedSpanFiller and friends in span_filler_table.h), explicitly
-//      instantiate it in its .cpp, and replace the typed empty fillers in span_filler_table.cpp by the
-//      instantiations (the group layout and names are already there). Put the entries in
+//      instantiate it in its .cpp, and in span_filler_table.cpp give PutTexturedFamily the family's
+//      instantiations in place of the one typed empty filler it now spreads over the family's slots
+//      (the group layout and the slot names are already there). Put the entries in
 //      draw_mode_table.cpp where the typed empty entry now stands, and move their names in the wiring
-//      test from the pending list to the live list.
+//      test from the pending list to the live list. In draw_mode_table.cpp an entry still to come is
+//      written Pending("Name"); replace it by {"Name", &Name}. The wiring test then expects Name there.
 //   5. Per pixel: depth test first (DepthPasses), then texel fetch, then IsColorKey, then the depth write
 //      for BlendMode::None only, then BlendPixel<Mode>; step every interpolant for every pixel.
 // Adding the line routines: they keep their own line state, but use BlendPixel<Mode>, DepthPasses and
-// theClipperInfo (render/render_state.h) and draw into the current viewport like the fillers.
+// CurrentClipper (render/render_state.h) and draw into the current viewport like the fillers.
 #pragma once
 
 #include <cstdint>
