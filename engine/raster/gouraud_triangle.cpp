@@ -14,14 +14,6 @@
 
 namespace {
 
-// The rounding bias of one colour channel: the test compares the gradient with corner 0's value
-// (not the gradient's sign alone), falling back to the y gradient when they are equal.
-int32_t GouraudChannelBias(float dX, float dY, float corner0) {
-    const float a = dX - corner0;
-    const float b = dY - corner0;
-    return (a > 0.0f || (a == 0.0f && b >= 0.0f)) ? 0x8000 : 0x7FFF;
-}
-
 template <bool DepthTested>
 void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     constexpr int N = GouraudInterpolants<DepthTested>;
@@ -60,7 +52,7 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
     for (int ch = 0; ch < 3; ++ch) {
         const int i = colour + ch;
-        rs.channelBias[ch] = GouraudChannelBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
+        rs.channelBias[ch] = ColourRoundingBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
         rs.channelStep[ch] = kiro_round_to_int(gradients.dX[i] * 65536.0f);
     }
     if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);

@@ -41,3 +41,22 @@ PlaneGradients<N> ComputePixelGradients(const TriangleCorner<N> *c) {
     }
     return g;
 }
+
+// Rounding bias of an interpolated colour channel (16.16, added before the integer part is taken):
+// 0x8000 when dX - the channel's value at corner 0 is above 0, or is 0 and dY - that value is not
+// below 0; otherwise 0x7FFF. The test compares the gradient with the corner value, not its sign alone.
+inline int32_t ColourRoundingBias(float dX, float dY, float corner0) {
+    const float a = dX - corner0;
+    const float b = dY - corner0;
+    return (a > 0.0f || (a == 0.0f && b >= 0.0f)) ? 0x8000 : 0x7FFF;
+}
+
+// Rounding bias of a perspective texel coordinate p = u/z with w = 1/z: the sign of du/dx, from
+// dP/dx x w0 - p0 x dW/dx (the y gradients when that is exactly 0). Halfway texels go the way u moves.
+inline int32_t TexelRoundingBias(float dPdX, float dPdY, float dWdX, float dWdY, float p0, float w0) {
+    const float x = dPdX * w0 - p0 * dWdX;
+    if (x > 0.0f) return 0x8000;
+    if (x < 0.0f) return 0x7FFF;
+    const float y = dPdY * w0 - p0 * dWdY;
+    return y < 0.0f ? 0x7FFF : 0x8000;
+}

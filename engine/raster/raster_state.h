@@ -13,7 +13,8 @@
 //                       intermediates, interpolants pre-stepped to the first pixel centre),
 //                       StepTriangleEdge<N>.
 //   plane_gradients.h   ComputeAreaGradients<N> (the textured and flat-depth form) and
-//                       ComputePixelGradients<N> (the untextured Gouraud form): dP/dx and dP/dy.
+//                       ComputePixelGradients<N> (the untextured Gouraud form): dP/dx and dP/dy;
+//                       ColourRoundingBias and TexelRoundingBias, the two 16.16 rounding rules.
 //   scanline_walk.h     WalkTriangle: positions colorRow/depthRow, runs the upper and lower part and
 //                       calls the span once per row whose width is positive.
 //   blend.h             BlendPixel<Mode>: the four AlphaMode blends; ResolveBlend: per-triangle

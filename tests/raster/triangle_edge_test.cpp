@@ -88,3 +88,27 @@ TEST(SortTriangleCorners, TopMiddleBottomAndSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoundingBias, ColourRuleComparesTheGradientWithCornerZero) {
+    EXPECT_EQ(ColourRoundingBias(1.0f, 0.0f, 0.0f), 0x8000);
+    EXPECT_EQ(ColourRoundingBias(1.0f, 0.0f, 2.0f), 0x7FFF);   // growing, but below corner 0's value
+    EXPECT_EQ(ColourRoundingBias(0.0f, 0.0f, 0.0f), 0x8000);   // constant 0
+    EXPECT_EQ(ColourRoundingBias(0.0f, 0.0f, 200.0f), 0x7FFF); // constant above 0
+    EXPECT_EQ(ColourRoundingBias(5.0f, -1.0f, 5.0f), 0x7FFF);  // equal: the y gradient decides
+    EXPECT_EQ(ColourRoundingBias(5.0f, 6.0f, 5.0f), 0x8000);
+}
+
+TEST(RoundingBias, TexelRuleFollowsTheDirectionOfU) {
+    // u/z = 3 at w = 0.5 (u = 6); d(u/z)/dx = 1 with d(1/z)/dx = 0: u grows to the right.
+    EXPECT_EQ(TexelRoundingBias(1.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x8000);
+    EXPECT_EQ(TexelRoundingBias(-1.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x7FFF);
+    // Constant along x: the y gradient decides, 0 counting as growing.
+    EXPECT_EQ(TexelRoundingBias(0.0f, -1.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x7FFF);
+    EXPECT_EQ(TexelRoundingBias(0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x8000);
+    // u/z grows but 1/z grows faster: u itself falls.
+    EXPECT_EQ(TexelRoundingBias(0.1f, 0.0f, 0.1f, 0.0f, 3.0f, 0.5f), 0x7FFF);
+}
+
+}  // namespace
