@@ -61,6 +61,7 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
         if (!SceneListsMesh(scene, root)) continue;
         held = true;
         RebuildScenePolygonBuffer(scene, scene->totalPolygonCount + moved);
+        RebuildSceneNodeArrays(scene);  // one entry per node of the grown hierarchy
     }
     if (!held) GiveMeshOwnRenderBuffer(root);
     return 1;
@@ -108,7 +109,7 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
         if (!SceneListsMesh(scene, root)) continue;
         held = true;
         RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - moved);
-        AssignMeshToScene(scene, childMesh, 0);
+        if (AssignMeshToScene(scene, childMesh, 0) == nullptr) RebuildSceneNodeArrays(scene);
     }
     if (!held) GiveMeshOwnRenderBuffer(root);
     // A child that became a top-level mesh nowhere (not active, or no scene) is queued on its own.

@@ -324,3 +324,89 @@ TEST(Scenes, DefaultHookForwardsTheRoundedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Polygons of a mesh and of every mesh below it, recomputed from the own counts (the reference the
+// engine's running counts are checked against).
+int32_t ExpectedSubtree(Mesh *mesh) {
+    int32_t count = mesh->polygonCount;
+    for (int32_t i = 0; i < mesh->node.childCount; ++i) {
+        NodeHeader *child = mesh->node.children[i];
+        if ((child->type & NodeTypeMask) == NodeTypeMesh) count += ExpectedSubtree(reinterpret_cast<Mesh *>(child));
+    }
+    return count;
+}
+
+bool ListedAnywhere(Mesh *mesh) {
+    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+        if (GetListElementIndex(&scene->meshes, mesh) >= 0) return true;
+    }
+    return false;
+}
+
+void ExpectConsistentBooks(const std::vector<Mesh *> &meshes) {
+    for (Mesh *mesh : meshes) {
+        EXPECT_EQ(mesh->subtreePolygonCount, ExpectedSubtree(mesh));
+        const bool isRoot = mesh->node.parent == nullptr;
+        // A root in no scene is queued on its own; every other mesh is queued through a scene or its root.
+        const bool ownBuffer = isRoot && !ListedAnywhere(mesh);
+        EXPECT_EQ(mesh->renderBuffer != nullptr, ownBuffer);
+        if (ownBuffer) EXPECT_TRUE(HoldsIdentityOrder(mesh->renderBuffer, mesh->subtreePolygonCount));
+    }
+    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+        int32_t polygons = 0, vertices = 0;
+        for (int32_t i = 0; i < scene->meshes.count; ++i) {
+            auto *listed = static_cast<Mesh *>(scene->meshes.items[i]);
+            EXPECT_EQ(listed->node.parent, nullptr);  // only roots are listed
+            polygons += ExpectedSubtree(listed);
+            vertices += listed->vertexCount;
+        }
+        EXPECT_EQ(scene->totalPolygonCount, polygons);
+        EXPECT_EQ(scene->totalVertexCount, vertices);
+        EXPECT_TRUE(HoldsIdentityOrder(scene->polygonBuffer, polygons));
+        EXPECT_TRUE(HoldsIdentityOrder(scene->nodeOrder, GetSceneTotalNumberOfMeshes(scene)));
+        if (scene->meshes.count > 0) EXPECT_EQ(scene->flags & SceneFlagReady, SceneFlagReady);
+    }
+}
+
+TEST(SceneAccounting, RandomEditsKeepTheBooksOfTwoScenes) {
+    for (uint32_t seed : {12345u, 1u, 777u, 4242u, 99u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Scene *scenes[2] = {CreateScene(), CreateScene()};
+        std::vector<Mesh *> meshes;
+        for (int32_t i = 1; i <= 6; ++i) meshes.push_back(MakeActiveMesh(i));
+        uint32_t state = seed;
+        auto next = [&state](uint32_t range) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % range;
+        };
+        int attached = 0;
+        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+            Mesh *a = meshes[next(6)];
+            Mesh *b = meshes[next(6)];
+            Scene *scene = scenes[next(2)];
+            switch (next(5)) {
+                case 0: attached += AttachChildToNode(&a->node, &b->node); break;  // a cycle is refused
+                case 1:
+                    if (b->node.parent != nullptr) DetachChildFromNode(b->node.parent, &b->node);
+                    break;
+                case 2: AssignMeshToScene(scene, b, next(2)); break;
+                case 3: RemoveMeshFromScene(scene, b, 0); break;
+                default: RemoveMeshFromScene(nullptr, b, 1); break;
+            }
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            ExpectConsistentBooks(meshes);
+        }
+        EXPECT_GT(attached, 20);  // the walk really builds hierarchies
+        for (Mesh *mesh : meshes) {
+            if (mesh->node.parent != nullptr) DetachChildFromNode(mesh->node.parent, &mesh->node);
+        }
+        for (Mesh *mesh : meshes) DeleteMesh(mesh);
+        EXPECT_EQ(scenes[0]->totalPolygonCount, 0);
+        DeleteScene(scenes[0]);
+        DeleteScene(scenes[1]);
+    }
+}
+
+}  // namespace
