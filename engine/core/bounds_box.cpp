@@ -1,4 +1,5 @@
 // The axis-aligned bounding box of a mesh, built as a wireframe mesh of its own.
+#include "core/box_layout.h"
 #include "kiro/bounds.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
@@ -26,30 +27,6 @@ Extents MeasureExtents(const Mesh *mesh) {
     }
     return e;
 }
-
-// Corner i of the box: which of the low (false) or high (true) value it takes on each axis.
-struct BoxCorner {
-    bool highX, highY, highZ;
-};
-constexpr BoxCorner kBoxCorners[8] = {
-    {false, true, false}, {true, true, false}, {true, false, false}, {false, false, false},
-    {false, true, true},  {true, true, true},  {true, false, true},  {false, false, true},
-};
-
-// The six faces, two triangles each, one smoothing group per face so that the box shades flat.
-struct BoxFace {
-    int32_t firstPolygon;
-    int32_t a, b, c, d;
-    int32_t smoothingGroup;
-};
-constexpr BoxFace kBoxFaces[6] = {
-    {0, 0, 1, 2, 3, 0},   // z = min z
-    {2, 1, 5, 6, 2, 1},   // x = max x
-    {4, 5, 4, 7, 6, 2},   // z = max z
-    {6, 4, 0, 3, 7, 3},   // x = min x
-    {8, 4, 5, 1, 0, 4},   // y = max y
-    {10, 3, 2, 6, 7, 5},  // y = min y
-};
 
 constexpr uint32_t kBoxMeshColor = 0xFFFFFF;
 constexpr uint32_t kBoxFaceColor = 32767;
