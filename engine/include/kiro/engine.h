@@ -26,6 +26,8 @@
 #include "kiro/render_flags.h"
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
+#include "kiro/projection.h"
+#include "kiro/renderer.h"
 #include "kiro/timer.h"
 #include "kiro/keyframer.h"
 
