@@ -174,6 +174,23 @@ TEST_F(PrimitivesTest, EveryGeneratorBuildsAWellFormedMesh) {
         EXPECT_EQ(mesh->extentMax.x, largest.x);
         EXPECT_EQ(mesh->extentMax.y, largest.y);
         EXPECT_EQ(mesh->extentMax.z, largest.z);
+
+        // Texture coordinates of UV set 0 run over the texture once: from 0 to 1 on every textured
+        // polygon (the geodesic sphere's mapper may step below 0 at its seam, checked on its own).
+        const bool chamfered = c.name.rfind("chamfered", 0) == 0;
+        const bool mapped = std::string(c.word) == "GeoSphere";
+        for (int32_t t = 0; t < mesh->polygonCount; ++t) {
+            const MeshPolygon &p = mesh->polygons[t];
+            const bool textured = (p.flags & MeshTextureMask) == MeshTextureMask;
+            EXPECT_EQ(textured, !chamfered || t < 12) << "polygon " << t;
+            if (!textured || mapped) continue;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_GE(p.corners[k].u0, 0.0f) << "polygon " << t;
+                EXPECT_LE(p.corners[k].u0, 1.0f + 1e-6f) << "polygon " << t;
+                EXPECT_GE(p.corners[k].v0, 0.0f) << "polygon " << t;
+                EXPECT_LE(p.corners[k].v0, 1.0f + 1e-6f) << "polygon " << t;
+            }
+        }
     }
 }
 
@@ -449,6 +466,40 @@ TEST_F(PrimitivesTest, TubeWithoutInnerRadiusCollapsesItsInnerWall) {
     for (int32_t t = 16; t < 24; ++t) {
         const Vector3 &n = g.mesh->polygons[t].plane.normal;
         EXPECT_EQ(Length(n), 0.0) << "polygon " << t;
+    }
+}
+
+// Each band of the tube runs v across itself: from ring r2 (v 1) to ring r1 (v 0) on the annuli, from
+// top (0) to bottom (1) on the walls.
+TEST_F(PrimitivesTest, TubeBandsSpanTheTextureAcrossEachBand) {
+    const int32_t s = 5;
+    Generated g(TubeCreate(1, 2, 2, nullptr, s, 0));
+    struct Band {
+        int32_t firstPolygon;
+        uint32_t vertexA, vertexB;
+        float vA, vB;
+        uint32_t group;
+    };
+    const Band bands[] = {
+        {0, 0, s, 1, 0, 0},             // top annulus: ring r2, ring r1
+        {2 * s, 3 * s, 2 * s, 0, 1, 0}, // bottom annulus: ring r1, ring r2
+        {4 * s, s, 3 * s, 0, 1, 1},     // wall r1: top, bottom
+        {6 * s, 2 * s, 0, 1, 0, 1},     // wall r2: bottom, top
+    };
+    for (const Band &b : bands) {
+        EXPECT_EQ(CornerOf(g.mesh, b.firstPolygon, b.vertexA).v0, b.vA) << "band at " << b.firstPolygon;
+        EXPECT_EQ(CornerOf(g.mesh, b.firstPolygon, b.vertexA).u0, 0.0f) << "band at " << b.firstPolygon;
+        const MeshPolygon &second = g.mesh->polygons[b.firstPolygon + 1];
+        bool found = false;
+        for (int k = 0; k < 3; ++k) found |= second.vertexIndex[k] == b.vertexB;
+        if (!found) {
+            EXPECT_EQ(CornerOf(g.mesh, b.firstPolygon, b.vertexB).v0, b.vB) << "band at " << b.firstPolygon;
+        } else {
+            EXPECT_EQ(CornerOf(g.mesh, b.firstPolygon + 1, b.vertexB).v0, b.vB) << "band at " << b.firstPolygon;
+        }
+        EXPECT_EQ((g.mesh->polygons[b.firstPolygon].flags & PolygonSmoothingMask) >> PolygonSmoothingShift, b.group);
+        // The closing quad of the band reaches u = 1 at its first ring's vertex 0 position.
+        EXPECT_EQ(CornerOf(g.mesh, b.firstPolygon + 2 * (s - 1), b.vertexA).u0, 1.0f) << "band at " << b.firstPolygon;
     }
 }
 
