@@ -1,0 +1,69 @@
+// Renders the sample scene (a cube hierarchy, a billboard and a skinned strip, lit by the head light)
+// into a 512 x 384 viewport, depth-sorted and depth-buffered, and writes both frames as PNG files.
+//
+//   scene_sample [output directory]
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "sample_scene.h"
+
+namespace {
+
+bool WritePng(const std::string &path, const uint32_t *pixels, int width, int height) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int i = 0; i < width * height; ++i) {
+        rgb[3 * i + 0] = static_cast<unsigned char>(pixels[i] >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
+    }
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string directory = argc > 1 ? std::string(argv[1]) + "/" : std::string();
+    const int width = 512, height = 384;
+    InitEngine3D();
+    SampleTarget target;
+    if (!SampleTargetInit(&target, width, height)) return 1;
+    Viewport *viewport = SampleViewport(&target, 1);
+    Scene *scene = CreateScene();
+    if (viewport == nullptr || scene == nullptr) return 1;
+    SetSceneViewport(scene, viewport);
+    if (SampleCamera(scene, 400.0f) == nullptr || SampleCubeHierarchy(scene, -110.0f, 1) == nullptr ||
+        SampleBillboard(scene, 110.0f, 70.0f) == nullptr ||
+        SampleSkinnedStrip(scene, 20.0f, -70.0f, 50.0f, nullptr) == nullptr) {
+        std::fprintf(stderr, "scene_sample: could not build the scene\n");
+        return 1;
+    }
+
+    int status = 0;
+    struct Frame {
+        int32_t depth;
+        const char *name;
+    };
+    for (const Frame frame : {Frame{0, "scene_depth_sorted.png"}, Frame{1, "scene_depth_buffered.png"}}) {
+        SetViewportDepthState(viewport, frame.depth);
+        SampleClear(viewport);
+        DrawScene(scene);
+        const std::string path = directory + frame.name;
+        if (WritePng(path, target.pixels, width, height)) {
+            std::printf("wrote %s (%d meshes visible, %d triangles queued)\n", path.c_str(),
+                        GetSceneNumberOfVisibleMeshes(scene), scene->queuedPolygonCount);
+        } else {
+            std::fprintf(stderr, "scene_sample: could not write %s\n", path.c_str());
+            status = 1;
+        }
+    }
+
+    DeleteWholeScene(scene);
+    DeleteViewport(viewport);
+    SampleTargetRelease(&target);
+    ReleaseEngine3D();
+    return status;
+}
