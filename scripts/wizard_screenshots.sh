@@ -63,6 +63,11 @@ click() {
 }
 stop_wizard() {
   click "$cancel_x" "$cancel_y"
+  for _ in $(seq 50); do kill -0 "$wizard_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$wizard_pid" 2>/dev/null; then
+    echo "the wizard did not close on Cancel" >&2
+    exit 1
+  fi
   wait "$wizard_pid" || true
   wizard_pid=""
 }
@@ -86,4 +91,37 @@ for page in 2 3 4; do
   click "$next_x" "$next_y"
   shoot "page$page"
 done
-stop_wizard
+
+# Publish for real: pick the destination in the directory dialog, switch "View html" off (no browser
+# here) and press "&Finish".
+published="$work/published"
+mkdir -p "$published"
+click 380 163
+dialog="$(xdotool search --sync --onlyvisible --name "Select destination directory" | head -1)"
+sleep 0.8
+/usr/bin/import -window "$dialog" "$out/destination_dialog.png"
+echo "wrote $out/destination_dialog.png"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool mousemove --window "$dialog" 300 358 click 1
+xdotool type --delay 20 "$published"
+# The first Return may only take the completer's suggestion; Return again accepts the folder.
+for _ in 1 2 3; do
+  xdotool search --onlyvisible --name "Select destination directory" > /dev/null 2>&1 || break
+  xdotool key Return
+  sleep 0.8
+done
+if xdotool search --onlyvisible --name "Select destination directory" > /dev/null 2>&1; then
+  echo "the directory dialog did not close" >&2
+  exit 1
+fi
+click 137 243
+shoot page4_ready
+click "$next_x" "$next_y"
+for _ in $(seq 50); do kill -0 "$wizard_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$wizard_pid" 2>/dev/null; then
+  echo "the wizard did not close after Finish" >&2
+  exit 1
+fi
+wait "$wizard_pid" || true
+wizard_pid=""
+echo "published into $published:"
+ls -1 "$published" | sed 's/^/  /'

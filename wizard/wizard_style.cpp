@@ -22,19 +22,21 @@ QRect WizardStyle::subControlRect(ComplexControl control, const QStyleOptionComp
     return QProxyStyle::subControlRect(control, option, subControl, widget);
   }
   const QRect box = option->rect;
-  const int frame = spin->frame ? 1 : 0;
-  const int arrowsLeft = box.right() - frame - kSpinArrowWidth + 1;
+  const int arrowInset = spin->frame ? 1 : 0;  // the arrows may touch the frame's inner edge
+  const int editInset = spin->frame ? 2 : 0;   // the text keeps clear of the whole frame
+  const int arrowsLeft = box.right() - arrowInset - kSpinArrowWidth + 1;
   const int half = box.height() / 2;
   QRect rect;
   switch (subControl) {
     case SC_SpinBoxUp:
-      rect = QRect(arrowsLeft, box.top() + frame, kSpinArrowWidth, half - frame);
+      rect = QRect(arrowsLeft, box.top() + arrowInset, kSpinArrowWidth, half - arrowInset);
       break;
     case SC_SpinBoxDown:
-      rect = QRect(arrowsLeft, box.top() + half, kSpinArrowWidth, box.height() - half - frame);
+      rect = QRect(arrowsLeft, box.top() + half, kSpinArrowWidth, box.height() - half - arrowInset);
       break;
     case SC_SpinBoxEditField:
-      rect = QRect(box.left() + frame, box.top() + frame, arrowsLeft - box.left() - frame, box.height() - 2 * frame);
+      rect = QRect(box.left() + editInset, box.top() + editInset, arrowsLeft - box.left() - editInset,
+                   box.height() - 2 * editInset);
       break;
     default:
       return QProxyStyle::subControlRect(control, option, subControl, widget);
