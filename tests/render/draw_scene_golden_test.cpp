@@ -1,0 +1,131 @@
+// Whole frames of DrawScene compared pixel-exact with PNG fixtures: a cube, a cube hierarchy, a
+// billboard and a skinned strip, each depth-sorted and depth-buffered, at 64 x 48.
+//
+// A mismatch writes the frame as <name>.actual.png beside the fixture. KIRO_UPDATE_GOLDENS=1 writes
+// the fixtures themselves (look at them before committing).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "../examples/sample_scene.h"
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+std::string FixturePath(const std::string &name, const char *suffix) {
+    return std::string(KIRO_TEST_DATA_DIR) + "/" + name + suffix;
+}
+
+std::vector<unsigned char> ToRgb(const uint32_t *pixels) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        rgb[3 * i + 0] = static_cast<unsigned char>(pixels[i] >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
+    }
+    return rgb;
+}
+
+void WritePng(const std::string &path, const std::vector<unsigned char> &rgb) {
+    stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
+}
+
+enum class Content { Cube, Hierarchy, Billboard, SkinnedStrip };
+
+struct GoldenCase {
+    const char *name;
+    Content content;
+    int32_t depth;
+};
+
+class DrawSceneGolden : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    void SetUp() override {
+        InitEngine3D();
+        ASSERT_TRUE(SampleTargetInit(&target, kWidth, kHeight));
+        viewport = SampleViewport(&target, GetParam().depth);
+        scene = CreateScene();
+        ASSERT_NE(viewport, nullptr);
+        ASSERT_NE(scene, nullptr);
+        SetSceneViewport(scene, viewport);
+    }
+    void TearDown() override {
+        DeleteWholeScene(scene);
+        DeleteViewport(viewport);
+        SampleTargetRelease(&target);
+        ReleaseEngine3D();
+    }
+
+    SampleTarget target{};
+    Viewport *viewport = nullptr;
+    Scene *scene = nullptr;
+};
+
+TEST_P(DrawSceneGolden, MatchesTheFixture) {
+    const GoldenCase &c = GetParam();
+    switch (c.content) {
+    case Content::Cube:
+        ASSERT_NE(SampleCamera(scene, 180.0f), nullptr);
+        ASSERT_NE(SampleCubeHierarchy(scene, 0.0f, 0), nullptr);
+        break;
+    case Content::Hierarchy:
+        ASSERT_NE(SampleCamera(scene, 220.0f), nullptr);
+        ASSERT_NE(SampleCubeHierarchy(scene, 0.0f, 1), nullptr);
+        break;
+    case Content::Billboard:
+        ASSERT_NE(SampleCamera(scene, 120.0f), nullptr);
+        ASSERT_NE(SampleBillboard(scene, 0.0f, 0.0f), nullptr);
+        break;
+    case Content::SkinnedStrip:
+        ASSERT_NE(SampleCamera(scene, 200.0f), nullptr);
+        ASSERT_NE(SampleSkinnedStrip(scene, -60.0f, -20.0f, 50.0f, nullptr), nullptr);
+        break;
+    }
+    SampleClear(viewport);
+    DrawScene(scene);
+    const std::vector<unsigned char> actual = ToRgb(target.pixels);
+
+    const std::string expectedPath = FixturePath(c.name, ".png");
+    const char *update = std::getenv("KIRO_UPDATE_GOLDENS");
+    if (update != nullptr && std::string(update) == "1") {
+        WritePng(expectedPath, actual);
+        GTEST_SKIP() << "wrote " << expectedPath;
+    }
+    int width = 0, height = 0, channels = 0;
+    unsigned char *expected = stbi_load(expectedPath.c_str(), &width, &height, &channels, 3);
+    if (expected == nullptr) {
+        WritePng(FixturePath(c.name, ".actual.png"), actual);
+        FAIL() << "no fixture " << expectedPath << "; the frame is in " << c.name << ".actual.png";
+    }
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    int differing = 0;
+    for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i] ? 1 : 0;
+    stbi_image_free(expected);
+    if (differing != 0) WritePng(FixturePath(c.name, ".actual.png"), actual);
+    EXPECT_EQ(differing, 0) << "channels differ; the frame is in " << c.name << ".actual.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, DrawSceneGolden,
+                         ::testing::Values(GoldenCase{"cube_sorted", Content::Cube, 0},
+                                           GoldenCase{"cube_buffered", Content::Cube, 1},
+                                           GoldenCase{"hierarchy_sorted", Content::Hierarchy, 0},
+                                           GoldenCase{"hierarchy_buffered", Content::Hierarchy, 1},
+                                           GoldenCase{"billboard_sorted", Content::Billboard, 0},
+                                           GoldenCase{"billboard_buffered", Content::Billboard, 1},
+                                           GoldenCase{"skinned_strip_sorted", Content::SkinnedStrip, 0},
+                                           GoldenCase{"skinned_strip_buffered", Content::SkinnedStrip, 1}),
+                         [](const ::testing::TestParamInfo<GoldenCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
