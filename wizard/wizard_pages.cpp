@@ -70,7 +70,7 @@ QComboBox* CKiroWizard::AddComboBox(QWidget* parent, const char* name, int x, in
 std::array<QSpinBox*, 3> CKiroWizard::AddTriple(QWidget* parent, const char* name, int y, int minimum, int maximum,
                                                 const Triple& values) {
   const int value[3] = {values.x, values.y, values.z};
-  const char* axis[3] = {"X", "Y", "Z"};
+  static const char* const axis[3] = {QT_TR_NOOP("X"), QT_TR_NOOP("Y"), QT_TR_NOOP("Z")};
   std::array<QSpinBox*, 3> boxes{};
   for (int i = 0; i < 3; ++i) {
     AddLabel(parent, tr(axis[i]), 130 + 70 * i, y, 20);
