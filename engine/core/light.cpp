@@ -1,6 +1,7 @@
 // Omni and directional lights: creation, deletion, colour, intensity, attenuation and switches.
 #include "core/camera.h"
 #include "core/light.h"
+#include "core/lit_mesh_registry.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"
 #include "kiro/light.h"
@@ -32,11 +33,6 @@ void SetFlag(Light *light, uint32_t flag, int32_t on) {
     } else {
         light->flags &= ~flag;
     }
-}
-
-NodeHeader *HierarchyRoot(NodeHeader *node) {
-    while (node->parent != nullptr) node = node->parent;
-    return node;
 }
 
 }  // namespace
@@ -78,15 +74,14 @@ KIRO_API Light *CreateDirectLight(const Vector3 *position, const Vector3 *target
 KIRO_API void DeleteLight(Light *light) {
     if (light == nullptr) return;
     RemoveLightFromScene(nullptr, light);
-    // Meshes of scenes that do not list the light, and meshes of the hierarchies the light and its
-    // target hang in, may hold it as well: no table they can be drawn from may keep the freed record.
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
-        for (int32_t i = 0; i < scene->meshes.count; ++i) {
-            RemoveLightFromNode(light, static_cast<NodeHeader *>(scene->meshes.items[i]));
-        }
+    // Any mesh may hold the light, also one in no scene and outside the light's hierarchies: no table
+    // that a mesh can be drawn from may keep the freed record.
+    for (int32_t i = 0; i < GetLitMeshCount(); ++i) {
+        Mesh *mesh = GetLitMesh(i);
+        const int32_t slot = FindMeshLight(mesh, light);
+        if (slot < 0) continue;
+        for (int32_t j = slot; j < KIRO_MESH_MAX_LIGHTS; ++j) mesh->lights[j] = mesh->lights[j + 1];
     }
-    RemoveLightFromNode(light, HierarchyRoot(&light->node));
-    RemoveLightFromNode(light, HierarchyRoot(&light->targetNode));
     light->userObject = nullptr;
     light->targetUserObject = nullptr;
     DetachAllNodeChildren(&light->node);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/hierarchy.h"
+#include "core/lit_mesh_registry.h"
 #include "core/material_internal.h"
 #include "core/mesh_internal.h"
 #include "core/render_buffer.h"
@@ -56,6 +57,7 @@ void InitMeshHeader(Mesh *mesh, uint32_t color) {
 }  // namespace
 
 void ReleaseMeshStorage(Mesh *mesh) {
+    if (mesh->lights != nullptr) UnregisterLitMesh(mesh);
     if (mesh->renderQueue == nullptr) {  // arrays of the Add functions live apart from the header
         FreeMemory(mesh->polygons);
         FreeMemory(mesh->vertices);
@@ -140,6 +142,7 @@ KIRO_API Mesh *CreateMesh(int32_t vertexCount, int32_t polygonCount, uint32_t co
     mesh->renderBuffer = buffer.block;
     mesh->renderQueue = buffer.queue;
     InitMeshHeader(mesh, color);
+    RegisterLitMesh(mesh);
     return mesh;
 }
 

@@ -176,4 +176,19 @@ TEST(LightDelete, NoTableKeepsADeletedLight) {
     DeleteWholeScene(listing);
 }
 
+TEST(LightDelete, MeshInNoSceneAndOutsideTheHierarchyLosesItToo) {
+    Mesh *loose = MakeTriangleMesh();
+    Mesh *looseChild = MakeTriangleMesh();
+    Light *light = MakeOmni();
+    ASSERT_TRUE(loose && looseChild && light);
+    AttachChildToNode(&loose->node, &looseChild->node);
+    AssignLightToMesh(light, loose);
+    ASSERT_EQ(TableOf(looseChild), std::vector<Light *>{light});
+
+    DeleteLight(light);
+    EXPECT_EQ(TableOf(loose), std::vector<Light *>{});
+    EXPECT_EQ(TableOf(looseChild), std::vector<Light *>{});
+    DeleteMesh(loose);
+}
+
 }  // namespace

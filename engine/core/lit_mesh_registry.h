@@ -1,0 +1,10 @@
+// Every mesh that has a light table, so a light being deleted can leave all of them, including meshes
+// that are in no scene and outside the light's own hierarchy.
+#pragma once
+
+#include "kiro/mesh.h"
+
+void RegisterLitMesh(Mesh *mesh);    // a mesh with a light table was created
+void UnregisterLitMesh(Mesh *mesh);  // it is about to be freed
+int32_t GetLitMeshCount();
+Mesh *GetLitMesh(int32_t index);
