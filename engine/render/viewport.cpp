@@ -71,9 +71,9 @@ KIRO_API void ClearViewportDepthBuffer(Viewport *viewport, uint32_t value) {
 }
 
 KIRO_API void ClearViewportAABuffer(Viewport *viewport) {
-    // The band's row length is the width, as the preview's targets (pitch = width) expect.
-    ClearScissorBand(viewport, viewport->frameBuffer, static_cast<uint32_t>(ViewportPixels(viewport->width)),
-                     viewport->clearColour);
+    // Rows are stepped by the pitch: on a target whose rows are wider than the picture, stepping by the
+    // width would clear rows above the band and leave its last rows uncleared.
+    ClearScissorBand(viewport, viewport->frameBuffer, viewport->pitch, viewport->clearColour);
 }
 
 KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y0, float y1) {

@@ -194,6 +194,19 @@ TEST(ClearViewportAABuffer, FillsTheScissorRowsOverTheFullWidth) {
     ClearViewportAABuffer(none.get());  // no frame buffer yet: nothing
 }
 
+TEST(ClearViewportAABuffer, RowsWiderThanThePictureClearExactlyTheBandRows) {
+    TargetTexture target(16, 8, 20);
+    ViewportPtr v(CreateViewport(&target.texture, 16, 8, 0, 0));
+    ASSERT_EQ(v->pitch, 20u);
+    v->clearColour = 0x00123456u;
+    SetViewportScissor(v.get(), 0, 16, 2, 5);
+    ClearViewportAABuffer(v.get());
+    for (size_t i = 0; i < target.pixels.size(); ++i) {
+        const size_t row = i / 20;
+        ASSERT_EQ(target.pixels[i], (row >= 2 && row < 5) ? 0x00123456u : 0u) << i;
+    }
+}
+
 TEST(DownSampleAAViewport, DiagonalAndBoxFilters) {
     TargetTexture target(4, 4, 4);
     ViewportPtr v(CreateViewport(&target.texture, 4, 4, 0, 1));
