@@ -1,7 +1,7 @@
 // The DrawModeTable: five blocks of 128 entries and the selector that picks a block.
 //
-// The wire entries (drawn by the line routines) and the textured entries are not drawn here yet:
-// their slots carry the entry's name and hold the empty entry until those families are added.
+// The wire entries (drawn by the line routines) are not drawn here yet: their slots carry the
+// entry's name and hold the empty entry until the line routines are added.
 #include "raster/draw_mode_table.h"
 
 void DrawEmptyTriangle(const MeshPolygon *, const MeshVertex *) {}
@@ -21,11 +21,11 @@ enum : int32_t {
     SlotTextured2 = 78, SlotTextured2Z = 79
 };
 
-struct TexturedNames {
-    const char *names[6];  // slots 30, 31, 46, 47, 78, 79
+struct TexturedEntries {
+    DrawModeSlot slots[6];  // slots 30, 31, 46, 47, 78, 79
 };
 
-constexpr Block MakeBlock(bool gouraud, const TexturedNames &textured) {
+constexpr Block MakeBlock(bool gouraud, const TexturedEntries &textured) {
     Block block{};
     for (auto &slot : block) slot = Empty;
     if (gouraud) {
@@ -45,7 +45,7 @@ constexpr Block MakeBlock(bool gouraud, const TexturedNames &textured) {
     }
     const int32_t texturedSlots[6] = {SlotTextured0, SlotTextured0Z, SlotTextured1,
                                       SlotTextured1Z, SlotTextured2, SlotTextured2Z};
-    for (int i = 0; i < 6; ++i) block[static_cast<size_t>(texturedSlots[i])] = Pending(textured.names[i]);
+    for (int i = 0; i < 6; ++i) block[static_cast<size_t>(texturedSlots[i])] = textured.slots[i];
     return block;
 }
 
@@ -57,18 +57,16 @@ constexpr Block MakeEmptyBlock() {
 
 }  // namespace
 
+#define KIRO_TEXTURED_SLOTS(Name)                                                                     \
+    {{{#Name "0", &Name##0}, {#Name "0Z", &Name##0Z}, {#Name "1", &Name##1}, {#Name "1Z", &Name##1Z},       \
+      {#Name "2", &Name##2}, {#Name "2Z", &Name##2Z}}}
+
 extern constexpr std::array<Block, DrawModeBlockCount> DrawModeTable = {
     MakeEmptyBlock(),
-    MakeBlock(false, {{"DrawUnlitTexturedTriangle0", "DrawUnlitTexturedTriangle0Z", "DrawUnlitTexturedTriangle1",
-                       "DrawUnlitTexturedTriangle1Z", "DrawUnlitTexturedTriangle2", "DrawUnlitTexturedTriangle2Z"}}),
-    MakeBlock(false, {{"DrawFlatTexturedTriangle0", "DrawFlatTexturedTriangle0Z", "DrawFlatTexturedTriangle1",
-                       "DrawFlatTexturedTriangle1Z", "DrawFlatTexturedTriangle2", "DrawFlatTexturedTriangle2Z"}}),
-    MakeBlock(true, {{"DrawGouraudTexturedTriangle0", "DrawGouraudTexturedTriangle0Z", "DrawGouraudTexturedTriangle1",
-                      "DrawGouraudTexturedTriangle1Z", "DrawGouraudTexturedTriangle2",
-                      "DrawGouraudTexturedTriangle2Z"}}),
-    MakeBlock(true, {{"DrawGouraudSpecularTexturedTriangle0", "DrawGouraudSpecularTexturedTriangle0Z",
-                      "DrawGouraudSpecularTexturedTriangle1", "DrawGouraudSpecularTexturedTriangle1Z",
-                      "DrawGouraudSpecularTexturedTriangle2", "DrawGouraudSpecularTexturedTriangle2Z"}}),
+    MakeBlock(false, KIRO_TEXTURED_SLOTS(DrawUnlitTexturedTriangle)),
+    MakeBlock(false, KIRO_TEXTURED_SLOTS(DrawFlatTexturedTriangle)),
+    MakeBlock(true, KIRO_TEXTURED_SLOTS(DrawGouraudTexturedTriangle)),
+    MakeBlock(true, KIRO_TEXTURED_SLOTS(DrawGouraudSpecularTexturedTriangle)),
 };
 
 // Shade mode 1 unlit, 3 flat, 7 Gouraud; + 8 with separate specular colours. Only Gouraud has a

@@ -94,6 +94,11 @@ struct RasterState {
     int32_t texelRowOrShift;  // row length in texels, or log2 of the width when the texture wraps
     int32_t wrapMaskU;        // width - 1 (wrapping textures)
     int32_t wrapMaskV;        // height - 1
+    // Last column and row a non-wrapping texture can be read at. The clamping fillers hold every texel
+    // index inside them, so a sliver triangle's extreme gradients or a bound texture that has shrunk
+    // below the slot's size never read outside the image; texels inside it are not affected.
+    int32_t texelLastColumn;
+    int32_t texelLastRow;
     TrueColorPixel maskColor; // colour-op colour that the mask spans write
 
     // Per-triangle span constants, formed once by the set-up because every span of the triangle uses

@@ -3,10 +3,7 @@
 #include "raster/span_filler_table.h"
 
 #include "raster/span_fillers.h"
-
-void SpanTexturedEmpty(const TriangleEdge<3> *, const TriangleEdge<3> *, int32_t) {}
-void SpanGouraudTexturedEmpty(const TriangleEdge<6> *, const TriangleEdge<6> *, int32_t) {}
-void SpanGouraudSpecularTexturedEmpty(const TriangleEdge<9> *, const TriangleEdge<9> *, int32_t) {}
+#include "raster/textured_fillers.h"
 
 namespace {
 
@@ -45,21 +42,33 @@ constexpr void PutGroup(Table &table, int32_t first, const NameParts &parts, con
     }
 }
 
-// A textured family's groups: variant offsets 0 plain, 8 depth, 16 key, 24 key + depth (+ 32 mask or
-// flat specular where the family has it), each followed by its wrapping group.
-template <class Filler>
-constexpr void PutTexturedFamily(Table &table, int32_t base, const char *prefix, int32_t variants, bool lastIsMask,
-                                 Filler pending) {
-    const Filler members[4] = {pending, pending, pending, pending};
-    for (int32_t variant = 0; variant < variants; ++variant) {
-        const int32_t offset = variant * 8;
-        const bool high = (offset & 32) != 0;
-        const bool mask = lastIsMask && high;
-        NameParts parts{prefix, high && !lastIsMask, (offset & 16) != 0, mask, (offset & 8) != 0, false};
-        PutGroup(table, base + offset, parts, members);
-        parts.wrap = true;
-        PutGroup(table, base + offset + SpanWrapOffset, parts, members);
-    }
+// The plain and wrapping groups of one textured variant.
+template <TexturedColour Colour, TexelTest Test, bool DepthTested>
+constexpr void PutTexturedVariant(Table &table, int32_t first, NameParts parts) {
+    using Filler = EdgePairSpanFiller<TexturedInterpolants<Colour>>;
+    const Filler plain[4] = {&SpanTextured<Colour, Test, DepthTested, false, BlendMode::None>,
+                             &SpanTextured<Colour, Test, DepthTested, false, BlendMode::Add>,
+                             &SpanTextured<Colour, Test, DepthTested, false, BlendMode::Blend>,
+                             &SpanTextured<Colour, Test, DepthTested, false, BlendMode::Sub>};
+    const Filler wrapping[4] = {&SpanTextured<Colour, Test, DepthTested, true, BlendMode::None>,
+                                &SpanTextured<Colour, Test, DepthTested, true, BlendMode::Add>,
+                                &SpanTextured<Colour, Test, DepthTested, true, BlendMode::Blend>,
+                                &SpanTextured<Colour, Test, DepthTested, true, BlendMode::Sub>};
+    parts.depth = DepthTested;
+    parts.key = Test == TexelTest::Key;
+    parts.mask = Test == TexelTest::Mask;
+    PutGroup(table, first, parts, plain);
+    parts.wrap = true;
+    PutGroup(table, first + SpanWrapOffset, parts, wrapping);
+}
+
+// A textured family's four common variants at offsets 0 plain, 8 depth, 16 key, 24 key + depth.
+template <TexturedColour Colour>
+constexpr void PutTexturedVariants(Table &table, int32_t base, const NameParts &parts) {
+    PutTexturedVariant<Colour, TexelTest::Plain, false>(table, base, parts);
+    PutTexturedVariant<Colour, TexelTest::Plain, true>(table, base + SpanVariantDepth, parts);
+    PutTexturedVariant<Colour, TexelTest::Key, false>(table, base + SpanVariantKey, parts);
+    PutTexturedVariant<Colour, TexelTest::Key, true>(table, base + SpanVariantKeyDepth, parts);
 }
 
 constexpr Table BuildSpanFillerTable() {
@@ -69,11 +78,13 @@ constexpr Table BuildSpanFillerTable() {
     PutGroup(table, SpanFlatBase, {"SpanFlat", false, false, false, false, false}, flat);
 
     // Unlit textured: plain, depth, key, key + depth, mask (the mask has no depth group: 5 x 8 slots).
-    PutTexturedFamily<TexturedSpanFiller>(table, SpanTexBase, "SpanTex", 5, true, &SpanTexturedEmpty);
-    PutTexturedFamily<GouraudSpecularTexturedSpanFiller>(table, SpanTexGouraudSpecBase, "SpanTexGouraudSpec", 4,
-                                                         false, &SpanGouraudSpecularTexturedEmpty);
-    PutTexturedFamily<GouraudTexturedSpanFiller>(table, SpanTexGouraudBase, "SpanTexGouraud", 4, false,
-                                                 &SpanGouraudTexturedEmpty);
+    PutTexturedVariants<TexturedColour::Unlit>(table, SpanTexBase, {"SpanTex", false, false, false, false, false});
+    PutTexturedVariant<TexturedColour::Unlit, TexelTest::Mask, false>(table, SpanTexBase + SpanVariantMask,
+                                                                      {"SpanTex", false, false, false, false, false});
+    PutTexturedVariants<TexturedColour::GouraudSpecular>(table, SpanTexGouraudSpecBase,
+                                                         {"SpanTexGouraudSpec", false, false, false, false, false});
+    PutTexturedVariants<TexturedColour::Gouraud>(table, SpanTexGouraudBase,
+                                                 {"SpanTexGouraud", false, false, false, false, false});
 
     const GouraudDepthSpanFiller gouraudDepth[4] = {
         &SpanGouraud<BlendMode::None, true>, &SpanGouraud<BlendMode::Add, true>,
@@ -85,7 +96,9 @@ constexpr Table BuildSpanFillerTable() {
     PutGroup(table, SpanGouraudBase, {"SpanGouraud", false, false, false, false, false}, gouraud);
 
     // Flat textured: plain, depth, key, key + depth, and the same four with flat specular.
-    PutTexturedFamily<TexturedSpanFiller>(table, SpanTexFlatBase, "SpanTexFlat", 8, false, &SpanTexturedEmpty);
+    PutTexturedVariants<TexturedColour::Flat>(table, SpanTexFlatBase, {"SpanTexFlat", false, false, false, false, false});
+    PutTexturedVariants<TexturedColour::FlatSpecular>(table, SpanTexFlatBase + SpanVariantFlatSpecular,
+                                                      {"SpanTexFlat", true, false, false, false, false});
 
     const FlatDepthSpanFiller flatDepth[4] = {&SpanFlatZ<BlendMode::None>, &SpanFlatZ<BlendMode::Add>,
                                               &SpanFlatZ<BlendMode::Blend>, &SpanFlatZ<BlendMode::Sub>};

@@ -57,8 +57,3 @@ Filler LookupSpanFiller(int32_t index) {
     const Filler *filler = std::get_if<Filler>(&SpanFillerTable[static_cast<size_t>(index)].fill);
     return filler != nullptr ? *filler : nullptr;
 }
-
-// Typed empty fillers, one per signature, held by the slots of families not drawn yet.
-void SpanTexturedEmpty(const TriangleEdge<3> *left, const TriangleEdge<3> *right, int32_t width);
-void SpanGouraudTexturedEmpty(const TriangleEdge<6> *left, const TriangleEdge<6> *right, int32_t width);
-void SpanGouraudSpecularTexturedEmpty(const TriangleEdge<9> *left, const TriangleEdge<9> *right, int32_t width);

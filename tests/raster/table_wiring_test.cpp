@@ -8,6 +8,7 @@
 #include "raster/draw_mode_table.h"
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"
+#include "raster/textured_fillers.h"
 
 namespace {
 
@@ -67,6 +68,30 @@ bool Holds(int32_t index, Filler expected) {
     return held != nullptr && *held == expected;
 }
 
+template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps>
+void ExpectTexturedGroup(int32_t first) {
+    using Filler = EdgePairSpanFiller<TexturedInterpolants<Colour>>;
+    const Filler members[4] = {&SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::None>,
+                               &SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::Add>,
+                               &SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::Blend>,
+                               &SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::Sub>};
+    for (int32_t mode = 0; mode < 4; ++mode) EXPECT_TRUE(Holds(first + mode, members[mode])) << first + mode;
+}
+
+template <TexturedColour Colour, TexelTest Test, bool DepthTested>
+void ExpectTexturedVariant(int32_t first) {
+    ExpectTexturedGroup<Colour, Test, DepthTested, false>(first);
+    ExpectTexturedGroup<Colour, Test, DepthTested, true>(first + SpanWrapOffset);
+}
+
+template <TexturedColour Colour>
+void ExpectTexturedVariants(int32_t base) {
+    ExpectTexturedVariant<Colour, TexelTest::Plain, false>(base);
+    ExpectTexturedVariant<Colour, TexelTest::Plain, true>(base + SpanVariantDepth);
+    ExpectTexturedVariant<Colour, TexelTest::Key, false>(base + SpanVariantKey);
+    ExpectTexturedVariant<Colour, TexelTest::Key, true>(base + SpanVariantKeyDepth);
+}
+
 TEST(SpanFillerTable, EverySlotHoldsItsListedFiller) {
     for (int32_t i = 0; i < SpanFillerCount; ++i)
         EXPECT_STREQ(SpanFillerTable[static_cast<size_t>(i)].name, ExpectedFillerNames[i]) << "slot " << i;
@@ -87,12 +112,13 @@ TEST(SpanFillerTable, EverySlotHoldsItsListedFiller) {
         EXPECT_TRUE(Holds(112 + mode, gouraud[mode]));
         EXPECT_TRUE(Holds(180 + mode, flatDepth[mode]));
     }
-    // Textured families, still to be drawn: their slots hold the empty filler of their own type.
-    for (int32_t i = 4; i < 44; ++i) EXPECT_TRUE(Holds<TexturedSpanFiller>(i, &SpanTexturedEmpty)) << i;
-    for (int32_t i = 44; i < 76; ++i)
-        EXPECT_TRUE(Holds<GouraudSpecularTexturedSpanFiller>(i, &SpanGouraudSpecularTexturedEmpty)) << i;
-    for (int32_t i = 76; i < 108; ++i) EXPECT_TRUE(Holds<GouraudTexturedSpanFiller>(i, &SpanGouraudTexturedEmpty)) << i;
-    for (int32_t i = 116; i < 180; ++i) EXPECT_TRUE(Holds<TexturedSpanFiller>(i, &SpanTexturedEmpty)) << i;
+    // Textured families: every slot holds its own member of the perspective-span engine.
+    ExpectTexturedVariants<TexturedColour::Unlit>(SpanTexBase);
+    ExpectTexturedVariant<TexturedColour::Unlit, TexelTest::Mask, false>(SpanTexBase + SpanVariantMask);
+    ExpectTexturedVariants<TexturedColour::GouraudSpecular>(SpanTexGouraudSpecBase);
+    ExpectTexturedVariants<TexturedColour::Gouraud>(SpanTexGouraudBase);
+    ExpectTexturedVariants<TexturedColour::Flat>(SpanTexFlatBase);
+    ExpectTexturedVariants<TexturedColour::FlatSpecular>(SpanTexFlatBase + SpanVariantFlatSpecular);
 }
 
 TEST(SpanFillerTable, IndexRuleAndTypedLookup) {
@@ -128,15 +154,21 @@ std::map<int, std::string> LiveSlots(int block) {
     return slots;
 }
 
-// What each name draws with now: the entries of this directory, or the empty entry for the families
-// still to come (wire entries and textured entries).
+// What each name draws with now: the entries of this directory, or the empty entry for the wire
+// entries still to come.
 TriangleEntry DrawnBy(const std::string &name) {
+#define KIRO_TEXTURED_NAMES(Name)                                                          \
+    {#Name "0", &Name##0}, {#Name "0Z", &Name##0Z}, {#Name "1", &Name##1}, {#Name "1Z", &Name##1Z}, \
+        {#Name "2", &Name##2}, {#Name "2Z", &Name##2Z}
     static const std::map<std::string, TriangleEntry> live = {
         {"DrawFlatPointTriangle", &DrawFlatPointTriangle},       {"DrawFlatPointTriangleZ", &DrawFlatPointTriangleZ},
         {"DrawGouraudPointTriangle", &DrawGouraudPointTriangle}, {"DrawGouraudPointTriangleZ", &DrawGouraudPointTriangleZ},
         {"DrawFlatTriangle", &DrawFlatTriangle},                 {"DrawFlatTriangleZ", &DrawFlatTriangleZ},
         {"DrawGouraudTriangle", &DrawGouraudTriangle},           {"DrawGouraudTriangleZ", &DrawGouraudTriangleZ},
+        KIRO_TEXTURED_NAMES(DrawUnlitTexturedTriangle),          KIRO_TEXTURED_NAMES(DrawFlatTexturedTriangle),
+        KIRO_TEXTURED_NAMES(DrawGouraudTexturedTriangle),        KIRO_TEXTURED_NAMES(DrawGouraudSpecularTexturedTriangle),
     };
+#undef KIRO_TEXTURED_NAMES
     const auto found = live.find(name);
     return found != live.end() ? found->second : &DrawEmptyTriangle;
 }

@@ -1,0 +1,48 @@
+// Texel source of the textured set-ups: the slot's own pixels, or for a source-bound slot the bound
+// Texture's pixels at this moment, from its first texel.
+#include "raster/texture_binding.h"
+
+#include "raster/raster_state.h"
+
+namespace {
+
+int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+
+}  // namespace
+
+bool BindTextureTexels(const TextureSlot *slot, bool &wraps) {
+    if (slot == nullptr) return false;
+    wraps = (slot->mode & TextureSlotPowerOfTwo) != 0;
+    TrueColorPixel *texels = slot->pixels;
+    int32_t width = slot->width;
+    int32_t height = slot->height;
+    int32_t row = slot->row;
+    if (wraps && (row < 0 || row > 30)) return false;
+    if ((slot->mode & TextureSlotSourceBound) != 0) {
+        const Texture *texture = slot->texture;
+        if (texture == nullptr || texture->pixels == nullptr || texture->firstTexelOffset < 0) return false;
+        texels = texture->pixels + texture->firstTexelOffset / 4;
+        // The Texture may have been given smaller pixels since it was bound. The slot's size and row
+        // would then address beyond them: draw clamped to what the Texture holds now instead.
+        const int32_t rowLength = wraps ? (int32_t{1} << row) : row;
+        const int32_t pitchTexels = texture->pitch / 4;
+        if (texture->width < width || texture->height < height || pitchTexels < rowLength) {
+            wraps = false;
+            row = Smaller(rowLength, pitchTexels);
+            width = Smaller(Smaller(width, texture->width), row);
+            height = Smaller(height, texture->height);
+        }
+    }
+    if (texels == nullptr || width <= 0 || height <= 0) return false;
+    RasterState &rs = theRasterState;
+    rs.texels = texels;
+    rs.texelRowOrShift = row;
+    if (wraps) {
+        rs.wrapMaskU = width - 1;
+        rs.wrapMaskV = height - 1;
+    } else {
+        rs.texelLastColumn = width - 1;
+        rs.texelLastRow = height - 1;
+    }
+    return true;
+}

@@ -1,0 +1,292 @@
+// The perspective-span engine behind every textured span filler. Included only by the files that
+// instantiate the fillers (textured_span_*.cpp), so the template is compiled in a few units.
+//
+// A span divides once per PerspectiveRun pixels: u and v are exact at the start of every run and
+// step linearly in 16.16 in between; the last run (1 to 16 pixels) ends exactly on the span's last
+// pixel. Per pixel: depth test, texel fetch, colour key, depth write (None only), colour and blend;
+// every interpolant steps for every pixel, drawn or skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/fixed.h"
+#include "raster/blend.h"
+#include "raster/depth.h"
+#include "raster/raster_state.h"
+#include "raster/textured_fillers.h"
+
+// A texel coordinate in texels to 16.16 with its rounding bias (wrapping 32-bit arithmetic).
+inline uint32_t ToTexelFixed(float texels, int32_t bias) {
+    return static_cast<uint32_t>(kiro_round_to_int(texels * 65536.0f)) + static_cast<uint32_t>(bias);
+}
+
+// Calls pixel(U, V) width times, left to right, with the 16.16 texel coordinates of each pixel.
+template <int N, class Pixel>
+inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width,
+                                Pixel &&pixel) {
+    const TexturedSpanConstants &c = theRasterState.texturedSpan;
+    float wR = left.value[0] + c.dOneOverZdX16;
+    float pR = left.value[1] + c.dUOverZdX16;
+    float qR = left.value[2] + c.dVOverZdX16;
+    const float zL = 1.0f / left.value[0];
+    float uL = zL * left.value[1];
+    float vL = zL * left.value[2];
+    int32_t runs = width >> PerspectiveRunShift;
+    int32_t rest = width & PerspectiveRunMask;
+    if (rest == 0) {
+        runs -= 1;
+        rest = PerspectiveRun;
+    }
+    for (; runs > 0; --runs) {
+        const float zR = 1.0f / wR;
+        const float uR = zR * pR;
+        const float vR = zR * qR;
+        uint32_t u = ToTexelFixed(uL, c.uRounding);
+        uint32_t v = ToTexelFixed(vL, c.vRounding);
+        // The run's step is a floor division by 16 (arithmetic shift).
+        const float uDifference = uR - uL;
+        const float vDifference = vR - vL;
+        const uint32_t du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) >> PerspectiveRunShift);
+        const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) >> PerspectiveRunShift);
+        for (int32_t k = 0; k < PerspectiveRun; ++k) {
+            pixel(u, v);
+            u += du;
+            v += dv;
+        }
+        wR += c.dOneOverZdX16;
+        pR += c.dUOverZdX16;
+        qR += c.dVOverZdX16;
+        uL = uR;
+        vL = vR;
+    }
+    // The last run ends on the exact values of the span's last pixel, one column left of right.
+    const float zR = 1.0f / (right.value[0] - c.dOneOverZdX);
+    const float uR = zR * (right.value[1] - c.dUOverZdX);
+    const float vR = zR * (right.value[2] - c.dVOverZdX);
+    uint32_t u = ToTexelFixed(uL, c.uRounding);
+    uint32_t v = ToTexelFixed(vL, c.vRounding);
+    uint32_t du = 0;
+    uint32_t dv = 0;
+    if (rest > 1) {
+        // Truncating division, so the last pixel lands on its own coordinate.
+        const float uDifference = uR - uL;
+        const float vDifference = vR - vL;
+        du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) / (rest - 1));
+        dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) / (rest - 1));
+    }
+    for (int32_t k = 0; k < rest; ++k) {
+        pixel(u, v);
+        u += du;
+        v += dv;
+    }
+}
+
+// The texture a span reads, copied from RasterState once per span.
+struct TexelSource {
+    const TrueColorPixel *texels;
+    int32_t rowOrShift;
+    int32_t limitU;  // wrap mask, or last column when clamping
+    int32_t limitV;  // wrap mask, or last row when clamping
+
+    template <bool Wraps>
+    static TexelSource FromRasterState(const RasterState &rs) {
+        if constexpr (Wraps) return {rs.texels, rs.texelRowOrShift, rs.wrapMaskU, rs.wrapMaskV};
+        else return {rs.texels, rs.texelRowOrShift, rs.texelLastColumn, rs.texelLastRow};
+    }
+
+    template <bool Wraps>
+    TrueColorPixel Fetch(uint32_t u, uint32_t v) const {
+        int32_t column = static_cast<int32_t>(u) >> 16;
+        int32_t row = static_cast<int32_t>(v) >> 16;
+        if constexpr (Wraps) {
+            return texels[(static_cast<ptrdiff_t>(row & limitV) << rowOrShift) + (column & limitU)];
+        } else {
+            column = column < 0 ? 0 : (column > limitU ? limitU : column);
+            row = row < 0 ? 0 : (row > limitV ? limitV : row);
+            return texels[static_cast<ptrdiff_t>(row) * rowOrShift + column];
+        }
+    }
+};
+
+inline int32_t TexelRed(TrueColorPixel t) { return static_cast<int32_t>((t >> 16) & 0xFF); }
+inline int32_t TexelGreen(TrueColorPixel t) { return static_cast<int32_t>((t >> 8) & 0xFF); }
+inline int32_t TexelBlue(TrueColorPixel t) { return static_cast<int32_t>(t & 0xFF); }
+
+inline TrueColorPixel PackChannels(int32_t r, int32_t g, int32_t b) {
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+}
+
+// A 16.16 colour accumulator of the Gouraud models, started from the left edge and stepped per pixel.
+struct ColourAccumulator {
+    uint32_t value;
+    uint32_t step;
+    ColourAccumulator(float edgeValue, RasterChannel channel)
+        : value(static_cast<uint32_t>(kiro_round_to_int(edgeValue * 65536.0f)) +
+                static_cast<uint32_t>(theRasterState.channelBias[channel])),
+          step(static_cast<uint32_t>(theRasterState.channelStep[channel])) {}
+    int32_t Whole() const { return static_cast<int32_t>(value) >> 16; }
+    int32_t Fixed() const { return static_cast<int32_t>(value); }
+    void Step() { value += step; }
+};
+
+// Texel channel modulated by a colour channel: bits 8 to 15 of the product (255 x 255 gives 254).
+inline int32_t Modulate(int32_t texel, int32_t colour) { return ((texel * colour) >> 8) & 0xFF; }
+
+inline int32_t Saturate255(int32_t v) { return v > 255 ? 255 : v; }
+
+// The colour models: Shade(source, dest) gives the pixel to store, Step() moves to the next pixel.
+template <TexturedColour Colour, BlendMode Mode, int N>
+struct TexelShader;
+
+template <BlendMode Mode, int N>
+struct TexelShader<TexturedColour::Unlit, Mode, N> {
+    int32_t factor;
+    explicit TexelShader(const TriangleEdge<N> &) : factor(theRasterState.blendFactor) {}
+    TrueColorPixel Shade(TrueColorPixel source, TrueColorPixel dest) const {
+        return BlendPixel<Mode>(source, dest, factor);
+    }
+    void Step() {}
+};
+
+template <BlendMode Mode, int N>
+struct TexelShader<TexturedColour::Flat, Mode, N> {
+    int32_t factor, red, green, blue;
+    explicit TexelShader(const TriangleEdge<N> &)
+        : factor(theRasterState.blendFactor), red(static_cast<int32_t>(theRasterState.modulateRed)),
+          green(static_cast<int32_t>(theRasterState.modulateGreen)),
+          blue(static_cast<int32_t>(theRasterState.modulateBlue)) {}
+    TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
+        const TrueColorPixel source =
+            PackChannels(Modulate(TexelRed(t), red), Modulate(TexelGreen(t), green), Modulate(TexelBlue(t), blue));
+        return BlendPixel<Mode>(source, dest, factor);
+    }
+    void Step() {}
+};
+
+template <BlendMode Mode, int N>
+struct TexelShader<TexturedColour::FlatSpecular, Mode, N> {
+    int32_t factor, red, green, blue, specularRed, specularGreen, specularBlue;
+    explicit TexelShader(const TriangleEdge<N> &)
+        : factor(theRasterState.blendFactor), red(static_cast<int32_t>(theRasterState.modulateRed)),
+          green(static_cast<int32_t>(theRasterState.modulateGreen)),
+          blue(static_cast<int32_t>(theRasterState.modulateBlue)),
+          specularRed(static_cast<int32_t>((theRasterState.flatSpecularRed >> 16) & 0xFF)),
+          specularGreen(static_cast<int32_t>((theRasterState.flatSpecularGreen >> 8) & 0xFF)),
+          specularBlue(static_cast<int32_t>(theRasterState.flatSpecularBlue & 0xFF)) {}
+    TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
+        const TrueColorPixel source = PackChannels(Saturate255(Modulate(TexelRed(t), red) + specularRed),
+                                                   Saturate255(Modulate(TexelGreen(t), green) + specularGreen),
+                                                   Saturate255(Modulate(TexelBlue(t), blue) + specularBlue));
+        return BlendPixel<Mode>(source, dest, factor);
+    }
+    void Step() {}
+};
+
+template <BlendMode Mode, int N>
+struct TexelShader<TexturedColour::Gouraud, Mode, N> {
+    int32_t factor;
+    ColourAccumulator red, green, blue;
+    explicit TexelShader(const TriangleEdge<N> &left)
+        : factor(theRasterState.blendFactor), red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
+          blue(left.value[5], ChannelBlue) {}
+    TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
+        const TrueColorPixel source = PackChannels(Modulate(TexelRed(t), red.Whole()),
+                                                   Modulate(TexelGreen(t), green.Whole()),
+                                                   Modulate(TexelBlue(t), blue.Whole()));
+        return BlendPixel<Mode>(source, dest, factor);
+    }
+    void Step() {
+        red.Step();
+        green.Step();
+        blue.Step();
+    }
+};
+
+// One channel of the Gouraud specular model, worked at its place p in the pixel word so that the
+// fraction bits of the specular below that place take part in the saturation and the blend.
+// Wrapping 32-bit arithmetic; the blend's product is exact.
+template <BlendMode Mode>
+inline uint32_t SpecularChannel(int32_t lit, int32_t specular, int32_t dest, int p, int32_t factor) {
+    const int32_t limit = 255 << p;
+    const uint32_t litPlaced = static_cast<uint32_t>(lit) << p;
+    const uint32_t destPlaced = static_cast<uint32_t>(dest) << p;
+    int32_t v = static_cast<int32_t>(litPlaced + static_cast<uint32_t>(specular));
+    if (v > limit) v = limit;
+    int64_t out = v;
+    if constexpr (Mode == BlendMode::Add) {
+        int32_t sum = static_cast<int32_t>(destPlaced + litPlaced + static_cast<uint32_t>(specular));
+        if (sum > limit) sum = limit;
+        out = sum;
+    } else if constexpr (Mode == BlendMode::Sub) {
+        const int32_t difference = static_cast<int32_t>(static_cast<uint32_t>(v) - destPlaced);
+        out = difference < 0 ? 0 : difference;
+    } else if constexpr (Mode == BlendMode::Blend) {
+        out = v + ((static_cast<int64_t>(destPlaced) - v) * factor >> 8);
+    }
+    return static_cast<uint32_t>(static_cast<uint64_t>(out) >> p) & 0xFFu;
+}
+
+template <BlendMode Mode, int N>
+struct TexelShader<TexturedColour::GouraudSpecular, Mode, N> {
+    int32_t factor;
+    ColourAccumulator red, green, blue, specularRed, specularGreen, specularBlue;
+    explicit TexelShader(const TriangleEdge<N> &left)
+        : factor(theRasterState.blendFactor), red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
+          blue(left.value[5], ChannelBlue), specularRed(left.value[6], ChannelSpecularRed),
+          specularGreen(left.value[7], ChannelSpecularGreen), specularBlue(left.value[8], ChannelSpecularBlue) {}
+    TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
+        // Red keeps the specular's 16 fraction bits, green 8, blue none.
+        const uint32_t r = SpecularChannel<Mode>(Modulate(TexelRed(t), red.Whole()), specularRed.Fixed(),
+                                                 TexelRed(dest), 16, factor);
+        const uint32_t g = SpecularChannel<Mode>(Modulate(TexelGreen(t), green.Whole()),
+                                                 specularGreen.Fixed() >> 8, TexelGreen(dest), 8, factor);
+        const uint32_t b = SpecularChannel<Mode>(Modulate(TexelBlue(t), blue.Whole()), specularBlue.Fixed() >> 16,
+                                                 TexelBlue(dest), 0, factor);
+        return (r << 16) | (g << 8) | b;
+    }
+    void Step() {
+        red.Step();
+        green.Step();
+        blue.Step();
+        specularRed.Step();
+        specularGreen.Step();
+        specularBlue.Step();
+    }
+};
+
+template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right, int32_t width) {
+    static_assert(Test != TexelTest::Mask || Colour == TexturedColour::Unlit, "only the unlit family masks");
+    constexpr int N = TexturedInterpolants<Colour>;
+    const RasterState &rs = theRasterState;
+    const TexelSource source = TexelSource::FromRasterState<Wraps>(rs);
+    TexelShader<Colour, Mode, N> shader(*left);
+    const TrueColorPixel mask = rs.maskColor;
+    TrueColorPixel *pixel = rs.colorRow + left->x;
+    [[maybe_unused]] DepthBufferValue *depth = nullptr;
+    [[maybe_unused]] DepthBufferValue z = 0;
+    [[maybe_unused]] int32_t depthStep = 0;
+    if constexpr (DepthTested) {
+        depth = rs.depthRow + left->x;
+        z = DepthFromOneOverZ(left->value[0]);
+        depthStep = rs.depthStep;
+    }
+    WalkPerspectiveRuns(*left, *right, width, [&](uint32_t u, uint32_t v) {
+        bool visible = true;
+        if constexpr (DepthTested) visible = DepthPasses(z, *depth);
+        if (visible) {
+            const TrueColorPixel texel = source.Fetch<Wraps>(u, v);
+            if (Test == TexelTest::Plain || !IsColorKey(texel)) {
+                if constexpr (DepthTested && Mode == BlendMode::None) *depth = z;
+                *pixel = shader.Shade(Test == TexelTest::Mask ? mask : texel, *pixel);
+            }
+        }
+        shader.Step();
+        ++pixel;
+        if constexpr (DepthTested) {
+            ++depth;
+            z = StepDepth(z, depthStep);
+        }
+    });
+}

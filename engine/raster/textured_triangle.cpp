@@ -1,0 +1,131 @@
+// The textured triangle set-up shared by the unlit, flat-textured, Gouraud textured and Gouraud
+// specular textured entries, and the entries themselves (texture slot, coordinate set, variant).
+#include "kiro/material.h"
+#include "raster/blend.h"
+#include "raster/plane_gradients.h"
+#include "raster/raster_state.h"
+#include "raster/scanline_walk.h"
+#include "raster/span_filler_table.h"
+#include "raster/texture_binding.h"
+#include "raster/textured_fillers.h"
+#include "raster/textured_gradients.h"
+#include "raster/triangle_corners.h"
+#include "raster/triangle_entries.h"
+#include "render/render_state.h"
+
+namespace {
+
+// First SpanFillerTable slot of each family.
+template <TexturedColour Family>
+constexpr int32_t FamilyBase = Family == TexturedColour::Unlit     ? SpanTexBase
+                               : Family == TexturedColour::Flat    ? SpanTexFlatBase
+                               : Family == TexturedColour::Gouraud ? SpanTexGouraudBase
+                                                                   : SpanTexGouraudSpecBase;
+
+template <int N>
+void PutCornerColour(TriangleCorner<N> &corner, int first, uint32_t color) {
+    corner.value[first] = ColorRed(color);
+    corner.value[first + 1] = ColorGreen(color);
+    corner.value[first + 2] = ColorBlue(color);
+}
+
+// One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
+// 0, 8, 16 or 24 (the set-up adds the mask or flat-specular offset where the material asks for it).
+template <TexturedColour Family, bool DepthTested>
+void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices, int32_t textureSlot,
+                          int32_t cornerSet, int32_t variant) {
+    constexpr int N = TexturedInterpolants<Family>;
+    using Filler = EdgePairSpanFiller<N>;
+
+    const Viewport *viewport = CurrentViewport;
+    if (viewport == nullptr || viewport->frameBuffer == nullptr) return;
+    if (DepthTested && viewport->depthBuffer == nullptr) return;
+    RasterState &rs = theRasterState;
+
+    const TriangleSide side = ChooseTriangleSide(polygon);
+    const Material *material = side.material;
+    if (material == nullptr) return;
+    TriangleCorner<N> corners[3];
+    PrepareCornerPositions(corners, polygon, vertices, side);
+    for (int i = 0; i < 3; ++i) {
+        const int32_t polygonCorner = side.polygonCorner[i];
+        const PolygonCorner &coordinates = polygon->corners[polygonCorner];
+        corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
+        corners[i].value[1] = cornerSet == 0 ? coordinates.u0 : coordinates.u1;
+        corners[i].value[2] = cornerSet == 0 ? coordinates.v0 : coordinates.v1;
+        if constexpr (N >= 6) PutCornerColour(corners[i], 3, polygon->colors[polygonCorner]);
+        if constexpr (N >= 9) PutCornerColour(corners[i], 6, polygon->speculars[polygonCorner]);
+    }
+
+    if constexpr (Family == TexturedColour::Unlit) {
+        // Slot 1 without depth buffer draws the colour-op colour through the texture's key.
+        if (textureSlot == 1 && !DepthTested && (material->flags & MaterialFlagColorOp) != 0) {
+            variant = SpanVariantMask;
+            rs.maskColor = material->colorOpColor;
+        }
+    }
+    if constexpr (Family == TexturedColour::Flat) {
+        const uint32_t face = polygon->colors[0];
+        rs.modulateRed = (face >> 16) & 0xFFu;
+        rs.modulateGreen = (face >> 8) & 0xFFu;
+        rs.modulateBlue = face & 0xFFu;
+        if ((material->flags & MaterialFlagSpecular) != 0) {
+            const uint32_t specular = polygon->speculars[0];
+            rs.flatSpecularRed = specular & 0xFF0000u;
+            rs.flatSpecularGreen = specular & 0xFF00u;
+            rs.flatSpecularBlue = specular & 0xFFu;
+            variant += SpanVariantFlatSpecular;
+        }
+    }
+    if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) return;
+
+    bool wraps = false;
+    if (textureSlot < 0 || textureSlot > 2 || !BindTextureTexels(&material->slots[textureSlot], wraps)) return;
+    BlendMode mode = BlendMode::None;
+    if (!ResolveBlend(material, mode)) return;
+    const int32_t index = FamilyBase<Family> + variant + (wraps ? SpanWrapOffset : 0) + static_cast<int32_t>(mode);
+    const Filler filler = LookupSpanFiller<Filler>(index);
+    if (filler == nullptr) return;
+
+    rs.colorRow = viewport->frameBuffer;
+    rs.pitchPixels = static_cast<int32_t>(viewport->pitch);
+    rs.pitchBytes = rs.pitchPixels * 4;
+    if constexpr (DepthTested) rs.depthRow = viewport->depthBuffer;
+
+    const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+    const PlaneGradients<N> gradients = ComputeAreaGradients(corners);
+    StoreTexturedGradients(gradients, corners);
+    TriangleEdges<N> edges;
+    SetupTriangleEdges(edges, order, corners, gradients);
+    WalkTriangle<DepthTested>(edges, order.middleOnRight(),
+                              [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+                                  filler(&left, &right, width);
+                              });
+}
+
+// The six entries of a family: slots 0 and 1 read coordinate set 0, the environment map set 1;
+// slot 1 is the colour-keyed one.
+template <TexturedColour Family, int32_t TextureSlot, bool DepthTested>
+void DrawFamilyTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
+    constexpr int32_t cornerSet = TextureSlot == 2 ? 1 : 0;
+    constexpr int32_t variant =
+        (TextureSlot == 1 ? SpanVariantKey : 0) + (DepthTested ? SpanVariantDepth : 0);
+    DrawTexturedTriangle<Family, DepthTested>(polygon, vertices, TextureSlot, cornerSet, variant);
+}
+
+}  // namespace
+
+void StepTexturedEdge(TriangleEdge<3> *edge) { StepTriangleEdge(*edge); }
+
+#define KIRO_TEXTURED_ENTRIES(Name, family)                                                                   \
+    void Name##0(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, false>(p, v); }  \
+    void Name##0Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, true>(p, v); }  \
+    void Name##1(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, false>(p, v); }  \
+    void Name##1Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, true>(p, v); }  \
+    void Name##2(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, false>(p, v); }  \
+    void Name##2Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, true>(p, v); }
+
+KIRO_TEXTURED_ENTRIES(DrawUnlitTexturedTriangle, TexturedColour::Unlit)
+KIRO_TEXTURED_ENTRIES(DrawFlatTexturedTriangle, TexturedColour::Flat)
+KIRO_TEXTURED_ENTRIES(DrawGouraudTexturedTriangle, TexturedColour::Gouraud)
+KIRO_TEXTURED_ENTRIES(DrawGouraudSpecularTexturedTriangle, TexturedColour::GouraudSpecular)
