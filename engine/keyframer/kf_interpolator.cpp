@@ -29,6 +29,8 @@ const KfInterpolator *FindKfInterpolator(int32_t id) {
 
 void RegisterBuiltInKfInterpolators() {
     RegisterKfInterpolator(&kKfLinearInterpolator);
+    RegisterKfInterpolator(&kKfTcbInterpolator);
+    RegisterKfInterpolator(&kKfEventInterpolator);
     RegisterKfInterpolator(&kKfStepInterpolator);
 }
 

@@ -26,6 +26,8 @@ void RegisterBuiltInKfInterpolators();                             // linear, TC
 void ClearKfInterpolatorsForTesting();
 
 extern const KfInterpolator kKfLinearInterpolator;
+extern const KfInterpolator kKfTcbInterpolator;
+extern const KfInterpolator kKfEventInterpolator;
 extern const KfInterpolator kKfStepInterpolator;
 
 // The "nothing" entries of the built-in descriptors, one per signature: they only return 1.

@@ -87,7 +87,11 @@ KIRO_API KfSequence *KfSequencePlay(KfSequence *sequence, void *context, uint32_
     if (!IsSequenceAlive(ref) || !BindAndPrepareChannels(played)) return nullptr;
     if (played->rangeStart == played->rangeEnd) played->rangeEnd += 1.0f;
     KfGlobals *globals = g_kf.globals;
-    if (AddCollectionElement(globals->sorter.playing, AsKey(played), 0) == 0) return nullptr;
+    // Played in place again, a sequence keeps its one place in the playing list.
+    if (FindCollectionElement(globals->sorter.playing, AsKey(played)) == 0 &&
+        AddCollectionElement(globals->sorter.playing, AsKey(played), 0) == 0) {
+        return nullptr;
+    }
     SortKfPriorities(globals);
     played->lastTimerRead = TimerRead();
     played->time = 0.0f;

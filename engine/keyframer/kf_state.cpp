@@ -82,25 +82,52 @@ bool CallSequenceCallbacks(const SequenceSnapshot &order, Phase phase, uint32_t 
 // the time its parent has this tick. Among equals, ascending handle value as the registry keeps them.
 struct GroupSnapshot {
     KfGroupRef *items = nullptr;
+    int32_t *depths = nullptr;
     int32_t count = 0;
 
     GroupSnapshot() = default;
     GroupSnapshot(const GroupSnapshot &) = delete;
     GroupSnapshot &operator=(const GroupSnapshot &) = delete;
-    ~GroupSnapshot() { FreeMemory(items); }
+    ~GroupSnapshot() {
+        FreeMemory(items);
+        FreeMemory(depths);
+    }
 };
+
+int32_t DepthOf(const KfGroup *group) {
+    int32_t depth = 0;
+    for (const KfGroup *at = group->parent; at != nullptr && depth < 65536; at = at->parent) ++depth;
+    return depth;
+}
 
 void TakePlayingGroups(const KfGlobals *globals, GroupSnapshot *snapshot) {
     const Collection *playing = globals->playingGroups;
     if (playing->count <= 0) return;
     snapshot->items = static_cast<KfGroupRef *>(AllocateKfArray(playing->count, sizeof(KfGroupRef)));
-    if (snapshot->items == nullptr) return;
+    snapshot->depths = static_cast<int32_t *>(AllocateKfArray(playing->count, sizeof(int32_t)));
+    if (snapshot->items == nullptr || snapshot->depths == nullptr) return;
+    bool nested = false;
     for (int32_t i = 0; i < playing->count; ++i) {
         auto *group = reinterpret_cast<KfGroup *>(playing->entries[i].key);
-        snapshot->items[snapshot->count++] = KfGroupRef{group, group->id};
+        snapshot->items[snapshot->count] = KfGroupRef{group, group->id};
+        snapshot->depths[snapshot->count] = DepthOf(group);
+        nested = nested || snapshot->depths[snapshot->count] > 0;
+        snapshot->count += 1;
     }
-    std::stable_sort(snapshot->items, snapshot->items + snapshot->count,
-                     [](const KfGroupRef &a, const KfGroupRef &b) { return a.group->level > b.group->level; });
+    if (!nested) return;
+    // Stable insertion sort by depth: groups are few.
+    for (int32_t i = 1; i < snapshot->count; ++i) {
+        const KfGroupRef item = snapshot->items[i];
+        const int32_t depth = snapshot->depths[i];
+        int32_t j = i;
+        while (j > 0 && snapshot->depths[j - 1] > depth) {
+            snapshot->items[j] = snapshot->items[j - 1];
+            snapshot->depths[j] = snapshot->depths[j - 1];
+            --j;
+        }
+        snapshot->items[j] = item;
+        snapshot->depths[j] = depth;
+    }
 }
 
 void AdvanceGroup(KfGroup *group, float now) {

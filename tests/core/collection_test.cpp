@@ -117,7 +117,9 @@ TEST_P(CollectionModelTest, RandomOperationsMatchTheModel) {
         }
         ASSERT_EQ(collection->count, static_cast<int32_t>(model.Count()));
         ASSERT_EQ(FindCollectionElement(collection, key), model.Contains(key) ? key : 0);
-        if (step % 50 == 0) ASSERT_EQ(VisitAll(collection), model.Order()) << "step " << step;
+        if (step % 50 == 0) {
+            ASSERT_EQ(VisitAll(collection), model.Order()) << "step " << step;
+        }
     }
     EXPECT_EQ(VisitAll(collection), model.Order());
     EXPECT_EQ(DeleteCollection(collection), 1);

@@ -70,13 +70,41 @@ KIRO_API int32_t KfEnumKey(KfSequence *sequence, KfEnumKeyFunc function, void *d
 KIRO_API void KfKeySetLastTime(float time);                                            /* sets the keyframer-wide last key time */
 KIRO_API float KfKeyGetLastTime(void);                                                 /* the keyframer-wide last key time */
 
-/* Groups */
+/* Groups and chapters */
 KIRO_API KfGroup *KfGroupCreate(void);                                                 /* a new, stopped group */
+KIRO_API KfGroup *KfGroupDuplicate(KfGroup *group);                                    /* an unplayed copy with copies of the members */
 KIRO_API KfGroup *KfCheckGroup(KfGroup *group);                                        /* the group when registered, else null */
 KIRO_API int32_t KfGroupFree(KfGroup *group);                                          /* frees the group with its member sequences */
 KIRO_API KfSequence *KfGroupAssignSequence(KfGroup *group, KfSequence *sequence, uint32_t flags); /* adds a member (flag 1: itself) */
 KIRO_API int32_t KfGroupReleaseSequence(KfGroup *group, KfSequence *sequence);         /* removes a member from the group */
+KIRO_API int32_t KfGroupAssignGroup(KfGroup *parent, KfGroup *child);                  /* the child takes the parent's time */
+KIRO_API int32_t KfGroupReleaseGroup(KfGroup *parent, KfGroup *child);                 /* the child runs on its own again */
+KIRO_API int32_t KfGroupPlay(KfGroup *group);                                          /* starts or continues playback */
+KIRO_API int32_t KfGroupStop(KfGroup *group);                                          /* stops the group's clock */
+KIRO_API int32_t KfGroupPause(KfGroup *group);                                         /* pauses the group's clock */
+KIRO_API int32_t KfGroupResume(KfGroup *group);                                        /* continues; from 0 after a stop */
+KIRO_API float KfGroupSeek(KfGroup *group, float time, int32_t mode);                  /* mode 0 absolute, 1 relative, 2 from the end */
 KIRO_API int32_t KfGroupUpdate(KfGroup *group);                                        /* applies the range and loop rules */
+KIRO_API uint32_t KfGroupGetState(KfGroup *group);                                     /* playing 1, paused 2, stopped 4, end 8, loop 16 */
+KIRO_API int32_t KfGroupSetLoop(KfGroup *group, int32_t on);                           /* loops the group over its range when on */
+KIRO_API int32_t KfGroupGetLoop(KfGroup *group);                                       /* 1 when looping */
+KIRO_API int32_t KfGroupAttachTimer(KfGroup *group, const KfTimer *timer);             /* drives the group by a client clock */
+KIRO_API KfTimerReadFunc KfGroupGetTimerRead(KfGroup *group);                          /* the attached clock's read function */
+KIRO_API int32_t KfGroupAddChapter(KfGroup *group, const KfChapter *chapter);          /* adds or replaces a time mark */
+KIRO_API int32_t KfGroupGetNumberChapter(KfGroup *group);                              /* number of chapters */
+KIRO_API int32_t KfGroupGetCurrentChapter(KfGroup *group);                             /* index of the chapter at the current time */
+KIRO_API KfChapter *KfGroupGetCurrentChapterInfo(KfGroup *group);                      /* the chapter at the current time */
+KIRO_API KfChapter *KfGroupGetChapterInfo(KfGroup *group, int32_t index);              /* chapter index, or null */
+KIRO_API int32_t KfGroupSetCurrentChapter(KfGroup *group, int32_t index);              /* seeks to a chapter */
+KIRO_API float KfGroupGetCurrentTime(KfGroup *group);                                  /* the members' time */
+KIRO_API float KfGroupGetTotalTime(KfGroup *group);                                    /* range end minus range start */
+KIRO_API int32_t KfGroupSetRange(KfGroup *group, float start, float end);              /* 0 unless start < end */
+KIRO_API int32_t KfGroupSetTimeScale(KfGroup *group, float scale);                     /* local time to group time; 0 refused */
+KIRO_API float KfGroupGetTimeScale(KfGroup *group);                                    /* the time scale */
+KIRO_API int32_t KfGroupSetStateCallBack(KfGroup *group, KfGroupStateFunc function, void *data); /* adds a state callback */
+KIRO_API void KfGroupSetCallbackGroupPlay(KfGroupPlayFunc function);                   /* told which top-level group plays */
+KIRO_API void KfSetLastGroup(KfGroup *group);                                          /* remembers a group */
+KIRO_API KfGroup *KfGetLastGroup(void);                                                /* the group last remembered */
 
 KIRO_END_DECLS
 
