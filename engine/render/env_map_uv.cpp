@@ -23,15 +23,19 @@ void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
 
 void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
     const Matrix3x4 &view = FrameCamera->viewMatrix;
+    const Skeleton *skeleton = mesh->skeleton;
+    const bool bound = skeleton != nullptr && skeleton->bones != nullptr && mesh->skinWeights != nullptr;
     for (int corner = 0; corner < 3; ++corner) {
         const uint32_t vertexIndex = polygon->vertexIndex[corner];
         const MeshVertex &vertex = mesh->vertices[vertexIndex];
-        const SkinWeight &weight = mesh->skinWeights[vertexIndex];
         const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
         Vector3 blended = {0.0f, 0.0f, 0.0f};
-        const uint32_t influences = vertex.word & VertexInfluenceMask;
+        const uint32_t influences = bound ? vertex.word & VertexInfluenceMask : 0u;
         for (uint32_t k = 0; k < influences; ++k) {
-            const Bone *bone = mesh->skeleton->bones[(weight.boneIndices >> (8 * k)) & 255u];
+            const SkinWeight &weight = mesh->skinWeights[vertexIndex];
+            const uint32_t boneIndex = (weight.boneIndices >> (8 * k)) & 255u;
+            if (boneIndex >= static_cast<uint32_t>(skeleton->boneCount)) continue;
+            const Bone *bone = skeleton->bones[boneIndex];
             const Matrix3x4 &c = bone->skinningMatrix;
             const float w = weight.weights[k];
             blended.x += w * Dot3(c.m[0], n);

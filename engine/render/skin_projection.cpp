@@ -19,16 +19,20 @@ void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport, const Camera *came
     const float focal = camera->focal;
     const float nearPlane = camera->nearPlane;
     const float farPlane = camera->farPlane;
+    // Without a skeleton or weights a skinned mesh has nothing to blend: its vertices sit at the origin.
+    const bool bound = skeleton != nullptr && skeleton->bones != nullptr && mesh->skinWeights != nullptr;
     for (int32_t i = 0; i < mesh->vertexCount; ++i) {
         MeshVertex *vertex = &mesh->vertices[i];
         vertex->word &= ~static_cast<uint32_t>(VertexOutcodeMask);
         float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-        const uint32_t influences = vertex->word & VertexInfluenceMask;
-        const SkinWeight &weight = mesh->skinWeights[i];
+        const uint32_t influences = bound ? vertex->word & VertexInfluenceMask : 0u;
+        const SkinWeight *weight = bound ? &mesh->skinWeights[i] : nullptr;
         for (uint32_t k = 0; k < influences; ++k) {
-            const Bone *bone = skeleton->bones[(weight.boneIndices >> (8 * k)) & 255u];
+            const uint32_t boneIndex = (weight->boneIndices >> (8 * k)) & 255u;
+            if (boneIndex >= static_cast<uint32_t>(skeleton->boneCount)) continue;  // names no bone
+            const Bone *bone = skeleton->bones[boneIndex];
             const Matrix3x4 &c = bone->skinningMatrix;
-            const float w = weight.weights[k];
+            const float w = weight->weights[k];
             const float dx = vertex->modelPosition.x - bone->restPosition.x;
             const float dy = vertex->modelPosition.y - bone->restPosition.y;
             const float dz = vertex->modelPosition.z - bone->restPosition.z;

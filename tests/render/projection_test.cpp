@@ -212,6 +212,27 @@ TEST_F(SkinFixture, BlendsBonesWithoutPivotAndProjectsFromTheEye) {
     EXPECT_EQ(vertices[3].inverseZ, 1.0f / 1000.0f);
 }
 
+TEST_F(SkinFixture, InfluencesNamingNoBoneOrAMissingSkeletonAddNothing) {
+    SetVertices({{12.0f, 0.0f, 0.0f}, {12.0f, 0.0f, 0.0f}});
+    weights.assign(2, SkinWeight{});
+    vertices[0].word = 2;
+    weights[0] = {{1.0f, 1.0f, 0.0f}, 1u | (7u << 8)};  // bone 7 does not exist
+    vertices[1].word = 1;
+    weights[1] = {{1.0f, 0.0f, 0.0f}, 0u};
+    mesh.skinWeights = weights.data();
+    SkinAndProjectMesh(&mesh, &viewport, &camera);
+    EXPECT_EQ(vertices[0].worldPosition.y, 2.0f);  // bone 1 alone
+    EXPECT_EQ(vertices[0].worldPosition.z, 5.0f);
+
+    mesh.skeleton = nullptr;  // a skinned mesh whose skeleton was removed
+    SkinAndProjectMesh(&mesh, &viewport, &camera);
+    EXPECT_EQ(vertices[1].worldPosition.x, 0.0f);
+    mesh.skeleton = &skeleton;
+    mesh.skinWeights = nullptr;
+    SkinAndProjectMesh(&mesh, &viewport, &camera);
+    EXPECT_EQ(vertices[0].worldPosition.x, 0.0f);
+}
+
 TEST_F(SkinFixture, SkinnedEnvironmentCoordinatesUseTheBlendedNormalInViewSpace) {
     SetVertices({{12.0f, 0.0f, 0.0f}, {0, 0, 0}, {0, 0, 0}});
     weights.assign(3, SkinWeight{});
