@@ -1,5 +1,6 @@
 // Whole frames of DrawScene compared pixel-exact with PNG fixtures: a cube, a cube hierarchy, a
-// billboard and a skinned strip, each depth-sorted and depth-buffered, at 64 x 48.
+// billboard, a skinned strip and a billboard in front of a cube, each depth-sorted and depth-buffered,
+// at 64 x 48.
 //
 // A mismatch writes the frame as <name>.actual.png beside the fixture. KIRO_UPDATE_GOLDENS=1 writes
 // the fixtures themselves (look at them before committing).
@@ -41,7 +42,7 @@ void WritePng(const std::string &path, const std::vector<unsigned char> &rgb) {
     stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
 }
 
-enum class Content { Cube, Hierarchy, Billboard, SkinnedStrip };
+enum class Content { Cube, Hierarchy, Billboard, SkinnedStrip, Overlap };
 
 struct GoldenCase {
     const char *name;
@@ -87,6 +88,14 @@ TEST_P(DrawSceneGolden, MatchesTheFixture) {
         ASSERT_NE(SampleCamera(scene, 120.0f), nullptr);
         ASSERT_NE(SampleBillboard(scene, 0.0f, 0.0f), nullptr);
         break;
+    case Content::Overlap: {  // a billboard in front of the cube's corner: nearer faces must win
+        ASSERT_NE(SampleCamera(scene, 180.0f), nullptr);
+        ASSERT_NE(SampleCubeHierarchy(scene, 0.0f, 0), nullptr);
+        Mesh *billboard = SampleBillboard(scene, 25.0f, 15.0f);
+        ASSERT_NE(billboard, nullptr);
+        SetMeshModelPosition(billboard, 25.0f, 15.0f, -60.0f);
+        break;
+    }
     case Content::SkinnedStrip:
         ASSERT_NE(SampleCamera(scene, 200.0f), nullptr);
         ASSERT_NE(SampleSkinnedStrip(scene, -60.0f, -20.0f, 50.0f, nullptr), nullptr);
@@ -125,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, DrawSceneGolden,
                                            GoldenCase{"billboard_sorted", Content::Billboard, 0},
                                            GoldenCase{"billboard_buffered", Content::Billboard, 1},
                                            GoldenCase{"skinned_strip_sorted", Content::SkinnedStrip, 0},
-                                           GoldenCase{"skinned_strip_buffered", Content::SkinnedStrip, 1}),
+                                           GoldenCase{"skinned_strip_buffered", Content::SkinnedStrip, 1},
+                                           GoldenCase{"overlap_sorted", Content::Overlap, 0},
+                                           GoldenCase{"overlap_buffered", Content::Overlap, 1}),
                          [](const ::testing::TestParamInfo<GoldenCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
