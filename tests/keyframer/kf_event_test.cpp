@@ -6,7 +6,6 @@ namespace {
 
 using namespace kftest;
 
-KfSequence *g_running = nullptr;
 
 int32_t LogFire(KfSequence *, uintptr_t key, uintptr_t) {
     Log("fire:" + std::to_string(key));

@@ -369,6 +369,17 @@ TEST_F(SequenceTest, CallbacksThatFreeTheirSequence) {
     Tick(0.1f);
 }
 
+TEST_F(SequenceTest, PlayingInPlaceAgainKeepsOnePlaceInThePlayingList) {
+    KfSequence *sequence = MakeRamp();
+    float value = 0.0f;
+    KfSequencePlay(sequence, &value, 0x81);
+    KfSequencePlay(sequence, &value, 0x81);
+    EXPECT_EQ(g_kf.globals->sorter.playing->count, 1);
+    KfSequenceFree(sequence);  // nothing of it may stay behind in the list the tick reads
+    EXPECT_EQ(g_kf.globals->sorter.playing->count, 0);
+    Tick(0.1f);
+}
+
 TEST_F(SequenceTest, MergedUnboundChannelsWriteNothing) {
     float value = 0.0f;
     KfSequence *played = KfSequencePlay(MakeRamp(), &value, 0);
