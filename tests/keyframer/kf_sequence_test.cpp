@@ -219,7 +219,8 @@ TEST_F(SequenceTest, RangeAndAccessorsRefuseBadInput) {
     EXPECT_EQ(KfSequenceSetRange(sequence, 1.0f, 3.0f), 1);
     EXPECT_EQ(KfSequenceGetTotalTime(sequence), 2.0f);
     EXPECT_EQ(KfSequenceSetCallBack(sequence, nullptr), 0);
-    auto *stranger = reinterpret_cast<KfSequence *>(&g_clock + 64);
+    KfSequence unregistered{};
+    KfSequence *stranger = &unregistered;
     EXPECT_EQ(KfSequenceGetContext(stranger, 0), nullptr);
     EXPECT_EQ(KfSequenceGetContext(nullptr, 1), nullptr);
     EXPECT_EQ(KfSequenceFree(stranger), 0);
