@@ -1,8 +1,8 @@
 // The DrawModeTable: five blocks of 128 entries and the selector that picks a block.
 //
-// The wire entries (drawn by the line routines) are not drawn here yet: their slots carry the
-// entry's name and hold the empty entry until the line routines are added.
+// The wire entries are drawn by the line routines (render/wire_triangles.h).
 #include "raster/draw_mode_table.h"
+#include "render/wire_triangles.h"
 
 void DrawEmptyTriangle(const MeshPolygon *, const MeshVertex *) {}
 
@@ -11,8 +11,6 @@ namespace {
 using Block = std::array<DrawModeSlot, DrawModeBlockSlots>;
 
 constexpr DrawModeSlot Empty{"DrawEmptyTriangle", &DrawEmptyTriangle};
-
-constexpr DrawModeSlot Pending(const char *name) { return {name, &DrawEmptyTriangle}; }
 
 // Slot numbers: 2 x kind, + 1 for the depth-buffered frame.
 enum : int32_t {
@@ -31,15 +29,15 @@ constexpr Block MakeBlock(bool gouraud, const TexturedEntries &textured) {
     if (gouraud) {
         block[SlotPoints] = {"DrawGouraudPointTriangle", &DrawGouraudPointTriangle};
         block[SlotPointsZ] = {"DrawGouraudPointTriangleZ", &DrawGouraudPointTriangleZ};
-        block[SlotWire] = Pending("ClipAndDrawGouraudWireTriangle");
-        block[SlotWireZ] = Pending("ClipAndDrawGouraudWireTriangleZ");
+        block[SlotWire] = {"ClipAndDrawGouraudWireTriangle", &ClipAndDrawGouraudWireTriangle};
+        block[SlotWireZ] = {"ClipAndDrawGouraudWireTriangleZ", &ClipAndDrawGouraudWireTriangleZ};
         block[SlotSolid] = {"DrawGouraudTriangle", &DrawGouraudTriangle};
         block[SlotSolidZ] = {"DrawGouraudTriangleZ", &DrawGouraudTriangleZ};
     } else {
         block[SlotPoints] = {"DrawFlatPointTriangle", &DrawFlatPointTriangle};
         block[SlotPointsZ] = {"DrawFlatPointTriangleZ", &DrawFlatPointTriangleZ};
-        block[SlotWire] = Pending("ClipAndDrawFlatWireTriangle");
-        block[SlotWireZ] = Pending("ClipAndDrawFlatWireTriangleZ");
+        block[SlotWire] = {"ClipAndDrawFlatWireTriangle", &ClipAndDrawFlatWireTriangle};
+        block[SlotWireZ] = {"ClipAndDrawFlatWireTriangleZ", &ClipAndDrawFlatWireTriangleZ};
         block[SlotSolid] = {"DrawFlatTriangle", &DrawFlatTriangle};
         block[SlotSolidZ] = {"DrawFlatTriangleZ", &DrawFlatTriangleZ};
     }

@@ -9,6 +9,7 @@
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"
 #include "raster/textured_fillers.h"
+#include "render/wire_triangles.h"
 
 namespace {
 
@@ -154,8 +155,7 @@ std::map<int, std::string> LiveSlots(int block) {
     return slots;
 }
 
-// What each name draws with now: the entries of this directory, or the empty entry for the wire
-// entries still to come.
+// What each name draws with: the entries of this directory and the wire entries of the line routines.
 TriangleEntry DrawnBy(const std::string &name) {
 #define KIRO_TEXTURED_NAMES(Name)                                                          \
     {#Name "0", &Name##0}, {#Name "0Z", &Name##0Z}, {#Name "1", &Name##1}, {#Name "1Z", &Name##1Z}, \
@@ -165,6 +165,10 @@ TriangleEntry DrawnBy(const std::string &name) {
         {"DrawGouraudPointTriangle", &DrawGouraudPointTriangle}, {"DrawGouraudPointTriangleZ", &DrawGouraudPointTriangleZ},
         {"DrawFlatTriangle", &DrawFlatTriangle},                 {"DrawFlatTriangleZ", &DrawFlatTriangleZ},
         {"DrawGouraudTriangle", &DrawGouraudTriangle},           {"DrawGouraudTriangleZ", &DrawGouraudTriangleZ},
+        {"ClipAndDrawFlatWireTriangle", &ClipAndDrawFlatWireTriangle},
+        {"ClipAndDrawFlatWireTriangleZ", &ClipAndDrawFlatWireTriangleZ},
+        {"ClipAndDrawGouraudWireTriangle", &ClipAndDrawGouraudWireTriangle},
+        {"ClipAndDrawGouraudWireTriangleZ", &ClipAndDrawGouraudWireTriangleZ},
         KIRO_TEXTURED_NAMES(DrawUnlitTexturedTriangle),          KIRO_TEXTURED_NAMES(DrawFlatTexturedTriangle),
         KIRO_TEXTURED_NAMES(DrawGouraudTexturedTriangle),        KIRO_TEXTURED_NAMES(DrawGouraudSpecularTexturedTriangle),
     };
