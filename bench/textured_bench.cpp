@@ -211,14 +211,14 @@ void BM_Triangle(benchmark::State &state, TriangleEntry entry, float leg, bool w
     BENCHMARK_CAPTURE(BM_Triangle, name "/key/None", &entry##1, leg, false, AlphaModeNone);                          \
     BENCHMARK_CAPTURE(BM_Triangle, name "/key/Blend", &entry##1, leg, false, AlphaModeBlend);
 
-// Legs of 4 and 11 pixels give triangles of about 8 and 64 pixels.
-TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri8/Unlit", 4.0f)
-TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri8/FlatSpec", 4.0f)
-TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri8/Gouraud", 4.0f)
-TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri8/GouraudSpec", 4.0f)
-TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri64/Unlit", 11.0f)
-TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri64/FlatSpec", 11.0f)
-TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri64/Gouraud", 11.0f)
-TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri64/GouraudSpec", 11.0f)
+// Legs of 4.6 and 12 pixels give triangles of 10 and 66 pixels (the "pixels" counter).
+TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri8/Unlit", 4.6f)
+TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri8/FlatSpec", 4.6f)
+TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri8/Gouraud", 4.6f)
+TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri8/GouraudSpec", 4.6f)
+TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri64/Unlit", 12.0f)
+TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri64/FlatSpec", 12.0f)
+TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri64/Gouraud", 12.0f)
+TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri64/GouraudSpec", 12.0f)
 
 }  // namespace

@@ -26,23 +26,18 @@
 //                       function it holds; the fillers are std::variant alternatives typed by their
 //                       edge arguments, so no function type is ever cast.
 //
-// Adding the textured families (unlit, flat textured, Gouraud textured, Gouraud specular textured):
-//   1. Corners: TriangleCorner<3> holds (1/z, u/z, v/z); the Gouraud textured ones add colours (<6>)
-//      and speculars (<9>). Fill them after ChooseTriangleSide/PrepareCornerPositions, reading the
-//      polygon corner that ChooseTriangleSide names (so each vertex keeps its own coordinates).
-//   2. Gradients with ComputeAreaGradients<N>; store the perspective-run values (dX16 and the u/v
-//      rounding biases) in RasterState.texturedSpan; colour steps and biases go in channelStep/Bias.
-//   3. Edges: SetupTriangleEdge<N> and StepTriangleEdge<N> already do the textured prestep and step.
-//   4. Fillers: write one function template per family over <BlendMode, Depth, Wrap, Key/Mask, Spec>
-//      with the edge-pair signature (TexturedSpanFiller and friends in span_filler_table.h), explicitly
-//      instantiate it in its .cpp, and in span_filler_table.cpp give PutTexturedFamily the family's
-//      instantiations in place of the one typed empty filler it now spreads over the family's slots
-//      (the group layout and the slot names are already there). Put the entries in
-//      draw_mode_table.cpp where the typed empty entry now stands, and move their names in the wiring
-//      test from the pending list to the live list. In draw_mode_table.cpp an entry still to come is
-//      written Pending("Name"); replace it by {"Name", &Name}. The wiring test then expects Name there.
-//   5. Per pixel: depth test first (DepthPasses), then texel fetch, then IsColorKey, then the depth write
-//      for BlendMode::None only, then BlendPixel<Mode>; step every interpolant for every pixel.
+// The textured families (unlit, flat textured, Gouraud textured, Gouraud specular textured):
+//   textured_triangle.cpp  the one set-up of every textured entry: corners TriangleCorner<3> (1/z,
+//                       u/z, v/z), <6> with colours, <9> with speculars; ComputeAreaGradients and
+//                       StoreTexturedGradients (textured_gradients.h: perspective-run gradients, the
+//                       texel and colour rounding biases, depth step); BindTextureTexels
+//                       (texture_binding.h: slot or bound Texture, wrap masks or clamp limits).
+//   textured_span.h     the one perspective-span engine, SpanTextured<Colour, Test, Depth, Wrap, Mode>;
+//                       each colour model is a small TexelShader. Instantiated only in the
+//                       textured_span_*.cpp files; textured_fillers.h declares it for the tables.
+//   Per pixel: depth test first (DepthPasses), then texel fetch, then IsColorKey, then the depth write
+//   for BlendMode::None only, then the colour and BlendPixel<Mode>; every interpolant steps for every
+//   pixel. Non-wrapping fillers clamp the texel index to the texture.
 // Adding the line routines: they keep their own line state, but use BlendPixel<Mode>, DepthPasses and
 // CurrentClipper (render/render_state.h) and draw into the current viewport like the fillers.
 #pragma once
