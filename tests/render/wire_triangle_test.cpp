@@ -1,0 +1,218 @@
+// Wire triangles: visible edges, colours and blends, near and far clipping in camera space, the
+// depth of screen-clipped ends, and a wireframe cube drawn by DrawScene as golden images.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../examples/sample_scene.h"
+#include "draw_canvas.h"
+#include "png_io.h"
+#include "render/line_state.h"
+#include "render/render_state.h"
+#include "render/wire_triangles.h"
+
+namespace {
+
+struct WireFace {
+    MeshVertex vertices[3] = {};
+    MeshPolygon polygon{};
+    Material front = MakeMaterial(AlphaModeNone);
+    Material back = MakeMaterial(AlphaModeNone);
+
+    WireFace() {
+        const float xs[3] = {3.0f, 25.0f, 6.0f};
+        const float ys[3] = {2.0f, 8.0f, 17.0f};
+        for (int k = 0; k < 3; ++k) {
+            vertices[k].screenX = xs[k];
+            vertices[k].screenY = ys[k];
+            vertices[k].inverseZ = 0.25f;
+            polygon.vertexIndex[k] = static_cast<uint32_t>(k);
+        }
+        polygon.flags = PolygonEdgeVisible01 | PolygonEdgeVisible12 | PolygonEdgeVisible20;
+        polygon.frontMaterial = &front;
+        polygon.backMaterial = &back;
+        polygon.colors[0] = 0xFF0000;
+        polygon.colors[1] = 0x00FF00;
+        polygon.colors[2] = 0x0000FF;
+    }
+};
+
+// The same edge drawn by DrawLine2D, for comparison.
+void DrawEdge(DrawCanvas &canvas, const WireFace &face, int from, int to, uint32_t color) {
+    const Vector3 a = {face.vertices[from].screenX, face.vertices[from].screenY, 0.0f};
+    const Vector3 b = {face.vertices[to].screenX, face.vertices[to].screenY, 0.0f};
+    DrawLine2D(&a, &b, color, canvas.viewport, 1, nullptr, 0);
+}
+
+class WireTriangles : public ::testing::Test {
+protected:
+    void SetUp() override { InitRenderTables(); }
+};
+
+TEST_F(WireTriangles, OnlyVisibleEdgesAreDrawn) {
+    struct Case {
+        uint32_t bits;
+        int edges[3][2];
+        int count;
+    };
+    const Case cases[] = {
+        {PolygonEdgeVisible12, {{1, 2}}, 1},
+        {PolygonEdgeVisible01 | PolygonEdgeVisible20, {{0, 1}, {2, 0}}, 2},
+        {0, {}, 0},
+    };
+    for (const Case &c : cases) {
+        WireFace face;
+        face.polygon.flags = c.bits;
+        DrawCanvas drawn(32, 20, 0), expected(32, 20, 0);
+        SetRenderInfos(drawn.viewport, nullptr);
+        FlatWireTriangle(&face.polygon, face.vertices);
+        for (int e = 0; e < c.count; ++e) DrawEdge(expected, face, c.edges[e][0], c.edges[e][1], 0xFF0000);
+        EXPECT_EQ(drawn.pixels, expected.pixels) << "bits " << c.bits;
+    }
+}
+
+TEST_F(WireTriangles, BlendComesFromTheDrawnSide) {
+    WireFace face;
+    face.polygon.flags |= RENDER_BACK_SIDE;
+    face.front = MakeMaterial(AlphaModeNone);
+    face.back = MakeMaterial(AlphaModeAdd);
+    DrawCanvas gouraud(32, 20, 0, 0x010101);
+    SetRenderInfos(gouraud.viewport, nullptr);
+    GouraudWireTriangle(&face.polygon, face.vertices);
+    EXPECT_EQ(gouraud.At(3, 2), 0x010101u);  // additive: corner 0's edge 2-0 ends there, 0-1 leaves it out
+
+    // The exported flat entry always takes the front material.
+    DrawCanvas flat(32, 20, 0, 0x010101);
+    SetRenderInfos(flat.viewport, nullptr);
+    FlatWireTriangle(&face.polygon, face.vertices);
+    EXPECT_EQ(flat.At(3, 2), 0xFF0000u);
+    EXPECT_EQ(flat.At(25, 8), 0xFF0000u);
+}
+
+TEST_F(WireTriangles, GouraudEdgesRunFromCornerColourToCornerColour) {
+    WireFace face;
+    face.polygon.flags = PolygonEdgeVisible01;
+    face.vertices[1].screenY = 2.0f;  // a horizontal edge from (3, 2) red to (25, 2) green
+    DrawCanvas canvas(32, 20, 0);
+    SetRenderInfos(canvas.viewport, nullptr);
+    GouraudWireTriangle(&face.polygon, face.vertices);
+    EXPECT_EQ(canvas.At(3, 2), 0xFF0000u);
+    EXPECT_EQ(canvas.At(25, 2), 0x00FF00u);
+    const uint32_t middle = canvas.At(14, 2);
+    EXPECT_NEAR(static_cast<int>(middle >> 16), 128, 8);
+    EXPECT_NEAR(static_cast<int>((middle >> 8) & 0xFF), 128, 8);
+    EXPECT_EQ(middle & 0xFF, 0u);
+}
+
+// A rasteriser that only keeps the DDA it was handed.
+std::vector<LineDDA> recorded;
+void RecordLine() { recorded.push_back(theLineState.dda); }
+
+class LineClipping : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recorded.clear();
+        SetRenderInfos(canvas.viewport, nullptr);
+        theLineState.rasteriser = &RecordLine;
+        theLineState.gouraud = false;
+        theLineState.depthTested = true;
+    }
+    DrawCanvas canvas{64, 48, 1};
+};
+
+TEST_F(LineClipping, ScreenClippedEndKeepsItsDepthOnTheLine) {
+    LineVertex a{}, b{};
+    a.screenX = -10.0f; a.screenY = 5.0f; a.w = 0.5f;
+    b.screenX = 30.0f; b.screenY = 5.0f; b.w = 0.1f;
+    ClipLine2D(&a, &b);
+    ASSERT_EQ(recorded.size(), 1u);
+    const LineDDA &dda = recorded[0];
+    // From the right end (1/z 0.1) to x = 0, where 1/z is 0.5 + (0.1 - 0.5) x 10 / 40 = 0.4.
+    EXPECT_EQ(dda.majorEnd, 0);
+    const double end = dda.depthStart + 30.0 * dda.depthStep;
+    EXPECT_NEAR(end / 1073741824.0, 0.4, 1e-5);
+    EXPECT_EQ(dda.depthStart, std::lrint(0.1f * 1073741824.0f));
+}
+
+TEST_F(LineClipping, NearAndFarPlanes) {
+    const Vector3 eye = {0.0f, 0.0f, 0.0f}, target = {0.0f, 0.0f, 1.0f};
+    Camera *camera = CreateCamera(&eye, &target, 0.0f, 60.0f, 20.0f);
+    ASSERT_NE(camera, nullptr);
+    camera->focal = 50.0f;
+    camera->farPlane = 500.0f;
+    SetRenderInfos(canvas.viewport, camera);
+    const Viewport &vp = *canvas.viewport;
+    auto project = [&](float x, float y, float z, uint32_t word) {
+        LineVertex v{};
+        v.cameraX = x; v.cameraY = y; v.cameraZ = z;
+        v.screenX = vp.centreX + x * camera->focal / z;
+        v.screenY = vp.centreY + y * camera->focal / z * vp.ySign;
+        v.w = 1.0f / z;
+        v.word = word;
+        return v;
+    };
+    // Far end beyond the far plane: the kept edge ends where z = far, with 1/z = 1/far.
+    const LineVertex nearEnd = project(-40.0f, 0.0f, 100.0f, 0);
+    const LineVertex farEnd = project(400.0f, 0.0f, 1000.0f, ClipOutcodeFar);
+    ClipLine3D(&nearEnd, &farEnd);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].depthStart, std::lrint((1.0f / 500.0f) * 1073741824.0f));  // the cut is the right end
+    const float t = (500.0f - 100.0f) / 900.0f;
+    const float cutX = vp.centreX + (-40.0f + 440.0f * t) * 50.0f / 500.0f;
+    EXPECT_NEAR(static_cast<double>(recorded[0].majorStart) / 1048576.0, cutX, 1e-4);
+
+    // Both ends beyond the same plane: nothing; near and far at once: from the near to the far point.
+    recorded.clear();
+    const LineVertex tooNear = project(-1.0f, 0.0f, 5.0f, ClipOutcodeNear);
+    const LineVertex alsoNear = project(1.0f, 0.0f, 8.0f, ClipOutcodeNear);
+    ClipLine3D(&tooNear, &alsoNear);
+    EXPECT_TRUE(recorded.empty());
+    ClipLine3D(&tooNear, &farEnd);
+    ASSERT_EQ(recorded.size(), 1u);
+    const double startW = recorded[0].depthStart / 1073741824.0;
+    EXPECT_NEAR(startW, 1.0 / 500.0, 1e-6);  // the far point lies to the right
+    DeleteCamera(camera);
+}
+
+// A wireframe cube through DrawScene, drawn in both depth modes and antialiased.
+struct WireCase {
+    const char *name;
+    int32_t depth;
+    uint32_t mode;
+};
+
+class WireCubeGolden : public ::testing::TestWithParam<WireCase> {};
+
+TEST_P(WireCubeGolden, MatchesTheFixture) {
+    const WireCase &c = GetParam();
+    InitEngine3D();
+    SampleTarget target{};
+    ASSERT_TRUE(SampleTargetInit(&target, 64, 48));
+    Viewport *viewport = SampleViewport(&target, c.depth);
+    Scene *scene = CreateScene();
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_NE(scene, nullptr);
+    SetSceneViewport(scene, viewport);
+    ASSERT_NE(SampleCamera(scene, 180.0f), nullptr);
+    Mesh *cube = SampleCubeHierarchy(scene, 0.0f, 0);
+    ASSERT_NE(cube, nullptr);
+    SetMeshRenderMode(cube, c.mode);
+    SetMeshCullMode(cube, MeshCullBoth);  // hidden edges too: the depth buffer then decides
+    SampleClear(viewport);
+    DrawScene(scene);
+    const std::string problem = CompareWithGolden(c.name, target.pixels, 64, 48);
+    EXPECT_TRUE(problem.empty()) << problem;
+    DeleteWholeScene(scene);
+    DeleteViewport(viewport);
+    SampleTargetRelease(&target);
+    ReleaseEngine3D();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WireCubeGolden,
+                         ::testing::Values(WireCase{"wire_cube_sorted", 0, RENDER_MODE_WIRE},
+                                           WireCase{"wire_cube_buffered", 1, RENDER_MODE_WIRE},
+                                           WireCase{"wire_cube_antialiased", 0, RENDER_MODE_WIRE | RENDER_WIRE_ANTIALIASED}),
+                         [](const ::testing::TestParamInfo<WireCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
