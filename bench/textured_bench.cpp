@@ -2,7 +2,8 @@
 // Gouraud specular) in its plain, wrapping, depth-tested and colour-keyed form, under None and Blend,
 // on 512-pixel spans and on whole small triangles of about 8 and 64 pixels (entry, set-up and spans),
 // beside memset of the same bytes. Run: textured_bench --benchmark_min_time=0.1 (the pixels/s column
-// is items_per_second).
+// is items_per_second). For CSV output run --benchmark_filter=span and =tri apart: only the triangle
+// group has the pixels counter.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -202,23 +203,26 @@ void BM_Triangle(benchmark::State &state, TriangleEntry entry, float leg, bool w
 }
 
 #define TRIANGLE_FORMS(entry, name, leg)                                                                            \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/plain/None", &entry##0, leg, false, AlphaModeNone);                        \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/plain/Blend", &entry##0, leg, false, AlphaModeBlend);                      \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/wrap/None", &entry##0, leg, true, AlphaModeNone);                          \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/wrap/Blend", &entry##0, leg, true, AlphaModeBlend);                        \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/Z/None", &entry##0Z, leg, false, AlphaModeNone);                           \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/Z/Blend", &entry##0Z, leg, false, AlphaModeBlend);                         \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/key/None", &entry##1, leg, false, AlphaModeNone);                          \
-    BENCHMARK_CAPTURE(BM_Triangle, name "/key/Blend", &entry##1, leg, false, AlphaModeBlend);
+    benchmark::RegisterBenchmark(name "/plain/None", BM_Triangle, &entry##0, leg, false, AlphaModeNone);                        \
+    benchmark::RegisterBenchmark(name "/plain/Blend", BM_Triangle, &entry##0, leg, false, AlphaModeBlend);                      \
+    benchmark::RegisterBenchmark(name "/wrap/None", BM_Triangle, &entry##0, leg, true, AlphaModeNone);                          \
+    benchmark::RegisterBenchmark(name "/wrap/Blend", BM_Triangle, &entry##0, leg, true, AlphaModeBlend);                        \
+    benchmark::RegisterBenchmark(name "/Z/None", BM_Triangle, &entry##0Z, leg, false, AlphaModeNone);                           \
+    benchmark::RegisterBenchmark(name "/Z/Blend", BM_Triangle, &entry##0Z, leg, false, AlphaModeBlend);                         \
+    benchmark::RegisterBenchmark(name "/key/None", BM_Triangle, &entry##1, leg, false, AlphaModeNone);                          \
+    benchmark::RegisterBenchmark(name "/key/Blend", BM_Triangle, &entry##1, leg, false, AlphaModeBlend);
 
 // Legs of 4.6 and 12 pixels give triangles of 10 and 66 pixels (the "pixels" counter).
-TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri8/Unlit", 4.6f)
-TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri8/FlatSpec", 4.6f)
-TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri8/Gouraud", 4.6f)
-TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri8/GouraudSpec", 4.6f)
-TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri64/Unlit", 12.0f)
-TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri64/FlatSpec", 12.0f)
-TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri64/Gouraud", 12.0f)
-TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri64/GouraudSpec", 12.0f)
+const bool TrianglesRegistered = [] {
+    TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri8/Unlit", 4.6f)
+    TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri8/FlatSpec", 4.6f)
+    TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri8/Gouraud", 4.6f)
+    TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri8/GouraudSpec", 4.6f)
+    TRIANGLE_FORMS(DrawUnlitTexturedTriangle, "tri64/Unlit", 12.0f)
+    TRIANGLE_FORMS(DrawFlatTexturedTriangle, "tri64/FlatSpec", 12.0f)
+    TRIANGLE_FORMS(DrawGouraudTexturedTriangle, "tri64/Gouraud", 12.0f)
+    TRIANGLE_FORMS(DrawGouraudSpecularTexturedTriangle, "tri64/GouraudSpec", 12.0f)
+    return true;
+}();
 
 }  // namespace
