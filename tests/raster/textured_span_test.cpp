@@ -131,4 +131,37 @@ TEST(TexturedSpan, DepthIsTestedBeforeTheKey) {
     EXPECT_EQ(depth, (std::vector<uint32_t>{5, 5, 7, 7}));
 }
 
+TEST(TexturedSpan, FullRunsStepByFloorAndTheLastRunByTruncation) {
+    // u starts exactly on a column boundary (5.5 plus a bias of one half): a step of -1/65536 moves
+    // the next pixel to column 5, a step of 0 keeps it on column 6.
+    TestTexture texture(16, 1, CoordinateTexel);
+    RasterState &rs = theRasterState;
+    rs.texels = texture.texels.data();
+    rs.texelRowOrShift = 16;
+    rs.texelLastColumn = 15;
+    rs.texelLastRow = 0;
+    struct Case {
+        int32_t width;
+        float change;  // of u from the first pixel to the end of the run, in texels
+        int32_t run;   // pixels that change spans
+        int32_t secondColumn;
+    } cases[] = {
+        {17, -15.0f / 65536.0f, 16, 5},  // full run: -15 >> 4 = -1
+        {9, -7.0f / 65536.0f, 8, 6},     // last run of 9: -7 / 8 = 0
+    };
+    for (const Case &c : cases) {
+        const float dP = c.change / static_cast<float>(c.run);
+        rs.texturedSpan = TexturedSpanConstants{0.0f, 0.0f, dP, 16.0f * dP, 0.0f, 0.0f, 0x8000, 0x8000};
+        std::vector<uint32_t> row(static_cast<size_t>(c.width));
+        rs.colorRow = row.data();
+        TriangleEdge<3> left{}, right{};
+        left.value = {1.0f, 5.5f, 0.0f};
+        right.x = c.width;
+        right.value = {1.0f, 5.5f + static_cast<float>(c.width) * dP, 0.0f};
+        SpanTextured<TexturedColour::Unlit, TexelTest::Plain, false, false, BlendMode::None>(&left, &right, c.width);
+        EXPECT_EQ(SampledColumn(row[0]), 6) << c.width;
+        EXPECT_EQ(SampledColumn(row[1]), c.secondColumn) << c.width;
+    }
+}
+
 }  // namespace
