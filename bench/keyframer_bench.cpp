@@ -27,11 +27,14 @@ int32_t BindRotation(void **target, KfSequence *, int32_t, void *context) {
     return 1;
 }
 
-// A looping clip of ten seconds: a position and a rotation channel with a key every second.
-KfSequence *BuildClip() {
+// A looping clip of ten seconds: a position and a rotation channel with a key every second,
+// interpolated linearly or by TCB splines.
+KfSequence *BuildClip(int32_t interpolation) {
     KfSequence *clip = KfSequenceCreate();
     const int32_t position = KfCreateKey(clip, 5, BindPosition);
     const int32_t rotation = KfCreateKey(clip, 8, BindRotation);
+    KfSetInterpolationType(clip, position, static_cast<uint32_t>(interpolation));
+    KfSetInterpolationType(clip, rotation, static_cast<uint32_t>(interpolation));
     for (int i = 0; i <= 10; ++i) {
         const float t = static_cast<float>(i);
         const float p[3] = {t, 2.0f * t, std::sin(t)};
@@ -44,13 +47,14 @@ KfSequence *BuildClip() {
     return clip;
 }
 
-void BM_KfUpdate(benchmark::State &state) {
+// One tick of n playing copies of the clip; ns_per_channel is the cost of one channel's evaluation.
+void RunUpdate(benchmark::State &state, int32_t interpolation) {
     const int32_t sequences = static_cast<int32_t>(state.range(0));
     TimerSetCustom(ReadBenchClock);
     g_now = 0.0f;
     KfInit();
     KfRefreshSet(1.0f / 60.0f);
-    KfSequence *clip = BuildClip();
+    KfSequence *clip = BuildClip(interpolation);
     std::vector<Pose> poses(static_cast<size_t>(sequences));
     for (Pose &pose : poses) KfSequencePlay(clip, &pose, 0x80);
     for (auto _ : state) {
@@ -64,7 +68,10 @@ void BM_KfUpdate(benchmark::State &state) {
     KfRelease();
     TimerSetCustom(nullptr);
 }
+void BM_KfUpdate(benchmark::State &state) { RunUpdate(state, KfInterpolateLinear); }
+void BM_KfUpdateTcb(benchmark::State &state) { RunUpdate(state, KfInterpolateTcb); }
 BENCHMARK(BM_KfUpdate)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KfUpdateTcb)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTenThousandKeyChannel(benchmark::State &state) {
     KfInit();

@@ -1,6 +1,7 @@
 // Keys of a channel: time-ordered insertion, preparation for playing, evaluation with extrapolation,
 // copying and freeing.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/fixed.h"
@@ -29,21 +30,30 @@ void WidenRanges(KfSequence *sequence, KfKeyChannel *channel, float t) {
     }
 }
 
-// Opens a slot at index for a new key, growing the array by 16 when the count would reach the capacity.
+// Opens a slot at index for a new key. The reported capacity grows by 16 when the count would reach
+// it; the array behind it doubles, so that a channel built key by key costs linear time.
 bool OpenKeySlot(KfKeyChannel *channel, int32_t index) {
     const int32_t count = channel->keyCount;
     if (count + 1 >= channel->keyCapacity) {
         const int64_t capacity = static_cast<int64_t>(channel->keyCapacity) + kKeyGrowth;
-        auto *keys = static_cast<KfKeyFrame *>(AllocateKfArray(capacity, sizeof(KfKeyFrame)));
-        if (keys == nullptr) return false;
-        CopyKfBlock(keys, channel->keys, static_cast<size_t>(index) * sizeof(KfKeyFrame));
-        CopyKfBlock(keys + index + 1, channel->keys + index, static_cast<size_t>(count - index) * sizeof(KfKeyFrame));
-        FreeMemory(channel->keys);
-        channel->keys = keys;
+        if (capacity > INT32_MAX) return false;
+        if (capacity > channel->keySlots) {
+            const int64_t doubled = 2 * static_cast<int64_t>(channel->keySlots);
+            int64_t slots = doubled > capacity && doubled <= INT32_MAX ? doubled : capacity;
+            auto *keys = static_cast<KfKeyFrame *>(AllocateKfArray(slots, sizeof(KfKeyFrame)));
+            if (keys == nullptr && slots != capacity) {  // too large doubled: the plain growth may still fit
+                slots = capacity;
+                keys = static_cast<KfKeyFrame *>(AllocateKfArray(slots, sizeof(KfKeyFrame)));
+            }
+            if (keys == nullptr) return false;
+            CopyKfBlock(keys, channel->keys, static_cast<size_t>(count) * sizeof(KfKeyFrame));
+            FreeMemory(channel->keys);
+            channel->keys = keys;
+            channel->keySlots = static_cast<int32_t>(slots);
+        }
         channel->keyCapacity = static_cast<int32_t>(capacity);
-    } else {
-        std::memmove(channel->keys + index + 1, channel->keys + index, static_cast<size_t>(count - index) * sizeof(KfKeyFrame));
     }
+    std::memmove(channel->keys + index + 1, channel->keys + index, static_cast<size_t>(count - index) * sizeof(KfKeyFrame));
     channel->keys[index] = KfKeyFrame{};
     return true;
 }
@@ -154,6 +164,7 @@ int32_t InsertKeyFrame(KfSequence *sequence, int32_t channelIndex, float t, uint
         if (channel->keyCapacity < 1) channel->keyCapacity = kKeyGrowth;
         channel->keys = static_cast<KfKeyFrame *>(AllocateKfArray(channel->keyCapacity, sizeof(KfKeyFrame)));
         if (channel->keys == nullptr) return -1;
+        channel->keySlots = channel->keyCapacity;
         channel->keys[0].time = t;
         channel->keys[0].flags = flags;
         channel->keyCount = 1;
@@ -272,6 +283,7 @@ bool CloneKeyChannel(const KfKeyChannel *channel, KfKeyChannel *clone) {
         if (clone->keys == nullptr) return false;
         CopyKfBlock(clone->keys, channel->keys, static_cast<size_t>(channel->keyCount) * sizeof(KfKeyFrame));
         clone->keyCapacity = channel->keyCount;
+        clone->keySlots = channel->keyCount;
     } else {
         clone->keyCount = 0;
     }
@@ -283,6 +295,7 @@ void FreeKeyChannelKeys(KfKeyChannel *channel) {
     const int32_t count = channel->keyCount;
     channel->keys = nullptr;
     channel->keyCount = 0;
+    channel->keySlots = 0;
     if (keys == nullptr) return;
     if (channel->releaseKey != nullptr && channel->format == KfFormatEvent) {
         const KfReleaseKeyFunc release = channel->releaseKey;

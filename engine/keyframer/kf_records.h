@@ -58,7 +58,8 @@ struct KfKeyChannel {
     KfReleaseKeyFunc releaseKey;
     void *target;            // the client's value; null until bound
     uint32_t initialValue[4];  // the target's words when the channel was prepared
-    int32_t keyCapacity;
+    int32_t keyCapacity;     // grows by 16 keys at a time, as the channel reports it
+    int32_t keySlots;        // keys actually allocated, at least keyCapacity: grows geometrically
     KfSequence *sequence;
 };
 
