@@ -1,5 +1,6 @@
 // Renders the sample scene (a cube hierarchy, a billboard and a skinned strip, lit by the head light)
-// into a 512 x 384 viewport, depth-sorted and depth-buffered, and writes both frames as PNG files.
+// into a 512 x 384 viewport, depth-sorted and depth-buffered, and writes both frames as PNG files;
+// then a lit scene (an omni and a directional light) as scene_lit.png.
 //
 //   scene_sample [output directory]
 #include <cstdio>
@@ -9,6 +10,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "sample_lit_scene.h"
 #include "sample_scene.h"
 
 namespace {
@@ -60,6 +62,26 @@ int main(int argc, char **argv) {
             status = 1;
         }
     }
+
+    // The same viewport on a second scene: a Gouraud sphere with a highlight and a flat cube under an
+    // attenuated omni light and a directional light.
+    Scene *lit = CreateScene();
+    if (lit == nullptr || SampleCamera(lit, 260.0f) == nullptr || !SampleLitScene(lit, 60.0f)) {
+        std::fprintf(stderr, "scene_sample: could not build the lit scene\n");
+        status = 1;
+    } else {
+        SetSceneViewport(lit, viewport);
+        SampleClear(viewport);
+        DrawScene(lit);
+        const std::string path = directory + "scene_lit.png";
+        if (WritePng(path, target.pixels, width, height)) {
+            std::printf("wrote %s (%d triangles queued)\n", path.c_str(), lit->queuedPolygonCount);
+        } else {
+            std::fprintf(stderr, "scene_sample: could not write %s\n", path.c_str());
+            status = 1;
+        }
+    }
+    if (lit != nullptr) DeleteWholeScene(lit);
 
     DeleteWholeScene(scene);
     DeleteViewport(viewport);
