@@ -83,6 +83,28 @@ int main(int argc, char **argv) {
     }
     if (lit != nullptr) DeleteWholeScene(lit);
 
+    // The first scene again in wireframe, depth-sorted: its corners as points, its edges as lines and
+    // as antialiased lines.
+    struct WireFrame {
+        uint32_t mode;
+        const char *name;
+    };
+    SetViewportDepthState(viewport, 0);
+    for (const WireFrame frame : {WireFrame{RENDER_MODE_POINTS, "scene_points.png"},
+                                  WireFrame{RENDER_MODE_WIRE, "scene_wire.png"},
+                                  WireFrame{RENDER_MODE_WIRE | RENDER_WIRE_ANTIALIASED, "scene_wire_antialiased.png"}}) {
+        for (int32_t i = 0; i < GetSceneNumberOfMeshes(scene); ++i) SetMeshRenderMode(SearchMeshByIndex(scene, i), frame.mode);
+        SampleClear(viewport);
+        DrawScene(scene);
+        const std::string path = directory + frame.name;
+        if (WritePng(path, target.pixels, width, height)) {
+            std::printf("wrote %s (%d triangles queued)\n", path.c_str(), scene->queuedPolygonCount);
+        } else {
+            std::fprintf(stderr, "scene_sample: could not write %s\n", path.c_str());
+            status = 1;
+        }
+    }
+
     DeleteWholeScene(scene);
     DeleteViewport(viewport);
     SampleTargetRelease(&target);
