@@ -105,6 +105,38 @@ TEST_F(WireTriangles, GouraudEdgesRunFromCornerColourToCornerColour) {
     EXPECT_EQ(middle & 0xFF, 0u);
 }
 
+TEST_F(WireTriangles, DepthTestedEdges) {
+    struct Case {
+        uint32_t mode;
+        bool antialiased;
+        float inverseZ;
+        bool drawn, depthWritten;
+    };
+    const uint32_t stored = 0x10000000u;  // 1/z = 0.25 is 0x10000000
+    const Case cases[] = {
+        {AlphaModeNone, false, 0.25f, false, false},  // equal depth is not drawn
+        {AlphaModeNone, false, 0.3f, true, true},
+        {AlphaModeNone, false, 0.2f, false, false},
+        {AlphaModeAdd, false, 0.3f, true, false},
+        {AlphaModeNone, true, 0.3f, true, false},     // antialiased edges never write depth
+    };
+    for (const Case &c : cases) {
+        WireFace face;
+        face.polygon.flags = PolygonEdgeVisible01 | (c.antialiased ? RENDER_WIRE_ANTIALIASED : 0u);
+        face.vertices[1].screenY = 2.0f;
+        for (MeshVertex &v : face.vertices) v.inverseZ = c.inverseZ;
+        face.front = MakeMaterial(c.mode);
+        DrawCanvas canvas(32, 20, 1);
+        ClearViewportDepthBuffer(canvas.viewport, stored);
+        SetRenderInfos(canvas.viewport, nullptr);
+        ClipAndDrawFlatWireTriangleZ(&face.polygon, face.vertices);
+        EXPECT_EQ(canvas.At(12, 2) != 0u, c.drawn) << c.mode << " " << c.inverseZ;
+        const uint32_t depth = canvas.viewport->depthBuffer[2 * 32 + 12];
+        EXPECT_EQ(depth != stored, c.depthWritten) << c.mode << " " << c.inverseZ;
+        if (c.depthWritten) EXPECT_NEAR(static_cast<double>(depth), 0.3 * 1073741824.0, 64.0);
+    }
+}
+
 // A rasteriser that only keeps the DDA it was handed.
 std::vector<LineDDA> recorded;
 void RecordLine() { recorded.push_back(theLineState.dda); }
