@@ -207,6 +207,24 @@ TEST_F(PickScene, ScaledMeshesAreComparedInWorldUnits) {
     EXPECT_NEAR(hit->t, 50.0f, 1e-3f) << "the hit keeps its model-space distance";
 }
 
+TEST_F(PickScene, AFewerCandidatesPickDoesNotReuseTheLastOrder) {
+    // Three squares on the ray, listed farthest first, so that sorting them reverses the list.
+    Mesh *squares[3];
+    for (int i = 0; i < 3; ++i) {
+        squares[i] = MakeSquare(scene, 50.0f, 0.0f, nullptr);
+        ASSERT_NE(squares[i], nullptr);
+        squares[i]->worldMatrix.m[2][3] = 300.0f - 100.0f * static_cast<float>(i);
+        squares[i]->modelViewMatrix.m[2][3] = 500.0f - 100.0f * static_cast<float>(i);
+    }
+    Rayon ray = MakeRay({0.0f, 0.0f, -200.0f}, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(PickSceneMesh(scene, &ray), squares[2]);
+    HideMesh(squares[2]);
+    EXPECT_EQ(PickSceneMesh(scene, &ray), squares[1]);
+    PickHit *hit = PickSceneMeshPolygon(scene, &ray);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->mesh, squares[1]);
+}
+
 TEST_F(PickScene, TheNearestOfMoreThanEightHitsWins) {
     // Ten triangles stacked along the ray, the nearest last.
     Mesh *stack = CreateMesh(30, 10, 0x808080);
