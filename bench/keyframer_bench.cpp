@@ -29,32 +29,32 @@ int32_t BindRotation(void **target, KfSequence *, int32_t, void *context) {
 
 // A looping clip of ten seconds: a position and a rotation channel with a key every second,
 // interpolated linearly or by TCB splines.
-KfSequence *BuildClip(int32_t interpolation) {
+KfSequence *BuildClip(int32_t interpolation, bool withRotation) {
     KfSequence *clip = KfSequenceCreate();
     const int32_t position = KfCreateKey(clip, 5, BindPosition);
-    const int32_t rotation = KfCreateKey(clip, 8, BindRotation);
+    const int32_t rotation = withRotation ? KfCreateKey(clip, 8, BindRotation) : 0;
     KfSetInterpolationType(clip, position, static_cast<uint32_t>(interpolation));
-    KfSetInterpolationType(clip, rotation, static_cast<uint32_t>(interpolation));
+    if (withRotation) KfSetInterpolationType(clip, rotation, static_cast<uint32_t>(interpolation));
     for (int i = 0; i <= 10; ++i) {
         const float t = static_cast<float>(i);
         const float p[3] = {t, 2.0f * t, std::sin(t)};
         const float half = 0.25f * t;
         const float q[4] = {0.0f, std::sin(half), 0.0f, std::cos(half)};
         KfAddKey(clip, position, p, t, 0);
-        KfAddKey(clip, rotation, q, t, 0);
+        if (withRotation) KfAddKey(clip, rotation, q, t, 0);
     }
     KfSequenceSetLoop(clip, 1);
     return clip;
 }
 
 // One tick of n playing copies of the clip; ns_per_channel is the cost of one channel's evaluation.
-void RunUpdate(benchmark::State &state, int32_t interpolation) {
+void RunUpdate(benchmark::State &state, int32_t interpolation, bool withRotation = true) {
     const int32_t sequences = static_cast<int32_t>(state.range(0));
     TimerSetCustom(ReadBenchClock);
     g_now = 0.0f;
     KfInit();
     KfRefreshSet(1.0f / 60.0f);
-    KfSequence *clip = BuildClip(interpolation);
+    KfSequence *clip = BuildClip(interpolation, withRotation);
     std::vector<Pose> poses(static_cast<size_t>(sequences));
     for (Pose &pose : poses) KfSequencePlay(clip, &pose, 0x80);
     for (auto _ : state) {
@@ -62,7 +62,7 @@ void RunUpdate(benchmark::State &state, int32_t interpolation) {
         KfFlush(2);
     }
     benchmark::DoNotOptimize(poses.data());
-    const double evaluations = static_cast<double>(state.iterations()) * sequences * 2.0;
+    const double evaluations = static_cast<double>(state.iterations()) * sequences * (withRotation ? 2.0 : 1.0);
     state.counters["ns_per_channel"] =
         benchmark::Counter(evaluations / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     KfRelease();
@@ -70,8 +70,11 @@ void RunUpdate(benchmark::State &state, int32_t interpolation) {
 }
 void BM_KfUpdate(benchmark::State &state) { RunUpdate(state, KfInterpolateLinear); }
 void BM_KfUpdateTcb(benchmark::State &state) { RunUpdate(state, KfInterpolateTcb); }
+// Position channels alone: the linear vector blend without the rotations' spherical one.
+void BM_KfUpdatePositions(benchmark::State &state) { RunUpdate(state, KfInterpolateLinear, false); }
 BENCHMARK(BM_KfUpdate)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KfUpdateTcb)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KfUpdatePositions)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTenThousandKeyChannel(benchmark::State &state) {
     KfInit();

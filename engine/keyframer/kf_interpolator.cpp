@@ -52,6 +52,14 @@ bool LocateKfSegment(const KfKeyChannel *channel, float t, KfSegment *segment) {
         *segment = KfSegment{0, 0, 0.0f};
         return true;
     }
+    // Time moving forward by small steps stays in the cached segment: strictly inside it, t lies after
+    // the first key and before the last, so the ends need not be looked at (nor their cache lines).
+    const int32_t cached = channel->cachedSegment;
+    if (cached >= 0 && cached < n - 1 && keys[cached].time < t && t < keys[cached + 1].time) {
+        const float span = keys[cached + 1].time - keys[cached].time;
+        *segment = KfSegment{cached, cached + 1, (t - keys[cached].time) / span};
+        return true;
+    }
     const uint32_t before = channel->extrapolation & 0xFu;
     const uint32_t after = channel->extrapolation & 0xF0000u;
     const float t0 = keys[0].time;
