@@ -49,15 +49,27 @@ private:
     int32_t segments_;
 };
 
+// Which way a band's quads are wound: as listed, or turned over (same triangles, same hidden diagonal,
+// opposite facing).
+enum class Winding { AsListed, TurnedOver };
+
 // Quads (upper j, upper j + 1, lower j + 1, lower j) between two rings, with v 'vUpper' on the upper
-// ring and 'vLower' on the lower one; u runs once around.
+// ring and 'vLower' on the lower one; u runs once around. Turned over, each quad is given as
+// (upper j, lower j, lower j + 1, upper j + 1) with the same texture coordinates at each vertex.
 int32_t WriteBand(Mesh *mesh, int32_t polygon, int32_t upper, int32_t lower, int32_t segments, uint32_t color,
-                  int32_t group, float vUpper, float vLower) {
+                  int32_t group, float vUpper, float vLower, Winding winding = Winding::AsListed) {
     FractionStepper u(segments, 1.0f);
     for (int32_t j = 0; j < segments; ++j, u.Advance()) {
         const int32_t next = j == segments - 1 ? 0 : j + 1;
-        SetMeshQuadPolygon(mesh, polygon, upper + j, upper + next, lower + next, lower + j, color, group);
-        SetMeshQuadTexCoords(mesh, polygon, u.Current(), vUpper, u.Next(), vUpper, u.Next(), vLower, u.Current(), vLower);
+        if (winding == Winding::AsListed) {
+            SetMeshQuadPolygon(mesh, polygon, upper + j, upper + next, lower + next, lower + j, color, group);
+            SetMeshQuadTexCoords(mesh, polygon, u.Current(), vUpper, u.Next(), vUpper, u.Next(), vLower, u.Current(),
+                                 vLower);
+        } else {
+            SetMeshQuadPolygon(mesh, polygon, upper + j, lower + j, lower + next, upper + next, color, group);
+            SetMeshQuadTexCoords(mesh, polygon, u.Current(), vUpper, u.Current(), vLower, u.Next(), vLower, u.Next(),
+                                 vUpper);
+        }
         polygon += 2;
     }
     return polygon;
@@ -110,8 +122,9 @@ KIRO_API Mesh *CylinderCreate(float bottomRadius, float topRadius, float height,
     return FinishPrimitive(mesh, PrimitiveWord::Cylinder, MeshKindRigid);
 }
 
-// Rings: top outer (radius 2), top inner (radius 1), bottom outer, bottom inner. With radius 1 at 0 the
-// inner wall collapses onto the axis.
+// Rings: top of radius 2, top of radius 1, bottom of radius 2, bottom of radius 1. The bands as listed
+// face outward when radius 1 is the outer wall; with radius 1 the smaller one (the inner wall, which
+// collapses onto the axis at 0) they would be seen from inside, so they are turned over.
 KIRO_API Mesh *TubeCreate(float radius1, float radius2, float height, const Vector3 *scale, int32_t segments,
                           uint32_t color) {
     if (!IsNotNegative(radius1) || !IsNotNegative(radius2) || (radius1 == 0.0f && radius2 == 0.0f) || segments < 4 ||
@@ -130,10 +143,11 @@ KIRO_API Mesh *TubeCreate(float radius1, float radius2, float height, const Vect
     WriteRing(mesh, 2 * n, n, radius2, bottom, sc);
     WriteRing(mesh, 3 * n, n, radius1, bottom, sc);
 
-    int32_t polygon = WriteBand(mesh, 0, 0, n, n, color, 0, 1.0f, 0.0f);          // top annulus
-    polygon = WriteBand(mesh, polygon, 3 * n, 2 * n, n, color, 0, 0.0f, 1.0f);    // bottom annulus
-    polygon = WriteBand(mesh, polygon, n, 3 * n, n, color, 1, 0.0f, 1.0f);        // wall of radius 1
-    WriteBand(mesh, polygon, 2 * n, 0, n, color, 1, 1.0f, 0.0f);                  // wall of radius 2
+    const Winding w = radius1 < radius2 ? Winding::TurnedOver : Winding::AsListed;
+    int32_t polygon = WriteBand(mesh, 0, 0, n, n, color, 0, 1.0f, 0.0f, w);          // top annulus
+    polygon = WriteBand(mesh, polygon, 3 * n, 2 * n, n, color, 0, 0.0f, 1.0f, w);    // bottom annulus
+    polygon = WriteBand(mesh, polygon, n, 3 * n, n, color, 1, 0.0f, 1.0f, w);        // wall of radius 1
+    WriteBand(mesh, polygon, 2 * n, 0, n, color, 1, 1.0f, 0.0f, w);                  // wall of radius 2
     return FinishPrimitive(mesh, PrimitiveWord::Tube, MeshKindRigid);
 }
 

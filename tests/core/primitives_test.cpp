@@ -88,7 +88,7 @@ std::vector<GeneratorCase> GeneratorCases() {
         {"cone apex down", [] { return CylinderCreate(0, 1, 2, nullptr, 5, 0); }, "Cylinder", 7, 10, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
         {"cylinder stretched", [&] { return CylinderCreate(1, 1, 1, &kStretch, 8, 0); }, "Cylinder", 18, 32, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
         {"tube", [] { return TubeCreate(1, 2, 1, nullptr, 6, 0); }, "Tube", 24, 48, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
-        {"tube inside out", [] { return TubeCreate(2, 1, 1, nullptr, 5, 0); }, "Tube", 20, 40, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
+        {"tube radii swapped", [] { return TubeCreate(2, 1, 1, nullptr, 5, 0); }, "Tube", 20, 40, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
         {"torus 4x4", [] { return TorusCreate(3, 1, nullptr, 4, 4, 0); }, "Torus", 16, 32, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
         {"torus 7x11 stretched", [&] { return TorusCreate(2, 0.5f, &kStretch, 7, 11, 0); }, "Torus", 77, 154, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
     };
@@ -466,6 +466,33 @@ TEST_F(PrimitivesTest, TubeWithoutInnerRadiusCollapsesItsInnerWall) {
     for (int32_t t = 16; t < 24; ++t) {
         const Vector3 &n = g.mesh->polygons[t].plane.normal;
         EXPECT_EQ(Length(n), 0.0) << "polygon " << t;
+    }
+}
+
+// Whichever radius is the larger, the tube is seen from outside: every face plane has the material
+// between the two walls behind it (the point halfway between the walls, at mid-height, in the
+// direction of the face).
+TEST_F(PrimitivesTest, TubeFacesOutwardWhicheverRadiusIsLarger) {
+    const struct {
+        float radius1, radius2;
+    } cases[] = {{1, 2}, {2, 1}, {0.5f, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "radii " << c.radius1 << ", " << c.radius2);
+        Generated g(TubeCreate(c.radius1, c.radius2, 1, nullptr, 6, 0));
+        ASSERT_NE(g.mesh, nullptr);
+        const double middle = 0.5 * (double(c.radius1) + c.radius2);
+        for (int32_t t = 0; t < g.mesh->polygonCount; ++t) {
+            const MeshPolygon &p = g.mesh->polygons[t];
+            double cx = 0, cz = 0;
+            for (int k = 0; k < 3; ++k) {
+                cx += g.mesh->vertices[p.vertexIndex[k]].modelPosition.x;
+                cz += g.mesh->vertices[p.vertexIndex[k]].modelPosition.z;
+            }
+            const double scale = middle / std::hypot(cx, cz);
+            const PolygonPlane &plane = p.plane;
+            const double side = plane.normal.x * cx * scale + plane.normal.z * cz * scale + plane.d;
+            EXPECT_GT(side, 1e-4) << "polygon " << t << " faces into the tube";
+        }
     }
 }
 
