@@ -1,15 +1,18 @@
 // Renders the sample scene (a cube hierarchy, a billboard and a skinned strip, lit by the head light)
 // into a 512 x 384 viewport, depth-sorted and depth-buffered, and writes both frames as PNG files;
-// then a lit scene (an omni and a directional light) as scene_lit.png.
+// then two rows of every generated shape, textured through the texture-coordinate mappers, in both
+// depth modes; then a lit scene (an omni and a directional light) as scene_lit.png.
 //
 //   scene_sample [output directory]
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "primitives_scene.h"
 #include "sample_lit_scene.h"
 #include "sample_scene.h"
 
@@ -23,6 +26,41 @@ bool WritePng(const std::string &path, const uint32_t *pixels, int width, int he
         rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
     }
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+// Every generated shape, textured through the mappers, in both depth modes, on a target of its own.
+bool RenderPrimitiveRows(const std::string &directory, int width, int height) {
+    SampleTarget target;
+    if (!SampleTargetInit(&target, width, height)) return false;
+    Viewport *viewport = SampleViewport(&target, 1);
+    Scene *scene = CreateScene();
+    Texture *checker = SampleChecker();
+    bool written = viewport != nullptr && scene != nullptr && checker != nullptr;
+    if (written) {
+        SetSceneViewport(scene, viewport);
+        written = SampleCamera(scene, 420.0f) != nullptr && SamplePrimitiveRows(scene, checker, 72.0f);
+        if (!written) std::fprintf(stderr, "scene_sample: could not build the primitives\n");
+    }
+    for (const auto &[depth, name] :
+         {std::pair{0, "primitives_depth_sorted.png"}, std::pair{1, "primitives_depth_buffered.png"}}) {
+        if (!written) break;
+        SetViewportDepthState(viewport, depth);
+        SampleClear(viewport);
+        DrawScene(scene);
+        const std::string path = directory + name;
+        written = WritePng(path, target.pixels, width, height);
+        if (written) {
+            std::printf("wrote %s (%d meshes visible, %d triangles queued)\n", path.c_str(),
+                        GetSceneNumberOfVisibleMeshes(scene), scene->queuedPolygonCount);
+        } else {
+            std::fprintf(stderr, "scene_sample: could not write %s\n", path.c_str());
+        }
+    }
+    if (scene != nullptr) DeleteWholeScene(scene);
+    if (viewport != nullptr) DeleteViewport(viewport);
+    SampleCheckerRelease(checker);
+    SampleTargetRelease(&target);
+    return written;
 }
 
 }  // namespace
@@ -62,6 +100,8 @@ int main(int argc, char **argv) {
             status = 1;
         }
     }
+
+    if (!RenderPrimitiveRows(directory, width, height)) status = 1;
 
     // The same viewport on a second scene: a Gouraud sphere with a highlight and a flat cube under an
     // attenuated omni light and a directional light.
