@@ -38,6 +38,9 @@ void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
     TriangleEdge<N> *left = middleOnRight ? &edges.topToBottom : &edges.topToMiddle;
     TriangleEdge<N> *right = middleOnRight ? &edges.topToMiddle : &edges.topToBottom;
     AdvanceRasterRows(rs, left->y, DepthTested);
+    // The row steps, taken once: the walk below only adds them.
+    const int64_t colorPitch = rs.pitchBytes / 4;
+    [[maybe_unused]] const int64_t depthPitch = rs.pitchPixels;
     for (int part = 0; part < 2; ++part) {
         const int32_t rows = part == 0 ? edges.topToMiddle.height : edges.middleToBottom.height;
         if (part == 1) {
@@ -47,7 +50,8 @@ void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
         for (int32_t row = 0; row < rows; ++row) {
             const int32_t width = right->x - left->x;
             if (width > 0) span(*left, *right, width);
-            AdvanceRasterRows(rs, 1, DepthTested);
+            rs.colorRow += colorPitch;
+            if constexpr (DepthTested) rs.depthRow += depthPitch;
             StepTriangleEdge(*left);
             StepTriangleEdge(*right);
         }

@@ -47,8 +47,15 @@ struct FloorQuotient {
 
 // Floor division with a non-negative remainder, exact for negative dividends; divisor > 0.
 inline FloorQuotient FloorDivMod(int64_t dividend, int64_t divisor) {
-    int64_t quotient = dividend / divisor;
-    int64_t remainder = dividend % divisor;
+    int64_t quotient, remainder;
+    if (dividend >= INT32_MIN && dividend <= INT32_MAX && divisor <= INT32_MAX) {
+        // The usual case: a 32-bit division, several times faster than the 64-bit one, same result.
+        quotient = static_cast<int32_t>(dividend) / static_cast<int32_t>(divisor);
+        remainder = static_cast<int32_t>(dividend) % static_cast<int32_t>(divisor);
+    } else {
+        quotient = dividend / divisor;
+        remainder = dividend % divisor;
+    }
     if (remainder < 0) {
         quotient -= 1;
         remainder += divisor;
