@@ -16,6 +16,16 @@ void SpanFlat(const TriangleEdge<0> *left, int32_t width) {
     const __m128i source = _mm_set1_epi32(static_cast<int32_t>(color));
     const __m128i inverse = SourceTimesInverse(source, factor);
     const __m128i factors = _mm_set1_epi16(static_cast<int16_t>(factor));
+    if constexpr (Mode == BlendMode::None) {
+        // Sixteen pixels (one cache line) per step keeps the plain fill near the memory's pace.
+        for (; i + 16 <= width; i += 16) {
+            __m128i *at = reinterpret_cast<__m128i *>(pixel + i);
+            _mm_storeu_si128(at, source);
+            _mm_storeu_si128(at + 1, source);
+            _mm_storeu_si128(at + 2, source);
+            _mm_storeu_si128(at + 3, source);
+        }
+    }
     for (; i + 4 <= width; i += 4) {
         __m128i *at = reinterpret_cast<__m128i *>(pixel + i);
         const __m128i dest = Mode == BlendMode::None ? source : _mm_loadu_si128(at);
