@@ -115,6 +115,30 @@ TEST_F(KeyChannelTest, ValuesAreReadByFormat) {
     }
 }
 
+// A long channel built mostly in time order, with keys dropped in front, between and on existing
+// times now and then: the keys stay those of a sorted set, their values stay with their times, and the
+// capacity still reports growth by 16 (the first capacity the count stays below).
+TEST_F(KeyChannelTest, LongChannelKeepsOrderValuesAndSixteenKeyCapacity) {
+    const int32_t k = KfCreateKey(sequence_, KfFormatFloat, nullptr);
+    std::vector<float> model;
+    for (int i = 0; i < 3000; ++i) {
+        float t = static_cast<float>(i);
+        if (i % 97 == 5) t = -static_cast<float>(i);        // in front
+        if (i % 89 == 7) t = static_cast<float>(i) - 0.5f;  // between two existing keys
+        if (i % 83 == 9) t = static_cast<float>(i / 2);     // on an existing time: no new key
+        const float value = t * 3.0f;
+        ASSERT_EQ(KfAddKey(sequence_, k, &value, t, 0), 1);
+        if (std::find(model.begin(), model.end(), t) == model.end()) model.insert(std::upper_bound(model.begin(), model.end(), t), t);
+        const int32_t count = static_cast<int32_t>(model.size());
+        ASSERT_EQ(Channel(k).keyCount, count);
+        ASSERT_EQ(Channel(k).keyCapacity, 16 * (count / 16 + 1)) << "after " << count << " keys";
+    }
+    for (size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(Channel(k).keys[i].time, model[i]);
+        ASSERT_EQ(Channel(k).keys[i].values.f[0], model[i] * 3.0f);
+    }
+}
+
 TEST_F(KeyChannelTest, GetKeyWantsTheExactTime) {
     const int32_t k = KfCreateKey(sequence_, KfFormatFloat, nullptr);
     KfAddKey(sequence_, k, nullptr, 1.0f, 0);
