@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the engine and runs the sample program: it renders a small scene (a cube hierarchy, a
-# billboard and a skinned strip) depth-sorted and depth-buffered and writes both frames as PNG files.
+# Builds the engine and runs the sample programs on their built-in scenes; the frames go to build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default
-cmake --build --preset default --target scene_sample
+cmake --build --preset default --target scene_sample textured_sample
 mkdir -p build/demo
 ./build/default/examples/scene_sample build/demo
+./build/default/examples/textured_sample build/demo
