@@ -1,16 +1,20 @@
 #!/bin/sh
 # This engine beside Mesa's software GL (OSMesa) on the same frames, with the ratio table:
 #   scripts/bench_compare.sh [build-dir] [repetitions]
-# (default build dir: build; 5 repetitions, the medians are compared). Needs libosmesa6-dev at
+# (default build dir: build/default, configured with the default preset when missing; 5 repetitions, the medians are compared). Needs libosmesa6-dev at
 # configure time. Each Mesa driver runs in its own process because Mesa reads its driver choice once:
 # llvmpipe single-threaded (LP_NUM_THREADS=0) and softpipe (GALLIUM_DRIVER=softpipe).
 # Not part of ctest or the CI: it takes a minute or two and its figures depend on the machine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build/default}
 reps=${2:-5}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  bash "$root/scripts/setup.sh"
+  (cd "$root" && cmake --preset default >/dev/null)
+fi
 cmake --build "$build" --target osmesa_compare >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
 program=$build/bench/osmesa_compare
 common="--benchmark_repetitions=$reps --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 --benchmark_format=json"
