@@ -10,37 +10,14 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include "../examples/sample_scene.h"
+#include "common/png_io.h"
 
 namespace {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
-
-std::string FixturePath(const std::string &name, const char *suffix) {
-    return std::string(KIRO_TEST_DATA_DIR) + "/" + name + suffix;
-}
-
-std::vector<unsigned char> ToRgb(const uint32_t *pixels) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    for (int i = 0; i < kWidth * kHeight; ++i) {
-        rgb[3 * i + 0] = static_cast<unsigned char>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
-    }
-    return rgb;
-}
-
-void WritePng(const std::string &path, const std::vector<unsigned char> &rgb) {
-    stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
-}
 
 enum class Content { Cube, Hierarchy, Billboard, SkinnedStrip, Overlap };
 
@@ -103,27 +80,7 @@ TEST_P(DrawSceneGolden, MatchesTheFixture) {
     }
     SampleClear(viewport);
     DrawScene(scene);
-    const std::vector<unsigned char> actual = ToRgb(target.pixels);
-
-    const std::string expectedPath = FixturePath(c.name, ".png");
-    const char *update = std::getenv("KIRO_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        WritePng(expectedPath, actual);
-        GTEST_SKIP() << "wrote " << expectedPath;
-    }
-    int width = 0, height = 0, channels = 0;
-    unsigned char *expected = stbi_load(expectedPath.c_str(), &width, &height, &channels, 3);
-    if (expected == nullptr) {
-        WritePng(FixturePath(c.name, ".actual.png"), actual);
-        FAIL() << "no fixture " << expectedPath << "; the frame is in " << c.name << ".actual.png";
-    }
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int differing = 0;
-    for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i] ? 1 : 0;
-    stbi_image_free(expected);
-    if (differing != 0) WritePng(FixturePath(c.name, ".actual.png"), actual);
-    EXPECT_EQ(differing, 0) << "channels differ; the frame is in " << c.name << ".actual.png";
+    EXPECT_EQ(CompareWithGolden(c.name, target.pixels, kWidth, kHeight), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DrawSceneGolden,

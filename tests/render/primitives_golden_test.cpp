@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../examples/primitives_scene.h"
-#include "png_io.h"
+#include "common/png_io.h"
 
 namespace {
 

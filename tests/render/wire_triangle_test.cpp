@@ -7,7 +7,7 @@
 
 #include "../examples/sample_scene.h"
 #include "draw_canvas.h"
-#include "png_io.h"
+#include "common/png_io.h"
 #include "render/line_state.h"
 #include "render/render_state.h"
 #include "render/wire_triangles.h"

@@ -1,5 +1,5 @@
-// The one home of the stb implementation for the render tests that share png_io.h.
-#include "png_io.h"
+// The one home of the stb implementation for the test programs that share png_io.h.
+#include "common/png_io.h"
 
 #include <cstdlib>
 
