@@ -140,6 +140,15 @@ std::vector<uint8_t> CheckerTexels(int32_t size, int32_t squares) {
     return rgba;
 }
 
+// FNV-1a over the frame's pixels: an optimisation that changes one pixel changes it.
+uint32_t HashPixels(const uint32_t *pixels, size_t count) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < count; ++i) {
+        for (int b = 0; b < 4; ++b) hash = (hash ^ ((pixels[i] >> (8 * b)) & 0xFFu)) * 16777619u;
+    }
+    return hash;
+}
+
 int64_t CountCovered(const uint32_t *pixels, size_t count, uint32_t clear) {
     int64_t covered = 0;
     for (size_t i = 0; i < count; ++i) covered += (pixels[i] & 0xFFFFFFu) != clear;
@@ -237,6 +246,7 @@ void RunKiro(benchmark::State &state, SceneKind kind, int32_t w, int32_t h, uint
         benchmark::DoNotOptimize(kiro.pixels);
     }
     state.counters["covered"] = static_cast<double>(CountCovered(kiro.pixels, static_cast<size_t>(w) * h, kClearColor));
+    state.counters["frame_hash"] = static_cast<double>(HashPixels(kiro.pixels, static_cast<size_t>(w) * h));
     state.counters["triangles"] = static_cast<double>(SceneGeometry(kind).triangles.size() / 3);
 }
 

@@ -41,8 +41,8 @@ void DrawFlatTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const PlaneGradients<1> gradients = ComputeAreaGradients(corners);
     rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
     TriangleEdges<1> edges;
-    SetupTriangleEdges(edges, order, corners, gradients);
-    WalkTriangle<true>(edges, order.middleOnRight(),
+    SetupTriangleEdges<0>(edges, order, corners, gradients);
+    WalkTriangle<true, 0>(edges, order.middleOnRight(),
                        [filler](const TriangleEdge<1> &left, const TriangleEdge<1> &, int32_t width) {
                            filler(&left, width);
                        });

@@ -58,8 +58,8 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
 
     TriangleEdges<N> edges;
-    SetupTriangleEdges(edges, order, corners, gradients);
-    WalkTriangle<DepthTested>(edges, order.middleOnRight(),
+    SetupTriangleEdges<0>(edges, order, corners, gradients);
+    WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
                               [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
                                   filler(&left, width);
                               });

@@ -15,12 +15,20 @@ struct TriangleEdges {
     TriangleEdge<N> middleToBottom;
 };
 
-template <int N>
+// The left edges carry all N interpolants, the right edges only the first RightCarried (the ones the
+// family's span fillers read from the right edge).
+template <int RightCarried, int N>
 void SetupTriangleEdges(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners,
                         const PlaneGradients<N> &gradients) {
-    SetupTriangleEdge(edges.topToBottom, order.top, order.bottom, corners, gradients);
-    SetupTriangleEdge(edges.topToMiddle, order.top, order.middle, corners, gradients);
-    SetupTriangleEdge(edges.middleToBottom, order.middle, order.bottom, corners, gradients);
+    if (order.middleOnRight()) {
+        SetupTriangleEdgeCarrying<N>(edges.topToBottom, order.top, order.bottom, corners, gradients);
+        SetupTriangleEdgeCarrying<RightCarried>(edges.topToMiddle, order.top, order.middle, corners, gradients);
+        SetupTriangleEdgeCarrying<RightCarried>(edges.middleToBottom, order.middle, order.bottom, corners, gradients);
+    } else {
+        SetupTriangleEdgeCarrying<RightCarried>(edges.topToBottom, order.top, order.bottom, corners, gradients);
+        SetupTriangleEdgeCarrying<N>(edges.topToMiddle, order.top, order.middle, corners, gradients);
+        SetupTriangleEdgeCarrying<N>(edges.middleToBottom, order.middle, order.bottom, corners, gradients);
+    }
 }
 
 inline void AdvanceRasterRows(RasterState &rs, int64_t rows, bool depthTested) {
@@ -31,8 +39,8 @@ inline void AdvanceRasterRows(RasterState &rs, int64_t rows, bool depthTested) {
 // Walks the upper part (top-to-middle rows) and the lower part (middle-to-bottom rows). colorRow (and
 // depthRow when DepthTested) must point at row 0 of the target; they are moved to the first row and
 // advance one row after every scan line, drawn or empty. span(left, right, width) runs for each row
-// whose width right.x - left.x is positive.
-template <bool DepthTested, int N, class Span>
+// whose width right.x - left.x is positive; the right edge's interpolants past RightCarried stay 0.
+template <bool DepthTested, int RightCarried, int N, class Span>
 void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
     RasterState &rs = theRasterState;
     TriangleEdge<N> *left = middleOnRight ? &edges.topToBottom : &edges.topToMiddle;
@@ -52,8 +60,8 @@ void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
             if (width > 0) span(*left, *right, width);
             rs.colorRow += colorPitch;
             if constexpr (DepthTested) rs.depthRow += depthPitch;
-            StepTriangleEdge(*left);
-            StepTriangleEdge(*right);
+            StepTriangleEdgeCarrying<N>(*left);
+            StepTriangleEdgeCarrying<RightCarried>(*right);
         }
     }
 }

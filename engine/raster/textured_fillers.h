@@ -31,6 +31,9 @@ constexpr int TexturedInterpolants = Colour == TexturedColour::GouraudSpecular ?
                                      : Colour == TexturedColour::Gouraud       ? 6
                                                                                : 3;
 
+// The right edge carries only 1/z, u/z and v/z: the fillers end a span's last run on them.
+constexpr int TexturedRightInterpolants = 3;
+
 template <TexturedColour Colour>
 using TexturedEdge = TriangleEdge<TexturedInterpolants<Colour>>;
 

@@ -96,8 +96,8 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     const PlaneGradients<N> gradients = ComputeAreaGradients(corners);
     StoreTexturedGradients(gradients, corners);
     TriangleEdges<N> edges;
-    SetupTriangleEdges(edges, order, corners, gradients);
-    WalkTriangle<DepthTested>(edges, order.middleOnRight(),
+    SetupTriangleEdges<TexturedRightInterpolants>(edges, order, corners, gradients);
+    WalkTriangle<DepthTested, TexturedRightInterpolants>(edges, order.middleOnRight(),
                               [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                                   filler(&left, &right, width);
                               });

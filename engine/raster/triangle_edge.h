@@ -90,19 +90,21 @@ bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, i
 }
 
 // Builds the edge from corners[top] to corners[bottom]; the interpolants start at the edge's first
-// pixel centre (pre-stepped from the top corner along y, then x) and step with the edge.
-template <int N>
-void SetupTriangleEdge(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
-                       const PlaneGradients<N> &gradients) {
+// pixel centre (pre-stepped from the top corner along y, then x) and step with the edge. Only the
+// first Carried interpolants are set up: a right edge carries just those its span fillers read.
+template <int Carried, int N>
+void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
+                               const PlaneGradients<N> &gradients) {
+    static_assert(Carried >= 0 && Carried <= N);
     edge = TriangleEdge<N>{};
     const TriangleCorner<N> &t = corners[top];
     const TriangleCorner<N> &b = corners[bottom];
     if (!SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
-    if constexpr (N > 0) {
+    if constexpr (Carried > 0) {
         const float yPrestep = static_cast<float>(static_cast<int64_t>(edge.y) * 16 - t.y) / 16.0f;
         const float xPrestep = static_cast<float>(static_cast<int64_t>(edge.x) * 16 - t.x) / 16.0f;
         const float xStep = static_cast<float>(edge.xStep);
-        for (int i = 0; i < N; ++i) {
+        for (int i = 0; i < Carried; ++i) {
             float v = t.value[i] + yPrestep * gradients.dY[i];
             v = v + xPrestep * gradients.dX[i];
             edge.value[i] = v;
@@ -112,17 +114,29 @@ void SetupTriangleEdge(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const
     }
 }
 
-// One row down: x by its slope and, on a carry of the error term, one column more.
 template <int N>
-inline void StepTriangleEdge(TriangleEdge<N> &edge) {
+void SetupTriangleEdge(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
+                       const PlaneGradients<N> &gradients) {
+    SetupTriangleEdgeCarrying<N>(edge, top, bottom, corners, gradients);
+}
+
+// One row down: x by its slope and, on a carry of the error term, one column more; the first Carried
+// interpolants step with it.
+template <int Carried, int N>
+inline void StepTriangleEdgeCarrying(TriangleEdge<N> &edge) {
     edge.x += edge.xStep;
     edge.y += 1;
     edge.height -= 1;
-    for (int i = 0; i < N; ++i) edge.value[i] += edge.step[i];
+    for (int i = 0; i < Carried; ++i) edge.value[i] += edge.step[i];
     edge.errorTerm += edge.numerator;
     if (edge.errorTerm >= edge.denominator) {
         edge.x += 1;
         edge.errorTerm -= edge.denominator;
-        for (int i = 0; i < N; ++i) edge.value[i] += edge.stepExtra[i];
+        for (int i = 0; i < Carried; ++i) edge.value[i] += edge.stepExtra[i];
     }
+}
+
+template <int N>
+inline void StepTriangleEdge(TriangleEdge<N> &edge) {
+    StepTriangleEdgeCarrying<N>(edge);
 }

@@ -11,6 +11,7 @@
 #include "kiro/mesh_modes.h"
 #include "kiro/renderer.h"
 #include "kiro/sort.h"
+#include "render/corner_shades.h"
 #include "render/engine_start.h"
 
 namespace {
@@ -50,6 +51,7 @@ KIRO_API void InitEngine3D(void) {
 KIRO_API void ReleaseEngine3D(void) {
     if (!EngineReady) return;
     ReleaseRadixSort();
+    ReleaseCornerShades();
     ReleaseRenderTables();
     // The skeletons go first, while the scenes that list them can still be reached and cleared.
     DeleteAllSkeletons();

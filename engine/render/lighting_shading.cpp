@@ -11,6 +11,7 @@
 #include "kiro/light.h"
 #include "kiro/material.h"
 #include "kiro/skeleton.h"
+#include "render/corner_shades.h"
 #include "render/frame_state.h"
 #include "render/lighting_context.h"
 #include "render/shading.h"
@@ -135,10 +136,22 @@ void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, M
             polygon->colors[k] = vertex.word >> VertexColorShift;
             continue;
         }
-        ResetSums(&vertex.modelPosition);
-        const PolygonPlane corner = {mesh->cornerNormals[polygon->normalIndex[k]], 0.0f};
-        AccumulateLights(mesh, part, &corner);
-        const ShadedColors shaded = CombineSums(*renderFlags, material);
+        const uint32_t normalIndex = polygon->normalIndex[k];
+        const uint32_t sideAndTexture = part | (IsTexturedFace(*renderFlags) ? 4u : 0u);
+        CornerShade *kept = CornerShadeOf(mesh, polygon->vertexIndex[k]);
+        ShadedColors shaded;
+        if (kept != nullptr && kept->pass == CurrentCornerShadePass() && kept->normalIndex == normalIndex &&
+            kept->material == material && kept->sideAndTexture == sideAndTexture) {
+            shaded = {kept->color, kept->specular};
+        } else {
+            ResetSums(&vertex.modelPosition);
+            const PolygonPlane corner = {mesh->cornerNormals[normalIndex], 0.0f};
+            AccumulateLights(mesh, part, &corner);
+            shaded = CombineSums(*renderFlags, material);
+            if (kept != nullptr) {
+                *kept = {CurrentCornerShadePass(), normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
+            }
+        }
         polygon->colors[k] = shaded.color;
         polygon->speculars[k] = shaded.specular;
         if (SeparatesSpecular(*renderFlags, material)) *renderFlags |= SeparateSpecularBit;

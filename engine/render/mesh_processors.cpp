@@ -7,6 +7,7 @@
 
 #include "kiro/camera.h"
 #include "kiro/material.h"
+#include "render/corner_shades.h"
 #include "render/frame_state.h"
 #include "render/mesh_processors.h"
 #include "render/projection.h"
@@ -66,6 +67,7 @@ int32_t QueueMesh(Mesh *mesh) {
     if constexpr (Lit) {
         inverseEyeDistance = 1.0f / std::sqrt(Dot(eye, eye));
         SetupMeshLights(mesh);
+        if constexpr (!Skinned) BeginCornerShadePass(mesh);
         hasLights = mesh->lights != nullptr && mesh->lights[0] != nullptr;
     }
     const uint32_t mask = mesh->flags & ProcessorMask;
@@ -177,6 +179,7 @@ int32_t QueueMesh(Mesh *mesh) {
         }
         ++queued;
     }
+    if constexpr (Lit && !Skinned) EndCornerShadePass();
     return queued;
 }
 
