@@ -23,12 +23,14 @@ KfSequence *FindSequenceOfContext(const void *context, const KfSequence *skip) {
 
 void CopyObjectCallbacks(KfSequence *sequence, QvObject *object) {
     if (const QvObjectClass *objectClass = object->objectClass) {
-        sequence->callbacks.preData = objectClass->preData;
-        sequence->callbacks.pre = objectClass->pre;
-        sequence->callbacks.updateData = objectClass->updateData;
-        sequence->callbacks.update = objectClass->update;
-        sequence->callbacks.postData = objectClass->postData;
-        sequence->callbacks.post = objectClass->post;
+        KfCallBackBlock block;
+        block.preData = objectClass->preData;
+        block.pre = objectClass->pre;
+        block.updateData = objectClass->updateData;
+        block.update = objectClass->update;
+        block.postData = objectClass->postData;
+        block.post = objectClass->post;
+        SetKfSequenceCallbacks(sequence, block);
     }
     sequence->priorityPointer = &object->priority;
     sequence->priority = object->priority;

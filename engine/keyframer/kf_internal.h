@@ -22,6 +22,11 @@ int32_t AddKfKeyValues(KfSequence *sequence, int32_t channelIndex, int32_t keyIn
 KfSequence *FindKfSequence(KfSequence *sequence);  // registered, or null
 // Tells the sequence's state callbacks; false when one of them freed the sequence.
 bool SendKfSequenceState(KfSequence *sequence, int32_t state, float time);
+// Stores a sequence's pre, update and post callbacks, keeping the count of sequences that have any.
+void SetKfSequenceCallbacks(KfSequence *sequence, const KfCallBackBlock &block);
+inline bool HasKfCallbacks(const KfCallBackBlock &block) {
+    return block.pre != nullptr || block.update != nullptr || block.post != nullptr;
+}
 void UpdateKfSequence(KfSequence *sequence);  // KfSequenceUpdate of a sequence known to be registered
 int32_t AppendKfChannelCopies(KfSequence *destination, const KfSequence *source);
 

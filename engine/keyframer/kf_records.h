@@ -135,6 +135,14 @@ struct KfGlobals {
     Collection *playingGroups;
     KfPrioritySorter sorter;
     int32_t releasing;  // KfRelease is freeing everything: removals need not re-sort
+    int32_t sequencesWithCallbacks;  // registered sequences with a pre, update or post function: 0 skips those phases
+};
+
+// A handle taken before a callback runs, so that the caller can tell afterwards whether the object is
+// still the one it was (freed objects' addresses may be reused).
+struct KfSequenceRef {
+    KfSequence *sequence;
+    int32_t id;
 };
 
 // The keyframer-wide state. Only the globals pointer is reset by KfRelease.
@@ -150,6 +158,10 @@ struct KfWorld {
     KfSequence *lastSequence;
     const void *avoidedSequenceAddress;
     float lastKeyTime;
+    // A tick's visiting list, kept between ticks so that a tick allocates nothing; a tick run from
+    // inside a callback finds it taken and allocates its own.
+    KfSequenceRef *spareVisits;
+    int32_t spareVisitCapacity;
 };
 
 extern KfWorld g_kf;
@@ -161,13 +173,6 @@ inline uintptr_t FunctionAsKey(Func function) { return reinterpret_cast<uintptr_
 
 template <typename Func>
 inline Func KeyAsFunction(uintptr_t key) { return reinterpret_cast<Func>(key); }
-
-// A handle taken before a callback runs, so that the caller can tell afterwards whether the object is
-// still the one it was (freed objects' addresses may be reused).
-struct KfSequenceRef {
-    KfSequence *sequence;
-    int32_t id;
-};
 
 struct KfGroupRef {
     KfGroup *group;

@@ -27,6 +27,13 @@ bool IsSequenceAlive(KfSequenceRef ref) {
     return FindKfSequence(ref.sequence) != nullptr && ref.sequence->id == ref.id;
 }
 
+void SetKfSequenceCallbacks(KfSequence *sequence, const KfCallBackBlock &block) {
+    const bool had = HasKfCallbacks(sequence->callbacks);
+    const bool has = HasKfCallbacks(block);
+    sequence->callbacks = block;
+    if (had != has) g_kf.globals->sequencesWithCallbacks += has ? 1 : -1;
+}
+
 bool SendKfSequenceState(KfSequence *sequence, int32_t state, float time) {
     const Collection *list = sequence->stateCallbacks;
     if (list == nullptr || list->count == 0) return true;
@@ -62,6 +69,7 @@ KIRO_API int32_t KfSequenceFree(KfSequence *sequence) {
     KfGlobals *globals = g_kf.globals;
     const uint32_t generation = g_kf.generation;
     g_kf.sequenceFrees += 1;
+    if (HasKfCallbacks(sequence->callbacks)) globals->sequencesWithCallbacks -= 1;
     // Unregistered first: a release-key callback that frees the sequence again finds it gone.
     RemoveCollectionElement(globals->allSequences, AsKey(sequence));
     for (int32_t i = 0; i < sequence->channelCount; ++i) FreeKeyChannelKeys(&sequence->channels[i]);
@@ -90,7 +98,7 @@ KIRO_API int32_t KfSequenceFree(KfSequence *sequence) {
 
 KIRO_API int32_t KfSequenceSetCallBack(KfSequence *sequence, const KfCallBackBlock *block) {
     if (FindKfSequence(sequence) == nullptr || block == nullptr) return 0;
-    sequence->callbacks = *block;
+    SetKfSequenceCallbacks(sequence, *block);
     return 1;
 }
 

@@ -49,7 +49,7 @@ KIRO_API KfSequence *KfSequenceDuplicate(KfSequence *sequence, uint32_t flags) {
     copy->latestKeyTime = sequence->latestKeyTime;
     copy->rangeStart = sequence->rangeStart;
     copy->rangeEnd = sequence->rangeEnd;
-    copy->callbacks = sequence->callbacks;
+    SetKfSequenceCallbacks(copy, sequence->callbacks);
     if (!(flags & 1u) && sequence->group != nullptr) KfGroupAssignSequence(sequence->group, copy, 1);
     if (AppendKfChannelCopies(copy, sequence) == 0) {
         KfSequenceFree(copy);

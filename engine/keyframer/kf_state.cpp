@@ -17,15 +17,43 @@ bool IsSameKeyframer(uint32_t generation) { return g_kf.globals != nullptr && g_
 
 // Sequences the tick visits, with their ids, taken before callbacks run: a callback may free any of
 // them, or start others, and the list it was taken from changes under it.
+// The buffer comes from the keyframer's spare when that is free and large enough, and goes back to it.
 struct SequenceSnapshot {
     KfSequenceRef *items = nullptr;
+    int32_t capacity = 0;
     int32_t count = 0;
     uint32_t frees = g_kf.sequenceFrees;
 
     SequenceSnapshot() = default;
     SequenceSnapshot(const SequenceSnapshot &) = delete;
     SequenceSnapshot &operator=(const SequenceSnapshot &) = delete;
-    ~SequenceSnapshot() { FreeMemory(items); }
+    ~SequenceSnapshot() {
+        if (items == nullptr) return;
+        if (g_kf.spareVisits == nullptr) {
+            g_kf.spareVisits = items;
+            g_kf.spareVisitCapacity = capacity;
+        } else if (g_kf.spareVisitCapacity < capacity) {
+            FreeMemory(g_kf.spareVisits);
+            g_kf.spareVisits = items;
+            g_kf.spareVisitCapacity = capacity;
+        } else {
+            FreeMemory(items);
+        }
+    }
+
+    // Room for size entries; false without memory.
+    bool Reserve(int32_t size) {
+        if (g_kf.spareVisits != nullptr && g_kf.spareVisitCapacity >= size) {
+            items = g_kf.spareVisits;
+            capacity = g_kf.spareVisitCapacity;
+            g_kf.spareVisits = nullptr;
+            g_kf.spareVisitCapacity = 0;
+            return true;
+        }
+        items = static_cast<KfSequenceRef *>(AllocateKfArray(size, sizeof(KfSequenceRef)));
+        capacity = items != nullptr ? size : 0;
+        return items != nullptr;
+    }
 
     void Add(KfSequence *sequence) { items[count++] = KfSequenceRef{sequence, sequence->id}; }
 };
@@ -36,8 +64,7 @@ void TakePriorityOrder(const KfGlobals *globals, SequenceSnapshot *snapshot) {
     const int32_t listed = sorter.playing->count;
     const int32_t visits = std::min(std::min(sorter.size, sorter.entryCount), listed);
     if (visits <= 0 || sorter.order == nullptr) return;
-    snapshot->items = static_cast<KfSequenceRef *>(AllocateKfArray(visits, sizeof(KfSequenceRef)));
-    if (snapshot->items == nullptr) return;
+    if (!snapshot->Reserve(visits)) return;
     for (int32_t p = 0; p < visits; ++p) {
         const int32_t index = sorter.order[p];
         if (index >= 0 && index < listed) snapshot->Add(reinterpret_cast<KfSequence *>(sorter.playing->entries[index].key));
@@ -47,8 +74,7 @@ void TakePriorityOrder(const KfGlobals *globals, SequenceSnapshot *snapshot) {
 void TakeListOrder(const KfGlobals *globals, SequenceSnapshot *snapshot) {
     const Collection *playing = globals->sorter.playing;
     if (playing->count <= 0) return;
-    snapshot->items = static_cast<KfSequenceRef *>(AllocateKfArray(playing->count, sizeof(KfSequenceRef)));
-    if (snapshot->items == nullptr) return;
+    if (!snapshot->Reserve(playing->count)) return;
     for (int32_t i = 0; i < playing->count; ++i) snapshot->Add(reinterpret_cast<KfSequence *>(playing->entries[i].key));
 }
 
@@ -176,9 +202,11 @@ bool AdvanceSequences(const KfGlobals *globals, float now, uint32_t generation) 
     return IsSameKeyframer(generation);
 }
 
+// A phase's callbacks run only when some sequence has a callback at all: with none, no callback can
+// run to give one to another sequence, so skipping the walk changes nothing.
 void RunTick(KfGlobals *globals, float now) {
     const uint32_t generation = g_kf.generation;
-    {
+    if (globals->sequencesWithCallbacks != 0) {
         SequenceSnapshot order;
         TakePriorityOrder(globals, &order);
         if (!CallSequenceCallbacks(order, Phase::Pre, generation)) return;
@@ -186,6 +214,7 @@ void RunTick(KfGlobals *globals, float now) {
     if (!AdvanceGroups(globals, now, generation)) return;
     if (!AdvanceSequences(globals, now, generation)) return;
     if (globals->sorter.dirty) SortKfPriorities(globals);
+    if (g_kf.globals->sequencesWithCallbacks == 0) return;
     SequenceSnapshot order;
     TakePriorityOrder(globals, &order);
     if (!CallSequenceCallbacks(order, Phase::Update, generation)) return;
@@ -252,6 +281,9 @@ KIRO_API void KfRelease(void) {
     DeleteCollection(globals->allSequences);
     ReleaseKfPriorityBuffers(globals, 0);
     FreeMemory(globals);
+    FreeMemory(g_kf.spareVisits);  // a tick still running (KfRelease from a callback) holds its own buffer
+    g_kf.spareVisits = nullptr;
+    g_kf.spareVisitCapacity = 0;
 }
 
 KIRO_API void KfUpdate(void) {

@@ -8,6 +8,7 @@
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"
+#include "raster/span_gouraud.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
 #include "render/render_state.h"
@@ -59,10 +60,20 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
 
     TriangleEdges<N> edges;
     SetupTriangleEdges<0>(edges, order, corners, gradients);
+    if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
+        // The common filler is taken into the row loop, its constants read once.
+        const GouraudSpanConstants constants = GouraudSpanConstants::FromRasterState(rs);
+        WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
+                                     [&constants, &rs](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
+                                         FillGouraudSpan<BlendMode::None, DepthTested>(constants, &left, width,
+                                                                                       rs.colorRow, rs.depthRow);
+                                     });
+        return;
+    }
     WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
-                              [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
-                                  filler(&left, width);
-                              });
+                                 [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
+                                     filler(&left, width);
+                                 });
 }
 
 }  // namespace

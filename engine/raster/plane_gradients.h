@@ -48,7 +48,9 @@ PlaneGradients<N> ComputePixelGradients(const TriangleCorner<N> *c) {
 inline int32_t ColourRoundingBias(float dX, float dY, float corner0) {
     const float a = dX - corner0;
     const float b = dY - corner0;
-    return (a > 0.0f || (a == 0.0f && b >= 0.0f)) ? 0x8000 : 0x7FFF;
+    // Non-short-circuit tests: no branch to mispredict.
+    const bool up = (a > 0.0f) | ((a == 0.0f) & (b >= 0.0f));
+    return 0x7FFF + static_cast<int32_t>(up);
 }
 
 // Rounding bias of a perspective texel coordinate p = u/z with w = 1/z: the sign of du/dx, from

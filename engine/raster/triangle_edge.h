@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "core/fixed.h"
@@ -120,6 +121,14 @@ void SetupTriangleEdge(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const
     SetupTriangleEdgeCarrying<N>(edge, top, bottom, corners, gradients);
 }
 
+// v + extra when carry, else v itself, bit for bit (also a -0.0f stays -0.0f), without a branch:
+// the carries of an edge come in no pattern a predictor could learn.
+inline float SelectStepped(float v, float extra, uint32_t carryMask) {
+    const uint32_t stepped = std::bit_cast<uint32_t>(v + extra);
+    const uint32_t kept = std::bit_cast<uint32_t>(v);
+    return std::bit_cast<float>((stepped & carryMask) | (kept & ~carryMask));
+}
+
 // One row down: x by its slope and, on a carry of the error term, one column more; the first Carried
 // interpolants step with it.
 template <int Carried, int N>
@@ -129,11 +138,11 @@ inline void StepTriangleEdgeCarrying(TriangleEdge<N> &edge) {
     edge.height -= 1;
     for (int i = 0; i < Carried; ++i) edge.value[i] += edge.step[i];
     edge.errorTerm += edge.numerator;
-    if (edge.errorTerm >= edge.denominator) {
-        edge.x += 1;
-        edge.errorTerm -= edge.denominator;
-        for (int i = 0; i < Carried; ++i) edge.value[i] += edge.stepExtra[i];
-    }
+    const uint32_t carry = edge.errorTerm >= edge.denominator ? 1u : 0u;
+    const uint32_t carryMask = 0u - carry;
+    edge.x += static_cast<int32_t>(carry);
+    edge.errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(edge.denominator) & carryMask);
+    for (int i = 0; i < Carried; ++i) edge.value[i] = SelectStepped(edge.value[i], edge.stepExtra[i], carryMask);
 }
 
 template <int N>
