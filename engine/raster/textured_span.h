@@ -14,6 +14,7 @@
 #include "raster/blend.h"
 #include "raster/depth.h"
 #include "raster/raster_state.h"
+#include "raster/small_division.h"
 #include "raster/textured_fillers.h"
 
 // A texel coordinate in texels to 16.16 with its rounding bias (wrapping 32-bit arithmetic).
@@ -72,8 +73,8 @@ inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<
         // Truncating division, so the last pixel lands on its own coordinate.
         const float uDifference = uR - uL;
         const float vDifference = vR - vL;
-        du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) / (rest - 1));
-        dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) / (rest - 1));
+        du = static_cast<uint32_t>(DivideBySmall(kiro_round_to_int(uDifference * 65536.0f), rest - 1));
+        dv = static_cast<uint32_t>(DivideBySmall(kiro_round_to_int(vDifference * 65536.0f), rest - 1));
     }
     for (int32_t k = 0; k < rest; ++k) {
         pixel(u, v);
