@@ -66,7 +66,8 @@ inline FloorQuotient FloorDivMod(int64_t dividend, int64_t divisor) {
 
 // ceil(v / 16) of a 28.4 value: the first pixel row (or column) at or after it.
 inline int32_t CeilFixed28_4(int32_t v) {
-    return static_cast<int32_t>(FloorDivMod(static_cast<int64_t>(v) + 15, 16).quotient);
+    // The arithmetic shift of a signed value is the floor division by 16 (C++20 defines it so).
+    return static_cast<int32_t>((static_cast<int64_t>(v) + 15) >> 4);
 }
 
 // The integer part of an edge from (tx, ty) to (bx, by). The products are formed in 64 bits so that
