@@ -377,12 +377,8 @@ void DrawQueuedPolygon(const RenderQueueEntry *entry, TriangleEntry draw) {
         ClipPolygonNearFar(entry, draw);
         return;
     }
-    const TriangleSetup setup = ChooseSetup(flags, polygon);
-    if (!setup.convert && any == 0) {
-        draw(polygon, vertices);  // nothing to convert or clip: the stored polygon is drawn as it is
-        return;
-    }
     MeshPolygon copy = *polygon;
+    const TriangleSetup setup = ChooseSetup(flags, polygon);
     if (setup.convert) {
         for (int32_t k = 0; k < 3; ++k) {
             PolygonCorner &corner = copy.corners[k];
