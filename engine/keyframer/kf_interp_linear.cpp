@@ -1,6 +1,9 @@
 // Linear interpolation: straight-line blending of value keys, spherical for quaternion keys.
+#include <xmmintrin.h>
+
 #include "core/quaternion.h"
 #include "keyframer/kf_interpolator.h"
+#include "keyframer/kf_slerp.h"
 
 namespace {
 
@@ -24,14 +27,16 @@ int32_t EvaluateLinear(KfKeyChannel *channel, float time) {
     } else if (channel->format == KfFormatQuaternion) {
         const Quaternion qa = KeyQuaternion(a);
         const Quaternion qb = KeyQuaternion(b);
-        Quaternion out;
-        SlerpQuaternion(&out, &qa, &qb, segment.u);
+        const Quaternion out = kfslerp::Slerp(&channel->keysSetUp, qa, qb, segment.u);
         const float values[4] = {out.x, out.y, out.z, out.w};
         WriteKfTarget(channel, values);
     } else {
+        // (1 - u) a + u b on all four words at once: each lane rounds as the scalar expression does.
         const float u = segment.u;
+        const __m128 blended = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - u), _mm_loadu_ps(a.values.f)),
+                                          _mm_mul_ps(_mm_set1_ps(u), _mm_loadu_ps(b.values.f)));
         float values[4];
-        for (int32_t i = 0; i < 4; ++i) values[i] = (1.0f - u) * a.values.f[i] + u * b.values.f[i];
+        _mm_storeu_ps(values, blended);
         WriteKfTarget(channel, values);
     }
     channel->cachedSegment = segment.a;

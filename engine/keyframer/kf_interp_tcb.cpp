@@ -4,6 +4,7 @@
 
 #include "core/quaternion.h"
 #include "keyframer/kf_interpolator.h"
+#include "keyframer/kf_slerp.h"
 #include "keyframer/kf_tcb.h"
 
 namespace {
@@ -84,9 +85,9 @@ int32_t EvaluateTcb(KfKeyChannel *channel, float time) {
         const KfKeyFrame &b = channel->keys[segment.b];
         const Quaternion p = KeyQuaternion(a);
         const Quaternion q = KeyQuaternion(b);
-        Quaternion out;
-        SquadQuaternion(&out, b.work.rotation.angle, &b.work.rotation.axis, &p, &a.work.rotation.controlA,
-                        &b.work.rotation.controlB, &q, u);
+        const Quaternion out = kfslerp::Squad(&channel->keysSetUp, &channel->controlsSetUp, b.work.rotation.angle,
+                                              b.work.rotation.axis, p, a.work.rotation.controlA,
+                                              b.work.rotation.controlB, q, u);
         const float values[4] = {out.x, out.y, out.z, out.w};
         WriteKfTarget(channel, values);
     } else {

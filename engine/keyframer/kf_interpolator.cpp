@@ -43,21 +43,13 @@ int32_t KfKeyInfoNothing(KfKeyFrame *, int32_t, KfKeyInfo *) { return 1; }
 int32_t KfAcceptEveryFormat(int32_t) { return 1; }
 uint32_t KfKeepExtrapolation(uint32_t modes) { return modes; }
 
-bool LocateKfSegment(const KfKeyChannel *channel, float t, KfSegment *segment) {
+bool SearchKfSegment(const KfKeyChannel *channel, float t, KfSegment *segment) {
     const int32_t n = channel->keyCount;
     const KfKeyFrame *keys = channel->keys;
     if (n <= 0 || keys == nullptr) return false;
     if (n < 2) {
         // Nothing to blend with: every time gets the only key (no read past the array).
         *segment = KfSegment{0, 0, 0.0f};
-        return true;
-    }
-    // Time moving forward by small steps stays in the cached segment: strictly inside it, t lies after
-    // the first key and before the last, so the ends need not be looked at (nor their cache lines).
-    const int32_t cached = channel->cachedSegment;
-    if (cached >= 0 && cached < n - 1 && keys[cached].time < t && t < keys[cached + 1].time) {
-        const float span = keys[cached + 1].time - keys[cached].time;
-        *segment = KfSegment{cached, cached + 1, (t - keys[cached].time) / span};
         return true;
     }
     const uint32_t before = channel->extrapolation & 0xFu;
@@ -100,31 +92,6 @@ bool LocateKfSegment(const KfKeyChannel *channel, float t, KfSegment *segment) {
     const float span = keys[b].time - keys[a].time;
     *segment = KfSegment{a, b, span > 0.0f ? (t - keys[a].time) / span : 0.0f};
     return true;
-}
-
-int32_t GetKfTargetComponents(int32_t format) {
-    switch (format) {
-        case KfFormatInt:
-        case KfFormatFloat: return 1;
-        case KfFormatIntVector3:
-        case KfFormatVector3:
-        case KfFormatVector3b: return 3;
-        case KfFormatVector4:
-        case KfFormatQuaternion: return 4;
-        default: return 0;
-    }
-}
-
-void WriteKfTarget(const KfKeyChannel *channel, const float *values) {
-    if (channel->target == nullptr) return;
-    const int32_t components = GetKfTargetComponents(channel->format);
-    if (channel->format == KfFormatInt || channel->format == KfFormatIntVector3) {
-        auto *target = static_cast<int32_t *>(channel->target);
-        for (int32_t i = 0; i < components; ++i) target[i] = kiro_round_to_int(values[i]);
-        return;
-    }
-    auto *target = static_cast<float *>(channel->target);
-    for (int32_t i = 0; i < components; ++i) target[i] = values[i];
 }
 
 bool FireKfEvent(KfSequence *sequence, const KfEventRecord *event) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "core/fixed.h"
 
 #include "keyframer/kf_records.h"
 
@@ -45,14 +48,66 @@ struct KfSegment {
 
 // Finds the segment for a time, starting from the channel's cached segment; false when there is none.
 // A channel with fewer than two keys always gets key 0 alone.
-bool LocateKfSegment(const KfKeyChannel *channel, float time, KfSegment *segment);
+bool SearchKfSegment(const KfKeyChannel *channel, float time, KfSegment *segment);
+
+inline bool LocateKfSegment(const KfKeyChannel *channel, float t, KfSegment *segment) {
+    // Time moving forward by small steps stays in the cached segment: strictly inside it, t lies after
+    // the first key and before the last, so the ends need not be looked at (nor their cache lines).
+    const int32_t cached = channel->cachedSegment;
+    if (cached >= 0 && cached < channel->keyCount - 1) {
+        const KfKeyFrame *keys = channel->keys;
+        const float start = keys[cached].time;
+        const float end = keys[cached + 1].time;
+        if (start < t && t < end) {
+            *segment = KfSegment{cached, cached + 1, (t - start) / (end - start)};
+            return true;
+        }
+    }
+    return SearchKfSegment(channel, t, segment);
+}
 
 // Number of value words a format's target holds (0 for event and unknown formats).
-int32_t GetKfTargetComponents(int32_t format);
+inline int32_t GetKfTargetComponents(int32_t format) {
+    switch (format) {
+        case KfFormatInt:
+        case KfFormatFloat: return 1;
+        case KfFormatIntVector3:
+        case KfFormatVector3:
+        case KfFormatVector3b: return 3;
+        case KfFormatVector4:
+        case KfFormatQuaternion: return 4;
+        default: return 0;
+    }
+}
 
 // Writes float values into the channel's target by its format: rounded integers for formats 2 and 4,
 // floats for 3, 5, 6 and 7, a quaternion for 8; nothing for other formats or an unbound channel.
-void WriteKfTarget(const KfKeyChannel *channel, const float *values);
+inline void WriteKfTarget(const KfKeyChannel *channel, const float *values) {
+    void *target = channel->target;
+    if (target == nullptr) return;
+    switch (channel->format) {
+        case KfFormatFloat:
+            std::memcpy(target, values, sizeof(float));
+            return;
+        case KfFormatVector3:
+        case KfFormatVector3b:
+            std::memcpy(target, values, 3 * sizeof(float));
+            return;
+        case KfFormatVector4:
+        case KfFormatQuaternion:
+            std::memcpy(target, values, 4 * sizeof(float));
+            return;
+        case KfFormatInt:
+        case KfFormatIntVector3: {
+            auto *integers = static_cast<int32_t *>(target);
+            const int32_t components = channel->format == KfFormatInt ? 1 : 3;
+            for (int32_t i = 0; i < components; ++i) integers[i] = kiro_round_to_int(values[i]);
+            return;
+        }
+        default:
+            return;
+    }
+}
 
 // Calls an event key's function; false when that freed or replaced the channel's sequence.
 bool FireKfEvent(KfSequence *sequence, const KfEventRecord *event);

@@ -41,6 +41,24 @@ struct KfKeyFrame {
     KfKeyWork work;  // zero when created
 };
 
+// The set-up of a spherical blend, kept with the bits of the two quaternions it was made for
+// (kf_slerp.h).
+// How a blend of two quaternions runs, from their dot product c.
+enum class KfSlerpPath : int32_t {
+    Opposite,  // c + 1 <= 1e-6: towards the perpendicular quaternion
+    Near,      // 1 - c <= 1e-6: the plain linear weights
+    Arc,       // the weights from the angle omega between them
+};
+
+struct KfSlerpSetUp {
+    uint32_t from[4];  // bits of the start quaternion the set-up was made for
+    uint32_t to[4];    // bits of the end quaternion
+    int32_t valid;     // 0 until the first set-up (a zero-filled record holds none)
+    KfSlerpPath path;
+    float omega;
+    float sinOmega;
+};
+
 struct KfKeyChannel {
     uint32_t options;        // KfKeyOffsets, KfKeyIncrements, KfKeyRates collected from every add; never cleared
     uint32_t extrapolation;  // KfExtrapolation
@@ -61,6 +79,8 @@ struct KfKeyChannel {
     int32_t keyCapacity;     // grows by 16 keys at a time, as the channel reports it
     int32_t keySlots;        // keys actually allocated, at least keyCapacity: grows geometrically
     KfSequence *sequence;
+    KfSlerpSetUp keysSetUp;      // rotations: the blend of the last two keys blended
+    KfSlerpSetUp controlsSetUp;  // TCB rotations: the blend of the last two control quaternions blended
 };
 
 struct KfSequence {

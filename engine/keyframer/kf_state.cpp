@@ -184,11 +184,47 @@ bool AdvanceGroups(const KfGlobals *globals, float now, uint32_t generation) {
     return IsSameKeyframer(generation);
 }
 
+// Many playing sequences do not fit the caches, and each one is a chain of loads (record, channel
+// array, keys). The walk asks for the records of sequences further down the list, then for their
+// channel arrays, then for the keys of their current segments, so that the loads overlap. Prefetches
+// have no effect on results; the pointers they follow are read only while every sequence of the list
+// is known to be alive.
+constexpr int32_t kRecordDistance = 12;
+constexpr int32_t kChannelDistance = 6;
+constexpr int32_t kKeyDistance = 3;
+
+inline void PrefetchBytes(const void *address, size_t bytes) {
+    const char *start = static_cast<const char *>(address);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(start + offset);
+    __builtin_prefetch(start + bytes - 1);
+}
+
+void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
+    if (i + kRecordDistance < list.count) PrefetchBytes(list.items[i + kRecordDistance].sequence, sizeof(KfSequence));
+    if (i + kChannelDistance < list.count) {
+        const KfSequence *sequence = list.items[i + kChannelDistance].sequence;
+        if (sequence->channels != nullptr && sequence->channelCount > 0) {
+            PrefetchBytes(sequence->channels, static_cast<size_t>(sequence->channelCount) * sizeof(KfKeyChannel));
+        }
+    }
+    if (i + kKeyDistance < list.count) {
+        const KfSequence *sequence = list.items[i + kKeyDistance].sequence;
+        for (int32_t c = 0; c < sequence->channelCount; ++c) {
+            const KfKeyChannel &channel = sequence->channels[c];
+            const int32_t segment = channel.cachedSegment;
+            if (channel.keys == nullptr || segment < 0 || segment >= channel.keyCount - 1) continue;
+            PrefetchBytes(&channel.keys[segment], 2 * sizeof(KfKeyFrame));
+            if (channel.target != nullptr) __builtin_prefetch(channel.target, 1);
+        }
+    }
+}
+
 bool AdvanceSequences(const KfGlobals *globals, float now, uint32_t generation) {
     SequenceSnapshot list;
     TakeListOrder(globals, &list);
     for (int32_t i = 0; i < list.count; ++i) {
         if (!IsSameKeyframer(generation)) return false;
+        if (g_kf.sequenceFrees == list.frees) PrefetchAhead(list, i);
         const KfSequenceRef ref = list.items[i];
         if (!IsSequenceAliveSince(ref, list.frees)) continue;
         KfSequence *sequence = ref.sequence;
