@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 #include "core/fixed.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
@@ -150,17 +152,27 @@ struct TexelShader<TexturedColour::Unlit, Mode, N> {
     void Step() {}
 };
 
+// The texel's three channels times three 8-bit factors, bits 8 to 15 of each product, packed back into
+// 0x00RRGGBB, in one 16-bit multiply of the four byte lanes. Exact against Modulate for any factors in
+// the 16-bit range: bits 8 to 15 of a product depend only on the low 16 bits of its operands. Lane 3
+// (alpha) carries factor 0, so the top byte comes out 0 as PackChannels gives it.
+inline TrueColorPixel ModulateTexel(TrueColorPixel texel, __m128i factors16) {
+    const __m128i channels = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
+    const __m128i products = _mm_srli_epi16(_mm_mullo_epi16(channels, factors16), 8);
+    return static_cast<TrueColorPixel>(_mm_cvtsi128_si32(_mm_packus_epi16(products, products)));
+}
+
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColour::Flat, Mode, N> {
-    int32_t factor, red, green, blue;
+    int32_t factor;
+    __m128i factors16;  // blue, green, red, 0 in the low four 16-bit lanes
     explicit TexelShader(const TriangleEdge<N> &)
-        : factor(theRasterState.blendFactor), red(static_cast<int32_t>(theRasterState.modulateRed)),
-          green(static_cast<int32_t>(theRasterState.modulateGreen)),
-          blue(static_cast<int32_t>(theRasterState.modulateBlue)) {}
+        : factor(theRasterState.blendFactor),
+          factors16(_mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(theRasterState.modulateRed),
+                                  static_cast<int16_t>(theRasterState.modulateGreen),
+                                  static_cast<int16_t>(theRasterState.modulateBlue))) {}
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
-        const TrueColorPixel source =
-            PackChannels(Modulate(TexelRed(t), red), Modulate(TexelGreen(t), green), Modulate(TexelBlue(t), blue));
-        return BlendPixel<Mode>(source, dest, factor);
+        return BlendPixel<Mode>(ModulateTexel(t, factors16), dest, factor);
     }
     void Step() {}
 };
@@ -187,21 +199,24 @@ struct TexelShader<TexturedColour::FlatSpecular, Mode, N> {
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColour::Gouraud, Mode, N> {
     int32_t factor;
-    ColourAccumulator red, green, blue;
-    explicit TexelShader(const TriangleEdge<N> &left)
-        : factor(theRasterState.blendFactor), red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
-          blue(left.value[5], ChannelBlue) {}
+    // The 16.16 accumulators of blue, green and red in lanes 0 to 2 (the byte order of a pixel), lane 3
+    // at 0; each lane wraps in 32 bits as ColourAccumulator does.
+    __m128i accumulators;
+    __m128i steps;
+    explicit TexelShader(const TriangleEdge<N> &left) : factor(theRasterState.blendFactor) {
+        const ColourAccumulator red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
+            blue(left.value[5], ChannelBlue);
+        accumulators = _mm_set_epi32(0, red.Fixed(), green.Fixed(), blue.Fixed());
+        steps = _mm_set_epi32(0, static_cast<int32_t>(red.step), static_cast<int32_t>(green.step),
+                              static_cast<int32_t>(blue.step));
+    }
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
-        const TrueColorPixel source = PackChannels(Modulate(TexelRed(t), red.Whole()),
-                                                   Modulate(TexelGreen(t), green.Whole()),
-                                                   Modulate(TexelBlue(t), blue.Whole()));
+        // Whole() of each accumulator lies in the 16-bit range, so the saturating pack keeps it exactly.
+        const __m128i whole = _mm_srai_epi32(accumulators, 16);
+        const TrueColorPixel source = ModulateTexel(t, _mm_packs_epi32(whole, whole));
         return BlendPixel<Mode>(source, dest, factor);
     }
-    void Step() {
-        red.Step();
-        green.Step();
-        blue.Step();
-    }
+    void Step() { accumulators = _mm_add_epi32(accumulators, steps); }
 };
 
 // One channel of the Gouraud specular model, worked at its place p in the pixel word so that the

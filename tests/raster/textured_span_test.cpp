@@ -7,6 +7,7 @@
 
 #include "raster/raster_state.h"
 #include "raster/textured_fillers.h"
+#include "raster/textured_span.h"
 #include "textured_fixture.h"
 
 namespace {
@@ -161,6 +162,31 @@ TEST(TexturedSpan, FullRunsStepByFloorAndTheLastRunByTruncation) {
         SpanTextured<TexturedColour::Unlit, TexelTest::Plain, false, false, BlendMode::None>(&left, &right, c.width);
         EXPECT_EQ(SampledColumn(row[0]), 6) << c.width;
         EXPECT_EQ(SampledColumn(row[1]), c.secondColumn) << c.width;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The four-lane modulation against the per-channel one, for every channel value and for factors far
+// outside 0..255 (an accumulator may overshoot its corners; any 16-bit whole part must come out alike).
+TEST(ModulateTexel, MatchesTheChannelByChannelModulation) {
+    const int32_t factors[] = {-32768, -257, -1, 0, 1, 127, 128, 254, 255, 256, 257, 4096, 32767};
+    for (int32_t red : factors) {
+        for (int32_t green : {0, 255, -1, 300}) {
+            for (int32_t blue : factors) {
+                const __m128i lanes = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(red),
+                                                    static_cast<int16_t>(green), static_cast<int16_t>(blue));
+                for (uint32_t c = 0; c < 256; ++c) {
+                    const TrueColorPixel texel = 0xA5000000u | c << 16 | (255 - c) << 8 | (c * 7 & 255);
+                    const TrueColorPixel expected =
+                        PackChannels(Modulate(TexelRed(texel), red), Modulate(TexelGreen(texel), green),
+                                     Modulate(TexelBlue(texel), blue));
+                    ASSERT_EQ(ModulateTexel(texel, lanes), expected) << red << " " << green << " " << blue << " " << c;
+                }
+            }
+        }
     }
 }
 
