@@ -1,5 +1,7 @@
 // TCB interpolation: Kochanek-Bartels splines with tension, continuity, bias and ease, for value keys
 // by Hermite curves and for rotation keys by squad over logarithmic tangents.
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "core/quaternion.h"
@@ -67,9 +69,12 @@ void HermiteValues(const KfKeyChannel *channel, const KfSegment &segment, float 
     const float h2 = 3.0f * u2 - 2.0f * u3;
     const float h3 = u3 - 2.0f * u2 + u;
     const float h4 = u3 - u2;
-    for (int32_t c = 0; c < 4; ++c) {
-        values[c] = h1 * a.values.f[c] + h2 * b.values.f[c] + h3 * a.work.value.outTangent[c] + h4 * b.work.value.inTangent[c];
-    }
+    // h1 a + h2 b + h3 a's outgoing + h4 b's incoming, summed left to right, on all four words at once.
+    __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(h1), _mm_loadu_ps(a.values.f)),
+                            _mm_mul_ps(_mm_set1_ps(h2), _mm_loadu_ps(b.values.f)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h3), _mm_loadu_ps(a.work.value.outTangent)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h4), _mm_loadu_ps(b.work.value.inTangent)));
+    _mm_storeu_ps(values, sum);
 }
 
 Quaternion KeyQuaternion(const KfKeyFrame &key) {
