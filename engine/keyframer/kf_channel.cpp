@@ -82,7 +82,13 @@ KIRO_API KfKeyValue *KfGetKey(KfSequence *sequence, int32_t k, float time) {
     KfKeyChannel *channel = FindChannel(sequence, k);
     if (channel == nullptr) return nullptr;
     for (int32_t i = 0; i < channel->keyCount; ++i) {
-        if (channel->keys[i].time == time) return &channel->keys[i].values;
+        if (channel->keys[i].time == time) {
+            // The client may change the values through this address at any time: from now on every
+            // evaluation reads the keys themselves.
+            channel->keysHandedOut = 1;
+            DropKfSegmentCopy(channel);
+            return &channel->keys[i].values;
+        }
     }
     return nullptr;
 }
@@ -92,7 +98,9 @@ KIRO_API int32_t KfSetKeyInfo(KfSequence *sequence, int32_t k, KfKeyInfo *info, 
     if (channel == nullptr || info == nullptr) return 0;
     const int32_t key = InsertKeyFrame(sequence, k - 1, time, 0);
     if (key < 0 || channel->interpolator == nullptr) return 0;
-    return channel->interpolator->setKeyInfo(&channel->keys[key], channel->format, info);
+    const int32_t result = channel->interpolator->setKeyInfo(&channel->keys[key], channel->format, info);
+    DropKfSegmentCopy(channel);
+    return result;
 }
 
 KIRO_API int32_t KfGetKeyInfo(KfSequence *, int32_t) { return 0; }
@@ -111,6 +119,7 @@ KIRO_API int32_t KfChangeKeyFormat(KfSequence *sequence, int32_t k, int32_t form
                         (format == KfFormatIntVector3 || format == KfFormatVector3);
     if ((!scalar && !vector) || from == format) return 0;
     channel->format = format;
+    DropKfSegmentCopy(channel);
     return 1;
 }
 
@@ -123,6 +132,7 @@ KIRO_API int32_t KfSetInterpolationType(KfSequence *sequence, int32_t k, uint32_
         if (!AcceptsFormat(interpolator, channel->format)) return 0;
         channel->interpolationType = type;
         channel->interpolator = interpolator;
+        DropKfSegmentCopy(channel);  // what a copy holds depends on the interpolator
     }
     channel->options |= word & 0xFFFF0000u;
     return 1;
@@ -137,6 +147,7 @@ KIRO_API int32_t KfSetKeyExtrapolator(KfSequence *sequence, int32_t k, uint32_t 
     KfKeyChannel *channel = FindChannel(sequence, k);
     if (channel == nullptr) return 0;
     modes &= 0xF000Fu;
+    DropKfSegmentCopy(channel);
     channel->extrapolation = channel->interpolator != nullptr ? channel->interpolator->filterExtrapolation(modes) : modes;
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/quaternion.h"
 #include "keyframer/kf_interpolator.h"
@@ -39,15 +40,8 @@ int32_t PrepareTcb(KfKeyChannel *channel) {
     return 1;
 }
 
-// The blend factor after the ease of the segment's end keys.
-float Ease(const KfKeyChannel *channel, const KfSegment &segment) {
-    float u = segment.u;
-    if (segment.a == segment.b) return u;
-    const int32_t format = channel->format;
-    KfKeyFrame &a = channel->keys[segment.a];
-    KfKeyFrame &b = channel->keys[segment.b];
-    float e1 = InfoOf(a, format).easeOut;
-    float e2 = InfoOf(b, format).easeIn;
+// The blend factor u after the ease out of a segment's start key (e1) and the ease in of its end key (e2).
+float EaseFactor(float u, float e1, float e2) {
     const float sum = e1 + e2;
     if (u == 0.0f || u - 1.0f == 0.0f || sum == 0.0f) return u;
     if (sum > 1.0f) {
@@ -60,46 +54,121 @@ float Ease(const KfKeyChannel *channel, const KfSegment &segment) {
     return 1.0f - (k / e2) * (1.0f - u) * (1.0f - u);
 }
 
-void HermiteValues(const KfKeyChannel *channel, const KfSegment &segment, float u, float *values) {
-    const KfKeyFrame &a = channel->keys[segment.a];
-    const KfKeyFrame &b = channel->keys[segment.b];
+// The blend factor after the ease of the segment's end keys.
+float Ease(const KfKeyChannel *channel, const KfSegment &segment) {
+    if (segment.a == segment.b) return segment.u;
+    const int32_t format = channel->format;
+    return EaseFactor(segment.u, InfoOf(channel->keys[segment.a], format).easeOut,
+                      InfoOf(channel->keys[segment.b], format).easeIn);
+}
+
+// h1 a + h2 b + h3 a's outgoing tangent + h4 b's incoming tangent, summed left to right, on all four
+// words at once (each lane rounds as the scalar expression does).
+void HermiteValues(const float *a, const float *b, const float *outTangent, const float *inTangent, float u,
+                   float *values) {
     const float u2 = u * u;
     const float u3 = u2 * u;
     const float h1 = 2.0f * u3 - 3.0f * u2 + 1.0f;
     const float h2 = 3.0f * u2 - 2.0f * u3;
     const float h3 = u3 - 2.0f * u2 + u;
     const float h4 = u3 - u2;
-    // h1 a + h2 b + h3 a's outgoing + h4 b's incoming, summed left to right, on all four words at once.
-    __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(h1), _mm_loadu_ps(a.values.f)),
-                            _mm_mul_ps(_mm_set1_ps(h2), _mm_loadu_ps(b.values.f)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h3), _mm_loadu_ps(a.work.value.outTangent)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h4), _mm_loadu_ps(b.work.value.inTangent)));
+    __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(h1), _mm_loadu_ps(a)), _mm_mul_ps(_mm_set1_ps(h2), _mm_loadu_ps(b)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h3), _mm_loadu_ps(outTangent)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(h4), _mm_loadu_ps(inTangent)));
     _mm_storeu_ps(values, sum);
+}
+
+void HermiteValues(const KfKeyChannel *channel, const KfSegment &segment, float u, float *values) {
+    const KfKeyFrame &a = channel->keys[segment.a];
+    const KfKeyFrame &b = channel->keys[segment.b];
+    HermiteValues(a.values.f, b.values.f, a.work.value.outTangent, b.work.value.inTangent, u, values);
 }
 
 Quaternion KeyQuaternion(const KfKeyFrame &key) {
     return Quaternion{key.values.f[0], key.values.f[1], key.values.f[2], key.values.f[3]};
 }
 
+Quaternion AsQuaternion(const float *values) { return Quaternion{values[0], values[1], values[2], values[3]}; }
+
+// Completes the segment copy with what TCB reads besides the keys' values: the tangents or control
+// quaternions, the ease, and for rotations the end key's angle and axis with the blends' set-ups.
+void CopyTcbSegment(KfKeyChannel *channel, const KfSegment &segment) {
+    const KfKeyFrame &a = channel->keys[segment.a];
+    const KfKeyFrame &b = channel->keys[segment.b];
+    KfSegmentCopy &copy = channel->copy;
+    const int32_t format = channel->format;
+    copy.easeOut = InfoOf(channel->keys[segment.a], format).easeOut;
+    copy.easeIn = InfoOf(channel->keys[segment.b], format).easeIn;
+    if (format != KfFormatQuaternion) {
+        std::memcpy(copy.outTangent, a.work.value.outTangent, sizeof copy.outTangent);
+        std::memcpy(copy.inTangent, b.work.value.inTangent, sizeof copy.inTangent);
+        return;
+    }
+    std::memcpy(copy.outTangent, &a.work.rotation.controlA, sizeof copy.outTangent);
+    std::memcpy(copy.inTangent, &b.work.rotation.controlB, sizeof copy.inTangent);
+    copy.angle = b.work.rotation.angle;
+    copy.axis = b.work.rotation.axis;
+    copy.withinOneTurn = kfslerp::SquadIsWithinOneTurn(copy.angle) ? 1 : 0;
+    if (copy.withinOneTurn != 0) {
+        copy.keysSetUp = kfslerp::MakeSlerpSetUp(AsQuaternion(copy.startValue), AsQuaternion(copy.endValue));
+        copy.controlsSetUp = kfslerp::MakeSlerpSetUp(AsQuaternion(copy.outTangent), AsQuaternion(copy.inTangent));
+    }
+}
+
+// The TCB value of a copied segment at the eased factor u, into values.
+void BlendCopiedSegment(const KfKeyChannel *channel, float u, float *values) {
+    const KfSegmentCopy &copy = channel->copy;
+    if (channel->format != KfFormatQuaternion) {
+        HermiteValues(copy.startValue, copy.endValue, copy.outTangent, copy.inTangent, u, values);
+        return;
+    }
+    const Quaternion p = AsQuaternion(copy.startValue);
+    const Quaternion q = AsQuaternion(copy.endValue);
+    const Quaternion a = AsQuaternion(copy.outTangent);
+    const Quaternion b = AsQuaternion(copy.inTangent);
+    Quaternion out;
+    if (copy.withinOneTurn != 0) {
+        out = kfslerp::BlendSquad(copy.keysSetUp, copy.controlsSetUp, p, a, b, q, u);
+    } else {
+        SquadQuaternion(&out, copy.angle, &copy.axis, &p, &a, &b, &q, u);
+    }
+    values[0] = out.x;
+    values[1] = out.y;
+    values[2] = out.z;
+    values[3] = out.w;
+}
+
 int32_t EvaluateTcb(KfKeyChannel *channel, float time) {
+    float values[4];
+    if (IsInKfSegmentCopy(channel, time)) {  // the cached segment again
+        const KfSegmentCopy &copy = channel->copy;
+        const float u = (time - copy.startTime) / (copy.endTime - copy.startTime);
+        BlendCopiedSegment(channel, EaseFactor(u, copy.easeOut, copy.easeIn), values);
+        WriteKfTarget(channel, values);
+        return 1;
+    }
     KfSegment segment;
     if (!LocateKfSegment(channel, time, &segment)) return 0;
     const float u = Ease(channel, segment);
-    if (channel->format == KfFormatQuaternion) {
+    if (CopyKfSegmentKeys(channel, segment)) {
+        CopyTcbSegment(channel, segment);
+        BlendCopiedSegment(channel, u, values);
+    } else if (channel->format == KfFormatQuaternion) {
         const KfKeyFrame &a = channel->keys[segment.a];
         const KfKeyFrame &b = channel->keys[segment.b];
         const Quaternion p = KeyQuaternion(a);
         const Quaternion q = KeyQuaternion(b);
-        const Quaternion out = kfslerp::Squad(&channel->keysSetUp, &channel->controlsSetUp, b.work.rotation.angle,
-                                              b.work.rotation.axis, p, a.work.rotation.controlA,
-                                              b.work.rotation.controlB, q, u);
-        const float values[4] = {out.x, out.y, out.z, out.w};
-        WriteKfTarget(channel, values);
+        Quaternion out;
+        SquadQuaternion(&out, b.work.rotation.angle, &b.work.rotation.axis, &p, &a.work.rotation.controlA,
+                        &b.work.rotation.controlB, &q, u);
+        values[0] = out.x;
+        values[1] = out.y;
+        values[2] = out.z;
+        values[3] = out.w;
     } else {
-        float values[4];
         HermiteValues(channel, segment, u, values);
-        WriteKfTarget(channel, values);
     }
+    WriteKfTarget(channel, values);
     channel->cachedSegment = segment.a;
     return 1;
 }

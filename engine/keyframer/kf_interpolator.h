@@ -66,6 +66,29 @@ inline bool LocateKfSegment(const KfKeyChannel *channel, float t, KfSegment *seg
     return SearchKfSegment(channel, t, segment);
 }
 
+// True when the time lies strictly inside the channel's copied segment, which is its cached segment:
+// the cached-segment search would find that segment, and its keys are the copied ones.
+inline bool IsInKfSegmentCopy(const KfKeyChannel *channel, float t) {
+    const KfSegmentCopy &copy = channel->copy;
+    return copy.valid != 0 && copy.segment == channel->cachedSegment && copy.startTime < t && t < copy.endTime;
+}
+
+// Copies the times and values of a segment of two neighbouring keys into the channel's segment copy;
+// false (nothing copied) for other segments and for a channel whose key values were handed out.
+inline bool CopyKfSegmentKeys(KfKeyChannel *channel, const KfSegment &segment) {
+    if (channel->keysHandedOut != 0 || segment.a < 0 || segment.b != segment.a + 1) return false;
+    const KfKeyFrame &a = channel->keys[segment.a];
+    const KfKeyFrame &b = channel->keys[segment.b];
+    KfSegmentCopy &copy = channel->copy;
+    copy.valid = 1;
+    copy.segment = segment.a;
+    copy.startTime = a.time;
+    copy.endTime = b.time;
+    std::memcpy(copy.startValue, a.values.f, sizeof copy.startValue);
+    std::memcpy(copy.endValue, b.values.f, sizeof copy.endValue);
+    return true;
+}
+
 // Number of value words a format's target holds (0 for event and unknown formats).
 inline int32_t GetKfTargetComponents(int32_t format) {
     switch (format) {

@@ -154,6 +154,7 @@ bool FoldKfTime(float *time, float rangeStart, float rangeEnd) {
 
 int32_t InsertKeyFrame(KfSequence *sequence, int32_t channelIndex, float t, uint32_t flags) {
     KfKeyChannel *channel = &sequence->channels[channelIndex];
+    DropKfSegmentCopy(channel);
     channel->options |= flags & (KfKeyOffsets | KfKeyIncrements | KfKeyRates);
     if (flags & KfKeyRelativeTime) {
         t += sequence->latestKeyTime;
@@ -190,6 +191,7 @@ int32_t InsertKeyFrame(KfSequence *sequence, int32_t channelIndex, float t, uint
 
 int32_t AddKfKeyValues(KfSequence *sequence, int32_t channelIndex, int32_t keyIndex, const void *values) {
     KfKeyChannel *channel = &sequence->channels[channelIndex];
+    DropKfSegmentCopy(channel);
     KfKeyValue &value = channel->keys[keyIndex].values;
     switch (channel->format) {
         case KfFormatEvent:
@@ -238,6 +240,7 @@ int32_t PrepareKeyChannel(KfKeyChannel *channel) {
         channel->interpolator->prepare(channel);
         channel->interpolator->afterPrepare(channel);
     }
+    DropKfSegmentCopy(channel);  // the keys were transformed and their per-key data computed
     return 1;
 }
 
@@ -278,6 +281,8 @@ bool CloneKeyChannel(const KfKeyChannel *channel, KfKeyChannel *clone) {
     *clone = *channel;
     clone->sequence = nullptr;
     clone->keys = nullptr;
+    clone->keysHandedOut = 0;  // its keys are its own copies, which nobody was given
+    DropKfSegmentCopy(clone);
     if (channel->keyCount > 0 && channel->keys != nullptr) {
         clone->keys = static_cast<KfKeyFrame *>(AllocateKfArray(channel->keyCount, sizeof(KfKeyFrame)));
         if (clone->keys == nullptr) return false;
@@ -293,6 +298,7 @@ bool CloneKeyChannel(const KfKeyChannel *channel, KfKeyChannel *clone) {
 void FreeKeyChannelKeys(KfKeyChannel *channel) {
     KfKeyFrame *keys = channel->keys;
     const int32_t count = channel->keyCount;
+    DropKfSegmentCopy(channel);
     channel->keys = nullptr;
     channel->keyCount = 0;
     channel->keySlots = 0;

@@ -41,47 +41,70 @@ struct KfKeyFrame {
     KfKeyWork work;  // zero when created
 };
 
-// The set-up of a spherical blend, kept with the bits of the two quaternions it was made for
-// (kf_slerp.h).
-// How a blend of two quaternions runs, from their dot product c.
+// How a spherical blend of two quaternions runs, from their dot product c.
 enum class KfSlerpPath : int32_t {
     Opposite,  // c + 1 <= 1e-6: towards the perpendicular quaternion
     Near,      // 1 - c <= 1e-6: the plain linear weights
     Arc,       // the weights from the angle omega between them
 };
 
+// What a spherical blend of two given quaternions needs whatever the blend factor (kf_slerp.h).
 struct KfSlerpSetUp {
-    uint32_t from[4];  // bits of the start quaternion the set-up was made for
-    uint32_t to[4];    // bits of the end quaternion
-    int32_t valid;     // 0 until the first set-up (a zero-filled record holds none)
     KfSlerpPath path;
-    float omega;
+    float omega;     // the angle between the two (Arc)
     float sinOmega;
 };
 
+// The two keys of a channel's current segment, copied when the segment was found, so that the ticks
+// that stay inside it read the channel record alone. Keys change only through the channel's own key
+// routines, and each of them drops the copy; a channel whose key values were handed to the client
+// (KfGetKey) never copies them.
+struct KfSegmentCopy {
+    int32_t valid;     // 0: nothing copied
+    int32_t segment;   // the start key a; the end key b is a + 1
+    float startTime;
+    float endTime;
+    float startValue[4];
+    float endValue[4];
+    KfSlerpSetUp keysSetUp;  // rotations: the blend from key a to key b
+    // TCB only.
+    float outTangent[4];  // a's outgoing tangent; rotations: a's control quaternion a
+    float inTangent[4];   // b's incoming tangent; rotations: b's control quaternion b
+    float easeOut;        // a's
+    float easeIn;         // b's
+    float angle;          // rotations: b's angle
+    Vector3 axis;         // rotations: b's axis
+    int32_t withinOneTurn;       // rotations: squad blends the keys and the controls, set-ups below and above
+    KfSlerpSetUp controlsSetUp;  // the blend from control a to control b
+};
+
+// The fields every evaluation reads come first, then the copy of the current segment, then the rest.
 struct KfKeyChannel {
-    uint32_t options;        // KfKeyOffsets, KfKeyIncrements, KfKeyRates collected from every add; never cleared
     uint32_t extrapolation;  // KfExtrapolation
     float firstKeyTime;      // 86400 while there is no key
     float lastKeyTime;       // 0 while there is no key
     int32_t wrapped;         // the sequence's wrapped flag, copied before each evaluation
     int32_t cachedSegment;   // the key segment used last; -1 after preparation
     int32_t keyCount;
-    KfKeyFrame *keys;        // ascending time, no two equal
-    int32_t components;      // value words per key
     int32_t format;          // KfKeyFormat
-    int32_t interpolationType;
+    int32_t keysHandedOut;   // 1 once the client was given the address of a key's values
+    KfKeyFrame *keys;        // ascending time, no two equal
     const KfInterpolator *interpolator;
+    void *target;            // the client's value; null until bound
+    KfSegmentCopy copy;
+    uint32_t options;        // KfKeyOffsets, KfKeyIncrements, KfKeyRates collected from every add; never cleared
+    int32_t components;      // value words per key
+    int32_t interpolationType;
     KfBindFunc bind;
     KfReleaseKeyFunc releaseKey;
-    void *target;            // the client's value; null until bound
     uint32_t initialValue[4];  // the target's words when the channel was prepared
     int32_t keyCapacity;     // grows by 16 keys at a time, as the channel reports it
     int32_t keySlots;        // keys actually allocated, at least keyCapacity: grows geometrically
     KfSequence *sequence;
-    KfSlerpSetUp keysSetUp;      // rotations: the blend of the last two keys blended
-    KfSlerpSetUp controlsSetUp;  // TCB rotations: the blend of the last two control quaternions blended
 };
+
+// Drops a channel's copy of its current segment: its keys changed.
+inline void DropKfSegmentCopy(KfKeyChannel *channel) { channel->copy.valid = 0; }
 
 struct KfSequence {
     int32_t id;

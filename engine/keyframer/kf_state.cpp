@@ -186,7 +186,8 @@ bool AdvanceGroups(const KfGlobals *globals, float now, uint32_t generation) {
 
 // Many playing sequences do not fit the caches, and each one is a chain of loads (record, channel
 // array, keys). The walk asks for the records of sequences further down the list, then for their
-// channel arrays, then for the keys of their current segments, so that the loads overlap. Prefetches
+// channel arrays, then for their targets and the keys of segments that are not copied, so that the
+// loads overlap. Prefetches
 // have no effect on results; the pointers they follow are read only while every sequence of the list
 // is known to be alive.
 constexpr int32_t kRecordDistance = 12;
@@ -211,10 +212,12 @@ void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
         const KfSequence *sequence = list.items[i + kKeyDistance].sequence;
         for (int32_t c = 0; c < sequence->channelCount; ++c) {
             const KfKeyChannel &channel = sequence->channels[c];
-            const int32_t segment = channel.cachedSegment;
-            if (channel.keys == nullptr || segment < 0 || segment >= channel.keyCount - 1) continue;
-            PrefetchBytes(&channel.keys[segment], 2 * sizeof(KfKeyFrame));
             if (channel.target != nullptr) __builtin_prefetch(channel.target, 1);
+            const int32_t segment = channel.cachedSegment;
+            if (channel.copy.valid != 0 || channel.keys == nullptr || segment < 0 || segment >= channel.keyCount - 1) {
+                continue;  // a copied segment needs no keys
+            }
+            PrefetchBytes(&channel.keys[segment], 2 * sizeof(KfKeyFrame));
         }
     }
 }

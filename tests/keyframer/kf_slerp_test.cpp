@@ -1,5 +1,5 @@
-// Rotation blends with kept set-ups give the very bits of SlerpQuaternion and SquadQuaternion, with a
-// set-up made for the same keys, for other keys, or none yet.
+// Rotation blends from a set-up made once for two quaternions give the very bits of SlerpQuaternion and
+// SquadQuaternion at every blend factor, on every path of the blend.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,41 +45,29 @@ struct PairMaker {
     }
 };
 
-TEST(KfSlerp, GivesTheBitsOfSlerpQuaternionWhetherTheSetUpIsKeptOrRenewed) {
+TEST(KfSlerp, GivesTheBitsOfSlerpQuaternionAtEveryFactor) {
     PairMaker pairs;
     std::uniform_real_distribution<float> factor(0.0f, 1.0f);
-    KfSlerpSetUp setUp{};
     for (int step = 0; step < 2000; ++step) {
         Quaternion a;
         Quaternion b;
         pairs.Make(step, &a, &b);
-        for (int again = 0; again < 3; ++again) {  // the second and third blends use the kept set-up
-            const float t = again == 0 ? factor(pairs.random) : (again == 1 ? 0.0f : 1.0f - factor(pairs.random));
+        const KfSlerpSetUp setUp = kfslerp::MakeSlerpSetUp(a, b);
+        for (int again = 0; again < 4; ++again) {
+            const float t = again == 0 ? 0.0f : (again == 1 ? 1.0f : factor(pairs.random));
             Quaternion expected;
             SlerpQuaternion(&expected, &a, &b, t);
-            ExpectSameBits(expected, kfslerp::Slerp(&setUp, a, b, t), step);
+            ExpectSameBits(expected, kfslerp::BlendSlerp(setUp, a, b, t), step);
         }
     }
 }
 
-TEST(KfSlerp, KeysOfTheSameValueButOtherBitsRenewTheSetUp) {
-    KfSlerpSetUp setUp{};
-    const Quaternion a{0.0f, 0.0f, 0.0f, 1.0f};
-    const Quaternion b{0.0f, 0.6f, 0.0f, 0.8f};
-    const Quaternion negativeZero{-0.0f, 0.0f, 0.0f, 1.0f};  // equal to a, other bits
-    Quaternion expected;
-    kfslerp::Slerp(&setUp, a, b, 0.25f);
-    SlerpQuaternion(&expected, &negativeZero, &b, 0.25f);
-    ExpectSameBits(expected, kfslerp::Slerp(&setUp, negativeZero, b, 0.25f), 0);
-    EXPECT_EQ(setUp.from[0], 0x80000000u);
-}
-
-TEST(KfSlerp, GivesTheBitsOfSquadQuaternionWithinOneTurnAndBeyond) {
+TEST(KfSlerp, GivesTheBitsOfSquadQuaternionWithinOneTurn) {
     PairMaker pairs;
     std::uniform_real_distribution<float> factor(0.0f, 1.0f);
-    std::uniform_real_distribution<float> angle(0.0f, 20.0f);  // up to about three turns
-    KfSlerpSetUp keys{};
-    KfSlerpSetUp controls{};
+    std::uniform_real_distribution<float> angle(0.0f, 6.283f);
+    const Vector3 axis{0.0f, 1.0f, 0.0f};
+    int blended = 0;
     for (int step = 0; step < 2000; ++step) {
         Quaternion p;
         Quaternion q;
@@ -87,15 +75,20 @@ TEST(KfSlerp, GivesTheBitsOfSquadQuaternionWithinOneTurnAndBeyond) {
         Quaternion b;
         pairs.Make(step, &p, &q);
         pairs.Make(step + 1, &a, &b);
-        const float turn = step % 3 == 0 ? angle(pairs.random) : 0.5f * angle(pairs.random) / 10.0f;
-        const Vector3 axis{0.0f, 1.0f, 0.0f};
+        const float turn = step == 0 ? 6.2829855f : angle(pairs.random);  // the first just below the limit
+        if (!kfslerp::SquadIsWithinOneTurn(turn)) continue;
+        const KfSlerpSetUp keys = kfslerp::MakeSlerpSetUp(p, q);
+        const KfSlerpSetUp controls = kfslerp::MakeSlerpSetUp(a, b);
         for (int again = 0; again < 3; ++again) {
             const float t = factor(pairs.random);
             Quaternion expected;
             SquadQuaternion(&expected, turn, &axis, &p, &a, &b, &q, t);
-            ExpectSameBits(expected, kfslerp::Squad(&keys, &controls, turn, axis, p, a, b, q, t), step);
+            ExpectSameBits(expected, kfslerp::BlendSquad(keys, controls, p, a, b, q, t), step);
         }
+        ++blended;
     }
+    EXPECT_GT(blended, 1900);
+    EXPECT_FALSE(kfslerp::SquadIsWithinOneTurn(6.2831855f));  // one turn takes SquadQuaternion's other paths
 }
 
 }  // namespace
