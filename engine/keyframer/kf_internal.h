@@ -19,6 +19,8 @@ int32_t GetKeyChannelIndex(const KfKeyChannel *channel);
 int32_t AddKfKeyValues(KfSequence *sequence, int32_t channelIndex, int32_t keyIndex, const void *values);
 
 // Sequences.
+// Called before a sequence is freed: the tick's open walks take the ids of the sequences they list.
+void ReadKfWalkIds();
 KfSequence *FindKfSequence(KfSequence *sequence);  // registered, or null
 // Tells the sequence's state callbacks; false when one of them freed the sequence.
 bool SendKfSequenceState(KfSequence *sequence, int32_t state, float time);

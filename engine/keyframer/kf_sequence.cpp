@@ -66,6 +66,7 @@ KIRO_API KfSequence *KfCheckSequence(KfSequence *sequence) { return FindKfSequen
 
 KIRO_API int32_t KfSequenceFree(KfSequence *sequence) {
     if (FindKfSequence(sequence) == nullptr) return 0;
+    ReadKfWalkIds();
     KfGlobals *globals = g_kf.globals;
     const uint32_t generation = g_kf.generation;
     g_kf.sequenceFrees += 1;

@@ -15,19 +15,28 @@ constexpr int32_t kRegistryCapacity = 512;
 
 bool IsSameKeyframer(uint32_t generation) { return g_kf.globals != nullptr && g_kf.generation == generation; }
 
-// Sequences the tick visits, with their ids, taken before callbacks run: a callback may free any of
-// them, or start others, and the list it was taken from changes under it.
+// Sequences the tick visits, taken before callbacks run: a callback may free any of them, or start
+// others, and the list it was taken from changes under it. While no sequence is freed every one
+// listed is alive, and the walk needs no more than their addresses; the ids that tell a freed
+// sequence from a new one at the same address are read by the first free (ReadKfWalkIds), when
+// every listed sequence is still the one listed. So a walk reads each sequence once, on its visit.
 // The buffer comes from the keyframer's spare when that is free and large enough, and goes back to it.
+struct SequenceSnapshot;
+SequenceSnapshot *g_openWalks = nullptr;  // innermost first: a callback may run a tick of its own
+
 struct SequenceSnapshot {
     KfSequenceRef *items = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
     uint32_t frees = g_kf.sequenceFrees;
+    bool idsRead = false;
+    SequenceSnapshot *outer = g_openWalks;
 
-    SequenceSnapshot() = default;
+    SequenceSnapshot() { g_openWalks = this; }
     SequenceSnapshot(const SequenceSnapshot &) = delete;
     SequenceSnapshot &operator=(const SequenceSnapshot &) = delete;
     ~SequenceSnapshot() {
+        g_openWalks = outer;
         if (items == nullptr) return;
         if (g_kf.spareVisits == nullptr) {
             g_kf.spareVisits = items;
@@ -55,7 +64,13 @@ struct SequenceSnapshot {
         return items != nullptr;
     }
 
-    void Add(KfSequence *sequence) { items[count++] = KfSequenceRef{sequence, sequence->id}; }
+    void Add(KfSequence *sequence) { items[count++] = KfSequenceRef{sequence, 0}; }
+
+    void ReadIds() {
+        if (idsRead) return;
+        for (int32_t i = 0; i < count; ++i) items[i].id = items[i].sequence->id;
+        idsRead = true;
+    }
 };
 
 // The playing sequences in priority order (lowest first), as the sorter last left it.
@@ -275,6 +290,10 @@ void FreeEveryEntry(const KfGlobals *owner, Collection *registry, FreeFunc freeR
 
 }  // namespace
 
+void ReadKfWalkIds() {
+    for (SequenceSnapshot *walk = g_openWalks; walk != nullptr; walk = walk->outer) walk->ReadIds();
+}
+
 extern "C" {
 
 KIRO_API int32_t KfInit(void) {
@@ -300,6 +319,7 @@ KIRO_API int32_t KfInit(void) {
     }
     g_kf.globals = globals;
     g_kf.generation += 1;
+    ReadKfWalkIds();  // a tick of the released keyframer may still be unwinding
     g_kf.sequenceFrees += 1;
     RegisterBuiltInKfInterpolators();
     return 1;

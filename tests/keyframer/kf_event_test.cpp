@@ -123,6 +123,49 @@ TEST_F(EventTest, EventMayFreeItsOwnSequence) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "fire:1"), 2);
 }
 
+// A ramp (0 s, 0) to (2 s, 2) on a float.
+KfSequence *MakeRamp() {
+    KfSequence *sequence = KfSequenceCreate();
+    const int32_t k = KfCreateKey(sequence, KfFormatFloat, BindToContext);
+    const float zero = 0.0f;
+    const float two = 2.0f;
+    KfAddKey(sequence, k, &zero, 0.0f, 0);
+    KfAddKey(sequence, k, &two, 2.0f, 0);
+    return sequence;
+}
+
+KfSequence *g_doomed = nullptr;
+KfSequence *g_started = nullptr;
+float g_startedValue = kPoison;
+
+// Frees a sequence that plays after this one and starts a new one (which may take the freed address).
+int32_t FireAndReplace(KfSequence *, uintptr_t key, uintptr_t) {
+    Log("fire:" + std::to_string(key));
+    KfSequenceFree(g_doomed);
+    g_started = KfSequencePlay(MakeRamp(), &g_startedValue, 0x82);
+    return 1;
+}
+
+TEST_F(EventTest, EventMayFreeALaterSequenceAndStartAnother) {
+    KfSequencePlay(MakeEvents(FireAndReplace), nullptr, 0);
+    float doomed = kPoison;
+    float last = kPoison;
+    g_doomed = KfSequencePlay(MakeRamp(), &doomed, 0x82);
+    KfSequencePlay(MakeRamp(), &last, 0x82);
+    RunTicks(3, 0.25f);  // 0.75 s: key 1 has not fired yet
+    EXPECT_EQ(doomed, 0.75f);
+    EXPECT_EQ(last, 0.75f);
+    Tick(0.5f);  // key 1 fires at 1.25 s, ahead of the other two in the list
+    ASSERT_NE(KfCheckSequence(g_started), nullptr);  // often at the freed sequence's address
+    EXPECT_EQ(g_kf.globals->sorter.playing->count, 3);
+    EXPECT_EQ(doomed, 0.75f);               // freed before its turn
+    EXPECT_EQ(last, 1.25f);                 // still visited after the free
+    EXPECT_EQ(g_startedValue, kPoison);     // started during the tick: not visited by it
+    Tick(0.25f);
+    EXPECT_EQ(g_startedValue, 0.25f);
+    EXPECT_EQ(last, 1.5f);
+}
+
 TEST_F(EventTest, EventMayFreeItsOwnGroup) {
     KfGroup *group = KfGroupCreate();
     KfSequence *member = KfGroupAssignSequence(group, MakeEvents(FireAndFreeGroup), 1);
