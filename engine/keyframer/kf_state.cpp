@@ -209,10 +209,16 @@ constexpr int32_t kRecordDistance = 12;
 constexpr int32_t kChannelDistance = 6;
 constexpr int32_t kKeyDistance = 3;
 
+// A prefetch the compiler keeps: a function made only of loads and __builtin_prefetch counts as pure,
+// and a call of it whose result nobody uses is dropped.
+inline void Prefetch(const void *address) {
+    __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
+}
+
 inline void PrefetchBytes(const void *address, size_t bytes) {
     const char *start = static_cast<const char *>(address);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(start + offset);
-    __builtin_prefetch(start + bytes - 1);
+    for (size_t offset = 0; offset < bytes; offset += 64) Prefetch(start + offset);
+    Prefetch(start + bytes - 1);
 }
 
 void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
@@ -227,7 +233,7 @@ void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
         const KfSequence *sequence = list.items[i + kKeyDistance].sequence;
         for (int32_t c = 0; c < sequence->channelCount; ++c) {
             const KfKeyChannel &channel = sequence->channels[c];
-            if (channel.target != nullptr) __builtin_prefetch(channel.target, 1);
+            if (channel.target != nullptr) Prefetch(channel.target);
             const int32_t segment = channel.cachedSegment;
             if (channel.copy.valid != 0 || channel.keys == nullptr || segment < 0 || segment >= channel.keyCount - 1) {
                 continue;  // a copied segment needs no keys
