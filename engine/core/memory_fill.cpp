@@ -1,9 +1,12 @@
-// Fills: a plain 32-bit implementation and a 64-bit one, chosen by CpuFeatureFlags bit 0.
+// Fills: a plain 32-bit implementation and a wide one, chosen by CpuFeatureFlags bit 0.
 //
-// Stores go through memcpy so that any destination alignment is allowed; the compiler turns each
-// into one move of the stated width. The 64-bit values live in general-purpose registers, which
-// share no state with the floating-point unit, so nothing needs releasing afterwards.
+// Stores go through memcpy (or unaligned vector stores) so that any destination alignment is allowed.
+// The wide path writes 16 bytes per store from an SSE2 register, which every x86-64 processor has;
+// SSE registers share no state with the x87 unit, so nothing needs releasing afterwards. Both paths
+// write exactly the same bytes.
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "core/memory.h"
 
@@ -11,7 +14,18 @@ namespace {
 
 inline void Store16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
 inline void Store32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
-inline void Store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+// blocks 16-byte copies of pattern from p, four to a step; returns the end.
+inline uint8_t *FillBlocks16(uint8_t *p, __m128i pattern, uint32_t blocks) {
+    for (; blocks >= 4; blocks -= 4, p += 64) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), pattern);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16), pattern);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 32), pattern);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 48), pattern);
+    }
+    for (; blocks != 0; --blocks, p += 16) _mm_storeu_si128(reinterpret_cast<__m128i *>(p), pattern);
+    return p;
+}
 
 void FillBytesPlain(uint8_t *p, uint8_t value, uint32_t count) {
     const uint32_t pattern = value * 0x01010101u;
@@ -20,11 +34,7 @@ void FillBytesPlain(uint8_t *p, uint8_t value, uint32_t count) {
 }
 
 void FillBytesWide(uint8_t *p, uint8_t value, uint32_t count) {
-    const uint64_t pattern = value * 0x0101010101010101ull;
-    for (uint32_t i = count / 16; i != 0; --i, p += 16) {
-        Store64(p, pattern);
-        Store64(p + 8, pattern);
-    }
+    p = FillBlocks16(p, _mm_set1_epi8(static_cast<char>(value)), count / 16);
     for (uint32_t i = count % 16; i != 0; --i) *p++ = value;
 }
 
@@ -35,11 +45,7 @@ void FillWordsPlain(uint8_t *p, uint16_t value, uint32_t words) {
 }
 
 void FillWordsWide(uint8_t *p, uint16_t value, uint32_t words) {
-    const uint64_t pattern = value * 0x0001000100010001ull;
-    for (uint32_t i = words / 8; i != 0; --i, p += 16) {
-        Store64(p, pattern);
-        Store64(p + 8, pattern);
-    }
+    p = FillBlocks16(p, _mm_set1_epi16(static_cast<short>(value)), words / 8);
     for (uint32_t i = words % 8; i != 0; --i, p += 2) Store16(p, value);
 }
 
@@ -48,11 +54,7 @@ void FillDwordsPlain(uint8_t *p, uint32_t value, uint32_t dwords) {
 }
 
 void FillDwordsWide(uint8_t *p, uint32_t value, uint32_t dwords) {
-    const uint64_t pattern = value * 0x0000000100000001ull;
-    for (uint32_t i = dwords / 4; i != 0; --i, p += 16) {
-        Store64(p, pattern);
-        Store64(p + 8, pattern);
-    }
+    p = FillBlocks16(p, _mm_set1_epi32(static_cast<int>(value)), dwords / 4);
     for (uint32_t i = dwords % 4; i != 0; --i, p += 4) Store32(p, value);
 }
 
