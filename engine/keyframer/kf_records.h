@@ -118,10 +118,10 @@ struct KfSequence {
     float latestKeyTime;
     float rangeStart;
     float rangeEnd;
-    KfCallBackBlock callbacks;
     int32_t channelCount;
     KfKeyChannel *channels;
     KfGroup *group;
+    KfCallBackBlock callbacks;   // after the fields every tick reads, which then share fewer cache lines
     Collection *stateCallbacks;  // key: KfSequenceStateFunc, value: its data
 };
 

@@ -1,6 +1,7 @@
 // Playing sequences: play, the per-tick update and time rule, seek, stop, pause and resume.
 #include "kiro/timer.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interp_linear.h"
 
 namespace {
 
@@ -40,7 +41,16 @@ bool EvaluateChannels(KfSequence *sequence) {
     for (int32_t i = 0; i < sequence->channelCount; ++i) {
         KfKeyChannel *channel = &sequence->channels[i];
         channel->wrapped = sequence->wrapped;
-        if (channel->keyCount > 0 && EvaluateKeyChannel(channel, sequence->time) == 0) return false;
+        if (channel->keyCount <= 0) continue;
+        const float time = sequence->time;
+        // The common case without the calls: a linear channel whose time lies inside its copied
+        // segment, where EvaluateKeyChannel would call the linear interpolator, which writes this.
+        if (channel->interpolator == &kKfLinearInterpolator && channel->firstKeyTime <= time &&
+            time <= channel->lastKeyTime && IsInKfSegmentCopy(channel, time)) {
+            WriteKfCopiedLinear(channel, time);
+            continue;
+        }
+        if (EvaluateKeyChannel(channel, time) == 0) return false;
     }
     return true;
 }

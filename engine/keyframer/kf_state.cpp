@@ -1,5 +1,6 @@
 // The keyframer's global state, its start and release, and the tick that advances everything playing.
 #include <algorithm>
+#include <cstddef>
 
 #include "core/memory.h"
 #include "keyframer/kf_interpolator.h"
@@ -205,9 +206,11 @@ bool AdvanceGroups(const KfGlobals *globals, float now, uint32_t generation) {
 // loads overlap. Prefetches
 // have no effect on results; the pointers they follow are read only while every sequence of the list
 // is known to be alive.
-constexpr int32_t kRecordDistance = 12;
-constexpr int32_t kChannelDistance = 6;
-constexpr int32_t kKeyDistance = 3;
+constexpr int32_t kRecordDistance = 16;
+constexpr int32_t kChannelDistance = 8;
+constexpr int32_t kKeyDistance = 4;
+// Fewer sequences stay in the caches from one tick to the next, and prefetching only costs them.
+constexpr int32_t kPrefetchFromCount = 2048;
 
 // A prefetch the compiler keeps: a function made only of loads and __builtin_prefetch counts as pure,
 // and a call of it whose result nobody uses is dropped.
@@ -215,19 +218,22 @@ inline void Prefetch(const void *address) {
     __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
 }
 
+// Every cache line of the bytes from address on.
 inline void PrefetchBytes(const void *address, size_t bytes) {
-    const char *start = static_cast<const char *>(address);
-    for (size_t offset = 0; offset < bytes; offset += 64) Prefetch(start + offset);
-    Prefetch(start + bytes - 1);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(address) & ~static_cast<uintptr_t>(63);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(address) + bytes - 1) & ~static_cast<uintptr_t>(63);
+    for (uintptr_t line = first; line <= last; line += 64) Prefetch(reinterpret_cast<const void *>(line));
 }
 
+// What an evaluation reads of a sequence record and of a channel record (the fields before options).
+constexpr size_t kSequenceBytesRead = offsetof(KfSequence, callbacks);
+constexpr size_t kChannelBytesRead = offsetof(KfKeyChannel, options);
+
 void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
-    if (i + kRecordDistance < list.count) PrefetchBytes(list.items[i + kRecordDistance].sequence, sizeof(KfSequence));
+    if (i + kRecordDistance < list.count) PrefetchBytes(list.items[i + kRecordDistance].sequence, kSequenceBytesRead);
     if (i + kChannelDistance < list.count) {
         const KfSequence *sequence = list.items[i + kChannelDistance].sequence;
-        if (sequence->channels != nullptr && sequence->channelCount > 0) {
-            PrefetchBytes(sequence->channels, static_cast<size_t>(sequence->channelCount) * sizeof(KfKeyChannel));
-        }
+        for (int32_t c = 0; c < sequence->channelCount; ++c) PrefetchBytes(&sequence->channels[c], kChannelBytesRead);
     }
     if (i + kKeyDistance < list.count) {
         const KfSequence *sequence = list.items[i + kKeyDistance].sequence;
@@ -235,9 +241,7 @@ void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
             const KfKeyChannel &channel = sequence->channels[c];
             if (channel.target != nullptr) Prefetch(channel.target);
             const int32_t segment = channel.cachedSegment;
-            if (channel.copy.valid != 0 || channel.keys == nullptr || segment < 0 || segment >= channel.keyCount - 1) {
-                continue;  // a copied segment needs no keys
-            }
+            if (channel.copy.valid != 0 || segment < 0 || segment >= channel.keyCount - 1) continue;  // no keys needed
             PrefetchBytes(&channel.keys[segment], 2 * sizeof(KfKeyFrame));
         }
     }
@@ -246,9 +250,10 @@ void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
 bool AdvanceSequences(const KfGlobals *globals, float now, uint32_t generation) {
     SequenceSnapshot list;
     TakeListOrder(globals, &list);
+    const bool prefetch = list.count >= kPrefetchFromCount;
     for (int32_t i = 0; i < list.count; ++i) {
         if (!IsSameKeyframer(generation)) return false;
-        if (g_kf.sequenceFrees == list.frees) PrefetchAhead(list, i);
+        if (prefetch && g_kf.sequenceFrees == list.frees) PrefetchAhead(list, i);
         const KfSequenceRef ref = list.items[i];
         if (!IsSequenceAliveSince(ref, list.frees)) continue;
         KfSequence *sequence = ref.sequence;
