@@ -122,17 +122,34 @@ bool CallSequenceCallbacks(const SequenceSnapshot &order, Phase phase, uint32_t 
 
 // Groups in the order the tick advances them: parents before their children, so that a child copies
 // the time its parent has this tick. Among equals, ascending handle value as the registry keeps them.
+// Up to kInlineGroups playing groups, the usual case, are listed without an allocation.
+constexpr int32_t kInlineGroups = 16;
+
 struct GroupSnapshot {
     KfGroupRef *items = nullptr;
     int32_t *depths = nullptr;
     int32_t count = 0;
+    KfGroupRef inlineItems[kInlineGroups];
+    int32_t inlineDepths[kInlineGroups];
 
     GroupSnapshot() = default;
     GroupSnapshot(const GroupSnapshot &) = delete;
     GroupSnapshot &operator=(const GroupSnapshot &) = delete;
     ~GroupSnapshot() {
-        FreeMemory(items);
-        FreeMemory(depths);
+        if (items != inlineItems) FreeMemory(items);
+        if (depths != inlineDepths) FreeMemory(depths);
+    }
+
+    // Room for size groups; false without memory.
+    bool Reserve(int32_t size) {
+        if (size <= kInlineGroups) {
+            items = inlineItems;
+            depths = inlineDepths;
+            return true;
+        }
+        items = static_cast<KfGroupRef *>(AllocateKfArray(size, sizeof(KfGroupRef)));
+        depths = static_cast<int32_t *>(AllocateKfArray(size, sizeof(int32_t)));
+        return items != nullptr && depths != nullptr;
     }
 };
 
@@ -145,9 +162,7 @@ int32_t DepthOf(const KfGroup *group) {
 void TakePlayingGroups(const KfGlobals *globals, GroupSnapshot *snapshot) {
     const Collection *playing = globals->playingGroups;
     if (playing->count <= 0) return;
-    snapshot->items = static_cast<KfGroupRef *>(AllocateKfArray(playing->count, sizeof(KfGroupRef)));
-    snapshot->depths = static_cast<int32_t *>(AllocateKfArray(playing->count, sizeof(int32_t)));
-    if (snapshot->items == nullptr || snapshot->depths == nullptr) return;
+    if (!snapshot->Reserve(playing->count)) return;
     bool nested = false;
     for (int32_t i = 0; i < playing->count; ++i) {
         auto *group = reinterpret_cast<KfGroup *>(playing->entries[i].key);
