@@ -4,7 +4,8 @@
 # (default build dir: build/default, configured with the default preset when missing; 5 rounds). Needs libosmesa6-dev at
 # configure time. Each Mesa driver runs in its own process because Mesa reads its driver choice once:
 # llvmpipe single-threaded (LP_NUM_THREADS=0) and softpipe (GALLIUM_DRIVER=softpipe).
-# Not part of ctest or the CI: it takes a minute or two and its figures depend on the machine.
+# Then the keyframer: a tick of 10,000 playing sequences (ns per channel) and a 10,000-key channel build.
+# Not part of ctest or the CI: it takes a few minutes and its figures depend on the machine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
@@ -15,12 +16,16 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   bash "$root/scripts/setup.sh"
   (cd "$root" && cmake --preset default >/dev/null)
 fi
-cmake --build "$build" --target osmesa_compare >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
+cmake --build "$build" --target osmesa_compare keyframer_bench >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
 program=$build/bench/osmesa_compare
 common="--benchmark_min_time=0.2 --benchmark_format=json"
 
 # The machine may be shared: the three runs alternate round by round and every ratio is the median of
 # the rounds' own ratios, so that a slow spell weighs on both sides of a ratio alike.
+# The keyframer's figures in the same run: ticks of 10,000 playing sequences and a 10,000-key build.
+"$build/bench/keyframer_bench" --benchmark_filter='/10000$|BuildTenThousand' --benchmark_repetitions="$reps" \
+  --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/keyframer.json"
+
 for round in $(seq 1 "$reps"); do
   "$program" --benchmark_filter='^(Kiro_|Fill_)' $common >"$out/kiro.$round.json"
   LP_NUM_THREADS=0 "$program" --benchmark_filter='^Mesa_' $common >"$out/llvmpipe.$round.json"
@@ -61,4 +66,12 @@ for size in ("512", "1024"):
           f"flat Blend filler {med(blend):.3f} ({blend_x:.2f}x memset)")
 for name, label in (("Kiro_Opaque", "512x384"), ("Kiro_Opaque1024", "1024x768")):
     print(f"  scene c unblended (None flat filler) {label}: {med(series(0, name)):.2f} ms")
+print()
+print("keyframer (medians):")
+runs = json.load(open(f"{out}/keyframer.json"))["benchmarks"]
+kind = "median" if any(b.get("aggregate_name") == "median" for b in runs) else None
+for b in runs:
+    if b.get("aggregate_name") != kind: continue
+    figures = ", ".join(f"{k} {v:.1f}" for k, v in b.items() if k.startswith("ns_per"))
+    print(f"  {b['run_name']:40} {figures}")
 EOF
