@@ -218,9 +218,8 @@ bool AdvanceGroups(const KfGlobals *globals, float now, uint32_t generation) {
 // Many playing sequences do not fit the caches, and each one is a chain of loads (record, channel
 // array, keys). The walk asks for the records of sequences further down the list, then for their
 // channel arrays, then for their targets and the keys of segments that are not copied, so that the
-// loads overlap. Prefetches
-// have no effect on results; the pointers they follow are read only while every sequence of the list
-// is known to be alive.
+// loads overlap. Prefetches have no effect on results; the pointers they follow are read only while
+// every sequence of the list is known to be alive.
 constexpr int32_t kRecordDistance = 16;
 constexpr int32_t kChannelDistance = 8;
 constexpr int32_t kKeyDistance = 4;
@@ -294,7 +293,7 @@ void RunTick(KfGlobals *globals, float now) {
     if (!AdvanceGroups(globals, now, generation)) return;
     if (!AdvanceSequences(globals, now, generation)) return;
     if (globals->sorter.dirty) SortKfPriorities(globals);
-    if (g_kf.globals->sequencesWithCallbacks == 0) return;
+    if (globals->sequencesWithCallbacks == 0) return;
     SequenceSnapshot order;
     TakePriorityOrder(globals, &order);
     if (!CallSequenceCallbacks(order, Phase::Update, generation)) return;
