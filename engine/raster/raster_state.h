@@ -11,12 +11,15 @@
 //   triangle_sort.h     SortTriangleCorners: top, middle, bottom and the side of the middle corner.
 //   triangle_edge.h     TriangleEdge<N>, SetupTriangleEdge<N> (floor-division 28.4 edge with 64-bit
 //                       intermediates, interpolants pre-stepped to the first pixel centre),
-//                       StepTriangleEdge<N>.
+//                       StepTriangleEdge<N>; the Carrying forms set up and step only the first few
+//                       interpolants (a right edge carries only what its span fillers read).
 //   plane_gradients.h   ComputeAreaGradients<N> (the textured and flat-depth form) and
 //                       ComputePixelGradients<N> (the untextured Gouraud form): dP/dx and dP/dy;
 //                       ColourRoundingBias and TexelRoundingBias, the two 16.16 rounding rules.
 //   scanline_walk.h     WalkTriangle: positions colorRow/depthRow, runs the upper and lower part and
 //                       calls the span once per row whose width is positive.
+//   span_gouraud.h      the Gouraud span body: the set-up calls the plain (None) member directly so
+//                       that it is taken into the row loop; the table's members wrap the same body.
 //   blend.h             BlendPixel<Mode>: the four AlphaMode blends; ResolveBlend: per-triangle
 //                       resolution (alpha level 0 draws nothing, 255 draws as None, else blendFactor).
 //   blend_simd.h        BlendPixels4<Mode>: the same blends on four pixels (SSE2) for uniform sources.
@@ -35,6 +38,7 @@
 //   textured_span.h     the one perspective-span engine, SpanTextured<Colour, Test, Depth, Wrap, Mode>;
 //                       each colour model is a small TexelShader. Instantiated only in the
 //                       textured_span_*.cpp files; textured_fillers.h declares it for the tables.
+//                       The last run of a span divides by its length through small_division.h.
 //   Per pixel: depth test first (DepthPasses), then texel fetch, then IsColorKey, then the depth write
 //   for BlendMode::None only, then the colour and BlendPixel<Mode>; every interpolant steps for every
 //   pixel. Non-wrapping fillers clamp the texel index to the texture.
