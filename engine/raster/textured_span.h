@@ -1,5 +1,6 @@
 // The perspective-span engine behind every textured span filler. Included only by the files that
-// instantiate the fillers (textured_span_*.cpp), so the template is compiled in a few units.
+// instantiate the fillers (textured_span_*.cpp) and by the textured set-up, which takes the plain
+// unblended members into its row loop, so the template is compiled in a few units.
 //
 // A span divides once per PerspectiveRun pixels: u and v are exact at the start of every run and
 // step linearly in 16.16 in between; the last run (1 to 16 pixels) ends exactly on the span's last
@@ -271,8 +272,11 @@ struct TexelShader<TexturedColour::GouraudSpecular, Mode, N> {
     }
 };
 
+// The body of every textured filler; the triangle set-up also calls it directly for the plain member
+// of its family, which the row loop then takes in.
 template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
-void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right, int32_t width) {
+[[gnu::always_inline]] inline void FillTexturedSpan(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right,
+                                                    int32_t width) {
     static_assert(Test != TexelTest::Mask || Colour == TexturedColour::Unlit, "only the unlit family masks");
     constexpr int N = TexturedInterpolants<Colour>;
     const RasterState &rs = theRasterState;
@@ -305,4 +309,9 @@ void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *
             z = StepDepth(z, depthStep);
         }
     });
+}
+
+template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right, int32_t width) {
+    FillTexturedSpan<Colour, Test, DepthTested, Wraps, Mode>(left, right, width);
 }

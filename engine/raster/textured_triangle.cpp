@@ -9,6 +9,7 @@
 #include "raster/texture_binding.h"
 #include "raster/textured_fillers.h"
 #include "raster/textured_gradients.h"
+#include "raster/textured_span.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
 #include "render/render_state.h"
@@ -97,10 +98,24 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     StoreTexturedGradients(gradients, corners);
     TriangleEdges<N> edges;
     SetupTriangleEdges<TexturedRightInterpolants>(edges, order, corners, gradients);
-    WalkTriangle<DepthTested, TexturedRightInterpolants>(edges, order.middleOnRight(),
-                              [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
-                                  filler(&left, &right, width);
-                              });
+    // The plain, unblended members are taken into the row loop; the others are called through the table.
+    const bool middleOnRight = order.middleOnRight();
+    if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
+        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+            edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+                FillTexturedSpan<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>(&left, &right, width);
+            });
+    } else if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
+        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+            edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+                FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>(&left, &right, width);
+            });
+    } else {
+        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+            edges, middleOnRight, [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+                filler(&left, &right, width);
+            });
+    }
 }
 
 // The six entries of a family: slots 0 and 1 read coordinate set 0, the environment map set 1;
