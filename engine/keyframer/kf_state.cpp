@@ -232,11 +232,13 @@ inline void Prefetch(const void *address) {
     __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
 }
 
-// Every cache line of the bytes from address on.
-inline void PrefetchBytes(const void *address, size_t bytes) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(address) & ~static_cast<uintptr_t>(63);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(address) + bytes - 1) & ~static_cast<uintptr_t>(63);
-    for (uintptr_t line = first; line <= last; line += 64) Prefetch(reinterpret_cast<const void *>(line));
+// Every cache line of the bytes from address on: one prefetch every 64 bytes and one for the last
+// byte, unrolled for the fixed sizes below.
+template <size_t Bytes>
+inline void PrefetchBytes(const void *address) {
+    const char *start = static_cast<const char *>(address);
+    for (size_t offset = 0; offset < Bytes; offset += 64) Prefetch(start + offset);
+    Prefetch(start + Bytes - 1);
 }
 
 // What an evaluation reads of a sequence record and of a channel record (the fields before options).
@@ -244,10 +246,10 @@ constexpr size_t kSequenceBytesRead = offsetof(KfSequence, callbacks);
 constexpr size_t kChannelBytesRead = offsetof(KfKeyChannel, options);
 
 void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
-    if (i + kRecordDistance < list.count) PrefetchBytes(list.items[i + kRecordDistance].sequence, kSequenceBytesRead);
+    if (i + kRecordDistance < list.count) PrefetchBytes<kSequenceBytesRead>(list.items[i + kRecordDistance].sequence);
     if (i + kChannelDistance < list.count) {
         const KfSequence *sequence = list.items[i + kChannelDistance].sequence;
-        for (int32_t c = 0; c < sequence->channelCount; ++c) PrefetchBytes(&sequence->channels[c], kChannelBytesRead);
+        for (int32_t c = 0; c < sequence->channelCount; ++c) PrefetchBytes<kChannelBytesRead>(&sequence->channels[c]);
     }
     if (i + kKeyDistance < list.count) {
         const KfSequence *sequence = list.items[i + kKeyDistance].sequence;
@@ -256,7 +258,7 @@ void PrefetchAhead(const SequenceSnapshot &list, int32_t i) {
             if (channel.target != nullptr) Prefetch(channel.target);
             const int32_t segment = channel.cachedSegment;
             if (channel.copy.valid != 0 || segment < 0 || segment >= channel.keyCount - 1) continue;  // no keys needed
-            PrefetchBytes(&channel.keys[segment], 2 * sizeof(KfKeyFrame));
+            PrefetchBytes<2 * sizeof(KfKeyFrame)>(&channel.keys[segment]);
         }
     }
 }
