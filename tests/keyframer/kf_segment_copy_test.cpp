@@ -95,4 +95,65 @@ TEST_F(SegmentCopyTest, AChangedInterpolatorOrFormatTakesOverOnTheNextTick) {
     EXPECT_EQ(rounded, 8);
 }
 
+// A channel whose key values were handed out never copies its segment and evaluates from the keys
+// themselves: the same clip played twice, once so, must give the same bits on every tick, for every
+// kind of channel (linear and TCB values and rotations, ease, rotations of almost a full turn).
+struct CopyCase {
+    const char *name;
+    int32_t format;
+    int32_t type;
+};
+
+class CopiedAgainstUncopiedTest : public SegmentCopyTest, public ::testing::WithParamInterface<CopyCase> {};
+
+void AddRotation(KfSequence *clip, int32_t k, float time, float angle, float ax, float ay, float az) {
+    const float length = std::sqrt(ax * ax + ay * ay + az * az);
+    const float s = std::sin(0.5f * angle) / length;
+    const float q[4] = {ax * s, ay * s, az * s, std::cos(0.5f * angle)};
+    KfAddKey(clip, k, q, time, 0);
+}
+
+TEST_P(CopiedAgainstUncopiedTest, GivesTheSameBitsOnEveryTick) {
+    const CopyCase &c = GetParam();
+    KfSequence *clip = KfSequenceCreate();
+    const int32_t k = KfCreateKey(clip, c.format, BindToContext);
+    ASSERT_EQ(KfSetInterpolationType(clip, k, static_cast<uint32_t>(c.type)), 1);
+    const float times[5] = {0.0f, 0.4f, 1.1f, 1.3f, 2.0f};
+    for (int i = 0; i < 5; ++i) {
+        if (c.format == KfFormatQuaternion) {
+            const float angles[5] = {0.2f, 6.2830f, 1.0f, -2.5f, 6.2831f};  // near-full turns take squad's other paths
+            AddRotation(clip, k, times[i], angles[i], 0.3f * static_cast<float>(i) - 0.5f, 1.0f, 0.2f);
+        } else {
+            const float values[4] = {static_cast<float>(i * i) - 3.0f, 2.5f * static_cast<float>(i), -1.0f,
+                                     0.75f * static_cast<float>(5 - i)};
+            KfAddKey(clip, k, values, times[i], 0);
+        }
+    }
+    KfKeyInfo info{0.3f, -0.4f, 0.2f, 0.6f, 0.8f};
+    KfSetKeyInfo(clip, k, &info, 0.4f);
+    KfKeyInfo other{-0.2f, 0.5f, -0.6f, 0.3f, 0.4f};
+    KfSetKeyInfo(clip, k, &other, 1.3f);
+    KfSetKeyExtrapolator(clip, k, 0x30003);
+    KfSequenceSetLoop(clip, 1);
+    float copied[4] = {kPoison, kPoison, kPoison, kPoison};
+    float uncopied[4] = {kPoison, kPoison, kPoison, kPoison};
+    KfSequencePlay(clip, copied, 0x82);
+    KfSequence *reference = KfSequencePlay(clip, uncopied, 0x82);
+    ASSERT_NE(KfGetKey(reference, 1, 0.0f), nullptr);
+    for (int tick = 0; tick < 240; ++tick) {
+        Tick(tick % 5 == 2 ? 0.037f : 1.0f / 60.0f);
+        ASSERT_EQ(std::memcmp(copied, uncopied, sizeof copied), 0) << c.name << " tick " << tick;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, CopiedAgainstUncopiedTest,
+                         ::testing::Values(CopyCase{"linear_float", KfFormatFloat, KfInterpolateLinear},
+                                           CopyCase{"linear_int_vector", KfFormatIntVector3, KfInterpolateLinear},
+                                           CopyCase{"linear_vector4", KfFormatVector4, KfInterpolateLinear},
+                                           CopyCase{"linear_rotation", KfFormatQuaternion, KfInterpolateLinear},
+                                           CopyCase{"tcb_int", KfFormatInt, KfInterpolateTcb},
+                                           CopyCase{"tcb_vector3", KfFormatVector3, KfInterpolateTcb},
+                                           CopyCase{"tcb_rotation", KfFormatQuaternion, KfInterpolateTcb}),
+                         [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
