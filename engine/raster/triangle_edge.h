@@ -98,10 +98,18 @@ template <int Carried, int N>
 void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
                                const PlaneGradients<N> &gradients) {
     static_assert(Carried >= 0 && Carried <= N);
-    edge = TriangleEdge<N>{};
     const TriangleCorner<N> &t = corners[top];
     const TriangleCorner<N> &b = corners[bottom];
-    if (!SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
+    if (!SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) {
+        // Nothing to walk: y and height as set, everything else 0.
+        const int32_t y = edge.y, height = edge.height;
+        edge = TriangleEdge<N>{};
+        edge.y = y;
+        edge.height = height;
+        return;
+    }
+    // Every integer field is set; of the interpolants, those past Carried are 0.
+    for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
     if constexpr (Carried > 0) {
         const float yPrestep = static_cast<float>(static_cast<int64_t>(edge.y) * 16 - t.y) / 16.0f;
         const float xPrestep = static_cast<float>(static_cast<int64_t>(edge.x) * 16 - t.x) / 16.0f;
