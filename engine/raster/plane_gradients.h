@@ -57,8 +57,8 @@ inline int32_t ColourRoundingBias(float dX, float dY, float corner0) {
 // dP/dx x w0 - p0 x dW/dx (the y gradients when that is exactly 0). Halfway texels go the way u moves.
 inline int32_t TexelRoundingBias(float dPdX, float dPdY, float dWdX, float dWdY, float p0, float w0) {
     const float x = dPdX * w0 - p0 * dWdX;
-    if (x > 0.0f) return 0x8000;
-    if (x < 0.0f) return 0x7FFF;
     const float y = dPdY * w0 - p0 * dWdY;
-    return y < 0.0f ? 0x7FFF : 0x8000;
+    // The same decision without branches (x may be NaN, which falls to y like 0 does).
+    const bool down = (x < 0.0f) | (!(x > 0.0f) & !(x < 0.0f) & (y < 0.0f));
+    return 0x8000 - static_cast<int32_t>(down);
 }

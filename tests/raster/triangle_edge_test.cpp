@@ -2,6 +2,8 @@
 // (supersampled) targets whose set-up products do not fit 32 bits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <random>
 
 #include "raster/plane_gradients.h"
@@ -109,6 +111,12 @@ TEST(RoundingBias, TexelRuleFollowsTheDirectionOfU) {
     EXPECT_EQ(TexelRoundingBias(0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x8000);
     // u/z grows but 1/z grows faster: u itself falls.
     EXPECT_EQ(TexelRoundingBias(0.1f, 0.0f, 0.1f, 0.0f, 3.0f, 0.5f), 0x7FFF);
+    // An x term that is NaN decides nothing: the y term does, as for 0.
+    const float nan = std::nanf("");
+    EXPECT_EQ(TexelRoundingBias(nan, -1.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x7FFF);
+    EXPECT_EQ(TexelRoundingBias(nan, 1.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x8000);
+    // The colour rule with NaN: not above 0, so 0x7FFF.
+    EXPECT_EQ(ColourRoundingBias(nan, 1.0f, 0.0f), 0x7FFF);
 }
 
 }  // namespace
