@@ -28,7 +28,9 @@ inline constexpr std::array<SmallReciprocal, 17> SmallReciprocals = MakeSmallRec
 // n / d rounded toward zero, as the integer division operator gives it, for 1 <= d <= 16.
 constexpr int32_t DivideBySmall(int32_t n, int32_t d) {
     const SmallReciprocal &r = SmallReciprocals[static_cast<uint32_t>(d)];
-    const uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    // The sign handled with a mask, not a branch: the differences a span divides go either way.
+    const uint32_t sign = 0u - (static_cast<uint32_t>(n) >> 31);  // all ones for a negative n
+    const uint32_t magnitude = (static_cast<uint32_t>(n) ^ sign) - sign;
     const uint32_t quotient = static_cast<uint32_t>((magnitude * r.multiplier) >> r.shift);
-    return static_cast<int32_t>(n < 0 ? 0u - quotient : quotient);
+    return static_cast<int32_t>((quotient ^ sign) - sign);
 }
