@@ -166,6 +166,35 @@ TEST_F(EventTest, EventMayFreeALaterSequenceAndStartAnother) {
     EXPECT_EQ(last, 1.5f);
 }
 
+void LogUpdateOf(void *, void *data) { Log(std::string("update:") + static_cast<const char *>(data)); }
+
+KfSequence *g_listener = nullptr;
+
+// Gives another sequence its first callback while the tick advances the sequences.
+int32_t FireAndListen(KfSequence *, uintptr_t key, uintptr_t) {
+    Log("fire:" + std::to_string(key));
+    KfCallBackBlock block{};
+    block.update = LogUpdateOf;
+    block.updateData = const_cast<char *>("listener");
+    KfSequenceSetCallBack(g_listener, &block);
+    return 1;
+}
+
+TEST_F(EventTest, ACallbackGivenDuringTheTickRunsInTheSameTick) {
+    // Until the event, no sequence has a callback and the tick's callback phases have nothing to call.
+    KfSequencePlay(MakeEvents(FireAndListen), nullptr, 0);
+    float value = kPoison;
+    g_listener = KfSequencePlay(MakeRamp(), &value, 0x82);
+    RunTicks(3, 0.25f);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "update:listener"), 0);
+    Tick(0.5f);  // key 1 fires, then the update callbacks run
+    EXPECT_EQ(g_log.back(), "update:listener");
+    KfSequenceFree(g_listener);
+    g_log.clear();
+    Tick(0.25f);
+    EXPECT_TRUE(g_log.empty());
+}
+
 TEST_F(EventTest, EventMayFreeItsOwnGroup) {
     KfGroup *group = KfGroupCreate();
     KfSequence *member = KfGroupAssignSequence(group, MakeEvents(FireAndFreeGroup), 1);
