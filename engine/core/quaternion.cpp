@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "core/quaternion.h"
+#include "core/quaternion_slerp.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kInversePi = 0.31830987f;
 
 inline float Dot(const Quaternion &a, const Quaternion &b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
@@ -73,29 +73,7 @@ void LogQuaternionDifference(Quaternion *out, const Quaternion *q1, const Quater
 void SlerpQuaternion(Quaternion *out, const Quaternion *aIn, const Quaternion *bIn, float t) {
     const Quaternion a = *aIn;  // out may alias either input
     const Quaternion b = *bIn;
-    const float c = Dot(a, b);
-    if (c + 1.0f <= 1e-6f) {
-        // Opposite: blend towards the perpendicular quaternion; only the vector part is blended and
-        // w keeps a.z.
-        const Quaternion perpendicular = {-a.y, a.x, -a.w, a.z};
-        const float s0 = std::sin((1.0f - t) * kHalfPi);
-        const float s1 = std::sin(t * kHalfPi);
-        *out = {s0 * a.x + s1 * perpendicular.x, s0 * a.y + s1 * perpendicular.y, s0 * a.z + s1 * perpendicular.z,
-                perpendicular.w};
-        return;
-    }
-    float s0;
-    float s1;
-    if (1.0f - c <= 1e-6f) {
-        s0 = 1.0f - t;
-        s1 = t;
-    } else {
-        const float omega = std::atan2(std::sqrt((1.0f + c) * (1.0f - c)), c);
-        const float sinOmega = std::sin(omega);
-        s0 = std::sin((1.0f - t) * omega) / sinOmega;
-        s1 = std::sin(omega * t) / sinOmega;
-    }
-    *out = {s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w};
+    *out = BlendSlerp(MakeSlerpSetUp(a, b), a, b, t);
 }
 
 void SquadQuaternion(Quaternion *out, float angle, const Vector3 *axis, const Quaternion *p, const Quaternion *a,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/collection.h"
+#include "core/quaternion_slerp.h"
 #include "kiro/keyframer.h"
 
 struct KfInterpolator;
@@ -41,19 +42,8 @@ struct KfKeyFrame {
     KfKeyWork work;  // zero when created
 };
 
-// How a spherical blend of two quaternions runs, from their dot product c.
-enum class KfSlerpPath : int32_t {
-    Opposite,  // c + 1 <= 1e-6: towards the perpendicular quaternion
-    Near,      // 1 - c <= 1e-6: the plain linear weights
-    Arc,       // the weights from the angle omega between them
-};
-
-// What a spherical blend of two given quaternions needs whatever the blend factor (kf_slerp.h).
-struct KfSlerpSetUp {
-    KfSlerpPath path;
-    float omega;     // the angle between the two (Arc)
-    float sinOmega;
-};
+// What a spherical blend of two given quaternions needs whatever the blend factor.
+using KfSlerpSetUp = SlerpSetUp;
 
 // The two keys of a channel's current segment, copied when the segment was found, so that the ticks
 // that stay inside it read the channel record alone. Keys change only through the channel's own key
