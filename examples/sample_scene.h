@@ -1,6 +1,6 @@
 // A small scene built only through the engine's C interface: a hierarchy of cubes, a billboard that
 // faces the camera and a skinned strip bent by a two-bone skeleton, lit by the head light (no lights).
-// Shared by the scene_sample program and the render tests' golden images.
+// Shared by the sample programs and the render and raster tests' golden images.
 #pragma once
 
 #include <cmath>
@@ -26,6 +26,21 @@ inline int SampleTargetInit(SampleTarget *target, int32_t width, int32_t height)
 }
 
 inline void SampleTargetRelease(SampleTarget *target) { FreeMemory(target->pixels); }
+
+// Gives the mesh mapped texture coordinates and its default material the texture in slot 0.
+inline bool TextureMesh(Scene *scene, Mesh *mesh, uint32_t mapping, uint32_t shadeMode, Texture *texture, float tiles) {
+    if (mesh == nullptr) return false;
+    SetMeshShadeMode(mesh, shadeMode);
+    UVMapper *mapper = CreateUVMapper(static_cast<int32_t>(mapping), mesh, tiles, tiles, nullptr, 0, 0);
+    if (mapper == nullptr) return false;
+    ApplyUVMapper(mesh, mapper);
+    DeleteUVMapper(mapper);
+    Material *material = GetMaterial(mesh, 0);
+    if (material == nullptr || SetMaterialTexture(material, 0, texture, 0) == nullptr) return false;
+    ActivateMesh(mesh);
+    AssignMeshToScene(scene, mesh, 0);
+    return true;
+}
 
 // A viewport on the target, with a depth buffer when asked, ready to draw.
 inline Viewport *SampleViewport(SampleTarget *target, int32_t depth) {

@@ -7,26 +7,13 @@
 #include <cstdio>
 #include <string>
 #include <utility>
-#include <vector>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include "primitives_scene.h"
 #include "sample_lit_scene.h"
+#include "sample_output.h"
 #include "sample_scene.h"
 
 namespace {
-
-bool WritePng(const std::string &path, const uint32_t *pixels, int width, int height) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (int i = 0; i < width * height; ++i) {
-        rgb[3 * i + 0] = static_cast<unsigned char>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
-    }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
-}
 
 // Every generated shape, textured through the mappers, in both depth modes, on a target of its own.
 bool RenderPrimitiveRows(const std::string &directory, int width, int height) {

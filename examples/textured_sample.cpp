@@ -6,41 +6,9 @@
 //   textured_sample [output directory]
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
+#include "sample_output.h"
 #include "sample_scene.h"
-
-namespace {
-
-bool WritePng(const std::string &path, const uint32_t *pixels, int width, int height) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (int i = 0; i < width * height; ++i) {
-        rgb[3 * i + 0] = static_cast<unsigned char>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i]);
-    }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
-}
-
-// Gives the mesh mapped texture coordinates and its default material the texture in slot 0.
-bool TextureMesh(Scene *scene, Mesh *mesh, uint32_t mapping, uint32_t shadeMode, Texture *texture, float tiles) {
-    if (mesh == nullptr) return false;
-    SetMeshShadeMode(mesh, shadeMode);
-    UVMapper *mapper = CreateUVMapper(static_cast<int32_t>(mapping), mesh, tiles, tiles, nullptr, 0, 0);
-    if (mapper == nullptr) return false;
-    ApplyUVMapper(mesh, mapper);
-    DeleteUVMapper(mapper);
-    Material *material = GetMaterial(mesh, 0);
-    if (material == nullptr || SetMaterialTexture(material, 0, texture, 0) == nullptr) return false;
-    ActivateMesh(mesh);
-    AssignMeshToScene(scene, mesh, 0);
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
     const std::string directory = argc > 1 ? std::string(argv[1]) + "/" : std::string();

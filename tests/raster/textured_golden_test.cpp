@@ -26,16 +26,7 @@ Mesh *TexturedCube(Scene *scene, float x, uint32_t shadeMode, Texture *texture, 
     if (cube == nullptr) return nullptr;
     SetMeshModelPosition(cube, x, 0.0f, 0.0f);
     SetMeshModelAngles(cube, 25.0f, 40.0f, 0.0f);
-    SetMeshShadeMode(cube, shadeMode);
-    UVMapper *mapper = CreateUVMapper(UVMapperBox, cube, tiles, tiles, nullptr, 0, 0);
-    if (mapper == nullptr) return nullptr;
-    ApplyUVMapper(cube, mapper);
-    DeleteUVMapper(mapper);
-    Material *material = GetMaterial(cube, 0);
-    if (material == nullptr || SetMaterialTexture(material, 0, texture, 0) == nullptr) return nullptr;
-    ActivateMesh(cube);
-    AssignMeshToScene(scene, cube, 0);
-    return cube;
+    return TextureMesh(scene, cube, UVMapperBox, shadeMode, texture, tiles) ? cube : nullptr;
 }
 
 class TexturedGolden : public ::testing::TestWithParam<int32_t> {

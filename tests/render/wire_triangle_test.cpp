@@ -133,7 +133,9 @@ TEST_F(WireTriangles, DepthTestedEdges) {
         EXPECT_EQ(canvas.At(12, 2) != 0u, c.drawn) << c.mode << " " << c.inverseZ;
         const uint32_t depth = canvas.viewport->depthBuffer[2 * 32 + 12];
         EXPECT_EQ(depth != stored, c.depthWritten) << c.mode << " " << c.inverseZ;
-        if (c.depthWritten) EXPECT_NEAR(static_cast<double>(depth), 0.3 * 1073741824.0, 64.0);
+        if (c.depthWritten) {
+            EXPECT_NEAR(static_cast<double>(depth), 0.3 * 1073741824.0, 64.0);
+        }
     }
 }
 
