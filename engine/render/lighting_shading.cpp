@@ -129,6 +129,8 @@ void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags, Mater
 
 void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
     const uint32_t part = GouraudPart(polygon);
+    // What a kept corner must share besides its normal and material (the texture bits stay as they are).
+    const uint32_t sideAndTexture = part | (IsTexturedFace(*renderFlags) ? 4u : 0u);
     BeginLighting(material);
     for (int k = 0; k < 3; ++k) {
         const MeshVertex &vertex = mesh->vertices[polygon->vertexIndex[k]];
@@ -137,7 +139,6 @@ void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, M
             continue;
         }
         const uint32_t normalIndex = polygon->normalIndex[k];
-        const uint32_t sideAndTexture = part | (IsTexturedFace(*renderFlags) ? 4u : 0u);
         CornerShade *kept = CornerShadeOf(mesh, polygon->vertexIndex[k]);
         ShadedColors shaded;
         if (kept != nullptr && kept->pass == CurrentCornerShadePass() && kept->normalIndex == normalIndex &&
