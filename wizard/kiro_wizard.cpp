@@ -64,6 +64,9 @@ CKiroWizard::CKiroWizard(const WizardStartup& startup, QWidget* parent, const QS
   m_bottomSeparator->setFrameShape(QFrame::HLine);
   m_bottomSeparator->setFrameShadow(QFrame::Sunken);
   m_nextButton->setFocus();
+  // Enter in any field must go forward. Without a default button the dialog makes the next auto-default
+  // button in tab order after the focused "&Next >" the default when it is shown: that is "&Cancel".
+  m_nextButton->setDefault(true);
 
   BuildPageWelcome();
   BuildPageOne();
