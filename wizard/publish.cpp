@@ -33,7 +33,7 @@ QString AttributeText(const QString& text) {
   return WithoutControlCharacters(text).toHtmlEscaped();
 }
 
-// The dialog stays silent; a single line on standard error tells a user why a file is missing.
+// Besides the one message the dialog shows, each failure is a line on standard error for whoever started it.
 void ReportFailure(const QString& text) {
   std::cerr << "kirowizard: " << WithoutControlCharacters(text).toLocal8Bit().constData() << std::endl;
 }
