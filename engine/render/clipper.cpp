@@ -46,13 +46,16 @@ void ClipEdge(const ClipVertex *a, const ClipVertex *b) {
         out->screenX = plane;
         out->screenY = Lerp(a->screenY, b->screenY, t);
         out->w = Lerp(a->w, b->w, t);
-        out->word = (out->word & ~static_cast<uint32_t>(ClipOutcodeAbove | ClipOutcodeBelow)) | OutcodeY(out->screenY);
+        // The x bits are those of the plane itself: a vertex cut at the left side of an inverted
+        // rectangle (x0 > x1) lies right of it, and the right stage must see it so, or it would
+        // extrapolate its edges far past the buffer.
+        out->word = (out->word & ~0xF0u) | OutcodeX(plane) | OutcodeY(out->screenY);
     } else if constexpr (Plane == PlaneY) {
         t = (plane - a->screenY) / (b->screenY - a->screenY);
         out->screenY = plane;
         out->screenX = Lerp(a->screenX, b->screenX, t);
         out->w = Lerp(a->w, b->w, t);
-        out->word = (out->word & ~static_cast<uint32_t>(ClipOutcodeLeft | ClipOutcodeRight)) | OutcodeX(out->screenX);
+        out->word = (out->word & ~0xF0u) | OutcodeX(out->screenX) | OutcodeY(plane);
     } else {
         t = (plane - a->cameraZ) / (b->cameraZ - a->cameraZ);
         out->cameraZ = plane;
