@@ -124,6 +124,7 @@ TEST(Draw2DScissor, RandomTrianglesStayInsideTheScissor) {
     };
     const Case cases[] = {
         {"ordinary", 8, 40, 6, 30},         {"top half", 0, 48, 0, 20},
+        {"bottom half", 0, 48, 20, 40},     {"left half", 0, 24, 0, 40},
         {"whole", 0, 48, 0, 40},            {"fractional", 7.3f, 39.6f, 5.5f, 29.2f},
         {"last row", 0, 48, 39.6f, 40},     {"thin column", 20.2f, 21.1f, 0, 40},
         {"empty", 10, 10, 0, 40},           {"inverted", 30, 10, 25, 5},
