@@ -1,7 +1,8 @@
 // 2D triangles never write outside the scissor, with the outcodes a caller supplies against it: a
-// triangle wholly beyond one side draws nothing, and a seeded sweep of random triangles over a table
-// of scissors (ordinary, fractional, one thin row, empty and inverted) writes only pixels whose sample
-// point lies inside the scissor and nothing into the guard bands around the target.
+// triangle wholly beyond one side draws nothing, triangles with corners near the ends of the float
+// range stay inside, and a seeded sweep of random triangles over a table of scissors (ordinary,
+// fractional, one thin row, empty and inverted) writes only pixels whose sample point lies inside the
+// scissor and nothing into the guard bands around the target.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +115,40 @@ TEST(Draw2DScissor, TriangleWhollyAboveTheScissorDrawsNothing) {
         EXPECT_EQ(d.outside + d.inside, 0) << static_cast<int>(call);
         EXPECT_EQ(d.guards, 0) << static_cast<int>(call);
         DeleteViewport(vp);
+    }
+}
+
+TEST(Draw2DScissor, CornersNearTheEndsOfTheFloatRangeStayInside) {
+    struct Case {
+        const char *name;
+        int32_t width, height;
+        float x0, x1, y0, y1;
+        float xy[6];
+    };
+    const Case cases[] = {
+        // Cut at the left side, the long edge's y is interpolated with an error of tens of pixels and
+        // lands below the scissor, which no corner was beyond.
+        {"imprecise cut", 41, 49, 0, 41, 0, 49, {31.2497368f, -19.4386063f, 1.43936594e+38f, -638490944.0f, -572.394531f, 41.6456604f}},
+        // The difference of the two far corners' y overflows to infinity.
+        {"overflowing cut", 53, 1, 19, 27, 0, 0, {2628.06934f, 1.37434268f, 11.8854485f, -2.65600324e+38f, 45.5614319f, 1.90014193e+38f}},
+        {"opposite ends", 40, 30, 5, 35, 5, 25, {-3.4e38f, -3.4e38f, 3.4e38f, 10.0f, 20.0f, 3.4e38f}},
+    };
+    TexturedMaterial textured;
+    for (const Case &c : cases) {
+        for (const Call call : {Call::Flat, Call::Textured}) {
+            GuardedTarget target(c.width, c.height);
+            Viewport *vp = CreateViewport(&target.texture, c.width, c.height, 0, 0);
+            SetViewportScissor(vp, c.x0, c.x1, c.y0, c.y1);
+            Triangle2D t(c.xy, &textured.material);
+            t.MarkAgainst(*vp);
+            Draw(call, t, vp);
+            std::swap(t.polygon.vertexIndex[1], t.polygon.vertexIndex[2]);
+            Draw(call, t, vp);
+            const Damage d = Inspect(target, *vp);
+            EXPECT_EQ(d.outside, 0) << c.name << " call " << static_cast<int>(call);
+            EXPECT_EQ(d.guards, 0) << c.name << " call " << static_cast<int>(call);
+            DeleteViewport(vp);
+        }
     }
 }
 
