@@ -179,7 +179,7 @@ private:
             &Client::LightUse,     &Client::NewSkeleton,  &Client::SkeletonUse,   &Client::NewViewport,
             &Client::ViewportUse,  &Client::ViewportUse,  &Client::SceneViewport, &Client::Draw,
             &Client::Draw,         &Client::Picking,      &Client::Lines,         &Client::Triangles2D,
-            &Client::Triangles2D,  &Client::Layers,       &Client::NewSequence,   &Client::SequenceUse,
+            &Client::Triangles2D,  &Client::Layers,       &Client::Wires,       &Client::NewSequence,   &Client::SequenceUse,
             &Client::SequenceUse,  &Client::GroupUse,     &Client::Tick,          &Client::Tick,
             &Client::DeleteSomething, &Client::DeleteSomething,
         };
@@ -598,6 +598,35 @@ private:
         } else {
             Note("DrawTriangle2D" + Describe(vp, vertices));
             if (polygon.frontMaterial != nullptr) DrawTriangle2D(&polygon, vertices, v->viewport);
+        }
+    }
+
+    // Wire triangles draw into the current viewport: a client makes it current first.
+    void Wires() {
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr) return;
+        Note("SetRenderInfos");
+        SetRenderInfos(v->viewport, nullptr);
+        const Viewport &vp = *v->viewport;
+        MeshVertex vertices[3] = {};
+        MeshPolygon polygon{};
+        for (int k = 0; k < 3; ++k) {
+            vertices[k].screenX = Coordinate(vp.width);
+            vertices[k].screenY = Coordinate(vp.height);
+            vertices[k].inverseZ = Real(0.01f, 2);
+            polygon.vertexIndex[k] = static_cast<uint32_t>(k);
+            polygon.colors[k] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        }
+        MaterialRec *m = Pick(materials_);
+        if (m == nullptr) return;
+        polygon.flags = RENDER_MODE_WIRE | 0xE00u | (Chance(30) ? 0x40u : 0u) | (Chance(50) ? RENDER_BACK_SIDE : 0u);
+        polygon.frontMaterial = polygon.backMaterial = m->material;
+        if (Chance(50)) {
+            Note("FlatWireTriangle");
+            FlatWireTriangle(&polygon, vertices);
+        } else {
+            Note("GouraudWireTriangle");
+            GouraudWireTriangle(&polygon, vertices);
         }
     }
 
