@@ -253,6 +253,75 @@ TEST_F(AllocationFailure, PickingWithoutItsBuffers) {
     EXPECT_GT(runs, 0);
 }
 
+TEST_F(AllocationFailure, SceneMembersAreListedOrRefused) {
+    InitEngine3D();
+    Scene *scene = CreateScene();
+    const Vector3 eye = {0, 0, -10}, at = {0, 0, 0};
+    const float color[4] = {1, 1, 1, 1};
+    Camera *camera = CreateCamera(&eye, &at, 0.0f, 60.0f, 10.0f);
+    Light *light = CreateOmniLight(&eye, color, 1.0f, 0.0f, 100.0f, 0);
+    Material *material = CreateMaterial(nullptr);
+    Skeleton *skeleton = CreateSkeleton();
+    struct Member {
+        const char *name;
+        std::function<int32_t()> assign;
+        std::function<int32_t()> count;
+    };
+    const Member members[] = {
+        {"camera", [&] { return AssignCameraToScene(scene, camera); }, [&] { return GetSceneNumberOfCameras(scene); }},
+        {"light", [&] { return AssignLightToScene(scene, light, 0); }, [&] { return GetSceneNumberOfLights(scene); }},
+        {"material", [&] { return AssignMaterialToScene(scene, material); }, [&] { return GetSceneNumberOfMaterials(scene); }},
+        {"skeleton", [&] { return AssignSkeletonToScene(scene, skeleton); }, [&] { return scene->skeletons.count; }},
+    };
+    for (const Member &m : members) {
+        TestAllocator::FailAt(1);  // the scene's list cannot grow
+        EXPECT_EQ(m.assign(), 0) << m.name << ": refused, not reported as listed";
+        TestAllocator::FailAt(0);
+        EXPECT_EQ(m.count(), 0) << m.name;
+        EXPECT_EQ(m.assign(), 1) << m.name;
+        EXPECT_EQ(m.count(), 1) << m.name;
+    }
+    // Everything listed goes with the scene.
+    DeleteWholeScene(scene);
+
+    // A skeleton that the registry cannot take is not handed out: ReleaseEngine3D would miss it.
+    Skeleton *made = nullptr;
+    const int runs = ForEveryAllocation([] {}, [&] { made = CreateSkeleton(); }, [&](int n, bool failed) {
+        if (!failed) EXPECT_NE(made, nullptr) << n;
+    });
+    EXPECT_GT(runs, 0);
+    ReleaseEngine3D();  // deletes every skeleton of the registry
+}
+
+TEST_F(AllocationFailure, AMeshWhoseCornerNormalsWereNotHadStillDraws) {
+    DrawnScene drawn;
+    const float white[4] = {1, 1, 1, 1};
+    const Vector3 at = {0, 0, -100};
+    Light *light = CreateOmniLight(&at, white, 1.0f, 0.0f, 1000.0f, 0);
+    SetLightStatus(light, 1, 0, 1, 0);
+    ASSERT_EQ(AssignLightToScene(drawn.scene, light, 1), 1);
+    Texture *texture = CreateCheckerTexture(8, 8, 2, 0xFFFFFF, 0);
+    ASSERT_NE(texture, nullptr);
+    SetMaterialTexture(GetMeshDefaultMaterial(drawn.mesh), 2, texture, 0);
+    TestAllocator::FailAt(1);
+    CalcMeshVerticesNormal(drawn.mesh);  // recomputed without memory: the mesh has none now
+    TestAllocator::FailAt(0);
+    ASSERT_EQ(drawn.mesh->cornerNormals, nullptr);
+    for (const uint32_t render : {0x700000u, 0x2700000u}) {  // solid, environment-mapped
+        SetMeshRenderMode(drawn.mesh, render);
+        SetMeshShadeMode(drawn.mesh, MeshShadeGouraud);
+        ClearViewportAABuffer(drawn.viewport);
+        ClearViewportDepthBuffer(drawn.viewport, 0);
+        DrawScene(drawn.scene);  // lit by the face normals
+        const std::vector<uint32_t> frame = drawn.target.Picture();
+        EXPECT_NE(std::count(frame.begin(), frame.end(), 0x80000000u), static_cast<long>(frame.size())) << render;
+        EXPECT_EQ(drawn.target.SpoiltOutsideBuffer(), 0);
+    }
+    SetMaterialTexture(GetMeshDefaultMaterial(drawn.mesh), 2, nullptr, 0);
+    FreeMemory(texture->pixels);
+    FreeMemory(texture);
+}
+
 float g_clock = 0.0f;
 float ReadClock() { return g_clock; }
 int32_t BindValue(void **target, KfSequence *, int32_t, void *context) {

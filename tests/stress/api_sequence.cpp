@@ -80,7 +80,11 @@ public:
         KfInit();
         KfRefreshSet(0.0f);
         for (int step = 0; step < steps && failure_.empty(); ++step) {
+            // Now and then memory runs out within a call: one of its next few allocations fails.
+            const bool short_ = Chance(4);
+            if (short_) TestAllocator::FailAt(static_cast<uint64_t>(Int(1, 6)));
             Step();
+            if (short_) TestAllocator::FailAt(0);
             Check();
             ++result.calls;
         }
@@ -197,9 +201,9 @@ private:
         const Vector3 target = {0, 0, 0};
         Note("CreateCamera");
         if (Camera *c = CreateCamera(&eye, &target, 0.0f, Real(30, 90), 10.0f)) {
-            cameras_.push_back({c, scene});
-            AssignCameraToScene(scene, c);
-            SetActiveSceneCamera(scene, c);
+            const bool assigned = AssignCameraToScene(scene, c) != 0;
+            cameras_.push_back({c, assigned ? scene : nullptr});
+            if (assigned) SetActiveSceneCamera(scene, c);
         }
         if (ViewportRec *v = Pick(viewports_)) {
             Note("SetSceneViewport");
@@ -447,7 +451,11 @@ private:
             const std::string parent = i == 0 ? std::string() : "b" + std::to_string(Int(0, i - 1));
             Note("AttachBoneToSkeleton");
             if (i == 0) SetBoneRoot(bone);
-            AttachBoneToSkeleton(skeleton, i == 0 ? nullptr : parent.c_str(), bone, name.c_str());
+            // A refused bone stays the client's.
+            if (!AttachBoneToSkeleton(skeleton, i == 0 ? nullptr : parent.c_str(), bone, name.c_str())) {
+                DeleteBVSphere(bone->sphere);
+                FreeMemory(bone);
+            }
         }
     }
 

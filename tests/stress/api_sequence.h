@@ -1,6 +1,7 @@
 // Seeded random sequences of public engine calls, as a client would make them (valid calls, values the
-// headers allow, objects handed back in every order), checking after every call that nothing was
-// written outside the guard bands around the client's buffers and the engine's own blocks.
+// headers allow, objects handed back in every order, now and then an allocation that fails), checking
+// after every call that nothing was written outside the guard bands around the client's buffers and
+// the engine's own blocks.
 #pragma once
 
 #include <cstdint>
