@@ -6,6 +6,7 @@
 
 #include <kiro_dialog_template.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct Recorder {
     bool postOnInit = false;
     bool endInInit = false;
     LRESULT notifyAnswer = 0;  // put in DWLP_MSGRESULT for every WM_NOTIFY
+    std::function<LRESULT(NMHDR*)> onNotify;  // when set, gives that answer instead
     HWND contextMenuFrom = nullptr;
     INT_PTR nestedResult = 0;
     bool ownerEnabledInNested = true;
@@ -104,7 +106,8 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
         return FALSE;
     case WM_NOTIFY:
         record.notifyCodes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
-        SetWindowLongPtrA(window, DWLP_MSGRESULT, record.notifyAnswer);
+        SetWindowLongPtrA(window, DWLP_MSGRESULT,
+                          record.onNotify ? record.onNotify(reinterpret_cast<NMHDR*>(lParam)) : record.notifyAnswer);
         return TRUE;
     case WM_HSCROLL:
         record.scrolls.push_back(wParam);
@@ -125,6 +128,15 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
         return TRUE;
     default: return FALSE;
     }
+}
+
+// The options dialog made modeless, for tests that only use its controls.
+inline HWND OpenOptions(Recorder& record) {
+    current = &record;
+    InitCommonControls();
+    HWND dialog = CreateDialogParamA(Module(), MAKEINTRESOURCEA(kOptionsDialog), nullptr, OptionsProc, 0);
+    ShowWindow(dialog, SW_SHOW);  // its template has no WS_VISIBLE; a hidden dialog cannot be clicked
+    return dialog;
 }
 
 inline INT_PTR RunOptions(Recorder& record, LPARAM param = 0, HWND owner = nullptr) {
