@@ -351,7 +351,8 @@ TEST_F(ControlsTest, WindowTreeListsTheDialogAndItsControls) {
     EXPECT_EQ(info->clientRect.left - info->rect.left, 3);
     EXPECT_EQ(info->clientRect.top - info->rect.top, 22);
     EXPECT_EQ(FindControl(dialog, fixture::kSlider), slider);
-    size_t controls = std::count_if(Windows().begin(), Windows().end(), [&](const WindowInfo& w) { return w.parent == dialog; });
+    std::vector<WindowInfo> all = Windows();
+    size_t controls = std::count_if(all.begin(), all.end(), [&](const WindowInfo& w) { return w.parent == dialog; });
     EXPECT_EQ(controls, sizeof fixture::kOptionsItems / sizeof fixture::kOptionsItems[0]);
 }
 
