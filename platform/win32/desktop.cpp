@@ -15,8 +15,9 @@ thread_local DWORD lastError = 0;
 }
 
 Desktop& Desktop::Get() {
-    static Desktop desktop;
-    return desktop;
+    // Never destroyed: modules unloaded at exit may still call in from their own destructors.
+    static Desktop* desktop = new Desktop;
+    return *desktop;
 }
 
 Desktop::Desktop() {
@@ -42,6 +43,7 @@ void Desktop::Reset() {
     screenWidth = 1024;
     screenHeight = 768;
     cursor = {0, 0};
+    mouseButtons = 0;
     active = focus = capture = nullptr;
     if (!desktopWindow) desktopWindow = NewWindowHandle();
     errors.clear();

@@ -219,6 +219,7 @@ public:
     int screenWidth = 1024;
     int screenHeight = 768;
     POINT cursor{0, 0};
+    WPARAM mouseButtons = 0;  // MK_* of the scripted buttons held
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;

@@ -69,6 +69,12 @@ struct Recorder {
     LRESULT notifyAnswer = 0;  // put in DWLP_MSGRESULT for every WM_NOTIFY
     std::function<LRESULT(NMHDR*)> onNotify;  // when set, gives that answer instead
     HWND contextMenuFrom = nullptr;
+    struct Mouse {
+        UINT message;
+        WPARAM keys;
+        int x, y;
+    };
+    std::vector<Mouse> mouse;  // client-area mouse messages; a left press captures the mouse until release
     INT_PTR nestedResult = 0;
     bool ownerEnabledInNested = true;
 };
@@ -111,6 +117,15 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
         return TRUE;
     case WM_HSCROLL:
         record.scrolls.push_back(wParam);
+        return TRUE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        record.mouse.push_back({message, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (message == WM_LBUTTONDOWN) SetCapture(window);
+        if (message == WM_LBUTTONUP) ReleaseCapture();
         return TRUE;
     case WM_CONTEXTMENU:
         record.contextMenuFrom = reinterpret_cast<HWND>(wParam);
