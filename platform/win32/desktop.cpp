@@ -31,6 +31,7 @@ Desktop::Desktop() {
 }
 
 void Desktop::Reset() {
+    ++resets;
     // Windows go without messages: their procedures may belong to a module's state that a test already tore down.
     for (auto& entry : windows) graveyard.push_back(std::move(entry.second));
     windows.clear();

@@ -215,6 +215,7 @@ public:
     std::vector<Timer> timers;
     std::deque<PostedMessage> posted;
     bool advancing = false;
+    uint64_t resets = 0;  // counts Reset calls: records kept across a call are stale after one
 
     int screenWidth = 1024;
     int screenHeight = 768;

@@ -60,6 +60,15 @@ TEST_F(ModalDialogTest, HandlerThatLeavesTheDialogOpenIsReportedEvenWhenCloseIsI
     ClearDesktopErrors();
 }
 
+TEST_F(ModalDialogTest, DialogDestroyedInsteadOfEndedIsReported) {
+    fixture::Recorder record;
+    OnDialog(fixture::kOptionsDialog, [](ModalDialog& dialog) { DestroyWindow(dialog.Window()); });
+    EXPECT_EQ(fixture::RunOptions(record), 0);
+    ASSERT_EQ(DesktopErrors().size(), 1u);
+    EXPECT_TRUE(Contains(DesktopErrors(), "destroyed instead of ended"));
+    ClearDesktopErrors();
+}
+
 TEST_F(ModalDialogTest, EndingDuringInitialisationSkipsTheHandler) {
     fixture::Recorder record;
     record.endInInit = true;

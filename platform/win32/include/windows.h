@@ -881,6 +881,9 @@ WINUSERAPI LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT
                                           LPARAM lParam);
 /* The default handling: text messages, WM_CLOSE (destroys the window), WM_CONTEXTMENU (handed to the parent). */
 WINUSERAPI LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+/* The dialog manager: calls the dialog procedure (DWLP_MSGRESULT set to 0 first); when the procedure returns
+   nonzero the result is DWLP_MSGRESULT, except for WM_INITDIALOG and the WM_CTLCOLOR* family, which return the
+   procedure's value; otherwise the default handling (WM_CLOSE becomes WM_COMMAND IDCANCEL). */
 WINUSERAPI LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 /* Window timers on the virtual clock: WM_TIMER (wParam the id) or lpTimerFunc when given, every uElapse
@@ -896,7 +899,8 @@ WINUSERAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 /* Runs a modal dialog: creates it, sends WM_INITDIALOG with dwInitParam, disables the owner, then hands the dialog
    to the handler the test registered for the template id, which drives it; returns the EndDialog result. A dialog
    without handler, or one the handler leaves open, is closed (WM_CLOSE, then ended with 0) and reported as an
-   error of the scripted desktop. -1 when the template or a control class is missing. */
+   error of the scripted desktop, and so is a dialog destroyed (DestroyWindow) instead of ended. -1 when the
+   template or a control class is missing, 0 when hWndParent is not a window. */
 WINUSERAPI INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
                                           DLGPROC lpDialogFunc, LPARAM dwInitParam);
 /* Creates a modeless dialog and sends WM_INITDIALOG; shown when its template has WS_VISIBLE. */
