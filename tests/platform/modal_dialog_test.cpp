@@ -146,6 +146,17 @@ TEST_F(ModalDialogTest, TimerTicksFollowTheVirtualClockInsideTheModalLoop) {
     TimerRelease();
 }
 
+TEST_F(ModalDialogTest, EveryClockReaderShowsTheSameVirtualTime) {
+    AdvanceTime(1234);
+    LARGE_INTEGER counter{}, frequency{};
+    ASSERT_TRUE(QueryPerformanceCounter(&counter));
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(GetTickCount(), 1234u);
+    EXPECT_EQ(timeGetTime(), 1234u);
+    EXPECT_EQ(counter.QuadPart * 1000 / frequency.QuadPart, 1234);
+    EXPECT_EQ(Now(), 1234u);
+}
+
 TEST_F(ModalDialogTest, DialogUnitsBecomePixelsAtFixedBaseUnits) {
     fixture::Recorder record;
     RECT client{}, okButton{}, logo{};

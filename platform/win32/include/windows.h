@@ -746,7 +746,8 @@ KIRO_WIN32_API DWORD WINAPI timeGetTime(void);
    Paths: "X:\..." maps drive X to the POSIX folder set for it (Z: is "/" unless the scripting surface maps it
    elsewhere; other letters are unmapped until mapped); '\' and '/' both separate; "." and ".." are resolved
    within the drive; trailing dots and spaces of a name are dropped, and the characters < > : " | ? * or control
-   characters in a name fail with ERROR_INVALID_NAME, as on Windows. A path without drive is relative to the
+   characters in a name fail with ERROR_INVALID_NAME, as on Windows; a full path of MAX_PATH characters or more
+   fails with ERROR_FILENAME_EXCED_RANGE (206), as the ANSI calls do. A path without drive is relative to the
    current directory (GetCurrentDirectoryA). A file opened without sharing a kind of access cannot be opened again
    for that access (ERROR_SHARING_VIOLATION), nor deleted unless FILE_SHARE_DELETE was given. */
 WINBASEAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
