@@ -14,6 +14,7 @@ namespace fixture {
 
 constexpr int kOptionsDialog = 100;
 constexpr int kNestedDialog = 101;
+constexpr int kChildPage = 102;
 constexpr int kMissingDialog = 199;
 constexpr int kCheck = 1001;
 constexpr int kNumber = 1002;
@@ -44,10 +45,11 @@ inline const DialogTemplate kDialogs[] = {
     {kOptionsDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 108, 103, "Options", "MS Sans Serif",
      8, kOptionsItems, sizeof kOptionsItems / sizeof kOptionsItems[0]},
     {kNestedDialog, WS_POPUP | WS_CAPTION | DS_CENTER, 0, 0, 0, 50, 30, "Nested", "MS Sans Serif", 8, kNestedItems, 1},
+    {kChildPage, WS_CHILD | DS_CONTROL, 0, 0, 0, 80, 60, nullptr, "MS Sans Serif", 8, kNestedItems, 1},
 };
 inline const StringTableEntry kStrings[] = {{1, "Kiro test strings"}, {3, "Vendrel Exporter"}};
 inline const BitmapResource kBitmaps[] = {{kLogoBitmap, 4, 3, 8, nullptr, PaintLogo}};
-inline const ModuleResources kResources = {kDialogs, 2, kStrings, 2, kBitmaps, 1, nullptr, 0};
+inline const ModuleResources kResources = {kDialogs, 3, kStrings, 2, kBitmaps, 1, nullptr, 0};
 
 // The pseudo module that carries the table (registered once per process).
 inline HINSTANCE Module() {
