@@ -123,7 +123,7 @@ DECLARE_HANDLE(HPEN);
 DECLARE_HANDLE(HKEY);
 typedef HKEY *PHKEY;
 typedef void *HGDIOBJ;
-typedef int (*FARPROC)(void);
+typedef INT_PTR (*FARPROC)(void);
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
