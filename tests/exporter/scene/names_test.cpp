@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "kiro_testing/host_scene.h"
 #include "scene/names.h"
 
 TEST(NameRoutines, TextResults) {
@@ -72,4 +73,32 @@ TEST(Comparisons, IsMirroredByTheHandednessOfTheRows) {
     EXPECT_EQ(IsMirrored(ScaleMatrix(Point3(1.0f, 1.0f, -1.0f))), 1);
     EXPECT_EQ(IsMirrored(ScaleMatrix(Point3(-1.0f, -1.0f, 1.0f))), 0);
     EXPECT_EQ(IsMirrored(RotateZMatrix(1.0f) * TransMatrix(Point3(5.0f, 0.0f, 0.0f))), 0);
+}
+
+TEST(TriObjectConversion, TheCallerDeletesOnlyANewObject) {
+    kiro::testing::HostScene scene;
+    struct Case {
+        const char *what;
+        INode *node;
+        bool converts;
+        int deleteIt;
+    };
+    const Case cases[] = {
+        {"a triangle object", scene.AddMesh("Mesh"), true, 0},
+        {"a primitive", scene.AddPrimitive("Box"), true, 1},
+        {"geometry without a mesh", scene.AddUnconvertible("Particles"), false, 0},
+        {"a camera", scene.AddCamera("Camera", false), false, 0},
+        {"no node", nullptr, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int deleteIt = -1;
+        TriObject *tri = ConvertNodeToTriObject(c.node, 0, deleteIt);
+        EXPECT_EQ(tri != nullptr, c.converts);
+        EXPECT_EQ(deleteIt, c.deleteIt);
+        if (tri) {
+            EXPECT_EQ(tri->GetMesh().getNumFaces(), c.deleteIt ? 12 : 1);
+            if (deleteIt) tri->DeleteMe();  // the sanitizer build reports a leak otherwise
+        }
+    }
 }
