@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_access.h"
 #include "plugin/class_desc.h"
 #include "plugin/dialogs.h"
 #include "plugin/resource.h"
@@ -117,4 +118,10 @@ TEST_F(PluginTest, TheAboutBoxSitsLeftOfAndAboveTheScreenCentre) {
 
     kiro::testing::OnDialog(IDD_ABOUT, [](kiro::testing::ModalDialog &dialog) { dialog.Close(); });
     EXPECT_EQ(DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_ABOUT), nullptr, AboutDlgProc, 0), 0);
+}
+
+TEST_F(PluginTest, TheEngineClockFollowsTheHostClock) {
+    float before = TimerRead();
+    kiro::testing::AdvanceTime(1500);
+    EXPECT_FLOAT_EQ(TimerRead() - before, 1.5f);
 }
