@@ -30,7 +30,7 @@ protected:
     }
     template <class F>
     static F Entry(const char *name) {
-        return reinterpret_cast<F>(GetProcAddress(module, name));
+        return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
     }
     static ClassDesc *Descriptor() {
         auto libClassDesc = Entry<LibClassDescFunction>("LibClassDesc");
