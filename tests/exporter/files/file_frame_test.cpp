@@ -172,29 +172,37 @@ TEST_F(FilesTest, ChunkSizesReachTheNextTag) {
 }
 
 // A disk that fills up part way: the writer sees the failure, and the file it leaves is one kirocheck
-// rejects at the place where it stops making sense.
+// rejects at the place where it stops making sense. The small mesh takes 105 bytes of writes: the
+// magic (4), the material (17) and its patch (8), the mesh (48) and its patch (20), flags and count
+// (8).
 TEST_F(FilesTest, ShortWriteIsSeenAndTheFileIsRejected) {
     struct Case {
         uint64_t limit;
         uint64_t offset;  // where kirocheck stops
+        const char *why;
     };
-    // The golden mesh file is 77 bytes: the material ends at 29, the mesh at 77.
-    const Case cases[] = {{3, 0}, {16, 8}, {40, 8}, {76, 8}};
+    const Case cases[] = {
+        {3, 0, "the magic is cut"},
+        {16, 16, "the material's size was never patched"},
+        {40, 33, "the mesh header is cut"},
+        {76, 33, "the mesh body is cut before its size was patched"},
+        {100, 8, "the flags are cut and the count is missing"},
+    };
     for (const Case &c : cases) {
         kiro::testing::SetDiskSpaceLimit(c.limit);
         const std::string name = "full " + std::to_string(c.limit) + ".msh";
-        EXPECT_FALSE(WriteSmallMesh(Win32Path(name))) << c.limit;
+        EXPECT_FALSE(WriteSmallMesh(Win32Path(name))) << c.why;
         kiro::testing::SetDiskSpaceLimit(std::nullopt);
         EXPECT_EQ(kiro::testing::OpenFileCount(), 0u) << "the handle is closed on failure too";
         const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath(name));
-        EXPECT_FALSE(check.ok) << c.limit << ":\n" << check.tree;
-        EXPECT_EQ(check.errorOffset, c.offset) << c.limit << ": " << check.message;
+        EXPECT_FALSE(check.ok) << c.why << ":\n" << check.tree;
+        EXPECT_EQ(check.errorOffset, c.offset) << c.why << ": " << check.message;
     }
     // With room for every byte the same writer succeeds.
-    kiro::testing::SetDiskSpaceLimit(77);
+    kiro::testing::SetDiskSpaceLimit(105);
     EXPECT_TRUE(WriteSmallMesh(Win32Path("exact.msh")));
     kiro::testing::SetDiskSpaceLimit(std::nullopt);
-    EXPECT_TRUE(kirocheck::CheckFile(PosixPath("exact.msh")).ok);
+    EXPECT_EQ(ReadBack("exact.msh"), SmallMeshBytes());
 }
 
 TEST_F(FilesTest, UncreatableFileFailsWithoutWritingAnywhere) {
