@@ -21,7 +21,7 @@ TEST(FileConventions, ColoursRoundEachChannel) {
     const Case cases[] = {
         {0.0f, 0.0f, 0.0f, 0x000000},
         {1.0f, 1.0f, 1.0f, 0xFFFFFF},
-        {0.5f, 0.25f, 0.75f, 0x804080},  // 127.5 to the even 128; 63.75 to 64; 191.25 to 191
+        {0.5f, 0.25f, 0.75f, 0x8040BF},  // 127.5 to the even 128; 63.75 to 64; 191.25 to 191
         {1.0f, 0.0f, 0.0f, 0xFF0000},
         {0.0f, 0.0f, 1.0f, 0x0000FF},
         {1.5f, -0.2f, nan, 0xFF0000},  // out of range: held, never spilling into the next channel

@@ -19,7 +19,7 @@ TEST_F(FilesTest, SaveDialogGetsTheFilterPairsAndFlags) {
 
     ASSERT_EQ(SaveFileCalls().size(), 1u);
     const auto &call = SaveFileCalls()[0];
-    EXPECT_EQ(call.filter, std::string("Files scn\0*.scn\0\0", 18));
+    EXPECT_EQ(call.filter, std::string("Files scn\0*.scn\0\0", 17));
     EXPECT_EQ(call.filterIndex, 1u);
     EXPECT_EQ(call.defaultName, "walk");
     EXPECT_EQ(call.maxFile, 256u);
@@ -37,7 +37,7 @@ TEST_F(FilesTest, SaveDialogCancelAndAwkwardTexts) {
     const std::string longName(400, 'n');
     EXPECT_EQ(AskSaveFileName(nullptr, "msh", "Files msh|*.msh", nullptr, longName.c_str()), nullptr);
     ASSERT_EQ(SaveFileCalls().size(), 2u);
-    EXPECT_EQ(SaveFileCalls()[1].filter, std::string("Files msh\0*.msh\0\0", 18));
+    EXPECT_EQ(SaveFileCalls()[1].filter, std::string("Files msh\0*.msh\0\0", 17));
     EXPECT_EQ(SaveFileCalls()[1].defaultName, std::string(255, 'n'));
     EXPECT_EQ(SaveFileCalls()[1].initialDir, "");
 
