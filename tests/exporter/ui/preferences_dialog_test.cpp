@@ -250,3 +250,24 @@ TEST_F(PreferencesDialogTest, RollupButtonOpensThePreferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog opens centred on the window that owns it.
+TEST_F(PreferencesDialogTest, CentredOnItsOwner) {
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 100, 50, 600, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    kiro::testing::OnDialog(IDD_PREFERENCES, [&](ModalDialog &dialog) {
+        RECT box, around;
+        GetWindowRect(dialog.Window(), &box);
+        GetWindowRect(owner, &around);
+        EXPECT_NEAR((box.left + box.right) / 2, (around.left + around.right) / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (around.top + around.bottom) / 2, 1);
+        dialog.Close();
+    });
+    EXPECT_EQ(ShowPreferencesDialog(module_, owner), 0);
+    DestroyWindow(owner);
+}
+
+}  // namespace
