@@ -44,6 +44,7 @@ class PreferencesDialogTest : public kiro::testing::ScriptedDesktopTest {
 protected:
     void SetUp() override {
         ScriptedDesktopTest::SetUp();
+        InitCommonControls();  // the module's entry does this before any dialog opens
         resources_.dialogs = &kPreferencesDialogTemplate;
         resources_.dialogCount = 1;
         module_ = RegisterModuleResources(nullptr, &resources_);
