@@ -40,6 +40,12 @@ void ExporterUtility::EndEditParams(Interface *hostInterface, IUtil *util) {
 }
 
 int ExporterUtility::RunExport(HWND rollup) {
+    RecordHostScene();
+    DialogBoxParamA(GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(IDD_EXPORTER), rollup, theExporterWindowProc, 0);
+    return 1;
+}
+
+void ExporterUtility::RecordHostScene() {
     SynchroPresent = 0;
     context.ready = 0;
     INode *root = ip ? ip->GetRootNode() : nullptr;
@@ -50,6 +56,4 @@ int ExporterUtility::RunExport(HWND rollup) {
         }
         for (int i = 0; i < root->NumberOfChildren(); ++i) CollectNodes(root->GetChildNode(i));
     }
-    DialogBoxParamA(GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(IDD_EXPORTER), rollup, theExporterWindowProc, 0);
-    return 1;
 }

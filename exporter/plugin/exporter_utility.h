@@ -33,6 +33,9 @@ public:
     // An export run of the rollup's "Run": records the scene, then opens the exporter window modally
     // over the rollup page. Returns 1 when the window has closed.
     int RunExport(HWND rollup);
+    // Steps of the run before the window opens: the materials, then the nodes, of the host scene below
+    // the root of the interface kept by BeginEditParams.
+    void RecordHostScene();
 
     // The walk and the reset.
     void ResetExporter(HWND rollup);

@@ -10,6 +10,17 @@
 
 static HINSTANCE moduleHandle = nullptr;
 static bool controlsInitialised = false;
+static LARGE_INTEGER clockStart;
+static LARGE_INTEGER clockFrequency;
+
+// The engine's clock reads the host system's performance counter, from the module's first entry on,
+// so that the engine and the window timers keep one time.
+static float ReadPerformanceClock() {
+    LARGE_INTEGER now;
+    if (!QueryPerformanceCounter(&now) || clockFrequency.QuadPart <= 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(now.QuadPart - clockStart.QuadPart) /
+                              static_cast<double>(clockFrequency.QuadPart));
+}
 
 HINSTANCE GetModuleHandleOfPlugin() { return moduleHandle; }
 
@@ -21,6 +32,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         controlsInitialised = true;
         InitCustomControls(moduleHandle);
         InitCommonControls();
+        if (QueryPerformanceFrequency(&clockFrequency) && QueryPerformanceCounter(&clockStart))
+            TimerSetCustom(ReadPerformanceClock);
         TimerInit();
     }
     return TRUE;

@@ -8,16 +8,16 @@ namespace {
 
 // The Utilities panel page: logo, version text, "Run" and "Preferences".
 const DialogItemTemplate rollupItems[] = {
-    {"STATIC", "#130", IDC_ROLLUP_LOGO, SS_BITMAP, 0, 2, 1, 103, 44},
-    {"STATIC", "KIRO Version 2.0", IDC_ROLLUP_VERSION, SS_CENTER, 0, 7, 49, 94, 8},
-    {"BUTTON", "Run", IDC_RUN, BS_PUSHBUTTON | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 61, 94, 16},
-    {"BUTTON", "Preferences", IDC_PREFERENCES, BS_PUSHBUTTON | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 80, 94, 16},
+    {"STATIC", "#130", IDC_ROLLUP_LOGO, SS_BITMAP | WS_VISIBLE, 0, 2, 1, 103, 44},
+    {"STATIC", "KIRO Version 2.0", IDC_ROLLUP_VERSION, SS_CENTER | WS_VISIBLE, 0, 7, 49, 94, 8},
+    {"BUTTON", "Run", IDC_RUN, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 61, 94, 16},
+    {"BUTTON", "Preferences", IDC_PREFERENCES, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 80, 94, 16},
 };
 
 // The About box: a captionless tool window filled by its picture, with one OK button.
 const DialogItemTemplate aboutItems[] = {
-    {"STATIC", "#131", IDC_ABOUT_PICTURE, SS_BITMAP, 0, 0, 0, 334, 98},
-    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 193, 49, 50, 14},
+    {"STATIC", "#131", IDC_ABOUT_PICTURE, SS_BITMAP | WS_VISIBLE, 0, 0, 0, 334, 98},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 193, 49, 50, 14},
 };
 
 const DialogTemplate dialogs[] = {

@@ -59,31 +59,28 @@ const char *GetDirectory(const char *path) {
     return Keep(buffer, "", 0);
 }
 
-// The path's stem is cut to leave room for the extension, so the result always ends with it.
+// A path without a '.' in its file name gets one appended. A path too long for the buffer loses the end
+// of its stem, so that the result always ends with the new extension.
 const char *ReplaceExtension(const char *path, const char *extension) {
     static char buffer[TextBufferSize];
     if (!path) path = "";
     if (!extension) extension = "";
-    size_t length = std::strlen(path);
-    size_t stem = length;
-    bool hasDot = false;
-    for (size_t i = length; i-- > 1;) {
+    size_t stem = std::strlen(path);
+    for (size_t i = stem; i-- > 1;) {
         if (path[i] == '\\') break;
         if (path[i] == '.') {
-            stem = i + 1;
-            hasDot = true;
+            stem = i;
             break;
         }
     }
     size_t extensionLength = std::strlen(extension);
     if (extensionLength > static_cast<size_t>(TextLimit) - 1) extensionLength = TextLimit - 1;
-    size_t room = static_cast<size_t>(TextLimit) - extensionLength - (hasDot ? 0 : 1);
+    size_t room = static_cast<size_t>(TextLimit) - 1 - extensionLength;
     if (stem > room) stem = room;
     std::memcpy(buffer, path, stem);
-    size_t at = stem;
-    if (!hasDot) buffer[at++] = '.';
-    std::memcpy(buffer + at, extension, extensionLength);
-    buffer[at + extensionLength] = '\0';
+    buffer[stem] = '.';
+    std::memcpy(buffer + stem + 1, extension, extensionLength);
+    buffer[stem + 1 + extensionLength] = '\0';
     return buffer;
 }
 

@@ -13,35 +13,29 @@
 #include "engine_access.h"
 
 // Node kinds (low byte of NodeRecord::kindFlags) and the node flags.
-enum : uint32_t {
-    NODE_MESH = 0x01,
-    NODE_SHAPE = 0x02,
-    NODE_CAMERA = 0x04,
-    NODE_LIGHT = 0x08,
-    NODE_DUMMY = 0x10,
-    NODE_SYNCHRO = 0x20,
-    NODE_ROOT_BONE = 0x40,
-    NODE_BONE = 0x80,
-    NODE_KIND_MASK = 0xFF,
-    NODE_EXPORT = 0x100,  // ticked for export (material and texture records use the same bit)
-    NODE_HIDDEN = 0x400,  // a dummy whose host node was hidden when the scene was recorded
-};
+constexpr uint32_t NODE_MESH = 0x01;
+constexpr uint32_t NODE_SHAPE = 0x02;
+constexpr uint32_t NODE_CAMERA = 0x04;
+constexpr uint32_t NODE_LIGHT = 0x08;
+constexpr uint32_t NODE_DUMMY = 0x10;
+constexpr uint32_t NODE_SYNCHRO = 0x20;
+constexpr uint32_t NODE_ROOT_BONE = 0x40;
+constexpr uint32_t NODE_BONE = 0x80;
+constexpr uint32_t NODE_KIND_MASK = 0xFF;
+constexpr uint32_t NODE_EXPORT = 0x100;  // ticked for export (material and texture records use the same bit)
+constexpr uint32_t NODE_HIDDEN = 0x400;  // a dummy whose host node was hidden when the scene was recorded
 
 // Material record flags.
-enum : uint32_t {
-    MAT_USED = 0x200,  // a recorded mesh uses the material
-};
+constexpr uint32_t MAT_USED = 0x200;  // a recorded mesh uses the material
 
 // Texture record flags: the map kind in bits 16 to 19, and the texture's own bits.
-enum : uint32_t {
-    TEX_STORE_IN_FILE = 0x1,
-    TEX_DITHER = 0x2,
-    TEX_USED = 0x8000,
-    MAP_DIFFUSE = 0x10000,
-    MAP_OPACITY = 0x20000,
-    MAP_REFLECTION = 0x40000,
-    MAP_KIND_MASK = 0xF0000,
-};
+constexpr uint32_t TEX_STORE_IN_FILE = 0x1;
+constexpr uint32_t TEX_DITHER = 0x2;
+constexpr uint32_t TEX_USED = 0x8000;
+constexpr uint32_t MAP_DIFFUSE = 0x10000;
+constexpr uint32_t MAP_OPACITY = 0x20000;
+constexpr uint32_t MAP_REFLECTION = 0x40000;
+constexpr uint32_t MAP_KIND_MASK = 0xF0000;
 
 // The three texture-slot bytes of a material record.
 enum : int {

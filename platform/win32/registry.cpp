@@ -2,6 +2,7 @@
 // file that keeps it between runs of the test host.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -188,7 +189,9 @@ void RegistryLoad() {
         bool good = true;
         for (size_t h = 0; h < hex.size(); h += 2) {
             unsigned byte = 0;
-            if (std::sscanf(hex.c_str() + h, "%2x", &byte) != 1) good = false;
+            if (!std::isxdigit(static_cast<unsigned char>(hex[h])) || !std::isxdigit(static_cast<unsigned char>(hex[h + 1])) ||
+                std::sscanf(hex.c_str() + h, "%2x", &byte) != 1)
+                good = false;
             value.data.push_back(static_cast<uint8_t>(byte));
         }
         if (good) key->values[Lower(name)] = {name, value};

@@ -23,7 +23,9 @@ struct RollupPageRecord {
 
 class HSDK_API Interface {
 public:
-    explicit Interface(INode *root);  // the host scene; the interface does not own the root
+    // The host scene (not owned) and the host's main window with its command panel, which hold the
+    // rollup pages.
+    explicit Interface(INode *root);
     ~Interface();
     Interface(const Interface &) = delete;
     Interface &operator=(const Interface &) = delete;
@@ -52,7 +54,7 @@ public:
     MSTR &GetCurFilePath() { return filePath; }
 
     // Host side: what the plug-ins did.
-    void SetMAXHWnd(HWND window) { mainWindow = window; }
+    HWND GetCommandPanel() const { return commandPanel; }
     void SetCurFilePath(const char *path);   // also sets the file name (the text after the last '\')
     int NumRollupPageRecords() const { return rollups.Count(); }
     const RollupPageRecord &GetRollupPageRecord(int i) const { return rollups[i]; }
@@ -64,6 +66,7 @@ private:
 
     INode *root;
     HWND mainWindow = nullptr;
+    HWND commandPanel = nullptr;
     Interval animRange = Interval(0, 100 * 160);
     TimeValue currentTime = 0;
     MSTR fileName;

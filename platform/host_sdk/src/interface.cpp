@@ -4,11 +4,16 @@
 
 #include "utilapi.h"
 
-Interface::Interface(INode *r) : root(r) {}
+Interface::Interface(INode *r) : root(r) {
+    mainWindow = CreateWindowExA(0, "STATIC", "3ds max", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr,
+                                 nullptr, nullptr);
+    commandPanel = CreateWindowExA(0, "STATIC", "Command Panel", WS_CHILD | WS_VISIBLE, 800, 0, 224, 768, mainWindow,
+                                   nullptr, nullptr, nullptr);
+}
 
+// The pages still open go with the main window.
 Interface::~Interface() {
-    for (int i = 0; i < rollups.Count(); ++i)
-        if (!rollups[i].deleted && rollups[i].hwnd) DestroyWindow(rollups[i].hwnd);
+    if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
 }
 
 HWND Interface::AddRollupPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param,
@@ -37,7 +42,7 @@ HWND Interface::AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MC
     record.category = category;
     record.categoryGiven = categoryGiven;
     int at = rollups.Append(1, &record);
-    HWND page = CreateDialogParamA(hInst, dlgTemplate, mainWindow, dlgProc, param);
+    HWND page = CreateDialogParamA(hInst, dlgTemplate, commandPanel, dlgProc, param);
     rollups[at].hwnd = page;
     if (page && title) SetWindowTextA(page, title);
     return page;

@@ -14,7 +14,9 @@
 
 /* One control of a dialog template. className is a window class name ("BUTTON", "STATIC", "EDIT",
    "msctls_trackbar32", "SysTreeView32", ...); text is its window text, NULL for none. A "STATIC" with SS_BITMAP
-   (or SS_ICON) names its picture as "#<id>" of the same module and is sized to it. WS_CHILD is implied. */
+   (or SS_ICON) names its picture as "#<id>" of the same module and is sized to it. WS_CHILD is implied; every
+   other style is taken as written, as in a compiled template: a control without WS_VISIBLE is hidden (a resource
+   script adds WS_VISIBLE unless told NOT WS_VISIBLE; these tables do not). */
 typedef struct DialogItemTemplate {
     const char *className;
     const char *text;
