@@ -2,6 +2,7 @@
 // unit normal; the polygon clipper maps them onto the texture.
 #include <cmath>
 
+#include "core/mesh_internal.h"
 #include "kiro/skeleton.h"
 #include "render/frame_state.h"
 #include "render/projection.h"
@@ -15,7 +16,7 @@ inline float Dot3(const float *row, const Vector3 &n) { return row[0] * n.x + ro
 void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
     const Matrix3x4 &mv = mesh->modelViewMatrix;
     for (int corner = 0; corner < 3; ++corner) {
-        const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
+        const Vector3 &n = CornerNormalOf(mesh, polygon, corner);
         polygon->corners[corner].u1 = Dot3(mv.m[0], n);
         polygon->corners[corner].v1 = Dot3(mv.m[1], n);
     }
@@ -28,7 +29,7 @@ void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
     for (int corner = 0; corner < 3; ++corner) {
         const uint32_t vertexIndex = polygon->vertexIndex[corner];
         const MeshVertex &vertex = mesh->vertices[vertexIndex];
-        const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
+        const Vector3 &n = CornerNormalOf(mesh, polygon, corner);
         Vector3 blended = {0.0f, 0.0f, 0.0f};
         const uint32_t influences = bound ? vertex.word & VertexInfluenceMask : 0u;
         for (uint32_t k = 0; k < influences; ++k) {

@@ -108,10 +108,11 @@ BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn) {
     }
     size_t nameStart = path.find_last_of("\\/:");
     nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    size_t dot = path.find('.', nameStart);
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot < nameStart) dot = std::string::npos;
     if (dot == std::string::npos && !call.defaultExtension.empty()) {
+        dot = path.size();
         path += "." + call.defaultExtension;
-        dot = path.find('.', nameStart);
     }
     if (!lpofn->lpstrFile || path.size() + 1 > lpofn->nMaxFile) {
         desktop.commDlgError = FNERR_BUFFERTOOSMALL;

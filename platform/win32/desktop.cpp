@@ -15,8 +15,9 @@ thread_local DWORD lastError = 0;
 }
 
 Desktop& Desktop::Get() {
-    static Desktop desktop;
-    return desktop;
+    // Never destroyed: modules unloaded at exit may still call in from their own destructors.
+    static Desktop* desktop = new Desktop;
+    return *desktop;
 }
 
 Desktop::Desktop() {
@@ -30,6 +31,7 @@ Desktop::Desktop() {
 }
 
 void Desktop::Reset() {
+    ++resets;
     // Windows go without messages: their procedures may belong to a module's state that a test already tore down.
     for (auto& entry : windows) graveyard.push_back(std::move(entry.second));
     windows.clear();
@@ -42,6 +44,7 @@ void Desktop::Reset() {
     screenWidth = 1024;
     screenHeight = 768;
     cursor = {0, 0};
+    mouseButtons = 0;
     active = focus = capture = nullptr;
     if (!desktopWindow) desktopWindow = NewWindowHandle();
     errors.clear();

@@ -215,10 +215,12 @@ public:
     std::vector<Timer> timers;
     std::deque<PostedMessage> posted;
     bool advancing = false;
+    uint64_t resets = 0;  // counts Reset calls: records kept across a call are stale after one
 
     int screenWidth = 1024;
     int screenHeight = 768;
     POINT cursor{0, 0};
+    WPARAM mouseButtons = 0;  // MK_* of the scripted buttons held
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;

@@ -125,6 +125,10 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
 
     HWND handle = CreateFromTemplate(hInstance, *tmpl, hWndParent, lpDialogFunc, dwInitParam, true);
     INT_PTR result = -1;
+    // The record outlives the window (destroyed windows are kept until a reset), so a dialog destroyed instead
+    // of ended can be told apart.
+    Window* self = handle ? desktop.FindWindow(handle) : nullptr;
+    const uint64_t generation = desktop.resets;
     if (handle) {
         desktop.Pump();
         Window* window = desktop.FindWindow(handle);
@@ -148,6 +152,8 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
             }
         }
         window = desktop.FindWindow(handle);
+        if (!window && desktop.resets == generation && self && !self->ended)
+            desktop.Error("modal dialog " + std::to_string(id) + " was destroyed instead of ended (EndDialog)");
         result = window ? window->result : 0;
         if (owner && desktop.FindWindow(owner) && !ownerWasDisabled) EnableWindow(owner, TRUE);
         if (window) desktop.DestroyTree(handle);

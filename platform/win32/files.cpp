@@ -105,6 +105,17 @@ bool Normalize(const std::string& input, Resolved* out, DWORD* error, int depth 
     return true;
 }
 
+// The ANSI calls take full paths shorter than MAX_PATH.
+bool Fits(const Resolved& resolved, DWORD* error) {
+    size_t length = 2;
+    for (const std::string& part : resolved.parts) length += 1 + part.size();
+    if (length >= MAX_PATH) {
+        *error = 206;  // ERROR_FILENAME_EXCED_RANGE
+        return false;
+    }
+    return true;
+}
+
 std::string Win32Form(const Resolved& resolved) {
     std::string text = std::string(1, resolved.drive) + ":";
     if (resolved.parts.empty()) return text + "\\";
@@ -146,7 +157,7 @@ bool Writes(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0
 
 std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error) {
     Resolved resolved;
-    if (!Normalize(path, &resolved, error)) return std::nullopt;
+    if (!Normalize(path, &resolved, error) || !Fits(resolved, error)) return std::nullopt;
     auto& drives = Desktop::Get().drives;
     auto mapped = drives.find(resolved.drive);
     if (mapped == drives.end()) {

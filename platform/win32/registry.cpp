@@ -91,6 +91,36 @@ std::string Quote(const std::string& text) {
     return quoted + "\"";
 }
 
+// Key names may hold any character but '\\': line breaks and '%' are written as %XX so a name cannot start a line.
+std::string EncodeKeyName(const std::string& name) {
+    std::string encoded;
+    char hex[4];
+    for (char c : name) {
+        if (c == '%' || c == '\n' || c == '\r' || c == ']') {
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            encoded += hex;
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+std::string DecodeKeyName(const std::string& name) {
+    std::string decoded;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned value = 0;
+        if (name[i] == '%' && i + 2 < name.size() && std::isxdigit(static_cast<unsigned char>(name[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(name[i + 2])) && std::sscanf(name.c_str() + i + 1, "%2x", &value) == 1) {
+            decoded += static_cast<char>(value);
+            i += 2;
+        } else {
+            decoded += name[i];
+        }
+    }
+    return decoded;
+}
+
 void Write(std::ostream& out, const std::string& path, const RegistryKey& key) {
     out << "[" << path << "]\n";
     for (const auto& value : key.values) {
@@ -102,7 +132,7 @@ void Write(std::ostream& out, const std::string& path, const RegistryKey& key) {
         }
         out << "\n";
     }
-    for (const auto& sub : key.subkeys) Write(out, path + "\\" + sub.second->name, *sub.second);
+    for (const auto& sub : key.subkeys) Write(out, path + "\\" + EncodeKeyName(sub.second->name), *sub.second);
 }
 
 }  // namespace
@@ -138,7 +168,7 @@ void RegistrySave() {
         auto found = desktop.registryRoots.find(root.first);
         if (found == desktop.registryRoots.end()) continue;
         for (const auto& sub : found->second->subkeys)
-            Write(out, std::string(root.second) + "\\" + sub.second->name, *sub.second);
+            Write(out, std::string(root.second) + "\\" + EncodeKeyName(sub.second->name), *sub.second);
     }
     std::string temporary = *desktop.registryFile + ".new";
     {
@@ -158,7 +188,7 @@ void RegistryLoad() {
     std::shared_ptr<RegistryKey> key;
     while (std::getline(file, line)) {
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-            std::string path = line.substr(1, line.size() - 2);
+            std::string path = DecodeKeyName(line.substr(1, line.size() - 2));
             size_t split = path.find('\\');
             key = nullptr;
             for (const auto& root : kRoots) {

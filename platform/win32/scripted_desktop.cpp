@@ -275,7 +275,6 @@ const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 const UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
 const UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
 const WPARAM kKeys[] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
-WPARAM buttonsHeld = 0;
 
 void Mouse(HWND handle, UINT message, WPARAM keys, POINT client, WPARAM extra = 0) {
     Desktop& desktop = Desktop::Get();
@@ -302,17 +301,17 @@ void Mouse(HWND handle, UINT message, WPARAM keys, POINT client, WPARAM extra = 
 
 void MouseDown(HWND window, int button, POINT client) {
     if (button < 0 || button > 2) return;
-    buttonsHeld |= kKeys[button];
-    Mouse(window, kDown[button], buttonsHeld, client);
+    Desktop::Get().mouseButtons |= kKeys[button];
+    Mouse(window, kDown[button], Desktop::Get().mouseButtons, client);
 }
 
 void MouseUp(HWND window, int button, POINT client) {
     if (button < 0 || button > 2) return;
-    buttonsHeld &= ~kKeys[button];
-    Mouse(window, kUp[button], buttonsHeld, client);
+    Desktop::Get().mouseButtons &= ~kKeys[button];
+    Mouse(window, kUp[button], Desktop::Get().mouseButtons, client);
 }
 
-void MouseMove(HWND window, POINT client) { Mouse(window, WM_MOUSEMOVE, buttonsHeld, client); }
+void MouseMove(HWND window, POINT client) { Mouse(window, WM_MOUSEMOVE, Desktop::Get().mouseButtons, client); }
 
 void MouseDoubleClick(HWND window, int button, POINT client) {
     if (button < 0 || button > 2) return;
@@ -320,14 +319,14 @@ void MouseDoubleClick(HWND window, int button, POINT client) {
     if (target && !(target->classStyle & CS_DBLCLKS)) {
         MouseDown(window, button, client);  // a class without CS_DBLCLKS sees a second press
     } else {
-        buttonsHeld |= kKeys[button];
-        Mouse(window, kDouble[button], buttonsHeld, client);
+        Desktop::Get().mouseButtons |= kKeys[button];
+        Mouse(window, kDouble[button], Desktop::Get().mouseButtons, client);
     }
     MouseUp(window, button, client);
 }
 
 void MouseWheel(HWND window, int delta, POINT client) {
-    Mouse(window, WM_MOUSEWHEEL, buttonsHeld, client, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))));
+    Mouse(window, WM_MOUSEWHEEL, Desktop::Get().mouseButtons, client, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))));
 }
 
 void PaintWindow(HWND handle) {

@@ -136,7 +136,7 @@ LRESULT CALLBACK TrackbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
     case TBM_GETRANGEMIN: return state.minimum;
     case TBM_GETRANGEMAX: return state.maximum;
     case TBM_SETRANGE:
-        // Both ends are 16-bit words of lParam.
+        // Both ends are unsigned 16-bit words of lParam: 0 to 65535 at most.
         state.minimum = LOWORD(lParam);
         state.maximum = HIWORD(lParam);
         state.position = Clamp(state, state.position);
@@ -163,8 +163,8 @@ LRESULT CALLBACK TrackbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         return (window->style & TBS_NOTICKS) ? 0 : static_cast<LRESULT>(state.tics.size() + 2);
     case TBM_CLEARTICS: state.tics.clear(); return 0;
     case TBM_SETSEL:
-        state.selStart = static_cast<SHORT>(LOWORD(lParam));
-        state.selEnd = static_cast<SHORT>(HIWORD(lParam));
+        state.selStart = LOWORD(lParam);
+        state.selEnd = HIWORD(lParam);
         return 0;
     case TBM_SETSELSTART: state.selStart = static_cast<LONG>(lParam); return 0;
     case TBM_SETSELEND: state.selEnd = static_cast<LONG>(lParam); return 0;

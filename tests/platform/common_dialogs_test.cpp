@@ -106,6 +106,23 @@ TEST_F(CommonDialogsTest, SaveDialogRecordsTheCallAndCompletesTheAnswer) {
     EXPECT_EQ(call.structSize, sizeof(OPENFILENAMEA));
 }
 
+TEST_F(CommonDialogsTest, SaveDialogPointsAtTheNameAndItsLastExtension) {
+    QueueSaveFileAnswer("C:\\out\\scene.v2.scn");
+    char path[64] = "scene";
+    char title[16];
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ofn.Flags = OFN_NOCHANGEDIR;
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(path + ofn.nFileOffset, "scene.v2.scn");
+    EXPECT_STREQ(path + ofn.nFileExtension, "scn");
+    EXPECT_STREQ(title, "scene.v2.scn");
+}
+
 TEST_F(CommonDialogsTest, CancelAndFailuresReturnFalse) {
     QueueSaveFileCancel();
     EXPECT_FALSE(AskSave("Files scn|*.scn||", "scn", "", "scene").result);

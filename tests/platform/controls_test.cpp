@@ -335,6 +335,40 @@ TEST_F(ControlsTest, CheckBoxesAndClicksAsTheUserSeesThem) {
     ClearDesktopErrors();
 }
 
+TEST_F(ControlsTest, CapturedMouseFollowsTheDragOutsideTheWindow) {
+    HWND elsewhere = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr, nullptr,
+                                     nullptr, nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    MouseDown(dialog, 0, {10, 10});
+    EXPECT_EQ(GetCapture(), dialog);
+    MouseMove(elsewhere, {0, 0});  // over another window: the capture still gets it, in its own coordinates
+    MouseMove(dialog, {-20, -5});  // left of and above the client area: negative 16-bit coordinates
+    MouseDown(dialog, 1, {-20, -5});
+    MouseUp(dialog, 1, {-20, -5});
+    MouseUp(dialog, 0, {12, 12});
+    EXPECT_EQ(GetCapture(), nullptr);
+    MouseMove(elsewhere, {1, 1});  // released: the dialog hears nothing more
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    using M = fixture::Recorder::Mouse;
+    const std::vector<M> expected = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, 10, 10},
+        {WM_MOUSEMOVE, MK_LBUTTON, 500 - origin.x, 500 - origin.y},
+        {WM_MOUSEMOVE, MK_LBUTTON, -20, -5},
+        {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, -20, -5},
+        {WM_RBUTTONUP, MK_LBUTTON, -20, -5},
+        {WM_LBUTTONUP, 0, 12, 12},
+    };
+    ASSERT_EQ(record.mouse.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(record.mouse[i].message, expected[i].message) << i;
+        EXPECT_EQ(record.mouse[i].keys, expected[i].keys) << i;
+        EXPECT_EQ(record.mouse[i].x, expected[i].x) << i;
+        EXPECT_EQ(record.mouse[i].y, expected[i].y) << i;
+    }
+    DestroyWindow(elsewhere);
+}
+
 TEST_F(ControlsTest, WindowTreeListsTheDialogAndItsControls) {
     std::optional<WindowInfo> info = WindowInfoOf(dialog);
     ASSERT_TRUE(info);

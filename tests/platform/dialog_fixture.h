@@ -14,6 +14,7 @@ namespace fixture {
 
 constexpr int kOptionsDialog = 100;
 constexpr int kNestedDialog = 101;
+constexpr int kChildPage = 102;
 constexpr int kMissingDialog = 199;
 constexpr int kCheck = 1001;
 constexpr int kNumber = 1002;
@@ -44,10 +45,11 @@ inline const DialogTemplate kDialogs[] = {
     {kOptionsDialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 108, 103, "Options", "MS Sans Serif",
      8, kOptionsItems, sizeof kOptionsItems / sizeof kOptionsItems[0]},
     {kNestedDialog, WS_POPUP | WS_CAPTION | DS_CENTER, 0, 0, 0, 50, 30, "Nested", "MS Sans Serif", 8, kNestedItems, 1},
+    {kChildPage, WS_CHILD | DS_CONTROL, 0, 0, 0, 80, 60, nullptr, "MS Sans Serif", 8, kNestedItems, 1},
 };
 inline const StringTableEntry kStrings[] = {{1, "Kiro test strings"}, {3, "Vendrel Exporter"}};
 inline const BitmapResource kBitmaps[] = {{kLogoBitmap, 4, 3, 8, nullptr, PaintLogo}};
-inline const ModuleResources kResources = {kDialogs, 2, kStrings, 2, kBitmaps, 1, nullptr, 0};
+inline const ModuleResources kResources = {kDialogs, 3, kStrings, 2, kBitmaps, 1, nullptr, 0};
 
 // The pseudo module that carries the table (registered once per process).
 inline HINSTANCE Module() {
@@ -69,6 +71,12 @@ struct Recorder {
     LRESULT notifyAnswer = 0;  // put in DWLP_MSGRESULT for every WM_NOTIFY
     std::function<LRESULT(NMHDR*)> onNotify;  // when set, gives that answer instead
     HWND contextMenuFrom = nullptr;
+    struct Mouse {
+        UINT message;
+        WPARAM keys;
+        int x, y;
+    };
+    std::vector<Mouse> mouse;  // client-area mouse messages; a left press captures the mouse until release
     INT_PTR nestedResult = 0;
     bool ownerEnabledInNested = true;
 };
@@ -111,6 +119,15 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
         return TRUE;
     case WM_HSCROLL:
         record.scrolls.push_back(wParam);
+        return TRUE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        record.mouse.push_back({message, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (message == WM_LBUTTONDOWN) SetCapture(window);
+        if (message == WM_LBUTTONUP) ReleaseCapture();
         return TRUE;
     case WM_CONTEXTMENU:
         record.contextMenuFrom = reinterpret_cast<HWND>(wParam);

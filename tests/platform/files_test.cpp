@@ -46,7 +46,7 @@ TEST_F(FilesTest, Win32PathsReachTheMappedFolders) {
     ASSERT_EQ(::mkdir((folder + "/cwd").c_str(), 0700), 0);
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\cwd"));
     struct Case {
-        const char* path;
+        std::string path;
         std::optional<std::string> posix;
     };
     const Case cases[] = {
@@ -62,6 +62,8 @@ TEST_F(FilesTest, Win32PathsReachTheMappedFolders) {
         {"C:\\what?.msh", std::nullopt},
         {"C:\\a\"b", std::nullopt},
         {"\\\\server\\share\\f", std::nullopt},
+        {"C:\\" + std::string(256, 'n'), folder + "/" + std::string(256, 'n')},  // 259 characters in all
+        {"C:\\" + std::string(257, 'n'), std::nullopt},                            // MAX_PATH: too long
     };
     for (const Case& c : cases) EXPECT_EQ(TranslatePath(c.path), c.posix) << c.path;
 

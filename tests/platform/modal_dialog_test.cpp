@@ -60,6 +60,15 @@ TEST_F(ModalDialogTest, HandlerThatLeavesTheDialogOpenIsReportedEvenWhenCloseIsI
     ClearDesktopErrors();
 }
 
+TEST_F(ModalDialogTest, DialogDestroyedInsteadOfEndedIsReported) {
+    fixture::Recorder record;
+    OnDialog(fixture::kOptionsDialog, [](ModalDialog& dialog) { DestroyWindow(dialog.Window()); });
+    EXPECT_EQ(fixture::RunOptions(record), 0);
+    ASSERT_EQ(DesktopErrors().size(), 1u);
+    EXPECT_TRUE(Contains(DesktopErrors(), "destroyed instead of ended"));
+    ClearDesktopErrors();
+}
+
 TEST_F(ModalDialogTest, EndingDuringInitialisationSkipsTheHandler) {
     fixture::Recorder record;
     record.endInInit = true;
@@ -135,6 +144,47 @@ TEST_F(ModalDialogTest, TimerTicksFollowTheVirtualClockInsideTheModalLoop) {
     EXPECT_EQ(record.tickTimes.size(), expected.size());
     TimerSetCustom(nullptr);
     TimerRelease();
+}
+
+TEST_F(ModalDialogTest, ModelessChildPageEndsHiddenAndGoesWithItsParent) {
+    fixture::Recorder record;
+    HWND parent = fixture::OpenOptions(record);
+    HWND holder = GetDlgItem(parent, fixture::kTree);
+    HWND page = CreateDialogParamA(fixture::Module(), MAKEINTRESOURCEA(fixture::kChildPage), holder,
+                                   fixture::NestedProc, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetParent(page), holder);
+    EXPECT_FALSE(IsWindowVisible(page));  // its template is not WS_VISIBLE
+    ShowWindow(page, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_TRUE(EndDialog(page, 3));  // a modeless dialog is only hidden by EndDialog
+    EXPECT_TRUE(IsWindow(page));
+    EXPECT_FALSE(IsWindowVisible(page));
+
+    StartMessageLog();
+    DestroyWindow(parent);
+    EXPECT_FALSE(IsWindow(page));
+    std::vector<HWND> destroyed;
+    for (const LoggedMessage& message : MessageLog())
+        if (message.message == WM_DESTROY) destroyed.push_back(message.window);
+    // The parent hears WM_DESTROY first, then its children, depth first.
+    ASSERT_GE(destroyed.size(), 3u);
+    EXPECT_EQ(destroyed.front(), parent);
+    auto holderAt = std::find(destroyed.begin(), destroyed.end(), holder);
+    auto pageAt = std::find(destroyed.begin(), destroyed.end(), page);
+    EXPECT_LT(holderAt, pageAt);
+    EXPECT_EQ(destroyed.size(), 1 + sizeof fixture::kOptionsItems / sizeof fixture::kOptionsItems[0] + 2);
+}
+
+TEST_F(ModalDialogTest, EveryClockReaderShowsTheSameVirtualTime) {
+    AdvanceTime(1234);
+    LARGE_INTEGER counter{}, frequency{};
+    ASSERT_TRUE(QueryPerformanceCounter(&counter));
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(GetTickCount(), 1234u);
+    EXPECT_EQ(timeGetTime(), 1234u);
+    EXPECT_EQ(counter.QuadPart * 1000 / frequency.QuadPart, 1234);
+    EXPECT_EQ(Now(), 1234u);
 }
 
 TEST_F(ModalDialogTest, DialogUnitsBecomePixelsAtFixedBaseUnits) {

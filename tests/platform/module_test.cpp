@@ -13,13 +13,19 @@ namespace {
 
 class ModuleTest : public ScriptedDesktopTest {};
 
+// An exported function of the module, typed as the caller knows it.
+template <typename Function>
+Function Lookup(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 TEST_F(ModuleTest, LoadingCallsTheEntryRoutineOnceAndFreeingDetaches) {
     HMODULE first = LoadLibraryA(KIRO_TEST_MODULE);
     ASSERT_NE(first, nullptr);
     HMODULE again = LoadLibraryA(KIRO_TEST_MODULE);
     EXPECT_EQ(again, first);
-    auto attachCount = reinterpret_cast<int (*)()>(GetProcAddress(first, "TestModuleAttachCount"));
-    auto instance = reinterpret_cast<HINSTANCE (*)()>(GetProcAddress(first, "TestModuleInstance"));
+    auto attachCount = Lookup<int (*)()>(first, "TestModuleAttachCount");
+    auto instance = Lookup<HINSTANCE (*)()>(first, "TestModuleInstance");
     ASSERT_NE(attachCount, nullptr);
     EXPECT_EQ(attachCount(), 1);
     EXPECT_EQ(instance(), first);  // the module sees the handle the loader returned
@@ -55,7 +61,7 @@ TEST_F(ModuleTest, EachModuleReadsItsOwnResourceTable) {
         EXPECT_STREQ(caption, "Module dialog");
         dialog.Click(IDOK);
     });
-    auto run = reinterpret_cast<INT_PTR (*)()>(GetProcAddress(module, "TestModuleRunDialog"));
+    auto run = Lookup<INT_PTR (*)()>(module, "TestModuleRunDialog");
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run(), 7);
     EXPECT_TRUE(FreeLibrary(module));

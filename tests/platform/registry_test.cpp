@@ -97,6 +97,8 @@ TEST_F(RegistryTest, PersistedRegistryComesBackAndSkipsDamagedLines) {
     PersistRegistry(folder);
     WriteRegistryDword(HKEY_CURRENT_USER, kKey, "KiroPreferences", 0x400);
     WriteRegistryString(HKEY_CURRENT_USER, kKey, "Install \"Path\"", "C:\\Program Files\\Kiro");
+    // A hostile key name cannot plant values in another key of the file.
+    WriteRegistryDword(HKEY_CURRENT_USER, "Software\\odd]\n[HKEY_CURRENT_USER\\Planted]\n\"x\"=4:01000000 %41", "v", 9);
     {
         std::ofstream damage(RegistryFilePath(folder), std::ios::app);
         damage << "\"Broken\"=4:0g\n[HKEY_NOWHERE\\x]\n\"Lost\"=4:01000000\n";
@@ -111,6 +113,11 @@ TEST_F(RegistryTest, PersistedRegistryComesBackAndSkipsDamagedLines) {
     ASSERT_TRUE(path);
     EXPECT_EQ(std::string(path->data.begin(), path->data.end()), std::string("C:\\Program Files\\Kiro\0", 22));
     EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kKey, "Broken"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, "Planted"));
+    std::optional<RegistryValue> odd = ReadRegistryValue(
+        HKEY_CURRENT_USER, "Software\\odd]\n[HKEY_CURRENT_USER\\Planted]\n\"x\"=4:01000000 %41", "v");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->data, (std::vector<uint8_t>{9, 0, 0, 0}));
     ResetDesktop();
     std::remove(RegistryFilePath(folder).c_str());
     std::remove((std::string(folder) + "/kiro").c_str());

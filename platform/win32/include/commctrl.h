@@ -79,7 +79,8 @@ typedef struct tagNMCUSTOMDRAWINFO {
    channel runs from x 8 to w - 8 at y h/2 - 2 to h/2 + 2; the thumb is 11 wide and spans y 2 to h - 2, centred on
    the position's x = 8 + (w - 16) * (pos - min) / (max - min). Moves by the user send WM_HSCROLL (WM_VSCROLL when
    vertical) with the code in the low word, the position in the high word for TB_THUMBTRACK / TB_THUMBPOSITION,
-   and the trackbar as lParam; releasing the mouse then sends NM_RELEASEDCAPTURE. */
+   and the trackbar as lParam; releasing the mouse then sends NM_RELEASEDCAPTURE. TBM_SETRANGE and TBM_SETSEL
+   take two unsigned 16-bit words (0 to 65535); TBM_SETRANGEMIN / TBM_SETRANGEMAX take whole values. */
 #define TRACKBAR_CLASSA "msctls_trackbar32"
 #define TRACKBAR_CLASS TRACKBAR_CLASSA
 

@@ -123,7 +123,7 @@ DECLARE_HANDLE(HPEN);
 DECLARE_HANDLE(HKEY);
 typedef HKEY *PHKEY;
 typedef void *HGDIOBJ;
-typedef int (*FARPROC)(void);
+typedef INT_PTR (*FARPROC)(void);
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
@@ -746,7 +746,8 @@ KIRO_WIN32_API DWORD WINAPI timeGetTime(void);
    Paths: "X:\..." maps drive X to the POSIX folder set for it (Z: is "/" unless the scripting surface maps it
    elsewhere; other letters are unmapped until mapped); '\' and '/' both separate; "." and ".." are resolved
    within the drive; trailing dots and spaces of a name are dropped, and the characters < > : " | ? * or control
-   characters in a name fail with ERROR_INVALID_NAME, as on Windows. A path without drive is relative to the
+   characters in a name fail with ERROR_INVALID_NAME, as on Windows; a full path of MAX_PATH characters or more
+   fails with ERROR_FILENAME_EXCED_RANGE (206), as the ANSI calls do. A path without drive is relative to the
    current directory (GetCurrentDirectoryA). A file opened without sharing a kind of access cannot be opened again
    for that access (ERROR_SHARING_VIOLATION), nor deleted unless FILE_SHARE_DELETE was given. */
 WINBASEAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -881,6 +882,9 @@ WINUSERAPI LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT
                                           LPARAM lParam);
 /* The default handling: text messages, WM_CLOSE (destroys the window), WM_CONTEXTMENU (handed to the parent). */
 WINUSERAPI LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+/* The dialog manager: calls the dialog procedure (DWLP_MSGRESULT set to 0 first); when the procedure returns
+   nonzero the result is DWLP_MSGRESULT, except for WM_INITDIALOG and the WM_CTLCOLOR* family, which return the
+   procedure's value; otherwise the default handling (WM_CLOSE becomes WM_COMMAND IDCANCEL). */
 WINUSERAPI LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 /* Window timers on the virtual clock: WM_TIMER (wParam the id) or lpTimerFunc when given, every uElapse
@@ -896,7 +900,8 @@ WINUSERAPI BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 /* Runs a modal dialog: creates it, sends WM_INITDIALOG with dwInitParam, disables the owner, then hands the dialog
    to the handler the test registered for the template id, which drives it; returns the EndDialog result. A dialog
    without handler, or one the handler leaves open, is closed (WM_CLOSE, then ended with 0) and reported as an
-   error of the scripted desktop. -1 when the template or a control class is missing. */
+   error of the scripted desktop, and so is a dialog destroyed (DestroyWindow) instead of ended. -1 when the
+   template or a control class is missing, 0 when hWndParent is not a window. */
 WINUSERAPI INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
                                           DLGPROC lpDialogFunc, LPARAM dwInitParam);
 /* Creates a modeless dialog and sends WM_INITDIALOG; shown when its template has WS_VISIBLE. */
