@@ -3,7 +3,9 @@
 
 #include "plugin/exporter_utility.h"
 
+#include "plugin/plugin_entry.h"
 #include "plugin/resource.h"
+#include "ui/preferences.h"
 
 INT_PTR CALLBACK RollupDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -18,7 +20,8 @@ INT_PTR CALLBACK RollupDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             theExporterUtility.RunExport(window);
             break;
         case IDC_PREFERENCES:
-            // The preferences dialog is opened here once it exists.
+            LoadPreferencesOrDefaults();
+            ShowPreferencesDialog(GetModuleHandleOfPlugin(), window);
             break;
         default:
             break;

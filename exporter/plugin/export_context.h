@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include "engine_access.h"
+#include "files/output_file.h"
 
 struct NodeRecord;
 struct MaterialRecord;
@@ -96,12 +97,14 @@ struct ExportContext {
     KeyRecord *scratchKeys;
     int32_t keyCount;             // length of the scratch key list
 
-    // The file being written (valid only inside one writer call).
-    HANDLE outputFile;
+    // The file being written (valid only inside one writer call), with whether a write or seek on it
+    // has failed.
+    OutputFile outputFile;
 
     // Preferences.
     uint32_t preferences;         // PREF_* bits
-    int32_t boneSampleRate;       // frames between bone samples, 1 to 5
+    uint32_t boneSampleRate;      // frames between bone samples; the dialog offers 1 to 5, the registry
+                                  // may hold any value, which stays unsigned
 
     // The preview dialog.
     HWND dialogWindow;
@@ -113,7 +116,8 @@ struct ExportContext {
 
     // Paths.
     int32_t fileNameChosen;       // a file name was chosen since the rollup opened
-    char installPath[INSTALL_PATH_SIZE];  // the installation folder from the registry
+    char installPath[INSTALL_PATH_SIZE + 1];  // the installation folder from the registry: up to 260
+                                              // bytes, one more for the terminator the registry may not give
     char currentPath[FILE_PATH_SIZE];     // the current export file path
     char lastSaveFolder[FILE_PATH_SIZE];  // the last folder used by the save dialogs
 };

@@ -10,6 +10,7 @@
 #include <utilapi.h>
 
 #include "engine_access.h"
+#include "files/file_frame.h"
 #include "plugin/export_context.h"
 #include "scene/records.h"
 
@@ -75,9 +76,8 @@ public:
     Tab<MaterialRecord *> materials;
     Tab<TextureRecord *> textures;
 
-    // The file header being built.
-    uint32_t headerFlags;
-    uint32_t chunkCount;
+    // The file header being built: its flags and chunk count, written last.
+    FileHeaderState fileHeader;
 
     int32_t BoneKeysWanted;        // bone chunks carry the bone's key block
 

@@ -3,6 +3,7 @@
 #include <kiro_dialog_template.h>
 
 #include "plugin/resource.h"
+#include "resources/preferences_dialog.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const DialogTemplate dialogs[] = {
      sizeof rollupItems / sizeof rollupItems[0]},
     {IDD_ABOUT, DS_SETFONT | WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_STATICEDGE, 0, 0, 334, 98, nullptr, "MS Sans Serif", 8,
      aboutItems, sizeof aboutItems / sizeof aboutItems[0]},
+    kPreferencesDialogTemplate,
     // The exporter window, until its controls exist.
     {IDD_EXPORTER, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 520, 340, "Kiro", "MS Sans Serif", 8,
      nullptr, 0},

@@ -8,12 +8,9 @@
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "ui/preferences.h"
 
 namespace {
-
-// Preference bits the texture records take their storage from.
-constexpr uint32_t InsertTexturesPreference = 0x10000000;  // embed the image files
-constexpr uint32_t DitherTexturesPreference = 0x20000000;
 
 template <class Record>
 Record *NewRecord() {
@@ -235,8 +232,8 @@ int ExporterUtility::AddTextureRecord(Tab<TextureRecord *> &table, Texmap *map, 
     if (!record) return 0;
     record->map = map;
     record->flags = mapKind | NODE_EXPORT;
-    if (context.preferences & InsertTexturesPreference) record->flags |= TEX_STORE_IN_FILE;
-    if ((context.preferences & DitherTexturesPreference) && (mapKind & MAP_KIND_MASK) != MAP_OPACITY)
+    if (context.preferences & PREF_INSERT_TEXTURES) record->flags |= TEX_STORE_IN_FILE;
+    if ((context.preferences & PREF_DITHER_TEXTURES) && (mapKind & MAP_KIND_MASK) != MAP_OPACITY)
         record->flags |= TEX_DITHER;
     CopyString(record->fileName, key);
     table.Append(1, &record);

@@ -31,57 +31,29 @@ constexpr const char *kPreferencesValue = "KiroPreferences";
 constexpr const char *kBoneSampleRateValue = "KiroBoneSampleRate";
 constexpr const char *kInstallPathValue = "InstallPath";
 
-// The most bytes the installer's "InstallPath" may hold, its terminator included or not; a folder
-// buffer needs one byte more so that the longest value is still terminated.
+// The most bytes the installer's "InstallPath" may hold, its terminator included or not; the folder
+// has one byte more so that the longest value is still terminated.
 constexpr size_t kInstallPathBytes = 260;
-constexpr size_t kInstallPathBufferSize = kInstallPathBytes + 1;
 
-// Resource ids of the dialog and its controls.
-constexpr int IDD_PREFERENCES = 185;
-constexpr int IDC_PREF_INSERT_TEXTURES = 1107;
-constexpr int IDC_PREF_OK = 1108;
-constexpr int IDC_PREF_DITHER_TEXTURES = 1109;
-constexpr int IDC_PREF_DEPTH_BUFFER = 1110;
-constexpr int IDC_PREF_DEPTH_COMPLEXITY = 1112;
-constexpr int IDC_PREF_NODES_GRID = 1113;
-constexpr int IDC_PREF_BONES_GRID = 1114;
-constexpr int IDC_PREF_SHOW_CAMERAS = 1121;
-constexpr int IDC_PREF_SHOW_LIGHTS = 1122;
-constexpr int IDC_PREF_SHOW_DUMMIES = 1123;
-constexpr int IDC_PREF_SHOW_BOUNDING_BOXES = 1124;
-constexpr int IDC_PREF_NAME_LOG = 1125;
-constexpr int IDC_PREF_SYNCHRO_LOG = 1126;
-constexpr int IDC_PREF_ANTIALIASING = 1127;
-constexpr int IDC_PREF_SAMPLE_RATE = 1128;
-constexpr int IDC_PREF_SAMPLE_RATE_TEXT = 1129;
+// Reads the stored preferences into theExportContext. Returns 0 and changes nothing when the key
+// cannot be opened for querying (or there is no context). Otherwise reads the word and the rate (a
+// REG_DWORD of 4 bytes each) and "InstallPath" (a string value of at most 260 bytes) into the
+// installation folder, which is always left terminated; a value that is missing, of another type or
+// too long leaves its field as it was, and a rate of 0 counts as 1. Empties the last save folder and
+// returns 1.
+int LoadPreferences();
 
-// The preferences as the exporter holds them while it runs.
-struct Preferences {
-    uint32_t word = 0;
-    // Frames between two bone samples; the dialog offers 1 to 5, a stored value outside that range is
-    // kept as it is until the dialog's OK. Unsigned, so no stored value reads as a negative step.
-    uint32_t boneSampleRate = 0;
-};
+// Creates or opens the key (non-volatile, full access) and writes the context's word and rate as
+// REG_DWORD values. Failures are not reported.
+void SavePreferences();
 
-// Reads the stored preferences. Returns 0 and changes nothing when the key cannot be opened for
-// querying. Otherwise reads the word and the rate (a REG_DWORD of 4 bytes each) and "InstallPath" (a
-// string value of at most 260 bytes) into installFolder, which has installFolderSize bytes and is
-// always left terminated; a value that is missing, of another type or too long leaves its field as it
-// was, and a rate of 0 counts as 1. Empties lastSaveFolder (when given) and returns 1.
-int LoadPreferences(Preferences &preferences, char *installFolder, size_t installFolderSize,
-                    char *lastSaveFolder);
+// LoadPreferences, and when the key is missing the defaults (0x3100000F, rate 1), stored at once: what
+// the preview dialog and the rollup's "Preferences" do before they use the preferences.
+void LoadPreferencesOrDefaults();
 
-// Creates or opens the key (non-volatile, full access) and writes the word and the rate as REG_DWORD
-// values. Failures are not reported.
-void SavePreferences(const Preferences &preferences);
+// Runs dialog 185 of module modally over owner, on the context's preferences; 1 after OK (the new
+// values are stored), 0 when the window was closed (the old values stay), -1 when it cannot run.
+INT_PTR ShowPreferencesDialog(HINSTANCE module, HWND owner);
 
-// LoadPreferences, and when the key is missing the defaults (0x3100000F, rate 1), stored at once.
-void LoadPreferencesOrDefaults(Preferences &preferences, char *installFolder, size_t installFolderSize,
-                               char *lastSaveFolder);
-
-// Runs dialog 185 modally over owner on preferences; 1 after OK (the new values are stored), 0 when
-// the window was closed (the old values stay).
-INT_PTR ShowPreferencesDialog(HINSTANCE instance, HWND owner, Preferences &preferences);
-
-// The procedure of dialog 185; WM_INITDIALOG's lParam is the Preferences it shows and changes.
+// The procedure of dialog 185.
 INT_PTR CALLBACK PreferencesDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,8 @@
 
 #include <winutil.h>
 
+#include "plugin/export_context.h"
+#include "plugin/resource.h"
 #include "ui/preferences.h"
 
 namespace {
@@ -36,10 +38,6 @@ const PreferenceBox kPreferenceBoxes[] = {
 constexpr int kMinimumRate = 1;
 constexpr int kMaximumRate = 5;
 
-Preferences *ShownPreferences(HWND window) {
-    return reinterpret_cast<Preferences *>(GetWindowLongPtrA(window, DWLP_USER));
-}
-
 LRESULT TrackbarPosition(HWND window) {
     return SendDlgItemMessageA(window, IDC_PREF_SAMPLE_RATE, TBM_GETPOS, 0, 0);
 }
@@ -48,30 +46,28 @@ void ShowTrackbarPosition(HWND window) {
     SetDlgItemInt(window, IDC_PREF_SAMPLE_RATE_TEXT, static_cast<UINT>(TrackbarPosition(window)), FALSE);
 }
 
-INT_PTR InitDialog(HWND window, Preferences *preferences) {
-    SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(preferences));
+INT_PTR InitDialog(HWND window, const ExportContext *context) {
     CenterWindow(window, GetWindow(window, GW_OWNER));
     for (const PreferenceBox &box : kPreferenceBoxes) {
-        CheckDlgButton(window, box.control, (preferences->word & box.bit) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(window, box.control, (context->preferences & box.bit) ? BST_CHECKED : BST_UNCHECKED);
     }
     SendDlgItemMessageA(window, IDC_PREF_SAMPLE_RATE, TBM_SETRANGE, TRUE, MAKELPARAM(kMinimumRate, kMaximumRate));
     // The trackbar holds a stored rate outside 1..5 to its range; the rate itself changes only at OK.
-    const uint32_t rate = preferences->boneSampleRate == 0 ? 1 : preferences->boneSampleRate;
+    const uint32_t rate = context->boneSampleRate == 0 ? 1 : context->boneSampleRate;
     const LPARAM position = rate > uint32_t(kMaximumRate) ? kMaximumRate : static_cast<LPARAM>(rate);
     SendDlgItemMessageA(window, IDC_PREF_SAMPLE_RATE, TBM_SETPOS, TRUE, position);
     ShowTrackbarPosition(window);
     return 1;
 }
 
-INT_PTR AcceptDialog(HWND window) {
-    Preferences *preferences = ShownPreferences(window);
+INT_PTR AcceptDialog(HWND window, ExportContext *context) {
     uint32_t word = 0;
     for (const PreferenceBox &box : kPreferenceBoxes) {
         if (IsDlgButtonChecked(window, box.control) == BST_CHECKED) word |= box.bit;
     }
-    preferences->word = word;
-    preferences->boneSampleRate = static_cast<uint32_t>(TrackbarPosition(window));
-    SavePreferences(*preferences);
+    context->preferences = word;
+    context->boneSampleRate = static_cast<uint32_t>(TrackbarPosition(window));
+    SavePreferences();
     EndDialog(window, 1);
     return 1;
 }
@@ -81,7 +77,12 @@ INT_PTR AcceptDialog(HWND window) {
 INT_PTR CALLBACK PreferencesDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return InitDialog(window, reinterpret_cast<Preferences *>(lParam));
+        // Without a context there is nothing to show or change: the dialog closes at once.
+        if (theExportContext == nullptr) {
+            EndDialog(window, 0);
+            return 1;
+        }
+        return InitDialog(window, theExportContext);
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header != nullptr && header->idFrom == IDC_PREF_SAMPLE_RATE && header->code == NM_RELEASEDCAPTURE) {
@@ -91,7 +92,7 @@ INT_PTR CALLBACK PreferencesDlgProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_PREF_OK && ShownPreferences(window) != nullptr) return AcceptDialog(window);
+        if (LOWORD(wParam) == IDC_PREF_OK && theExportContext != nullptr) return AcceptDialog(window, theExportContext);
         return 0;
     case WM_CLOSE:
         EndDialog(window, 0);
@@ -101,7 +102,6 @@ INT_PTR CALLBACK PreferencesDlgProc(HWND window, UINT message, WPARAM wParam, LP
     }
 }
 
-INT_PTR ShowPreferencesDialog(HINSTANCE instance, HWND owner, Preferences &preferences) {
-    return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_PREFERENCES), owner, PreferencesDlgProc,
-                           reinterpret_cast<LPARAM>(&preferences));
+INT_PTR ShowPreferencesDialog(HINSTANCE module, HWND owner) {
+    return DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_PREFERENCES), owner, PreferencesDlgProc, 0);
 }

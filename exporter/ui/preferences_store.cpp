@@ -2,6 +2,7 @@
 // "InstallPath", which the exporter only reads.
 #include <cstring>
 
+#include "plugin/export_context.h"
 #include "ui/preferences.h"
 
 namespace {
@@ -22,8 +23,7 @@ void QueryDword(HKEY key, const char *name, uint32_t &value) {
 // back, so the read goes to a buffer one byte larger and is terminated there; the folder is replaced
 // only by a whole value that fits it.
 void QueryInstallPath(HKEY key, char *folder, size_t folderSize) {
-    if (folder == nullptr || folderSize == 0) return;
-    char buffer[kInstallPathBufferSize];
+    char buffer[kInstallPathBytes + 1];
     DWORD type = REG_NONE;
     DWORD size = kInstallPathBytes;
     if (RegQueryValueExA(key, kInstallPathValue, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size) !=
@@ -39,37 +39,42 @@ void QueryInstallPath(HKEY key, char *folder, size_t folderSize) {
 
 }  // namespace
 
-int LoadPreferences(Preferences &preferences, char *installFolder, size_t installFolderSize,
-                    char *lastSaveFolder) {
+static_assert(sizeof ExportContext::installPath > kInstallPathBytes,
+              "the installation folder holds the longest value and its terminator");
+
+int LoadPreferences() {
+    ExportContext *context = theExportContext;
+    if (context == nullptr) return 0;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kPreferencesKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
-    QueryDword(key, kPreferencesValue, preferences.word);
-    QueryDword(key, kBoneSampleRateValue, preferences.boneSampleRate);
-    if (preferences.boneSampleRate == 0) preferences.boneSampleRate = 1;
-    QueryInstallPath(key, installFolder, installFolderSize);
-    if (lastSaveFolder != nullptr) lastSaveFolder[0] = '\0';
+    QueryDword(key, kPreferencesValue, context->preferences);
+    QueryDword(key, kBoneSampleRateValue, context->boneSampleRate);
+    if (context->boneSampleRate == 0) context->boneSampleRate = 1;
+    QueryInstallPath(key, context->installPath, sizeof context->installPath);
+    context->lastSaveFolder[0] = '\0';
     RegCloseKey(key);
     return 1;
 }
 
-void SavePreferences(const Preferences &preferences) {
+void SavePreferences() {
+    const ExportContext *context = theExportContext;
+    if (context == nullptr) return;
     HKEY key = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kPreferencesKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, &key, &disposition) != ERROR_SUCCESS) {
         return;
     }
-    const DWORD word = preferences.word;
-    const DWORD rate = preferences.boneSampleRate;
+    const DWORD word = context->preferences;
+    const DWORD rate = context->boneSampleRate;
     RegSetValueExA(key, kPreferencesValue, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&word), sizeof word);
     RegSetValueExA(key, kBoneSampleRateValue, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&rate), sizeof rate);
     RegCloseKey(key);
 }
 
-void LoadPreferencesOrDefaults(Preferences &preferences, char *installFolder, size_t installFolderSize,
-                               char *lastSaveFolder) {
-    if (LoadPreferences(preferences, installFolder, installFolderSize, lastSaveFolder)) return;
-    preferences.word = kDefaultPreferences;
-    preferences.boneSampleRate = kDefaultBoneSampleRate;
-    SavePreferences(preferences);
+void LoadPreferencesOrDefaults() {
+    if (theExportContext == nullptr || LoadPreferences()) return;
+    theExportContext->preferences = kDefaultPreferences;
+    theExportContext->boneSampleRate = kDefaultBoneSampleRate;
+    SavePreferences();
 }

@@ -8,20 +8,6 @@
 
 namespace kirocheck {
 
-namespace {
-
-std::string OffsetText(uint64_t offset) {
-    char text[48];
-    std::snprintf(text, sizeof text, "offset %llu (0x%llx)", static_cast<unsigned long long>(offset),
-                  static_cast<unsigned long long>(offset));
-    return text;
-}
-
-}  // namespace
-
-FormatError::FormatError(uint64_t offset, const std::string &message)
-    : std::runtime_error(OffsetText(offset) + ": " + message), offset_(offset), message_(message) {}
-
 std::string Hex32(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "kiro_testing/desktop_test.h"
@@ -19,9 +21,16 @@ protected:
     void SetUp() override {
         ScriptedDesktopTest::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) / "kiro files" / info->name();
+        // One folder per process and test, so builds tested side by side never share a file.
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("kiro files " + std::to_string(getpid())) / info->name();
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        ScriptedDesktopTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_.parent_path(), ignored);
     }
 
     // The Win32 path of a file in the scratch folder ("Z:\tmp\...\name").

@@ -92,6 +92,7 @@ TEST_F(PluginTest, TheExporterWindowStandInClosesAndFreesTheRecords) {
 TEST_F(PluginTest, TheRollupAnswersItsMessages) {
     HWND rollup = OpenUtility();
     ASSERT_NE(rollup, nullptr);
+    kiro::testing::OnDialog(IDD_PREFERENCES, [](kiro::testing::ModalDialog &dialog) { dialog.Close(); });
     EXPECT_EQ(RollupDlgProc(rollup, WM_COMMAND, MAKEWPARAM(IDC_PREFERENCES, BN_CLICKED), 0), 1);
     EXPECT_EQ(RollupDlgProc(rollup, WM_COMMAND, MAKEWPARAM(4242, BN_CLICKED), 0), 1) << "every command is handled";
     EXPECT_EQ(RollupDlgProc(rollup, WM_LBUTTONDOWN, 0, 0), 1);
@@ -99,7 +100,7 @@ TEST_F(PluginTest, TheRollupAnswersItsMessages) {
     EXPECT_EQ(scene().Host().NumRollupMouseMessages(), 2);
     EXPECT_EQ(RollupDlgProc(rollup, WM_PAINT, 0, 0), 0);
     EXPECT_EQ(RollupDlgProc(rollup, WM_DESTROY, 0, 0), 1);
-    EXPECT_TRUE(kiro::testing::ModalDialogsRun().empty());
+    EXPECT_EQ(kiro::testing::ModalDialogsRun(), std::vector<int>{IDD_PREFERENCES}) << "only Preferences opens a dialog";
     CloseUtility();
     EXPECT_EQ(theExporterUtility.GetHostInterface(), nullptr);
     EXPECT_EQ(theExporterUtility.GetRollupWindow(), nullptr);

@@ -7,11 +7,17 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "kiro_testing/desktop_test.h"
-#include "resources/preferences_dialog.h"
+#include "plugin/dialogs.h"
+#include "plugin/export_context.h"
+#include "plugin/plugin_entry.h"
+#include "plugin/resource.h"
 #include "ui/preferences.h"
+
+extern "C" const ModuleResources *KiroModuleResources(void);
 
 namespace {
 
@@ -42,15 +48,17 @@ const Box kBoxes[] = {
 
 class PreferencesDialogTest : public kiro::testing::ScriptedDesktopTest {
 protected:
+    // The plug-in's own resource table, so the dialog runs from the template the module publishes.
     void SetUp() override {
         ScriptedDesktopTest::SetUp();
-        InitCommonControls();  // the module's entry does this before any dialog opens
-        resources_.dialogs = &kPreferencesDialogTemplate;
-        resources_.dialogCount = 1;
-        module_ = RegisterModuleResources(nullptr, &resources_);
+        InitCommonControls();  // as the plug-in's entry routine does
+        module_ = RegisterModuleResources(nullptr, KiroModuleResources());
         ASSERT_NE(module_, nullptr);
+        context_ = std::make_unique<ExportContext>();
+        theExportContext = context_.get();
     }
     void TearDown() override {
+        theExportContext = nullptr;
         UnregisterModuleResources(module_);
         ScriptedDesktopTest::TearDown();
     }
@@ -58,7 +66,7 @@ protected:
     // Runs the dialog with a handler; the handler's dialog must end.
     INT_PTR Run(const std::function<void(ModalDialog &)> &drive) {
         kiro::testing::OnDialog(IDD_PREFERENCES, drive);
-        return ShowPreferencesDialog(module_, nullptr, preferences);
+        return ShowPreferencesDialog(module_, nullptr);
     }
 
     static int TrackbarPos(const ModalDialog &dialog) {
@@ -73,11 +81,18 @@ protected:
         return word;
     }
 
-    Preferences preferences;
+    // Sets the word and the rate the dialog will show.
+    void Hold(uint32_t word, uint32_t rate) {
+        context_->preferences = word;
+        context_->boneSampleRate = rate;
+    }
+    uint32_t Word() const { return context_->preferences; }
+    uint32_t Rate() const { return context_->boneSampleRate; }
+
+    HINSTANCE module_ = nullptr;
 
 private:
-    ModuleResources resources_ = {};
-    HINSTANCE module_ = nullptr;
+    std::unique_ptr<ExportContext> context_;
 };
 
 TEST_F(PreferencesDialogTest, ShowsTheBitsAndTheRate) {
@@ -90,7 +105,7 @@ TEST_F(PreferencesDialogTest, ShowsTheBitsAndTheRate) {
         {0x3100000F, 1, 1}, {0, 0, 1}, {0xFFFFFFFF, 3, 3}, {0x400, 5, 5}, {0x30, 7, 5}, {0x2000002, 0xFFFFFFFF, 5},
     };
     for (const Case &c : cases) {
-        preferences = {c.word, c.rate};
+        Hold(c.word, c.rate);
         const INT_PTR result = Run([&](ModalDialog &dialog) {
             for (const Box &box : kBoxes) {
                 EXPECT_EQ(dialog.IsChecked(box.id), (c.word & box.bit) != 0) << box.text << " for " << std::hex << c.word;
@@ -100,8 +115,8 @@ TEST_F(PreferencesDialogTest, ShowsTheBitsAndTheRate) {
             dialog.Close();
         });
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(preferences.word, c.word) << "closing keeps the word";
-        EXPECT_EQ(preferences.boneSampleRate, c.rate) << "closing keeps the rate, even outside 1..5";
+        EXPECT_EQ(Word(), c.word) << "closing keeps the word";
+        EXPECT_EQ(Rate(), c.rate) << "closing keeps the rate, even outside 1..5";
     }
     EXPECT_FALSE(kiro::testing::RegistryKeyExists(HKEY_CURRENT_USER, kPreferencesKey)) << "closing stores nothing";
 }
@@ -145,20 +160,20 @@ TEST_F(PreferencesDialogTest, OkRebuildsTheWordFromZero) {
     };
     for (const Case &c : cases) {
         kiro::testing::ResetDesktop();
-        preferences = {c.before, 2};
+        Hold(c.before, 2);
         const INT_PTR result = Run([&](ModalDialog &dialog) {
             for (int id : c.clicks) dialog.Click(id);
             dialog.Click(1108);
         });
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(preferences.word, c.after) << std::hex << c.before;
+        EXPECT_EQ(Word(), c.after) << std::hex << c.before;
         EXPECT_EQ(StoredDword(kPreferencesValue), c.after);
         EXPECT_EQ(StoredDword(kBoneSampleRateValue), 2u);
         EXPECT_EQ(kiro::testing::OpenRegistryKeyCount(), 0u);
     }
 
     // Reopened after the synchro log alone: both log boxes show the bit.
-    preferences = {0x400, 1};
+    Hold(0x400, 1);
     Run([&](ModalDialog &dialog) {
         EXPECT_TRUE(dialog.IsChecked(1125));
         EXPECT_TRUE(dialog.IsChecked(1126));
@@ -168,15 +183,15 @@ TEST_F(PreferencesDialogTest, OkRebuildsTheWordFromZero) {
 
 TEST_F(PreferencesDialogTest, RateFollowsTheTrackbar) {
     // A stored 7 shows as 5 and stays 7 until OK, which stores the trackbar's 5.
-    preferences = {0x1, 7};
+    Hold(0x1, 7);
     Run([&](ModalDialog &dialog) { dialog.Close(); });
-    EXPECT_EQ(preferences.boneSampleRate, 7u);
+    EXPECT_EQ(Rate(), 7u);
     Run([&](ModalDialog &dialog) { dialog.Click(1108); });
-    EXPECT_EQ(preferences.boneSampleRate, 5u);
+    EXPECT_EQ(Rate(), 5u);
     EXPECT_EQ(StoredDword(kBoneSampleRateValue), 5u);
 
     // The number follows a drag when the mouse is released, and a key move only at the next release.
-    preferences = {0x1, 1};
+    Hold(0x1, 1);
     Run([&](ModalDialog &dialog) {
         kiro::testing::DragTrackbar(dialog.Item(1128), 3);
         EXPECT_EQ(dialog.ItemText(1129), "3");
@@ -187,17 +202,72 @@ TEST_F(PreferencesDialogTest, RateFollowsTheTrackbar) {
         EXPECT_EQ(dialog.ItemText(1129), "5");
         dialog.Click(1108);
     });
-    EXPECT_EQ(preferences.boneSampleRate, 5u);
+    EXPECT_EQ(Rate(), 5u);
 
     // A changed rate is dropped by the close box.
-    preferences = {0x1, 2};
+    Hold(0x1, 2);
     Run([&](ModalDialog &dialog) {
         kiro::testing::DragTrackbar(dialog.Item(1128), 4);
         dialog.Click(1113);
         dialog.Close();
     });
-    EXPECT_EQ(preferences.boneSampleRate, 2u);
-    EXPECT_EQ(preferences.word, 0x1u);
+    EXPECT_EQ(Rate(), 2u);
+    EXPECT_EQ(Word(), 0x1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The rollup's "Preferences": the stored preferences (the defaults on first use) shown over the rollup.
+TEST_F(PreferencesDialogTest, RollupButtonOpensThePreferences) {
+    DllMain(module_, DLL_PROCESS_ATTACH, nullptr);
+    ASSERT_EQ(GetModuleHandleOfPlugin(), module_);
+    Hold(0, 0);
+    bool shown = false;
+    kiro::testing::OnDialog(IDD_PREFERENCES, [&](ModalDialog &dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog.IsChecked(IDC_PREF_NODES_GRID));
+        EXPECT_FALSE(dialog.IsChecked(IDC_PREF_NAME_LOG));
+        EXPECT_EQ(dialog.ItemText(IDC_PREF_SAMPLE_RATE_TEXT), "1");
+        dialog.Click(IDC_PREF_NAME_LOG);
+        dialog.Click(IDC_PREF_OK);
+    });
+    EXPECT_EQ(RollupDlgProc(nullptr, WM_COMMAND, MAKEWPARAM(IDC_PREFERENCES, BN_CLICKED), 0), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Word(), 0x3100040Fu);
+    EXPECT_EQ(StoredDword(kPreferencesValue), 0x3100040Fu);
+
+    // The next click shows what the registry holds, not what memory held.
+    Hold(0x1, 3);
+    kiro::testing::OnDialog(IDD_PREFERENCES, [&](ModalDialog &dialog) {
+        EXPECT_TRUE(dialog.IsChecked(IDC_PREF_SYNCHRO_LOG));
+        EXPECT_EQ(dialog.ItemText(IDC_PREF_SAMPLE_RATE_TEXT), "1");
+        dialog.Close();
+    });
+    RollupDlgProc(nullptr, WM_COMMAND, MAKEWPARAM(IDC_PREFERENCES, BN_CLICKED), 0);
+    EXPECT_EQ(kiro::testing::ModalDialogsRun(), (std::vector<int>{IDD_PREFERENCES, IDD_PREFERENCES}));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog opens centred on the window that owns it.
+TEST_F(PreferencesDialogTest, CentredOnItsOwner) {
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 100, 50, 600, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    kiro::testing::OnDialog(IDD_PREFERENCES, [&](ModalDialog &dialog) {
+        RECT box, around;
+        GetWindowRect(dialog.Window(), &box);
+        GetWindowRect(owner, &around);
+        EXPECT_NEAR((box.left + box.right) / 2, (around.left + around.right) / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (around.top + around.bottom) / 2, 1);
+        dialog.Close();
+    });
+    EXPECT_EQ(ShowPreferencesDialog(module_, owner), 0);
+    DestroyWindow(owner);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kiro_testing/desktop_test.h"
+#include "plugin/export_context.h"
 #include "ui/preferences.h"
 
 namespace {
@@ -19,6 +21,18 @@ using kiro::testing::WriteRegistryValue;
 
 class PreferencesStoreTest : public kiro::testing::ScriptedDesktopTest {
 protected:
+    void SetUp() override {
+        ScriptedDesktopTest::SetUp();
+        context_ = std::make_unique<ExportContext>();
+        theExportContext = context_.get();
+        std::strcpy(context_->lastSaveFolder, "Z:\\exports\\");
+    }
+    void TearDown() override {
+        theExportContext = nullptr;
+        ScriptedDesktopTest::TearDown();
+    }
+    ExportContext &Context() { return *context_; }
+
     static std::optional<DWORD> StoredDword(const char *name) {
         const auto value = ReadRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, name);
         if (!value || value->type != REG_DWORD || value->data.size() != 4) return std::nullopt;
@@ -27,33 +41,34 @@ protected:
         return word;
     }
 
-    Preferences preferences;
-    char installFolder[kInstallPathBufferSize] = {};
-    char lastSaveFolder[1024] = "Z:\\exports\\";
+private:
+    std::unique_ptr<ExportContext> context_;
 };
 
 TEST_F(PreferencesStoreTest, FirstUseStoresTheDefaults) {
-    preferences.word = 0x12345678;
-    preferences.boneSampleRate = 9;
-    EXPECT_EQ(LoadPreferences(preferences, installFolder, sizeof installFolder, lastSaveFolder), 0);
-    EXPECT_EQ(preferences.word, 0x12345678u) << "a missing key changes nothing";
-    EXPECT_EQ(preferences.boneSampleRate, 9u);
-    EXPECT_STREQ(lastSaveFolder, "Z:\\exports\\");
+    ExportContext &c = Context();
+    c.preferences = 0x12345678;
+    c.boneSampleRate = 9;
+    EXPECT_EQ(LoadPreferences(), 0);
+    EXPECT_EQ(c.preferences, 0x12345678u) << "a missing key changes nothing";
+    EXPECT_EQ(c.boneSampleRate, 9u);
+    EXPECT_STREQ(c.lastSaveFolder, "Z:\\exports\\");
 
-    LoadPreferencesOrDefaults(preferences, installFolder, sizeof installFolder, lastSaveFolder);
-    EXPECT_EQ(preferences.word, 0x3100000Fu);
-    EXPECT_EQ(preferences.boneSampleRate, 1u);
+    LoadPreferencesOrDefaults();
+    EXPECT_EQ(c.preferences, 0x3100000Fu);
+    EXPECT_EQ(c.boneSampleRate, 1u);
     EXPECT_EQ(StoredDword(kPreferencesValue), 0x3100000Fu);
     EXPECT_EQ(StoredDword(kBoneSampleRateValue), 1u);
-    EXPECT_STREQ(installFolder, "") << "the installer's value is never written by the exporter";
-    EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, kInstallPathValue));
+    EXPECT_STREQ(c.installPath, "") << "the installation folder stays empty";
+    EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, kInstallPathValue))
+        << "the installer's value is never written by the exporter";
     EXPECT_EQ(kiro::testing::OpenRegistryKeyCount(), 0u);
 
-    // The next load finds them.
-    Preferences again;
-    EXPECT_EQ(LoadPreferences(again, installFolder, sizeof installFolder, lastSaveFolder), 1);
-    EXPECT_EQ(again.word, 0x3100000Fu);
-    EXPECT_STREQ(lastSaveFolder, "") << "a load forgets the last save folder";
+    // The next load finds them, and forgets the last save folder.
+    c.preferences = 0;
+    EXPECT_EQ(LoadPreferences(), 1);
+    EXPECT_EQ(c.preferences, 0x3100000Fu);
+    EXPECT_STREQ(c.lastSaveFolder, "");
 }
 
 TEST_F(PreferencesStoreTest, StoredWordAndRate) {
@@ -75,28 +90,31 @@ TEST_F(PreferencesStoreTest, StoredWordAndRate) {
         {"rate outside the dialog's range stays", dword(0), dword(7), 0, 7},
         {"largest rate read unsigned", dword(1), dword(0xFFFFFFFF), 1, 0xFFFFFFFF},
         {"rate 0 counts as 1", dword(1), dword(0), 1, 1},
-        {"both missing: word kept", std::nullopt, std::nullopt, 0xAAAA, 4},
+        {"both missing: fields kept", std::nullopt, std::nullopt, 0xAAAA, 4},
         {"word as a string is not a word", RegistryValue{REG_SZ, {'1', 0}}, dword(2), 0xAAAA, 2},
         {"two-byte word is not a word", RegistryValue{REG_BINARY, {0xFF, 0xFF}}, dword(2), 0xAAAA, 2},
         {"eight-byte rate is not a rate", dword(5), RegistryValue{REG_QWORD, std::vector<uint8_t>(8, 1)}, 5, 4},
     };
+    ExportContext &context = Context();
     for (const Case &c : cases) {
         kiro::testing::ResetDesktop();
         WriteRegistryString(HKEY_CURRENT_USER, kPreferencesKey, "Unrelated", "x");
         if (c.word) WriteRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, kPreferencesValue, *c.word);
         if (c.rate) WriteRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, kBoneSampleRateValue, *c.rate);
-        preferences.word = 0xAAAA;
-        preferences.boneSampleRate = 4;
-        EXPECT_EQ(LoadPreferences(preferences, installFolder, sizeof installFolder, lastSaveFolder), 1) << c.name;
-        EXPECT_EQ(preferences.word, c.expectedWord) << c.name;
-        EXPECT_EQ(preferences.boneSampleRate, c.expectedRate) << c.name;
+        context.preferences = 0xAAAA;
+        context.boneSampleRate = 4;
+        EXPECT_EQ(LoadPreferences(), 1) << c.name;
+        EXPECT_EQ(context.preferences, c.expectedWord) << c.name;
+        EXPECT_EQ(context.boneSampleRate, c.expectedRate) << c.name;
     }
-    // With the fields cleared first, as at the rollup's reset, a missing rate counts as 1.
+    // With the fields cleared first, as the rollup's reset leaves them, a missing rate counts as 1.
     kiro::testing::ResetDesktop();
     WriteRegistryDword(HKEY_CURRENT_USER, kPreferencesKey, kPreferencesValue, 0x10);
-    Preferences cleared;
-    LoadPreferences(cleared, installFolder, sizeof installFolder, lastSaveFolder);
-    EXPECT_EQ(cleared.boneSampleRate, 1u);
+    context.preferences = 0;
+    context.boneSampleRate = 0;
+    LoadPreferences();
+    EXPECT_EQ(context.boneSampleRate, 1u);
+    EXPECT_EQ(context.preferences, 0x10u);
 }
 
 TEST_F(PreferencesStoreTest, InstallPathIsReadSafely) {
@@ -125,45 +143,44 @@ TEST_F(PreferencesStoreTest, InstallPathIsReadSafely) {
         {"number value", RegistryValue{REG_DWORD, {1, 0, 0, 0}}, "C:\\Old"},
         {"nul inside", RegistryValue{REG_SZ, {'F', ':', 0, 'x', 'y', 0}}, "F:"},
     };
+    ExportContext &context = Context();
     for (const Case &c : cases) {
         kiro::testing::ResetDesktop();
         WriteRegistryDword(HKEY_CURRENT_USER, kPreferencesKey, kPreferencesValue, 1);
         if (c.stored) WriteRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, kInstallPathValue, *c.stored);
-        // Canaries around the folder: nothing may be written outside its bytes.
-        struct {
-            char before[8];
-            char folder[kInstallPathBufferSize];
-            char after[8];
-        } guarded;
-        std::memset(&guarded, 0x7E, sizeof guarded);
-        std::strcpy(guarded.folder, "C:\\Old");
-        EXPECT_EQ(LoadPreferences(preferences, guarded.folder, sizeof guarded.folder, nullptr), 1);
-        EXPECT_EQ(std::string(guarded.folder), c.expected) << c.name;
-        EXPECT_EQ(std::string(guarded.before, 8), std::string(8, 0x7E)) << c.name;
-        EXPECT_EQ(std::string(guarded.after, 8), std::string(8, 0x7E)) << c.name;
+        // The fields on either side must come through untouched.
+        context.fileNameChosen = 0x5A5A5A5A;
+        std::memset(context.installPath, 0x7E, sizeof context.installPath);
+        std::strcpy(context.installPath, "C:\\Old");
+        std::memset(context.currentPath, 0x7E, sizeof context.currentPath);
+        EXPECT_EQ(LoadPreferences(), 1);
+        EXPECT_EQ(std::string(context.installPath), c.expected) << c.name;
+        EXPECT_EQ(context.fileNameChosen, 0x5A5A5A5A) << c.name;
+        EXPECT_EQ(std::string(context.currentPath, 16), std::string(16, 0x7E)) << c.name;
         EXPECT_EQ(kiro::testing::OpenRegistryKeyCount(), 0u) << c.name;
     }
-
-    // A folder too small for the stored value keeps what it had.
-    kiro::testing::ResetDesktop();
-    WriteRegistryString(HKEY_CURRENT_USER, kPreferencesKey, kInstallPathValue, "C:\\A rather long folder");
-    char small[8] = "C:\\Old";
-    LoadPreferences(preferences, small, sizeof small, nullptr);
-    EXPECT_STREQ(small, "C:\\Old");
 }
 
 TEST_F(PreferencesStoreTest, SaveReplacesBothValues) {
     WriteRegistryDword(HKEY_CURRENT_USER, kPreferencesKey, kPreferencesValue, 0x1);
     WriteRegistryString(HKEY_CURRENT_USER, kPreferencesKey, kInstallPathValue, "C:\\Kiro");
-    preferences.word = 0x20000400;
-    preferences.boneSampleRate = 5;
-    SavePreferences(preferences);
+    Context().preferences = 0x20000400;
+    Context().boneSampleRate = 5;
+    SavePreferences();
     EXPECT_EQ(StoredDword(kPreferencesValue), 0x20000400u);
     EXPECT_EQ(StoredDword(kBoneSampleRateValue), 5u);
     const auto install = ReadRegistryValue(HKEY_CURRENT_USER, kPreferencesKey, kInstallPathValue);
     ASSERT_TRUE(install);
     EXPECT_EQ(install->type, DWORD{REG_SZ}) << "the installer's value is left alone";
     EXPECT_EQ(kiro::testing::OpenRegistryKeyCount(), 0u);
+}
+
+TEST_F(PreferencesStoreTest, NoContextNoChange) {
+    theExportContext = nullptr;
+    EXPECT_EQ(LoadPreferences(), 0);
+    LoadPreferencesOrDefaults();
+    SavePreferences();
+    EXPECT_FALSE(kiro::testing::RegistryKeyExists(HKEY_CURRENT_USER, kPreferencesKey));
 }
 
 }  // namespace

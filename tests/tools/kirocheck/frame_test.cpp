@@ -201,3 +201,24 @@ TEST(KirocheckFrame, EveryTruncationOfAGoodFileFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every single-bit damage of a good file is read within its bytes: the checker either accepts the file
+// or names an offset inside it, and never reads past its end (the sanitizer builds watch that).
+TEST(KirocheckFrame, EveryBitFlipIsReadSafely) {
+    for (const FileBuilder &file : {MeshFile(), SceneFile()}) {
+        for (size_t byte = 0; byte < file.Size(); ++byte) {
+            for (int bit = 0; bit < 8; ++bit) {
+                std::vector<uint8_t> damaged = file.bytes;
+                damaged[byte] ^= uint8_t(1u << bit);
+                const CheckResult result = CheckBytes(damaged);
+                if (!result.ok) {
+                    EXPECT_LT(result.errorOffset, damaged.size()) << result.message;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

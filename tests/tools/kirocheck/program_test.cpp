@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tools/kirocheck/file_builder.h"
 
@@ -39,7 +40,8 @@ ProgramRun RunKirocheck(const std::string &arguments) {
 }
 
 std::string WriteFile(const std::string &name, const std::vector<uint8_t> &bytes) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kirocheck program";
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("kirocheck program " + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
@@ -79,6 +81,7 @@ TEST(KirocheckProgram, StatusAndOutput) {
     EXPECT_NE(missing.output.find("cannot open"), std::string::npos);
 
     EXPECT_EQ(RunKirocheck("").status, 2);
+    std::filesystem::remove_all(std::filesystem::path(goodPath).parent_path());
 }
 
 }  // namespace
