@@ -85,6 +85,22 @@ TEST_F(AnimationTest, TargetTracksBindTheTargetSequenceAndKeepTheEyes) {
     FreeKeyTrack(target);
 }
 
+// The keyframer as built holds a channel's only key for the whole playback, before and after it.
+TEST_F(AnimationTest, PreviewHoldsASingleKeyOverThePlayback) {
+    KfGroup *group = StartKeyframer();
+    Key(4800, 0x01)->position = Vector3{3.0f, 4.0f, 5.0f};
+    track_->positionExtrapolation = 0x20002;
+    ASSERT_EQ(EmitKeyTrack(track_, KeyTrackKind::MeshNode, 1, KeyEmitTarget{group, nullptr}), 1);
+    KfGroupPlay(group);
+    for (float step : {0.0f, 0.5f, 1.0f, 1.0f}) {
+        SCOPED_TRACE(step);
+        record_.position = Vector3{};
+        Tick(step);
+        EXPECT_EQ(record_.position.x, 3.0f);
+        EXPECT_EQ(record_.position.z, 5.0f);
+    }
+}
+
 TEST(TargetResolvers, MarkTheAnimatedWordOnlyWhenItIsClear) {
     NodeRecord node{};
     void *slot = nullptr;
