@@ -2,10 +2,12 @@
 // blocks that kirocheck reads back, and played into their records by the keyframer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdmat.h>
 
 #include "animation/material_track.h"
+#include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "animation_fixture.h"
 #include "plugin/exporter_utility.h"
@@ -187,6 +189,14 @@ TEST_F(TrackTest, SynchroKeysBecomeKeysAndMarkers) {
     EXPECT_TRUE(CloseOutputFile(file));
     const auto block = ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro);
     ASSERT_EQ(block.keys.size(), 3u);
+    // The file's keys leave the preview's markers as they were; the list prints them.
+    ASSERT_EQ(WriteSynchroMarkerList(Win32Path("scene.Txt").c_str()), 1);
+    const std::vector<uint8_t> text = ReadFile("scene.Txt");
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "Marker\tTimecode\tValue\t   Explanations\n"
+              "1\t0.0000\t\t1.0000\t=> \n"
+              "2\t0.5000\t\t2.0000\t=> \n"
+              "3\t1.0000\t\t3.0000\t=> \n");
     EXPECT_EQ(block.keys[2].time, 4800);
     EXPECT_EQ(FindChannel(block.keys[2], "synchro value")->fields, std::vector<uint32_t>{Bits(3.0f)});
 }
@@ -234,6 +244,13 @@ TEST_F(TrackTest, LongSynchroTrackFillsTheMarkerTableWithoutOverrunningIt) {
     ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, &file}), 1);
     EXPECT_TRUE(CloseOutputFile(file));
     EXPECT_EQ(ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro).keys.size(), 600u);
+
+    ASSERT_EQ(WriteSynchroMarkerList(Win32Path("scene.Txt").c_str()), 1);
+    const std::vector<uint8_t> text = ReadFile("scene.Txt");
+    const std::string list(text.begin(), text.end());
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1 + SYNCHRO_MARKER_CAPACITY);
+    EXPECT_NE(list.find("\n512\t"), std::string::npos);
+    EXPECT_EQ(list.find("\n513\t"), std::string::npos);
 }
 
 TEST_F(TrackTest, OnlyTheFirstSynchroTrackWithKeysIsEmitted) {
