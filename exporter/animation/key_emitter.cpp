@@ -82,8 +82,6 @@ const KindSpec kKinds[] = {
     Kind("bone", 0x0C, false, 2, kBoneChannels),
 };
 
-KfGroup *g_previewGroup = nullptr;
-
 uint32_t TrackWord(const KeyTrack &track, WordSource source) {
     switch (source) {
     case WordSource::Position: return track.positionExtrapolation;
@@ -260,10 +258,12 @@ int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const Key
 }
 
 KeyEmitTarget CurrentKeyEmitTarget() {
-    return KeyEmitTarget{g_previewGroup, theExportContext != nullptr ? &theExportContext->outputFile : nullptr};
+    if (theExportContext == nullptr) return KeyEmitTarget{nullptr, nullptr};
+    Scene *scene = theExportContext->mainScene;
+    // The preview keeps its key group in the main scene's client word.
+    KfGroup *group = scene != nullptr ? static_cast<KfGroup *>(scene->clientData) : nullptr;
+    return KeyEmitTarget{group, &theExportContext->outputFile};
 }
-
-void SetPreviewKeyGroup(KfGroup *group) { g_previewGroup = group; }
 
 int32_t ExportKeyTrack(KeyTrack *track, int32_t mode) {
     return EmitKeyTrack(track, KeyTrackKind::MeshNode, mode, CurrentKeyEmitTarget());

@@ -35,7 +35,6 @@ int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const Key
 int32_t ExportKeyTrack(KeyTrack *track, int32_t mode);
 int32_t ExportDummyKeys(KeyTrack *track, int32_t mode);
 
-// The emit target of the open preview and export: the main scene's key group and the output file.
+// The emit target of the open preview and export: the key group kept in the main scene's client
+// word and the context's output file (both null without a context).
 KeyEmitTarget CurrentKeyEmitTarget();
-// The preview sets the group of its main scene here when it makes it (null when none).
-void SetPreviewKeyGroup(KfGroup *group);

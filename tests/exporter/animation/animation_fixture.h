@@ -69,6 +69,12 @@ protected:
         return path;
     }
 
+    // The bytes of a file in the scratch folder.
+    std::vector<uint8_t> FileBytes(const std::string &name) const {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     // The bytes a mode-0 emit of the track writes into a fresh file, and the emitter's result.
     std::vector<uint8_t> EmitToFile(KeyTrack *track, KeyTrackKind kind, int32_t *result = nullptr) {
         OutputFile file;
