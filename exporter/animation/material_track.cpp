@@ -18,9 +18,10 @@ StdMat *CurrentMaterial() { return dynamic_cast<StdMat *>(theExporterUtility.cur
 
 // Round to nearest, ties to even, kept within a byte.
 uint32_t ToByte(float value) {
-    const float rounded = std::nearbyint(value);
-    if (!(rounded >= 0.0f)) return 0;
-    return rounded > 255.0f ? 255u : static_cast<uint32_t>(rounded);
+    // The comparisons also send a NaN to 0.
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255u;
+    return static_cast<uint32_t>(kiro_round_to_int(value));
 }
 
 uint32_t Pack(const float color[4]) { return (ToByte(color[0]) << 16) | (ToByte(color[1]) << 8) | ToByte(color[2]); }
