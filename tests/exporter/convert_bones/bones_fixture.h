@@ -148,6 +148,8 @@ protected:
         return path;
     }
 
+    std::string PosixPath(const std::string &name) const { return (folder_ / name).string(); }
+
     static float Bits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
     kiro::testing::HostScene scene;
