@@ -51,8 +51,13 @@ Bone *MakeRestBone(const BonePose &pose) {
     return bone;
 }
 
-// The bone's key track, at the rest pose, appended to the bone track list.
-void AddBoneTrack(NodeRecord *record, const BonePose &pose) {
+// The bone's key track, appended to the bone track list. It starts from the pose the sampler finds
+// at time 0, not from the rest pose: the Euler round trip may move the rotation by a rounding step,
+// and a bone that never moves would then get a key. Like the sampler it takes the record's kind for
+// the root test, so a bone under a dummy starts from its rotation relative to the dummy.
+void AddBoneTrack(NodeRecord *record) {
+    const bool root = (record->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE;
+    const BonePose pose = BoneStartPose(record->node, root);
     KeyTrack *track = CreateKeyTrack(record);
     if (track == nullptr) return;
     track->position = pose.position;
@@ -92,7 +97,7 @@ int32_t ExportPreviewRoot(NodeRecord *record) {
         if (!AttachBoneToSkeleton(skeleton, nullptr, bone, name.text)) ReleaseRefusedBone(bone);
     }
     Remember(record, skeleton, pose);
-    AddBoneTrack(record, pose);
+    AddBoneTrack(record);
     return 1;
 }
 
@@ -109,7 +114,7 @@ int32_t ExportPreviewChild(NodeRecord *record) {
         }
     }
     Remember(record, skeleton, pose);
-    AddBoneTrack(record, pose);
+    AddBoneTrack(record);
     return 1;
 }
 
@@ -178,8 +183,10 @@ BonePose SampleBonePose(INode *node, TimeValue t, bool relative) {
     return pose;
 }
 
+BonePose BoneStartPose(INode *node, bool root) { return SampleBonePose(node, 0, !root && RootBoneSeen != 0); }
+
 BonePose BoneRestPose(INode *node, bool root) {
-    BonePose pose = SampleBonePose(node, 0, !root && RootBoneSeen != 0);
+    BonePose pose = BoneStartPose(node, root);
     // Back to the host's order for the round trip, then stored again.
     Quat q(pose.rotation.x, pose.rotation.z, pose.rotation.y, pose.rotation.w);
     float angles[3];

@@ -26,7 +26,11 @@ struct BonePose {
 // parent) the rotation is that of the transform relative to the parent's, also without scale.
 BonePose SampleBonePose(INode *node, TimeValue t, bool relative);
 
-// The rest pose of a bone at time 0, its rotation through the Euler round trip the files carry.
+// The pose of a bone at time 0 as the motion sampler sees it: relative to its host parent for a
+// non-root bone once a root bone was seen.
+BonePose BoneStartPose(INode *node, bool root);
+// The rest pose of a bone: the start pose with its rotation through the Euler round trip the files
+// and the engine bone carry.
 BonePose BoneRestPose(INode *node, bool root);
 
 // 1 when the record's bone starts a skeleton in ExportBone: the Biped body, a bone under the scene
