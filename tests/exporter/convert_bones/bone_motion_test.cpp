@@ -93,6 +93,16 @@ TEST_F(BoneMotionTest, SampleRateFiveKeysEveryFifthFrame) {
     EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 800, 1600, 2400, 3200}));
 }
 
+TEST_F(BoneMotionTest, RangeStartingAtTick100SnapsToFramesAfterItsFirstSample) {
+    scene.Host().SetAnimRange(Interval(100, 800));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTMCurve([](TimeValue t) { return At(float(t / 160), 0, 0); });
+    Record();
+    BuildPreviewBones();
+    // Tick 100 is still frame 0, the rest pose; the first change keys the rest pose at 0.
+    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 160, 320, 480, 640, 800}));
+}
+
 TEST_F(BoneMotionTest, BonesThatNeverMoveGetNoKeys) {
     scene.Host().SetAnimRange(Interval(0, 30 * 160));
     INode *root = scene.AddBoneHelper("Root").World(Pose(0.9f, Point3(1.0f, 2.0f, 3.0f), Point3(4.0f, 5.0f, 6.0f)));
