@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "kirocheck/bon_body.h"
+
 namespace kirocheck {
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 // One line per chunk kind whose body the checker reads, each reader in a file of its own.
 const BodyReaderEntry kBuiltInReaders[] = {
     {0, "none", nullptr},
+    {kTagBone, "bone", ReadBoneChunkBody},
 };
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST_F(FilesTest, FlagsAndCountAreWrittenLast) {
     CountChunk(header, HDR_SKELETON);
     ASSERT_TRUE(FinishExportFile(out, header));
     const Bytes written = ReadBack("late.act");
-    const kirocheck::CheckResult check = kirocheck::CheckBytes(written);
+    // The body is a placeholder: the frame alone is checked.
+    const kirocheck::CheckResult check = kirocheck::CheckBytes(written, kirocheck::BodyReaderRegistry());
     ASSERT_TRUE(check.ok) << check.message;
     EXPECT_EQ(check.frame->flags, HDR_ACT_BASE | HDR_SKELETON);
     EXPECT_EQ(check.frame->chunks.at(0).size, 24u);
@@ -163,7 +164,8 @@ TEST_F(FilesTest, ChunkSizesReachTheNextTag) {
         CountChunk(header, c.bit);
     }
     ASSERT_TRUE(FinishExportFile(out, header));
-    const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath("many.scn"));
+    // The bodies are placeholders: the frame alone is checked.
+    const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath("many.scn"), kirocheck::BodyReaderRegistry());
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunks.size(), 7u);
     for (size_t i = 0; i < 7; ++i) {

@@ -73,7 +73,8 @@ TEST(KirocheckFrame, WellFormedFilesPass) {
         {"skinned mesh", skinned, {"skinned mesh file (SKN)", "BASE MESH DITHER\n", "@32 MSH size 21"}},
     };
     for (const Case &c : cases) {
-        const CheckResult result = CheckBytes(c.file.bytes);
+        // The bodies are placeholders: the frame alone is checked.
+        const CheckResult result = CheckBytes(c.file.bytes, kirocheck::BodyReaderRegistry());
         ASSERT_TRUE(result.ok) << c.name << ": " << result.message;
         EXPECT_EQ(result.frame->chunks.size(), result.frame->chunkCount) << c.name;
         for (const std::string &line : c.lines) {
