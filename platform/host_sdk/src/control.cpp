@@ -6,6 +6,8 @@
 
 Control::Control(Class_ID cid, SClass_ID superClass) : classId(cid), superClassId(superClass) {}
 
+IKeyControl::~IKeyControl() = default;
+
 Control::~Control() {
     delete position;
     delete rotation;
