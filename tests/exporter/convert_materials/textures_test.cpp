@@ -9,6 +9,7 @@
 #include "convert/texture_convert.h"
 #include "convert_fixture.h"
 #include "files/file_routines.h"
+#include "png16.h"
 
 namespace convert_test {
 namespace {
@@ -51,6 +52,28 @@ TEST_F(TexturesTest, PreviewImageKeepsEveryChannelValue) {
         EXPECT_EQ(texture->fileSize, int32_t(std::filesystem::file_size(PosixPath(file))));
         EXPECT_EQ(record->engineMaterial->slots[0].texture, texture->image);
     }
+}
+
+// 16-bit channels round to nearest 8-bit values: c x 255 / 65536, ties to even (32768 is 127.5).
+// Green carries 65535 - c, whose bytes were reckoned apart.
+TEST_F(TexturesTest, SixteenBitChannelsRoundToNearest) {
+    const struct {
+        uint16_t channel;
+        uint32_t expected, mirrored;
+    } cases[] = {{0, 0, 255},       {128, 0, 254},     {129, 1, 254},     {385, 1, 253},
+                 {386, 2, 253},     {32767, 127, 128}, {32768, 128, 127}, {32896, 128, 127},
+                 {65279, 254, 1},   {65535, 255, 0}};
+    std::vector<Rgb16> pixels;
+    std::vector<uint32_t> expected;
+    for (const auto &c : cases) {
+        pixels.push_back(Rgb16{c.channel, uint16_t(65535 - c.channel), c.channel});
+        expected.push_back((c.expected << 16) | (c.mirrored << 8) | c.expected);
+    }
+    WritePng16(PosixPath("deep.png"), int(std::size(cases)), 1, pixels);
+    PreviewMaterial("Deep", Win32Path("deep.png"), "");
+    ExportTextures(1);
+    ASSERT_NE(theExporterUtility.textures[0]->image, nullptr);
+    EXPECT_EQ(Texels(theExporterUtility.textures[0]->image), expected);
 }
 
 // Power-of-two images wrap; others keep their size and do not.
