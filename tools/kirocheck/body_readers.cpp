@@ -4,6 +4,8 @@
 #include <span>
 
 #include "kirocheck/bon_body.h"
+#include "kirocheck/mat_body.h"
+#include "kirocheck/tex_body.h"
 
 namespace kirocheck {
 
@@ -13,6 +15,8 @@ namespace {
 const BodyReaderEntry kBuiltInReaders[] = {
     {0, "none", nullptr},
     {kTagBone, "bone", ReadBoneChunkBody},
+    {0x0154414D, "MAT", ReadMaterialChunk},
+    {0x01584554, "TEX", ReadTextureChunk},
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "bitmap.h"
 #include "color.h"
 #include "imtl.h"
 #include "interval.h"
@@ -101,9 +103,14 @@ public:
 
     MCHAR *GetMapName() { return mapName.data(); }
     void SetMapName(const char *fileName) { mapName = fileName; }
+    // The image of the map's file at t, loaded when first asked for (PNG, BMP, TGA or JPEG) and kept by
+    // the map until its file name changes; null when the file is missing or cannot be decoded.
+    Bitmap *GetBitmap(TimeValue t);
 
 private:
     MSTR mapName;
+    std::unique_ptr<Bitmap> bitmap;
+    MSTR bitmapName;  // the file the kept image came from
 };
 
 HSDK_API BitmapTex *NewDefaultBitmapTex();
