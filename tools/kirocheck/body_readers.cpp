@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "kirocheck/msh_body.h"
+
 namespace kirocheck {
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 // One line per chunk kind whose body the checker reads, each reader in a file of its own.
 const BodyReaderEntry kBuiltInReaders[] = {
     {0, "none", nullptr},
+    {0x0148534D, "MSH", ReadMeshChunkBody},
 };
 
 }  // namespace
