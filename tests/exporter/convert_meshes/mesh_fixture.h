@@ -27,6 +27,7 @@
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/msh_body.h"
 #include "plugin/exporter_utility.h"
+#include "scene/names.h"
 #include "scene/record_tables.h"
 
 namespace meshes_test {
