@@ -109,11 +109,12 @@ TEST_F(MeshPreview, MirroredNodeKeepsItsOutsideAndCullingNodesKeepTheirMode) {
 
 // Nodes that give no engine mesh leave nothing behind that later steps could attach to.
 TEST_F(MeshPreview, NoEngineMeshNoEngineObject) {
-    scene.AddMesh("NoFaces", 3, 0);
+    INode *noFaces = scene.AddMesh("NoFaces", 3, 0);
     scene.AddUnconvertible("Shape");
-    Record();
     StartEngine();
-    NodeRecord *record = Node("NoFaces");
+    NodeRecord faceless{};  // the walk records no such node; a record made by hand still must not break
+    faceless.node = noFaces;
+    NodeRecord *record = &faceless;
     record->engineObject = reinterpret_cast<void *>(0x1);  // stale from an earlier build
     EXPECT_EQ(ExportMeshChunk(record, 1), 0);
     EXPECT_EQ(record->engineObject, nullptr);
