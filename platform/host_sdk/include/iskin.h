@@ -13,7 +13,7 @@
 // The modifier's data for one node; it belongs to the modifier.
 class HSDK_API ISkinContextData {
 public:
-    virtual ~ISkinContextData() = default;
+    virtual ~ISkinContextData();  // defined in the library, as ISkin's
     virtual int GetNumPoints() = 0;
     virtual int GetNumAssignedBones(int point) = 0;
     // The bone's index in the modifier's bone list (GetBone).
@@ -23,7 +23,7 @@ public:
 
 class HSDK_API ISkin {
 public:
-    virtual ~ISkin() = default;
+    virtual ~ISkin();
     virtual int GetNumBones() = 0;
     virtual INode *GetBone(int index) = 0;
     virtual ISkinContextData *GetContextInterface(INode *node) = 0;

@@ -11,6 +11,8 @@
 #define PHYSIQUE_CLASS_ID_A 0x00000100
 #define PHYSIQUE_CLASS_ID_B 0x00000000
 
+// The interfaces' destructors are defined in the library, so their type information lives there alone.
+
 // Vertex types of GetVertexType.
 #define RIGID_TYPE 1
 #define DEFORMABLE_TYPE 2
@@ -19,19 +21,21 @@
 
 class HSDK_API IPhyVertexExport {
 public:
-    virtual ~IPhyVertexExport() = default;
+    virtual ~IPhyVertexExport();
     virtual int GetVertexType() = 0;
 };
 
 // A vertex moved by one bone.
 class HSDK_API IPhyRigidVertex : public IPhyVertexExport {
 public:
+    ~IPhyRigidVertex() override;
     virtual INode *GetNode() = 0;
 };
 
 // A vertex moved by several bones with weights.
 class HSDK_API IPhyBlendedRigidVertex : public IPhyVertexExport {
 public:
+    ~IPhyBlendedRigidVertex() override;
     virtual int GetNumberNodes() = 0;
     virtual INode *GetNode(int index) = 0;
     virtual float GetWeight(int index) = 0;
@@ -40,7 +44,7 @@ public:
 // The modifier's data for one node; vertex interfaces are given back through ReleaseVertexInterface.
 class HSDK_API IPhyContextExport {
 public:
-    virtual ~IPhyContextExport() = default;
+    virtual ~IPhyContextExport();
     virtual void ConvertToRigid(BOOL flag) = 0;
     virtual void AllowBlending(BOOL flag) = 0;
     virtual int GetNumberVertices() = 0;
@@ -50,7 +54,7 @@ public:
 
 class HSDK_API IPhysiqueExport {
 public:
-    virtual ~IPhysiqueExport() = default;
+    virtual ~IPhysiqueExport();
     // The context of a node the modifier is applied to, or null; given back through ReleaseContextInterface.
     virtual IPhyContextExport *GetContextInterface(INode *node) = 0;
     virtual void ReleaseContextInterface(IPhyContextExport *context) = 0;

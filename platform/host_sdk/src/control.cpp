@@ -106,3 +106,5 @@ void Control::SetRollController(Control *c) {
     if (c != roll) delete roll;
     roll = c;
 }
+
+IKeyControl::~IKeyControl() = default;

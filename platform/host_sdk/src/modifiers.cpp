@@ -36,6 +36,14 @@ Object *IDerivedObject::FindBaseObject() const {
     return object;
 }
 
+IPhyVertexExport::~IPhyVertexExport() = default;
+IPhyRigidVertex::~IPhyRigidVertex() = default;
+IPhyBlendedRigidVertex::~IPhyBlendedRigidVertex() = default;
+IPhyContextExport::~IPhyContextExport() = default;
+IPhysiqueExport::~IPhysiqueExport() = default;
+ISkinContextData::~ISkinContextData() = default;
+ISkin::~ISkin() = default;
+
 // --- Physique -------------------------------------------------------------------------------------
 
 namespace {
