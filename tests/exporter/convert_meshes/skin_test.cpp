@@ -286,8 +286,40 @@ TEST_F(SkinTest, PreviewBindsTheSkeleton) {
     EXPECT_NEAR(mesh->skinWeights[1].weights[0], 0.7f, 1e-6f);
     EXPECT_EQ(mesh->modelMatrix.m[0][3], 0.0f);
     EXPECT_EQ(mesh->modelMatrix.m[1][3], 0.0f);
+    // Bone spheres around the world positions of the vertices each bone moves: B2 moves vertex 1,
+    // B1 vertices 1 and 2.
+    const BVSphere *b2Sphere = skeleton->bones[2]->sphere;
+    EXPECT_EQ(b2Sphere->centre.x, 11.0f);
+    EXPECT_EQ(b2Sphere->radius, 0.0f);
+    const BVSphere *b1Sphere = skeleton->bones[1]->sphere;
+    EXPECT_EQ(b1Sphere->centre.x, 11.5f);
+    EXPECT_EQ(b1Sphere->centre.y, 32.0f);
+    EXPECT_NEAR(b1Sphere->radius, 0.5f, 1e-6f);
     EXPECT_EQ(record->keyTrack[KEY_TRACK_NODE], NO_KEY_TRACK);
     EXPECT_EQ(utility.nodeTracks.count, 0);
+    ExpectBalanced(*physique);
+}
+
+// A bone without an index that fits a record byte moves nothing: its links are dropped before the
+// selection, and the rest keep their order.
+TEST_F(SkinTest, FileLinksOfUnnumberedBonesAreDropped) {
+    AddBones();
+    INode *stray = scene.AddBoneHelper("Stray").Under(root);
+    auto *physique = new PhysiqueModifier;
+    physique->AddBlendedVertex({{b1, 0.2f}, {b2, 0.5f}, {b3, 0.3f}});
+    physique->AddBlendedVertex({{stray, 0.9f}, {b1, 0.1f}});
+    physique->AddRigidVertex(b3);
+    AddModifiedMesh("Skinned", 3, {physique});
+    Record();
+    NumberBones();
+    Node("B2")->boneIndex = 255;     // beyond a record byte
+    Node("Stray")->boneIndex = -1;   // never numbered
+    utility.SkinWanted = 1;
+    const WrittenChunk chunk = WriteChunk(Node("Skinned"));
+    ASSERT_EQ(chunk.flags, MSH_SKIN_BLOCK);
+    ExpectRecord(chunk.body.skin[0], {0.3f, 0.2f, 0}, {3, 1, 0xFF, 0xFF});
+    ExpectRecord(chunk.body.skin[1], {0.1f, 0, 0}, {1, 0xFF, 0xFF, 0xFF});
+    ExpectRecord(chunk.body.skin[2], {1, 0, 0}, {3, 0xFF, 0xFF, 0xFF});
     ExpectBalanced(*physique);
 }
 
