@@ -32,6 +32,9 @@ constexpr bool AssertTableIndices = Host3Variant || Host4Variant;
 // Host 3 has no bone object; the bone helper object is a bone in every host.
 constexpr bool HasBoneObject = !Host3Variant;
 
+// Skin weights come from the Physique modifier in every build, and from the Skin modifier after host 3.
+constexpr bool SkinModifierRecognised = !Host3Variant;
+
 // Adds a rollup page to the host's command panel, with the standard category where the host has them.
 inline HWND AddRollupPage(Interface *ip, HINSTANCE instance, int dialog, DLGPROC procedure, const char *title) {
     MCHAR *titleText = const_cast<MCHAR *>(title);

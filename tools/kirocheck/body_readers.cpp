@@ -6,6 +6,7 @@
 #include "kirocheck/bon_body.h"
 #include "kirocheck/mat_body.h"
 #include "kirocheck/tex_body.h"
+#include "kirocheck/msh_body.h"
 
 namespace kirocheck {
 
@@ -17,6 +18,7 @@ const BodyReaderEntry kBuiltInReaders[] = {
     {kTagBone, "bone", ReadBoneChunkBody},
     {0x0154414D, "MAT", ReadMaterialChunk},
     {0x01584554, "TEX", ReadTextureChunk},
+    {0x0148534D, "MSH", ReadMeshChunkBody},
 };
 
 }  // namespace

@@ -42,6 +42,8 @@ public:
     void SetWireColor(DWORD color) { wireColor = color; }
     float GetVisibility(TimeValue t, Interval *valid = nullptr) const;
     void SetVisibility(TimeValue t, float vis) { (void)t; visibility = vis; }
+    BOOL GetBackCull() const { return backCull ? TRUE : FALSE; }  // the back-face culling display property
+    void SetBackCull(BOOL onOff) { backCull = onOff != 0; }
 
     // Material, object, target, controllers.
     Mtl *GetMtl() const { return mtl; }
@@ -84,4 +86,5 @@ private:
     float visibility = 1.0f;
     Matrix3 localTM;
     Matrix3 objectOffset;
+    bool backCull = false;
 };

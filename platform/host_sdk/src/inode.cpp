@@ -1,5 +1,6 @@
 // Host SDK stand-in: the scene tree's nodes.
 #include "inode.h"
+#include "modstack.h"
 
 INode::INode(const char *text, bool root) : name(text), isRoot(root) {}
 
@@ -79,7 +80,12 @@ void INode::SetObjectRef(Object *o) {
 const ObjectState &INode::EvalWorldState(TimeValue time, BOOL evalHidden) {
     (void)time;
     (void)evalHidden;
-    state = ObjectState(object);
+    // A derived object evaluates to the object at the bottom of its pipeline.
+    Object *evaluated = object;
+    if (evaluated != nullptr && evaluated->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
+        evaluated = static_cast<IDerivedObject *>(evaluated)->FindBaseObject();
+    }
+    state = ObjectState(evaluated);
     return state;
 }
 

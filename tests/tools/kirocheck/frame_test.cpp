@@ -13,6 +13,9 @@ namespace {
 
 using kirocheck::CheckBytes;
 using kirocheck::CheckResult;
+
+// The bodies here are placeholders: only the frame is checked, every body is skipped.
+const kirocheck::BodyReaderRegistry kFrameOnly;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::PutU32;
 // The frames built here carry placeholder bodies: only the frame is checked.
