@@ -12,9 +12,6 @@
 #include "kirocheck/check.h"
 #include "exporter/files/files_fixture.h"
 
-// The bodies here are placeholders: only the frame is checked, every body is skipped.
-const kirocheck::BodyReaderRegistry kFrameOnly;
-
 namespace {
 
 using files_test::FilesTest;

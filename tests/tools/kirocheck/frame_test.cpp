@@ -18,8 +18,6 @@ using kirocheck::CheckResult;
 const kirocheck::BodyReaderRegistry kFrameOnly;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::PutU32;
-// The frames built here carry placeholder bodies: only the frame is checked.
-const kirocheck::BodyReaderRegistry kFrameOnly;
 
 constexpr uint32_t kBase = 0x01008000;
 
