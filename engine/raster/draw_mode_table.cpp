@@ -1,8 +1,8 @@
 // The DrawModeTable: five blocks of 128 entries and the selector that picks a block.
 //
-// The wire entries are drawn by the line routines (render/wire_triangles.h).
+// The wire entries are drawn by the line routines.
 #include "raster/draw_mode_table.h"
-#include "render/wire_triangles.h"
+#include "raster/triangle_entries.h"
 
 void DrawEmptyTriangle(const MeshPolygon *, const MeshVertex *) {}
 

@@ -1,11 +1,11 @@
 // The flat triangle without depth buffer: one face colour over the triangle.
 #include "raster/blend.h"
 #include "raster/raster_state.h"
+#include "raster/render_target.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 void DrawFlatTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const Viewport *viewport = CurrentViewport;

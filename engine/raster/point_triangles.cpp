@@ -3,8 +3,8 @@
 #include "kiro/material.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/render_target.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 

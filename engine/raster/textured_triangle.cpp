@@ -4,6 +4,7 @@
 #include "raster/blend.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
+#include "raster/render_target.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/texture_binding.h"
@@ -12,7 +13,6 @@
 #include "raster/textured_span.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "kiro/camera.h"
 #include "kiro/material.h"
 #include "kiro/viewport.h"
+#include "raster/render_target.h"
 #include "render/clipper.h"
-#include "render/render_state.h"
 
 ClipperState Clipper;
 

@@ -4,10 +4,9 @@
 #include "kiro/light.h"
 #include "kiro/renderer.h"
 #include "kiro/sort.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/mesh_processors.h"
 #include "render/projection.h"
-#include "render/render_state.h"
 #include "render/scene_pass.h"
 
 namespace {
@@ -19,16 +18,16 @@ int32_t QueueMeshOfKind(Mesh *mesh) {
     const int32_t lit = (mesh->flags & MeshShadeMask) == MeshShadeUnlit ? 0 : 1;
     switch (mesh->kind) {
     case MeshKindRigid:
-        SetupMeshProjection(mesh, FrameViewport, FrameCamera);
+        SetupMeshProjection(mesh, CurrentViewport, CurrentCamera);
         return MeshProcessorTable[0 + lit](mesh);
     case MeshKindSkinned:
         CalcSkeletonPose(mesh);
         if (mesh->flags & MeshFlagCulled) return 0;
-        SkinAndProjectMesh(mesh, FrameViewport, FrameCamera);
+        SkinAndProjectMesh(mesh, CurrentViewport, CurrentCamera);
         CalcSkinnedFaceNormals(mesh);
         return MeshProcessorTable[2 + lit](mesh);
     case MeshKindBillboard:
-        SetupMeshProjection(mesh, FrameViewport, FrameCamera);
+        SetupMeshProjection(mesh, CurrentViewport, CurrentCamera);
         return MeshProcessorTable[4 + lit](mesh);
     default:
         return 0;
@@ -58,15 +57,15 @@ void BuildRenderQueueNode(Scene *scene, NodeHeader *node) {
 }
 
 int32_t BuildRenderQueue(Scene *scene) {
-    Camera *camera = FrameCamera;
+    Camera *camera = CurrentCamera;
     CopyWorkingPositions(scene, camera);
     CalcSceneWorldMatrices(scene);
-    AdjustCameraFocale(FrameViewport, camera);
+    AdjustCameraFocale(CurrentViewport, camera);
     UpdateCameraViewMatrix(camera);
     CalcModelViewMatrices(scene);
 
     const int32_t count = scene->meshes.count;
-    const bool depthBuffered = (FrameViewport->flags & VIEWPORT_DEPTH_BUFFER) != 0;
+    const bool depthBuffered = (CurrentViewport->flags & VIEWPORT_DEPTH_BUFFER) != 0;
     if (depthBuffered) {
         // Nearest top-level mesh first, starting from last frame's order: an unchanged order costs one pass.
         for (int32_t i = 0; i < count; ++i) {
@@ -99,10 +98,7 @@ KIRO_API void DrawScene(Scene *scene) {
     }
     Camera *camera = SearchCameraByIndex(scene, scene->activeCamera);
     if (camera == nullptr) return;  // an active index that names no camera draws nothing
-    FrameViewport = viewport;
-    FrameCamera = camera;
     SetRenderInfos(viewport, camera);
-    GetClipperInfos(&FrameClipRect.xmin, &FrameClipRect.xmax, &FrameClipRect.ymin, &FrameClipRect.ymax);
     scene->queuedPolygonCount = 0;
     const bool depthBuffered = (viewport->flags & VIEWPORT_DEPTH_BUFFER) != 0;
     StartRenderQueue(scene->queueStart, scene->totalPolygonCount, depthBuffered);

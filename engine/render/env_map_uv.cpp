@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kiro/skeleton.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/projection.h"
 
 namespace {
@@ -22,7 +22,7 @@ void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
 }
 
 void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
-    const Matrix3x4 &view = FrameCamera->viewMatrix;
+    const Matrix3x4 &view = CurrentCamera->viewMatrix;
     const Skeleton *skeleton = mesh->skeleton;
     const bool bound = skeleton != nullptr && skeleton->bones != nullptr && mesh->skinWeights != nullptr;
     for (int corner = 0; corner < 3; ++corner) {

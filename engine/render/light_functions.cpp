@@ -10,7 +10,7 @@
 
 #include "core/quaternion.h"
 #include "kiro/camera.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/lighting_context.h"
 
 LightingContext Lighting;
@@ -53,7 +53,7 @@ inline void AddHalfwaySpecular(const Vector3 &h, const Vector3 &n, float a) {
 template <bool Back>
 void LightOmni(const Light *light, const Vector3 &n) {
     const Vector3 &p = *Lighting.point;
-    const Vector3 &eye = FrameCamera->eyeLighting;
+    const Vector3 &eye = CurrentCamera->eyeLighting;
     const Vector3 d = Back ? Sub(light->lightingPosition, p) : Sub(p, light->lightingPosition);
     const float t = Dot(n, d);
     if (t < 0.0f) return;
@@ -68,7 +68,7 @@ void LightOmni(const Light *light, const Vector3 &n) {
 template <bool Back>
 void LightOmniAtten(const Light *light, const Vector3 &n) {
     const Vector3 &p = *Lighting.point;
-    const Vector3 &eye = FrameCamera->eyeLighting;
+    const Vector3 &eye = CurrentCamera->eyeLighting;
     const Vector3 d = Back ? Sub(light->lightingPosition, p) : Sub(p, light->lightingPosition);
     const float t = Dot(n, d);
     if (t < 0.0f) return;
@@ -93,7 +93,7 @@ void LightOmniAtten(const Light *light, const Vector3 &n) {
 template <bool Back>
 void LightDirect(const Light *light, const Vector3 &n) {
     const Vector3 &p = *Lighting.point;
-    const Vector3 &eye = FrameCamera->eyeLighting;
+    const Vector3 &eye = CurrentCamera->eyeLighting;
     const Vector3 &direction = light->lightingDirection;
     const float q = Dot(direction, n);
     if (Back ? q >= 0.0f : q < 0.0f) return;

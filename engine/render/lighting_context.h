@@ -5,7 +5,7 @@
 // Each function adds one light's contribution at the lighting point; the driver turns the sums into
 // packed colours. Everything is in the lighting space of the mesh being shaded (model space for rigid
 // and billboard meshes, world space for skinned ones), including the eye
-// the specular terms look from: FrameCamera's eyeLighting.
+// the specular terms look from: CurrentCamera's eyeLighting.
 #pragma once
 
 #include <array>

@@ -11,8 +11,8 @@
 #include "kiro/light.h"
 #include "kiro/material.h"
 #include "kiro/skeleton.h"
+#include "raster/render_target.h"
 #include "render/corner_shades.h"
-#include "render/frame_state.h"
 #include "render/lighting_context.h"
 #include "render/shading.h"
 
@@ -179,7 +179,7 @@ void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderF
         if (SeparatesSpecular(*renderFlags, material)) *renderFlags |= SeparateSpecularBit;
         if ((*renderFlags & MeshTextureMask) == MeshTextureSlot2) {
             // Environment-map coordinates from the view-space x and y of the blended normal.
-            const Matrix3x4 &view = FrameCamera->viewMatrix;
+            const Matrix3x4 &view = CurrentCamera->viewMatrix;
             const Vector3 &n = corner.normal;
             polygon->corners[k].u1 = view.m[0][0] * n.x + view.m[0][1] * n.y + view.m[0][2] * n.z;
             polygon->corners[k].v1 = view.m[1][0] * n.x + view.m[1][1] * n.y + view.m[1][2] * n.z;

@@ -4,8 +4,8 @@
 
 #include "kiro/camera.h"
 #include "kiro/mesh.h"
+#include "raster/render_target.h"
 #include "render/line_state.h"
-#include "render/render_state.h"
 
 namespace {
 

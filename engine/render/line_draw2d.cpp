@@ -1,8 +1,8 @@
 // DrawLine2D: a line in screen pixels, clipped to the whole frame buffer, one pixel wide through the
 // rasteriser of its kind or wider as a thick line.
 #include "kiro/draw2d.h"
+#include "raster/render_target.h"
 #include "render/line_state.h"
-#include "render/render_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/render_target.h"
 #include "render/line_state.h"
-#include "render/render_state.h"
 
 namespace {
 

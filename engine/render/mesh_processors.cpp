@@ -7,8 +7,8 @@
 
 #include "kiro/camera.h"
 #include "kiro/material.h"
+#include "raster/render_target.h"
 #include "render/corner_shades.h"
-#include "render/frame_state.h"
 #include "render/mesh_processors.h"
 #include "render/projection.h"
 #include "render/shading.h"
@@ -58,7 +58,7 @@ template <int32_t Kind, bool Lit, bool DepthBuffered>
 int32_t QueueMesh(Mesh *mesh) {
     constexpr bool Skinned = Kind == MeshKindSkinned;
     constexpr bool Billboard = Kind == MeshKindBillboard;
-    Camera *camera = FrameCamera;
+    Camera *camera = CurrentCamera;
     // Skinned positions are already in world space, so their lighting space is world space.
     const Vector3 eye = Skinned ? camera->eyeWorking : EyeInModelSpace(mesh, camera->eyeWorking);
     camera->eyeLighting = eye;

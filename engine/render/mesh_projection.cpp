@@ -1,6 +1,6 @@
 // Lazy projection of rigid and billboard mesh vertices: a vertex is transformed when the first
 // triangle that uses it is queued, so vertices of rejected triangles and culled meshes cost nothing.
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/projection.h"
 
 ProjectionState MeshProjection;
@@ -43,7 +43,7 @@ inline void ProjectToScreen(MeshVertex *vertex, const Vector3 &p, float z) {
     const float y = Dot3(mv.m[1], p) + mv.m[1][3];
     vertex->viewPosition.y = y;
     vertex->screenY = y * (s * state.ySign) + state.centreY;
-    vertex->word |= ComputeScreenOutcode(vertex->screenX, vertex->screenY, FrameClipRect);
+    vertex->word |= ComputeScreenOutcode(vertex->screenX, vertex->screenY, CurrentClipper);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Model-view matrices of every mesh, billboard facing, and the frustum test of a mesh's bounding box.
 #include "kiro/camera.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/scene_pass.h"
 
 namespace {
@@ -51,7 +51,7 @@ inline float Dot3(const float *row, const Vector3 &p) { return row[0] * p.x + ro
 
 // Model-view matrix, facing and culling of one mesh node by its kind.
 void PlaceMesh(Mesh *mesh) {
-    const Matrix3x4 &view = FrameCamera->viewMatrix;
+    const Matrix3x4 &view = CurrentCamera->viewMatrix;
     switch (mesh->kind) {
     case MeshKindRigid:
         CalcModelViewMatrix(&mesh->worldMatrix, &view, &mesh->modelViewMatrix);
@@ -75,10 +75,10 @@ void PlaceMesh(Mesh *mesh) {
 void CullMeshBox(Mesh *mesh) {
     const Mesh *box = mesh->box;
     if (box == nullptr) return;  // a mesh without box is never culled
-    const Camera *camera = FrameCamera;
-    const Viewport *viewport = FrameViewport;
+    const Camera *camera = CurrentCamera;
+    const Viewport *viewport = CurrentViewport;
     const Matrix3x4 &mv = mesh->modelViewMatrix;
-    const FrameClipRectangle &rect = FrameClipRect;
+    const ClipperInfo &rect = CurrentClipper;
     uint32_t common = 0xFFFFFFFFu;
     for (int32_t i = 0; i < box->vertexCount && i < 8; ++i) {
         const Vector3 &corner = box->vertices[i].modelPosition;

@@ -2,7 +2,7 @@
 // merged from the bones' spheres, and the frustum test of that sphere.
 #include "kiro/bounds.h"
 #include "kiro/camera.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/scene_pass.h"
 
 namespace {
@@ -62,8 +62,8 @@ void CalcSkeletonPose(Mesh *mesh) {
     }
     if (sphere == nullptr) return;  // nothing to test against the frustum
 
-    const Camera *camera = FrameCamera;
-    const Viewport *viewport = FrameViewport;
+    const Camera *camera = CurrentCamera;
+    const Viewport *viewport = CurrentViewport;
     const Matrix3x4 &view = camera->viewMatrix;
     const Vector3 d = {sphere->centre.x - view.m[0][3], sphere->centre.y - view.m[1][3], sphere->centre.z - view.m[2][3]};
     const float z = Dot3(view.m[2], d);
@@ -79,6 +79,6 @@ void CalcSkeletonPose(Mesh *mesh) {
     const float r = s * sphere->radius;
     const float x = Dot3(view.m[0], d) * s + viewport->centreX;
     const float y = Dot3(view.m[1], d) * s * viewport->ySign + viewport->centreY;
-    const FrameClipRectangle &rect = FrameClipRect;
+    const ClipperInfo &rect = CurrentClipper;
     if (x + r < rect.xmin || x - r > rect.xmax || y + r < rect.ymin || y - r > rect.ymax) mesh->flags |= MeshFlagCulled;
 }

@@ -1,7 +1,7 @@
 // Skinning and projection of a whole skinned mesh: every vertex is blended from up to three bones'
 // skinning matrices into world space, then taken to view space and onto the screen.
 #include "kiro/skeleton.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/projection.h"
 
 namespace {
@@ -57,7 +57,7 @@ void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport, const Camera *came
             const float s = focal / vz;
             vertex->screenX = vx * s + viewport->centreX;
             vertex->screenY = vy * s * viewport->ySign + viewport->centreY;
-            vertex->word |= ComputeScreenOutcode(vertex->screenX, vertex->screenY, FrameClipRect);
+            vertex->word |= ComputeScreenOutcode(vertex->screenX, vertex->screenY, CurrentClipper);
         }
     }
 }

@@ -9,7 +9,7 @@
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"
 #include "raster/textured_fillers.h"
-#include "render/wire_triangles.h"
+#include "raster/triangle_entries.h"
 
 namespace {
 

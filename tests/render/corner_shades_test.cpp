@@ -10,8 +10,8 @@
 #include "kiro/light.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
+#include "raster/render_target.h"
 #include "render/corner_shades.h"
-#include "render/frame_state.h"
 #include "render/shading.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
         InitFastSqrtTable();
         camera.eyeLighting = {0.0f, 0.0f, -10.0f};
         camera.viewMatrix = Identity();
-        FrameCamera = &camera;
+        CurrentCamera = &camera;
 
         const Vector3 positions[4] = {{1.0f, 2.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {-5.0f, 3.0f, 1.0f}};
         for (int v = 0; v < 4; ++v) vertices[v].modelPosition = vertices[v].worldPosition = positions[v];
@@ -86,7 +86,7 @@ protected:
         }
         SetupMeshLights(&mesh);
     }
-    void TearDown() override { FrameCamera = nullptr; }
+    void TearDown() override { CurrentCamera = nullptr; }
 
     Lit Shade(int p) {
         uint32_t flags = MeshShadeGouraud | (p == Textured ? MeshTextureSlot0 : 0u);

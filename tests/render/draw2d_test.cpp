@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "draw_canvas.h"
+#include "raster/render_target.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "../examples/sample_scene.h"
 #include "core/camera.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/scene_pass.h"
 
 namespace {
@@ -49,10 +49,7 @@ struct DrawSceneFixture : ::testing::Test {
 
     // Sets up the frame state as DrawScene does, for calling the pass's stages one by one.
     void StartFrame() {
-        FrameViewport = viewport;
-        FrameCamera = camera;
         SetRenderInfos(viewport, camera);
-        GetClipperInfos(&FrameClipRect.xmin, &FrameClipRect.xmax, &FrameClipRect.ymin, &FrameClipRect.ymax);
         camera->eyeWorking = camera->eye;
         camera->targetWorking = camera->target;
         CalcSceneWorldMatrices(scene);

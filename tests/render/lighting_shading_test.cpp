@@ -16,7 +16,7 @@
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 #include "kiro/skeleton.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/lighting_context.h"
 #include "render/shading.h"
 
@@ -40,7 +40,7 @@ protected:
         InitFastSqrtTable();
         camera.eyeLighting = {0.0f, 0.0f, -10.0f};
         camera.viewMatrix = Identity();
-        FrameCamera = &camera;
+        CurrentCamera = &camera;
 
         vertices[0].modelPosition = {0.0f, 0.0f, 0.0f};
         vertices[1].modelPosition = {10.0f, 0.0f, 0.0f};
@@ -80,7 +80,7 @@ protected:
         material.specularLevel = 1.0f;
         material.shininess = 10.0f;
     }
-    void TearDown() override { FrameCamera = nullptr; }
+    void TearDown() override { CurrentCamera = nullptr; }
 
     Camera camera{};
     MeshVertex vertices[3]{};

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "draw_canvas.h"
+#include "raster/render_target.h"
+#include "raster/triangle_entries.h"
 #include "render/engine_start.h"
 #include "render/line_state.h"
-#include "render/render_state.h"
-#include "render/wire_triangles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"
 #include "kiro/viewport.h"
-#include "render/frame_state.h"
+#include "raster/render_target.h"
 #include "render/mesh_processors.h"
 #include "render/projection.h"
 
@@ -41,9 +41,9 @@ struct ProcessorFixture : ::testing::Test {
         camera.nearPlane = 10.0f;
         camera.farPlane = 1000.0f;
         camera.viewMatrix = Identity();
-        FrameViewport = &viewport;
-        FrameCamera = &camera;
-        FrameClipRect = {0.0f, 200.0f, 0.0f, 100.0f};
+        CurrentViewport = &viewport;
+        CurrentCamera = &camera;
+        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f};
     }
     void TearDown() override {
         for (Mesh *mesh : meshes) DeleteMesh(mesh);

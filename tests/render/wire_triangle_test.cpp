@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "../examples/sample_scene.h"
-#include "draw_canvas.h"
 #include "common/png_io.h"
+#include "draw_canvas.h"
+#include "raster/render_target.h"
+#include "raster/triangle_entries.h"
 #include "render/line_state.h"
-#include "render/render_state.h"
-#include "render/wire_triangles.h"
 
 namespace {
 
