@@ -1,7 +1,7 @@
 // Bounding spheres: the sphere around a set of points, and growing one sphere to enclose another.
 #include <cmath>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"

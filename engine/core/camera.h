@@ -6,10 +6,6 @@
 // Rebuilds the camera's direction and view matrix from its working eye and target and its roll.
 void UpdateCameraViewMatrix(Camera *camera);
 
-// out's rotation = b x a (out[i][j] = sum over k of b[i][k] a[k][j]); out's translation column is not
-// written. out may be a or b.
-void MultiplyMatrix3x3(const Matrix3x4 *a, const Matrix3x4 *b, Matrix3x4 *out);
-
 // The focal length in pixels for a picture of that half width and aspect factor (-1 for 4:3).
 float ComputeCameraFocal(float halfWidth, float aspect, float fovDegrees);
 

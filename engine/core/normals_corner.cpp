@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 #include "kiro/normals.h"

@@ -9,8 +9,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kInversePi = 0.31830987f;
 
-inline float Dot(const Quaternion &a, const Quaternion &b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 inline Quaternion AxisAsQuaternion(const Vector3 &axis) { return {axis.x, axis.y, axis.z, 0.0f}; }
 
 inline Quaternion Multiply(const Quaternion &a, const Quaternion &b) {

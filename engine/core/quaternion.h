@@ -1,11 +1,14 @@
-// The engine's quaternion, rotation-matrix, power-of-two and fast square-root routines (not
-// exported; the exporter calls some of them directly). CreateMatrixFromTo is in kiro/maths.h.
+// The engine's quaternion and rotation-matrix routines, with the vector and 3x3 helpers they build on
+// (not exported; the exporter calls some of them directly): the one header for the maths of rotations.
+// CreateMatrixFromTo is in kiro/maths.h; fast square roots in core/fast_sqrt.h, powers of two in
+// core/power_of_two.h.
 //
 // A rotation by angle a about the unit axis n is the quaternion (n sin(a/2), cos(a/2)).
 #pragma once
 
 #include <cstdint>
 
+#include "core/vector_maths.h"
 #include "kiro/maths.h"
 
 // Layout argument of CreateMatrixFromQuaternion: 1 writes the transpose, any other value the normal matrix.
@@ -24,9 +27,3 @@ void AlignQuaternion(const Quaternion *reference, Quaternion *q);               
 void CreateQuaternionFromAxisAngle(float angle, const Vector3 *axis, Quaternion *out); // axis used as given
 void GetQuaternionAxisAngle(const Quaternion *q, float *angle, Vector3 *axis);      // angle 0 to 2 pi; axis (0, 0, 0) without rotation
 void CreateMatrixFromQuaternion(const Quaternion *q, Matrix3x4 *m, int32_t layout); // all twelve entries; q need not be unit
-int32_t IsPowerOfTwo(uint32_t v);                                                   // 1 for 1, 2, 4 ... 2^31, else 0
-int32_t GetPowerOfTwoExponent(int32_t v);                                           // n for v = 2^n, -1 otherwise
-void InitFastRSqrtTable();                                                          // builds the table on the first call
-void InitFastSqrtTable();                                                           // builds the table on the first call
-float CalcFastRSqrt(float x);                                                       // about 1/sqrt(|x|), 10 mantissa bits
-float CalcFastSqrt(float x);                                                        // about sqrt(|x|), one refinement step

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "core/material_internal.h"
-#include "core/quaternion.h"
+#include "core/power_of_two.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 

@@ -50,7 +50,6 @@ KfTcbFactors FactorsOf(const KfKeyChannel *channel, int32_t i, const KfKeyInfo &
 
 Quaternion Scaled(const Quaternion &q, float s) { return Quaternion{q.x * s, q.y * s, q.z * s, q.w * s}; }
 Quaternion Sum(const Quaternion &a, const Quaternion &b) { return Quaternion{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-float Dot(const Quaternion &a, const Quaternion &b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 Quaternion KeyQuaternion(const KfKeyFrame &key) {
     return Quaternion{key.values.f[0], key.values.f[1], key.values.f[2], key.values.f[3]};

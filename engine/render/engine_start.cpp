@@ -3,7 +3,7 @@
 // Scenes belong to their clients and survive both calls; they are taken out of the global scene list
 // one by one (their links cleared), so that a scene a client still deletes afterwards finds itself
 // in no list and cannot reach freed or foreign neighbours.
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "core/scene_internal.h"
 #include "core/skeleton.h"
 #include "kiro/memory.h"

@@ -2,22 +2,17 @@
 // unit normal; the polygon clipper maps them onto the texture.
 #include <cmath>
 
+#include "core/vector_maths.h"
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
 #include "render/projection.h"
-
-namespace {
-
-inline float Dot3(const float *row, const Vector3 &n) { return row[0] * n.x + row[1] * n.y + row[2] * n.z; }
-
-}  // namespace
 
 void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
     const Matrix3x4 &mv = mesh->modelViewMatrix;
     for (int corner = 0; corner < 3; ++corner) {
         const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
-        polygon->corners[corner].u1 = Dot3(mv.m[0], n);
-        polygon->corners[corner].v1 = Dot3(mv.m[1], n);
+        polygon->corners[corner].u1 = DotRow(mv.m[0], n);
+        polygon->corners[corner].v1 = DotRow(mv.m[1], n);
     }
 }
 
@@ -38,9 +33,9 @@ void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
             const Bone *bone = skeleton->bones[boneIndex];
             const Matrix3x4 &c = bone->skinningMatrix;
             const float w = weight.weights[k];
-            blended.x += w * Dot3(c.m[0], n);
-            blended.y += w * Dot3(c.m[1], n);
-            blended.z += w * Dot3(c.m[2], n);
+            blended.x += w * DotRow(c.m[0], n);
+            blended.y += w * DotRow(c.m[1], n);
+            blended.z += w * DotRow(c.m[2], n);
         }
         const float length = std::sqrt(blended.x * blended.x + blended.y * blended.y + blended.z * blended.z);
         if (length != 0.0f) {
@@ -48,7 +43,7 @@ void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
         } else {
             blended = {1.0f, 1.0f, 1.0f};
         }
-        polygon->corners[corner].u1 = Dot3(view.m[0], blended);
-        polygon->corners[corner].v1 = Dot3(view.m[1], blended);
+        polygon->corners[corner].u1 = DotRow(view.m[0], blended);
+        polygon->corners[corner].v1 = DotRow(view.m[1], blended);
     }
 }

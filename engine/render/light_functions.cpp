@@ -8,7 +8,8 @@
 #include <cmath>
 #include <utility>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
+#include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "raster/render_target.h"
 #include "render/lighting_context.h"
@@ -16,11 +17,6 @@
 LightingContext Lighting;
 
 namespace {
-
-inline float Dot(const Vector3 &a, const Vector3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vector3 Sub(const Vector3 &a, const Vector3 &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vector3 Add(const Vector3 &a, const Vector3 &b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vector3 Scale(const Vector3 &a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 
 // q to the power of the shininess, for q >= 0: a shininess of 0 gives 1 even for q = 0.
 inline float PowerTerm(float q) {

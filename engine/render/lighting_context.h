@@ -62,6 +62,5 @@ void LightVertexDirectBack(const Light *light, const PolygonPlane *surface);
 void LightVertexDirectSidedBack(const Light *light, const PolygonPlane *surface);
 
 // Vector helpers of the light set-up.
-float DotVector3(const Vector3 *a, const Vector3 *b);  // a . b
 void SubtractVector3(Vector3 *a, const Vector3 *b);    // a = a - b
 void NormalizeVector3(Vector3 *v);                     // v x CalcFastRSqrt(v . v)

@@ -1,7 +1,8 @@
 // Bringing a mesh's lights into its lighting space once per mesh and frame, so that the per-face and
 // per-corner work needs no matrix product: model space for rigid and billboard meshes, world space for
 // skinned meshes (their vertices are skinned into world space).
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
+#include "core/vector_maths.h"
 #include "kiro/light.h"
 #include "kiro/mesh.h"
 #include "render/lighting_context.h"
@@ -28,7 +29,7 @@ void SetupInModelSpace(const Mesh *mesh, Light *light, uint32_t type) {
     const Vector3 target = IntoModelSpace(mesh, light->targetWorking);
     Vector3 direction = {target.x - light->lightingPosition.x, target.y - light->lightingPosition.y,
                          target.z - light->lightingPosition.z};
-    const float scale = CalcFastRSqrt(DotVector3(&direction, &direction));
+    const float scale = CalcFastRSqrt(Dot(direction, direction));
     light->lightingDirection = {direction.x * scale, direction.y * scale, direction.z * scale};
 }
 
@@ -42,8 +43,6 @@ void SetupInWorldSpace(Light *light, uint32_t type) {
 
 }  // namespace
 
-float DotVector3(const Vector3 *a, const Vector3 *b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
-
 void SubtractVector3(Vector3 *a, const Vector3 *b) {
     a->x -= b->x;
     a->y -= b->y;
@@ -51,7 +50,7 @@ void SubtractVector3(Vector3 *a, const Vector3 *b) {
 }
 
 void NormalizeVector3(Vector3 *v) {
-    const float scale = CalcFastRSqrt(DotVector3(v, v));
+    const float scale = CalcFastRSqrt(Dot(*v, *v));
     v->x *= scale;
     v->y *= scale;
     v->z *= scale;

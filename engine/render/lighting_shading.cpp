@@ -6,7 +6,7 @@
 // Textured faces take their diffuse colour from the texels, so the light sums are scaled to 255 and
 // a highlight is kept apart in the specular words; the Gouraud drivers then set bit 17 so that the
 // triangle family that adds the specular colours draws them.
-#include "core/quaternion.h"
+
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"

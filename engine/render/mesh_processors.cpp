@@ -5,6 +5,7 @@
 // meshes) or wholly beyond one clip plane, give it its colours, and queue it with its render flags.
 #include <cmath>
 
+#include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "kiro/material.h"
 #include "raster/render_target.h"
@@ -24,7 +25,6 @@ constexpr uint32_t BackSideBit = PolygonFlagBackSide;
 constexpr uint32_t ProcessorMask = LitFlagMask | AntialiasBit;     // 0x7F00047
 constexpr uint32_t CullBoth = MeshCullBoth;
 
-inline float Dot(const Vector3 &a, const Vector3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The eye in the mesh's model space: W.R transposed applied to (eye - W.t).
 Vector3 EyeInModelSpace(const Mesh *mesh, const Vector3 &eye) {

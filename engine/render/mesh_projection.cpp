@@ -1,5 +1,6 @@
 // Lazy projection of rigid and billboard mesh vertices: a vertex is transformed when the first
 // triangle that uses it is queued, so vertices of rejected triangles and culled meshes cost nothing.
+#include "core/vector_maths.h"
 #include "raster/render_target.h"
 #include "render/projection.h"
 
@@ -7,7 +8,6 @@ ProjectionState MeshProjection;
 
 namespace {
 
-inline float Dot3(const float *row, const Vector3 &p) { return row[0] * p.x + row[1] * p.y + row[2] * p.z; }
 
 inline bool IsProjected(const uint32_t *bits, uint32_t index) { return (bits[index >> 5] >> (index & 31)) & 1u; }
 
@@ -19,15 +19,15 @@ inline float ViewDepth(MeshVertex *vertex, Vector3 *p) {
     p->x = vertex->modelPosition.x + state.pivot->x;
     p->y = vertex->modelPosition.y + state.pivot->y;
     p->z = vertex->modelPosition.z + state.pivot->z;
-    const float z = Dot3(state.modelView->m[2], *p) + state.modelView->m[2][3];
+    const float z = DotRow(state.modelView->m[2], *p) + state.modelView->m[2][3];
     vertex->viewPosition.z = z;
     return z;
 }
 
 inline void StoreViewXY(MeshVertex *vertex, const Vector3 &p) {
     const Matrix3x4 &mv = *MeshProjection.modelView;
-    vertex->viewPosition.x = Dot3(mv.m[0], p) + mv.m[0][3];
-    vertex->viewPosition.y = Dot3(mv.m[1], p) + mv.m[1][3];
+    vertex->viewPosition.x = DotRow(mv.m[0], p) + mv.m[0][3];
+    vertex->viewPosition.y = DotRow(mv.m[1], p) + mv.m[1][3];
 }
 
 // Screen position and outcodes of a vertex whose view z lies between the planes.
@@ -37,10 +37,10 @@ inline void ProjectToScreen(MeshVertex *vertex, const Vector3 &p, float z) {
     const float inverseZ = 1.0f / z;
     vertex->inverseZ = inverseZ;
     const float s = state.focal * inverseZ;
-    const float x = Dot3(mv.m[0], p) + mv.m[0][3];
+    const float x = DotRow(mv.m[0], p) + mv.m[0][3];
     vertex->viewPosition.x = x;
     vertex->screenX = x * s + state.centreX;
-    const float y = Dot3(mv.m[1], p) + mv.m[1][3];
+    const float y = DotRow(mv.m[1], p) + mv.m[1][3];
     vertex->viewPosition.y = y;
     vertex->screenY = y * (s * state.ySign) + state.centreY;
     vertex->word |= ComputeScreenOutcode(vertex->screenX, vertex->screenY, CurrentClipper);

@@ -1,4 +1,5 @@
 // Model-view matrices of every mesh, billboard facing, and the frustum test of a mesh's bounding box.
+#include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "raster/render_target.h"
 #include "render/scene_pass.h"
@@ -47,7 +48,6 @@ void FaceBillboard(Mesh *mesh) {
     }
 }
 
-inline float Dot3(const float *row, const Vector3 &p) { return row[0] * p.x + row[1] * p.y + row[2] * p.z; }
 
 // Model-view matrix, facing and culling of one mesh node by its kind.
 void PlaceMesh(Mesh *mesh) {
@@ -83,7 +83,7 @@ void CullMeshBox(Mesh *mesh) {
     for (int32_t i = 0; i < box->vertexCount && i < 8; ++i) {
         const Vector3 &corner = box->vertices[i].modelPosition;
         const Vector3 p = {corner.x + mesh->pivot.x, corner.y + mesh->pivot.y, corner.z + mesh->pivot.z};
-        const float z = Dot3(mv.m[2], p) + mv.m[2][3];
+        const float z = DotRow(mv.m[2], p) + mv.m[2][3];
         uint32_t code;
         if (z <= camera->nearPlane) {
             mesh->flags |= MeshFlagCrossesNearFar;
@@ -93,8 +93,8 @@ void CullMeshBox(Mesh *mesh) {
             code = ClipOutcodeFar;
         } else {
             const float s = camera->focal / z;
-            const float x = (Dot3(mv.m[0], p) + mv.m[0][3]) * s + viewport->centreX;
-            const float y = (Dot3(mv.m[1], p) + mv.m[1][3]) * s * viewport->ySign + viewport->centreY;
+            const float x = (DotRow(mv.m[0], p) + mv.m[0][3]) * s + viewport->centreX;
+            const float y = (DotRow(mv.m[1], p) + mv.m[1][3]) * s * viewport->ySign + viewport->centreY;
             code = ComputeScreenOutcode(x, y, rect);
         }
         common &= code;

@@ -1,15 +1,6 @@
 // Ray tests of the picking: against a bounding sphere and against one single-sided triangle.
+#include "core/vector_maths.h"
 #include "kiro/picking.h"
-
-namespace {
-
-inline float Dot(const Vector3 &a, const Vector3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vector3 Sub(const Vector3 &a, const Vector3 &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vector3 Cross(const Vector3 &a, const Vector3 &b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-}  // namespace
 
 extern "C" {
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/vector_maths.h"
 #include "kiro/mesh.h"
 #include "kiro/scene.h"
 #include "kiro/skeleton.h"
@@ -20,11 +21,10 @@ void CalcSkeletonPose(Mesh *mesh);                       // skinning matrices, p
 void CalcBonePose(Skeleton *skeleton, Bone *bone, const Bone *parent, const Matrix3x4 &x, const Matrix3x4 &y,
                   const Matrix3x4 &world); // one bone and its subtree
 
-// Small matrix helpers of the pass (rotation in columns 0-2, translation in column 3).
+// Small matrix helpers of the pass (rotation in columns 0-2, translation in column 3); the rotation
+// product and RotateVector are in core/vector_maths.h.
 void CalcModelViewMatrix(const Matrix3x4 *w, const Matrix3x4 *v, Matrix3x4 *mv); // MV.R = V.R W.R, MV.t = V.R (W.t - V.t)
 void SetMatrixIdentity(Matrix3x4 *m);                                            // identity rotation, zero translation
 void SetMatrixTranslation(Matrix3x4 *m, const Vector3 *t);                       // sets the translation column
 void CopyVector3(Vector3 *out, const Vector3 *in);                               // copies three floats
-void MultiplyRotations(const Matrix3x4 &a, const Matrix3x4 &b, Matrix3x4 *out);  // out.R = a.R b.R; translation untouched
-Vector3 RotateVector(const Matrix3x4 &m, const Vector3 &v);                      // m.R v
 Vector3 TransformPoint(const Matrix3x4 &m, const Vector3 &p);                    // m.R p + m.t

@@ -1,5 +1,6 @@
 // The skeleton pose of a skinned mesh: every bone's skinning matrix for this frame, the pose sphere
 // merged from the bones' spheres, and the frustum test of that sphere.
+#include "core/vector_maths.h"
 #include "kiro/bounds.h"
 #include "kiro/camera.h"
 #include "raster/render_target.h"
@@ -9,9 +10,7 @@ namespace {
 
 inline const uint32_t *ChildIndices(const Bone *bone) { return reinterpret_cast<const uint32_t *>(bone + 1); }
 
-inline Vector3 Difference(const Vector3 &a, const Vector3 &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-inline float Dot3(const float *row, const Vector3 &p) { return row[0] * p.x + row[1] * p.y + row[2] * p.z; }
 
 }  // namespace
 
@@ -26,10 +25,10 @@ void CalcBonePose(Skeleton *skeleton, Bone *bone, const Bone *parent, const Matr
     Matrix3x4 &c = bone->skinningMatrix;
     MultiplyRotations(world, poseChain, &c);
     MultiplyRotations(c, restChain, &c);
-    const Vector3 t = TransformPoint(parent->skinningMatrix, Difference(bone->restPosition, parent->restPosition));
+    const Vector3 t = TransformPoint(parent->skinningMatrix, Sub(bone->restPosition, parent->restPosition));
     SetMatrixTranslation(&c, &t);
     if (bone->sphere != nullptr && skeleton->poseSphere != nullptr) {
-        const Vector3 centre = TransformPoint(c, Difference(bone->sphere->centre, bone->restPosition));
+        const Vector3 centre = TransformPoint(c, Sub(bone->sphere->centre, bone->restPosition));
         MergeBVSphere(skeleton->poseSphere, &centre, bone->sphere->radius);
     }
     const uint32_t *children = ChildIndices(bone);
@@ -53,7 +52,7 @@ void CalcSkeletonPose(Mesh *mesh) {
 
     BVSphere *sphere = skeleton->poseSphere;
     if (sphere != nullptr && root->sphere != nullptr) {
-        sphere->centre = TransformPoint(c, Difference(root->sphere->centre, root->restPosition));
+        sphere->centre = TransformPoint(c, Sub(root->sphere->centre, root->restPosition));
         sphere->radius = root->sphere->radius;
     }
     const uint32_t *children = ChildIndices(root);
@@ -66,7 +65,7 @@ void CalcSkeletonPose(Mesh *mesh) {
     const Viewport *viewport = CurrentViewport;
     const Matrix3x4 &view = camera->viewMatrix;
     const Vector3 d = {sphere->centre.x - view.m[0][3], sphere->centre.y - view.m[1][3], sphere->centre.z - view.m[2][3]};
-    const float z = Dot3(view.m[2], d);
+    const float z = DotRow(view.m[2], d);
     float depth = z;
     if (z <= camera->nearPlane) {
         mesh->flags |= MeshFlagCrossesNearFar;
@@ -77,8 +76,8 @@ void CalcSkeletonPose(Mesh *mesh) {
     }
     const float s = camera->focal / depth;
     const float r = s * sphere->radius;
-    const float x = Dot3(view.m[0], d) * s + viewport->centreX;
-    const float y = Dot3(view.m[1], d) * s * viewport->ySign + viewport->centreY;
+    const float x = DotRow(view.m[0], d) * s + viewport->centreX;
+    const float y = DotRow(view.m[1], d) * s * viewport->ySign + viewport->centreY;
     const ClipperInfo &rect = CurrentClipper;
     if (x + r < rect.xmin || x - r > rect.xmax || y + r < rect.ymin || y - r > rect.ymax) mesh->flags |= MeshFlagCulled;
 }

@@ -1,14 +1,9 @@
 // Skinning and projection of a whole skinned mesh: every vertex is blended from up to three bones'
 // skinning matrices into world space, then taken to view space and onto the screen.
+#include "core/vector_maths.h"
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
 #include "render/projection.h"
-
-namespace {
-
-inline float Dot3(const float *row, float x, float y, float z) { return row[0] * x + row[1] * y + row[2] * z; }
-
-}  // namespace
 
 void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport, const Camera *camera) {
     const Skeleton *skeleton = mesh->skeleton;
@@ -36,15 +31,15 @@ void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport, const Camera *came
             const float dx = vertex->modelPosition.x - bone->restPosition.x;
             const float dy = vertex->modelPosition.y - bone->restPosition.y;
             const float dz = vertex->modelPosition.z - bone->restPosition.z;
-            sx += w * (Dot3(c.m[0], dx, dy, dz) + c.m[0][3]);
-            sy += w * (Dot3(c.m[1], dx, dy, dz) + c.m[1][3]);
-            sz += w * (Dot3(c.m[2], dx, dy, dz) + c.m[2][3]);
+            sx += w * (DotRow(c.m[0], dx, dy, dz) + c.m[0][3]);
+            sy += w * (DotRow(c.m[1], dx, dy, dz) + c.m[1][3]);
+            sz += w * (DotRow(c.m[2], dx, dy, dz) + c.m[2][3]);
         }
         vertex->worldPosition = {sx, sy, sz};
         const float rx = sx - eyeX, ry = sy - eyeY, rz = sz - eyeZ;
-        const float vx = Dot3(view.m[0], rx, ry, rz);
-        const float vy = Dot3(view.m[1], rx, ry, rz);
-        const float vz = Dot3(view.m[2], rx, ry, rz);
+        const float vx = DotRow(view.m[0], rx, ry, rz);
+        const float vy = DotRow(view.m[1], rx, ry, rz);
+        const float vz = DotRow(view.m[2], rx, ry, rz);
         vertex->viewPosition = {vx, vy, vz};
         if (vz <= nearPlane) {
             vertex->word |= ClipOutcodeNear;

@@ -1,5 +1,5 @@
 // Face normals and planes of a skinned mesh, recomputed every frame from the skinned positions.
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "render/mesh_processors.h"
 
 void CalcSkinnedFaceNormals(Mesh *mesh) {

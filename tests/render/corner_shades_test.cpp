@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "raster/render_target.h"

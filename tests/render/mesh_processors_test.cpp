@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
