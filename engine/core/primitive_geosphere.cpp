@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/primitive_build.h"
+#include "core/vector_maths.h"
 #include "kiro/primitives.h"
 #include "kiro/uvmapper.h"
 
@@ -75,12 +76,12 @@ void WriteBaseVertices(Mesh *mesh, int32_t base, float r) {
 
 // Appends the steps - 1 points of the great arc from a to b, starting at vertex index next.
 void WriteArc(Mesh *mesh, int32_t next, Vector3 a, Vector3 b, int32_t steps) {
-    const float aa = a.x * a.x + a.y * a.y + a.z * a.z;
+    const float aa = Dot(a, a);
     if (aa == 0.0f) {
         for (int32_t i = 1; i < steps; ++i) SetMeshVertex(mesh, next++, a.x, a.y, a.z);
         return;
     }
-    float c = (a.x * b.x + a.y * b.y + a.z * b.z) / aa;
+    float c = Dot(a, b) / aa;
     c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
     const float t = std::atan2(std::sqrt((1.0f - c) * (1.0f + c)), c);
     const float sinT = std::sin(t);
