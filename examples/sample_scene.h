@@ -47,7 +47,7 @@ inline Viewport *SampleViewport(SampleTarget *target, int32_t depth) {
     Viewport *viewport = CreateViewport(&target->texture, target->texture.width, target->texture.height, depth, 0);
     if (viewport == nullptr) return nullptr;
     viewport->flags |= VIEWPORT_DRAWABLE;
-    viewport->clearColour = 0x202838;
+    viewport->clearColor = 0x202838;
     return viewport;
 }
 

@@ -126,7 +126,7 @@ KIRO_API int32_t KfChangeKeyFormat(KfSequence *sequence, int32_t k, int32_t form
 KIRO_API int32_t KfSetInterpolationType(KfSequence *sequence, int32_t k, uint32_t word) {
     KfKeyChannel *channel = FindChannel(sequence, k);
     if (channel == nullptr) return 0;
-    const int32_t type = static_cast<int32_t>(word & 0xFFFFu);
+    const int32_t type = static_cast<int32_t>(word & KfInterpolationTypeBits);
     if (type != 0) {
         const KfInterpolator *interpolator = FindKfInterpolator(type);
         if (!AcceptsFormat(interpolator, channel->format)) return 0;
@@ -134,7 +134,7 @@ KIRO_API int32_t KfSetInterpolationType(KfSequence *sequence, int32_t k, uint32_
         channel->interpolator = interpolator;
         DropKfSegmentCopy(channel);  // what a copy holds depends on the interpolator
     }
-    channel->options |= word & 0xFFFF0000u;
+    channel->options |= word & ~static_cast<uint32_t>(KfInterpolationTypeBits);
     return 1;
 }
 

@@ -134,7 +134,7 @@ bool RestartFromStop(KfGroup *group) {
 
 int32_t ContinuePlaying(KfGroup *group) {
     const KfGroupRef ref{group, group->id};
-    Notify(group, 1);
+    Notify(group, KfTimerNotifyStart);
     if (!IsGroupAlive(ref)) return 1;
     group->lastTimerRead = ReadGroupClock(group);
     group->state &= ~(KfGroupPaused | KfGroupStopped);
@@ -160,7 +160,7 @@ int32_t PlayFirstTime(KfGroup *group) {
         }
     }
     if (!IsGroupAlive(ref)) return 1;
-    Notify(group, 1);
+    Notify(group, KfTimerNotifyStart);
     if (!IsGroupAlive(ref)) return 1;
     if (g_kf.groupPlay != nullptr && group->parent == nullptr) {
         g_kf.currentTopGroup = group;
@@ -326,7 +326,7 @@ KIRO_API int32_t KfGroupPlay(KfGroup *group) {
 KIRO_API int32_t KfGroupStop(KfGroup *group) {
     if (FindKfGroup(group) == nullptr) return 0;
     const KfGroupRef ref{group, group->id};
-    Notify(group, 4);
+    Notify(group, KfTimerNotifyStop);
     if (!IsGroupAlive(ref)) return 1;
     group->state |= KfGroupStopped;
     SendGroupState(group, KfStateStop, group->currentTime);
@@ -336,7 +336,7 @@ KIRO_API int32_t KfGroupStop(KfGroup *group) {
 KIRO_API int32_t KfGroupPause(KfGroup *group) {
     if (FindKfGroup(group) == nullptr) return 0;
     const KfGroupRef ref{group, group->id};
-    Notify(group, 3);
+    Notify(group, KfTimerNotifyPause);
     if (!IsGroupAlive(ref)) return 1;
     group->state |= KfGroupPaused;
     SendGroupState(group, KfStatePause, group->currentTime);

@@ -26,4 +26,4 @@ inline DepthBufferValue StepDepth(DepthBufferValue z, int32_t step) {
 // A pixel passes when it is strictly nearer (greater, unsigned) than the stored word.
 inline bool DepthPasses(DepthBufferValue z, DepthBufferValue stored) { return z > stored; }
 
-inline bool IsColorKey(TrueColorPixel texel) { return texel == TEXEL_COLOR_KEY; }
+inline bool IsColorKey(TrueColorPixel texel) { return texel == TexelColorKey; }

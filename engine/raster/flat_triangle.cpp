@@ -21,7 +21,7 @@ void DrawFlatTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     // A face coloured with the colour key is written as it stands, whatever the material says.
     const uint32_t face = polygon->colors[0];
     BlendMode mode = BlendMode::None;
-    if (face == TEXEL_COLOR_KEY) {
+    if (face == TexelColorKey) {
         rs.flatColor = face;
     } else {
         if (!ResolveBlend(side.material, mode)) return;

@@ -53,7 +53,7 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
     for (int ch = 0; ch < 3; ++ch) {
         const int i = colour + ch;
-        rs.channelBias[ch] = ColourRoundingBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
+        rs.channelBias[ch] = ColorRoundingBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
         rs.channelStep[ch] = kiro_round_to_int(gradients.dX[i] * 65536.0f);
     }
     if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);

@@ -15,7 +15,7 @@
 //                       interpolants (a right edge carries only what its span fillers read).
 //   plane_gradients.h   ComputeAreaGradients<N> (the textured and flat-depth form) and
 //                       ComputePixelGradients<N> (the untextured Gouraud form): dP/dx and dP/dy;
-//                       ColourRoundingBias and TexelRoundingBias, the two 16.16 rounding rules.
+//                       ColorRoundingBias and TexelRoundingBias, the two 16.16 rounding rules.
 //   scanline_walk.h     WalkTriangle: positions colorRow/depthRow, runs the upper and lower part and
 //                       calls the span once per row whose width is positive.
 //   span_gouraud.h      the Gouraud span body: the set-up calls the plain (None) member directly so

@@ -9,7 +9,7 @@
 #include "raster/triangle_edge.h"
 
 // How a texel becomes the source pixel.
-enum class TexturedColour : int32_t {
+enum class TexturedColor : int32_t {
     Unlit,            // the texel as it stands (the whole 32-bit word under None)
     Flat,             // texel x face colour / 256 per channel
     FlatSpecular,     // the same, plus the face's specular colour, saturated
@@ -26,22 +26,22 @@ enum class TexelTest : int32_t {
 
 // Interpolants carried by the edges of each colour model: 1/z, u/z, v/z, then the corner colours
 // and the corner speculars where the model interpolates them.
-template <TexturedColour Colour>
-constexpr int TexturedInterpolants = Colour == TexturedColour::GouraudSpecular ? 9
-                                     : Colour == TexturedColour::Gouraud       ? 6
+template <TexturedColor Color>
+constexpr int TexturedInterpolants = Color == TexturedColor::GouraudSpecular ? 9
+                                     : Color == TexturedColor::Gouraud       ? 6
                                                                                : 3;
 
 // The right edge carries only 1/z, u/z and v/z: the fillers end a span's last run on them.
 constexpr int TexturedRightInterpolants = 3;
 
-template <TexturedColour Colour>
-using TexturedEdge = TriangleEdge<TexturedInterpolants<Colour>>;
+template <TexturedColor Color>
+using TexturedEdge = TriangleEdge<TexturedInterpolants<Color>>;
 
 // Fills width pixels (width >= 1) from column left->x of the current row; right carries the values
 // one pixel beyond the row's last pixel. Wraps selects the shift-and-mask addressing of power-of-two
 // textures; the others clamp the texel index to the texture.
-template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
-void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right, int32_t width);
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void SpanTextured(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right, int32_t width);
 
 // The four blends of one SpanTextured member, for explicit instantiation.
 #define KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, wrap)                                       \

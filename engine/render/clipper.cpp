@@ -95,7 +95,7 @@ TriangleSetup ChooseSetup(RenderFlags flags, const MeshPolygon *polygon) {
     TriangleSetup setup{};
     setup.textured = (flags & MeshTextureMask) != 0;
     setup.gouraud = (flags & MeshShadeMask) == MeshShadeGouraud;
-    setup.separateSpecular = setup.gouraud && (flags & RENDER_SEPARATE_SPECULAR) != 0;
+    setup.separateSpecular = setup.gouraud && (flags & RenderFlagSeparateSpecular) != 0;
     if (!setup.textured) {
         setup.layout = setup.gouraud ? ClipLayoutColor : ClipLayoutPosition;
         return setup;

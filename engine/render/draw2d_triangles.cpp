@@ -101,7 +101,7 @@ KIRO_API void DrawTexturedTriangle2D(const MeshPolygon *polygon, const MeshVerte
     // The side drawn gives the texture slot, its scale and the entry, so the coordinates are scaled
     // for the very texture the entry reads.
     const Material *material =
-        (polygon->flags & RENDER_BACK_SIDE) != 0 ? polygon->backMaterial : polygon->frontMaterial;
+        (polygon->flags & PolygonFlagBackSide) != 0 ? polygon->backMaterial : polygon->frontMaterial;
     if (material == nullptr) return;
     const uint32_t textureBits = material->flags & MeshTextureMask;
     int32_t slot;

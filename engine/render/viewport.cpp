@@ -35,7 +35,7 @@ KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height
     if (viewport == nullptr) return nullptr;
     SetViewportGeometry(viewport, static_cast<float>(width), static_cast<float>(height));
     if (target != nullptr) {
-        viewport->clearColour = TEXEL_COLOR_KEY;
+        viewport->clearColor = TexelColorKey;
         viewport->pitch = static_cast<uint32_t>(target->pitch) >> 2;
         viewport->frameBuffer = target->pixels;
     }
@@ -73,7 +73,7 @@ KIRO_API void ClearViewportDepthBuffer(Viewport *viewport, uint32_t value) {
 KIRO_API void ClearViewportAABuffer(Viewport *viewport) {
     // Rows are stepped by the pitch: on a target whose rows are wider than the picture, stepping by the
     // width would clear rows above the band and leave its last rows uncleared.
-    ClearScissorBand(viewport, viewport->frameBuffer, viewport->pitch, viewport->clearColour);
+    ClearScissorBand(viewport, viewport->frameBuffer, viewport->pitch, viewport->clearColor);
 }
 
 KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y0, float y1) {

@@ -26,7 +26,7 @@ uint32_t LayerColor(const Material &material) {
 
 // Layers are drawn flat or textured from slot 0 or 1; other kinds have no meaning as a layer.
 bool IsLayerKind(uint32_t kind) {
-    return kind == RENDER_KIND_SOLID || kind == RENDER_KIND_TEXTURED0 || kind == RENDER_KIND_TEXTURED1;
+    return kind == RenderKindSolid || kind == RenderKindTextured0 || kind == RenderKindTextured1;
 }
 
 void SetCorner(PolygonCorner *corner, float u, float v, float scaleU, float scaleV) {
@@ -36,10 +36,10 @@ void SetCorner(PolygonCorner *corner, float u, float v, float scaleU, float scal
 
 void DrawLayer(const Viewport &viewport, Material &material) {
     const uint32_t flags = material.flags;
-    const uint32_t kind = (flags >> RENDER_KIND_SHIFT) & RENDER_KIND_MASK;
+    const uint32_t kind = (flags >> RenderKindShift) & RenderKindMask;
     if (!IsLayerKind(kind)) return;
     // The unlit block whatever the material's shade mode, without depth buffer.
-    const TriangleEntry entry = LookupDrawMode((flags & ~(RENDER_SHADE_MASK | RENDER_SEPARATE_SPECULAR)) | RENDER_SHADE_UNLIT,
+    const TriangleEntry entry = LookupDrawMode((flags & ~(static_cast<uint32_t>(MeshShadeMask) | RenderFlagSeparateSpecular)) | MeshShadeUnlit,
                                                false).draw;
 
     float scaleU = 0.0f, scaleV = 0.0f;

@@ -32,12 +32,12 @@ void DrawWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     SetLineTarget(viewport, DepthTested);
 
     const uint32_t flags = polygon->flags;
-    const bool backSide = Blend == WireMaterial::DrawnSide && (flags & RENDER_BACK_SIDE) != 0;
+    const bool backSide = Blend == WireMaterial::DrawnSide && (flags & PolygonFlagBackSide) != 0;
     SetLineBlend(backSide ? polygon->backMaterial : polygon->frontMaterial);
     if (!Gouraud) SetLineFlatColor(polygon->colors[0]);
     ls.gouraud = Gouraud;
     ls.depthTested = DepthTested;
-    const bool antialiased = (flags & RENDER_WIRE_ANTIALIASED) != 0;
+    const bool antialiased = (flags & MeshFlagAntialiasedWire) != 0;
     ls.rasteriser = LineRasterTable[LineRasterIndex(Gouraud, DepthTested, antialiased)].raster;
 
     LineVertex corners[3];

@@ -89,7 +89,7 @@ protected:
     void TearDown() override { CurrentCamera = nullptr; }
 
     Lit Shade(int p) {
-        uint32_t flags = MeshShadeGouraud | (p == Textured ? MeshTextureSlot0 : 0u);
+        uint32_t flags = MeshShadeGouraud | (p == Textured ? static_cast<uint32_t>(MeshTextureSlot0) : 0u);
         ShadeFaceGouraud(&mesh, &polygons[p], &flags, &materials[p == OtherMaterial ? 1 : 0]);
         return {{polygons[p].colors[0], polygons[p].colors[1], polygons[p].colors[2]},
                 {polygons[p].speculars[0], polygons[p].speculars[1], polygons[p].speculars[2]},
@@ -112,7 +112,7 @@ protected:
     Material materials[2]{};
 };
 
-TEST_F(CornerShades, APassGivesEveryPolygonTheColoursItGetsAlone) {
+TEST_F(CornerShades, APassGivesEveryPolygonTheColorsItGetsAlone) {
     const std::array<Lit, Count> alone = ShadeEachAlone();
     // The cases differ where they should, so a wrongly shared corner would show.
     for (int p : {OtherNormal, OtherMaterial, BackSide, Textured}) {

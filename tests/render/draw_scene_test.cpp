@@ -43,7 +43,7 @@ struct DrawSceneFixture : ::testing::Test {
         SampleClear(viewport);
         DrawScene(scene);
         int drawn = 0;
-        for (int i = 0; i < kWidth * kHeight; ++i) drawn += target.pixels[i] != viewport->clearColour ? 1 : 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) drawn += target.pixels[i] != viewport->clearColor ? 1 : 0;
         return drawn;
     }
 

@@ -157,7 +157,7 @@ TEST_F(Shading, BackSideUsesTheBackMembers) {
     EXPECT_EQ(polygon.colors[0], Pack(115, 70, 50));
 }
 
-TEST_F(Shading, VertexColoursShortCircuitTheCorner) {
+TEST_F(Shading, VertexColorsShortCircuitTheCorner) {
     material.flags = MaterialFlagSpecular;
     vertices[0].word = 0x11223300u | 2u;  // colour bits and an influence count
     vertices[1].word = 0xFF000000u;

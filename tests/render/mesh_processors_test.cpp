@@ -43,7 +43,7 @@ struct ProcessorFixture : ::testing::Test {
         camera.viewMatrix = Identity();
         CurrentViewport = &viewport;
         CurrentCamera = &camera;
-        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f};
+        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f, 199.0f, 99.0f};
     }
     void TearDown() override {
         for (Mesh *mesh : meshes) DeleteMesh(mesh);
@@ -235,7 +235,7 @@ TEST_F(ProcessorFixture, SharedCornersAreProjectedOnceAndEachKeyIsItsOwnSum) {
     EXPECT_EQ(mesh->projectedBits[0], 0xFu);
 }
 
-TEST_F(ProcessorFixture, UnlitColourIsEmissivePlusDiffusePlusAmbientLimitedTo255) {
+TEST_F(ProcessorFixture, UnlitColorIsEmissivePlusDiffusePlusAmbientLimitedTo255) {
     Mesh *mesh = MakeMesh(1);
     SetMeshShadeMode(mesh, 1);
     Material *m = &mesh->defaultMaterial;

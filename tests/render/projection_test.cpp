@@ -36,7 +36,7 @@ struct ProjectionFixture : ::testing::Test {
         camera.focal = 100.0f;
         camera.nearPlane = 10.0f;
         camera.farPlane = 1000.0f;
-        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f};
+        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f, 199.0f, 99.0f};
         mesh.modelViewMatrix = Identity();
         mesh.modelViewMatrix.m[2][3] = 100.0f;
     }

@@ -21,7 +21,6 @@
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/skeleton.h"
-#include "kiro/render_queue.h"
 #include "kiro/scene.h"
 #include "kiro/render_flags.h"
 #include "kiro/render_state.h"

@@ -15,10 +15,13 @@ typedef enum LightType {
     LightTypeMask = 31
 } LightType;
 
-#define LightFlagAttenuation 0x1u    /* near and far attenuation of an omni light */
-#define LightFlagDiffuse 0x20000000u  /* lights the diffuse sum */
-#define LightFlagSpecular 0x40000000u /* lights the specular sum */
-#define LightFlagOn 0x80000000u       /* the light shines */
+enum LightFlagBits {
+    LightFlagAttenuation = 0x1,              /* near and far attenuation of an omni light */
+    LightFlagDiffuse = 0x20000000,           /* lights the diffuse sum */
+    LightFlagSpecular = 0x40000000           /* lights the specular sum */
+};
+/* Bit 31 stays a macro: an ISO C enumerator is an int. */
+#define LightFlagOn 0x80000000u              /* the light shines */
 
 struct Light {
     NodeHeader node;              /* type NodeTypeLight */

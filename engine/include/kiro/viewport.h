@@ -7,15 +7,18 @@
 #include "kiro/types.h"
 
 /* ViewportFlags: the bits of Viewport.flags. */
-#define VIEWPORT_TYPE_MASK 0x3u                 /* type set by SetViewportType; no further meaning */
-#define VIEWPORT_CREATED 0x4u                   /* set at creation */
-#define VIEWPORT_DEPTH_BUFFER 0x8u              /* a depth buffer is present: scenes render depth-buffered */
-#define VIEWPORT_DEPTH_BUFFER_TWIN 0x10u        /* set and cleared together with VIEWPORT_DEPTH_BUFFER */
-#define VIEWPORT_DEPTH_FLAGS 0x18u
-#define VIEWPORT_SUPERSAMPLE_DIAGONAL 0x80u     /* supersampled, two-sample diagonal filter (mode 1) */
-#define VIEWPORT_SUPERSAMPLE_BOX 0x100u         /* supersampled, 2x2 box filter (mode 2) */
-#define VIEWPORT_SUPERSAMPLED 0x180u
-#define VIEWPORT_DRAWABLE 0x80000000u           /* set by the client when the buffers are ready */
+enum ViewportFlagBits {
+    VIEWPORT_TYPE_MASK = 0x3,                /* type set by SetViewportType; no further meaning */
+    VIEWPORT_CREATED = 0x4,                  /* set at creation */
+    VIEWPORT_DEPTH_BUFFER = 0x8,             /* a depth buffer is present: scenes render depth-buffered */
+    VIEWPORT_DEPTH_BUFFER_TWIN = 0x10,       /* set and cleared together with VIEWPORT_DEPTH_BUFFER */
+    VIEWPORT_DEPTH_FLAGS = 0x18,
+    VIEWPORT_SUPERSAMPLE_DIAGONAL = 0x80,    /* supersampled, two-sample diagonal filter (mode 1) */
+    VIEWPORT_SUPERSAMPLE_BOX = 0x100,        /* supersampled, 2x2 box filter (mode 2) */
+    VIEWPORT_SUPERSAMPLED = 0x180
+};
+/* Bit 31 stays a macro: an ISO C enumerator is an int. */
+#define VIEWPORT_DRAWABLE 0x80000000u        /* set by the client when the buffers are ready */
 typedef uint32_t ViewportFlags;
 
 typedef struct Viewport {
@@ -31,7 +34,7 @@ typedef struct Viewport {
     float ySign;                  /* always -1: view-space up is screen-up */
     float aspect;                 /* -(4 x height) / (3 x width) */
     uint32_t reserved;            /* 0; read by nothing */
-    TrueColorPixel clearColour;   /* used by ClearViewportAABuffer */
+    TrueColorPixel clearColor;   /* used by ClearViewportAABuffer */
     TrueColorPixel *frameBuffer;  /* the buffer the rasterizer writes */
     TrueColorPixel *keptTarget;   /* while supersampled: the target, written by DownSampleAAViewport */
     DepthBufferValue *depthBuffer;/* depthRowLength x height words, or NULL */
@@ -51,7 +54,7 @@ KIRO_API int32_t SetViewportDepthState(Viewport *viewport, int32_t on);         
 KIRO_API void ClearViewportDepthBuffer(Viewport *viewport, uint32_t value);          /* fills the scissor rows of the depth buffer */
 KIRO_API int32_t SetViewportSuperSampleState(Viewport *viewport, int32_t mode);     /* 0 off, 1 diagonal, 2 box; 1 when supersampled afterwards */
 KIRO_API void DownSampleAAViewport(Viewport *viewport);                             /* filters the supersampling buffer's scissor rows into the target */
-KIRO_API void ClearViewportAABuffer(Viewport *viewport);                            /* fills the scissor rows of the frame buffer with clearColour */
+KIRO_API void ClearViewportAABuffer(Viewport *viewport);                            /* fills the scissor rows of the frame buffer with clearColor */
 KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y0, float y1); /* scissor in target pixels, clamped to the viewport */
 KIRO_API void GetViewportScissor(Viewport *viewport, float *scissor);              /* x0, x1, y0, y1 in target pixels */
 KIRO_API void SetViewportMaterial(Viewport *viewport, Material *material, int32_t which); /* which 1: foreground, else background */
