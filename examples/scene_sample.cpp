@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "primitives_scene.h"
-#include "sample_lit_scene.h"
+#include "scenes/primitives_scene.h"
+#include "scenes/sample_lit_scene.h"
 #include "sample_output.h"
-#include "sample_scene.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../examples/sample_scene.h"
+#include "scenes/sample_scene.h"
 #include "core/camera.h"
 #include "raster/render_target.h"
 #include "render/scene_pass.h"

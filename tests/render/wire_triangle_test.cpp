@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../examples/sample_scene.h"
+#include "scenes/sample_scene.h"
 #include "common/png_io.h"
 #include "draw_canvas.h"
 #include "raster/render_target.h"

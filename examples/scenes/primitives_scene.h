@@ -4,7 +4,7 @@
 // Shared by the scene_sample program and the render tests' golden images.
 #pragma once
 
-#include "sample_scene.h"
+#include "scenes/sample_scene.h"
 
 // The checker all the shapes share: 16 x 16 squares on a power-of-two image, so the texture wraps
 // where a mapper goes past 0 or 1 (the seam of the round mappers).
