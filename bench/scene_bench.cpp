@@ -10,8 +10,8 @@
 
 #include "kiro/engine.h"
 #include "raster/render_target.h"
-#include "render/mesh_processors.h"
-#include "render/scene_pass.h"
+#include "render/scene_pass/mesh_processors.h"
+#include "render/scene_pass/scene_pass.h"
 
 namespace {
 

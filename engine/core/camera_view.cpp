@@ -1,7 +1,7 @@
 // The camera's derived state: view matrix from eye, target and roll, and the focal length.
 #include <cmath>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Omni and directional lights: creation, deletion, colour, intensity, attenuation and switches.
-#include "core/camera.h"
-#include "core/light.h"
+#include "core/camera_internal.h"
+#include "core/light_internal.h"
 #include "core/lit_mesh_registry.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"

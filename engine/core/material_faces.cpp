@@ -1,6 +1,6 @@
 // Which material each polygon side of a mesh is drawn with.
 #include "core/hierarchy.h"
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "core/cpuid.h"
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/processor.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "core/radix_sort.h"
 #include "kiro/render_queue.h"
 #include "kiro/sort.h"

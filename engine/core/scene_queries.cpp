@@ -1,5 +1,5 @@
 // Counts of a scene's members and searches by index or name.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"

@@ -1,5 +1,5 @@
 // NUL-terminated string routines and the byte comparison; raw byte values, no locale.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The exported channel and key functions. A channel is addressed by its sequence and a 1-based k.
 #include <cmath>
 
-#include "core/memory.h"
-#include "keyframer/kf_interpolator.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interpolator.h"
 
 namespace {
 

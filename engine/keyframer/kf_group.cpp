@@ -1,6 +1,6 @@
 // Groups: sequences and sub-groups played together on one clock, with a range, a loop, a time scale,
 // an optional client timer and state callbacks.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 #include "kiro/timer.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/fixed.h"
-#include "core/memory.h"
-#include "keyframer/kf_interpolator.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interpolator.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Sequences: creation, registration, freeing and the plain accessors.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 
 namespace {

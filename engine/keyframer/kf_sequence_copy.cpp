@@ -1,5 +1,5 @@
 // Copies of sequences: duplicate, merge, and the frame-counter sequence.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 
 namespace {

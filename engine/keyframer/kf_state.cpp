@@ -1,7 +1,7 @@
 // The keyframer's global state, its start and release, its refresh interval and its stop, pause and resume.
-#include "core/memory.h"
-#include "keyframer/kf_interpolator.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interpolator.h"
 #include "kiro/timer.h"
 
 KfWorld g_kf{};

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 #include "kiro/timer.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "kiro/viewport.h"

@@ -11,8 +11,8 @@
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 #include "raster/render_target.h"
-#include "render/corner_shades.h"
-#include "render/shading.h"
+#include "render/lighting/corner_shades.h"
+#include "render/lighting/shading.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "scenes/sample_scene.h"
-#include "core/camera.h"
+#include "core/camera_internal.h"
 #include "raster/render_target.h"
-#include "render/scene_pass.h"
+#include "render/scene_pass/scene_pass.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kiro/material.h"
-#include "render/shading.h"
+#include "render/lighting/shading.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "raster/render_target.h"
-#include "render/lighting_context.h"
+#include "render/lighting/lighting_context.h"
 
 namespace {
 

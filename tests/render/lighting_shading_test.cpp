@@ -17,8 +17,8 @@
 #include "kiro/mesh.h"
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
-#include "render/lighting_context.h"
-#include "render/shading.h"
+#include "render/lighting/lighting_context.h"
+#include "render/lighting/shading.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "raster/render_target.h"
 #include "raster/triangle_entries.h"
 #include "render/engine_start.h"
-#include "render/line_state.h"
+#include "render/lines/line_state.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "kiro/mesh_modes.h"
 #include "kiro/viewport.h"
 #include "raster/render_target.h"
-#include "render/mesh_processors.h"
-#include "render/projection.h"
+#include "render/scene_pass/mesh_processors.h"
+#include "render/scene_pass/mesh_projection.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
 #include "kiro/camera.h"
 #include "kiro/projection.h"
 #include "kiro/skeleton.h"
 #include "kiro/viewport.h"
 #include "raster/render_target.h"
-#include "render/projection.h"
+#include "render/scene_pass/mesh_projection.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "scenes/sample_scene.h"
 #include "common/png_io.h"
 #include "draw_canvas.h"
 #include "raster/render_target.h"
 #include "raster/triangle_entries.h"
-#include "render/line_state.h"
+#include "render/lines/line_state.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 
