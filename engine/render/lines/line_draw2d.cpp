@@ -11,9 +11,7 @@ void FillEnd(LineVertex *end, const Vector3 &point, TrueColorPixel color) {
     end->screenX = point.x;
     end->screenY = point.y;
     end->w = point.z;
-    end->red = LineChannel(color, 16);
-    end->green = LineChannel(color, 8);
-    end->blue = LineChannel(color, 0);
+    SetLineVertexColor(end, color);
 }
 
 }  // namespace

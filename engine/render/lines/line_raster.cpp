@@ -17,17 +17,6 @@ constexpr int64_t Half = LineFixedOne >> 1;
 // floor(v + 0.5) of a 12.20 value, as a pixel coordinate.
 inline int64_t RoundToPixel(int64_t v) { return (v + Half) >> LineFixedShift; }
 
-inline int32_t ColorChannel(uint32_t accumulator) {
-    const int32_t value = static_cast<int32_t>(accumulator);
-    const int32_t limited = value < 0 ? 0 : (value > (1 << LineColorShift) - 1 ? (1 << LineColorShift) - 1 : value);
-    return limited >> 22;
-}
-
-inline uint32_t ColorFromAccumulators(const uint32_t channels[3]) {
-    return static_cast<uint32_t>(ColorChannel(channels[0])) << 16 |
-           static_cast<uint32_t>(ColorChannel(channels[1])) << 8 | static_cast<uint32_t>(ColorChannel(channels[2]));
-}
-
 // The pipeline keeps the ends inside the clip rectangle, but the half-pixel start correction can move
 // the minor coordinate of an end pixel one pixel past it; such a pixel is outside the buffer only at
 // the buffer's own edge, and is left out there.

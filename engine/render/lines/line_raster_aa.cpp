@@ -52,17 +52,6 @@ inline int32_t SlopeFactor(int32_t minorStep) {
     return k >= LineSlopeTableSize ? 256 : LineSlopeTable[k];
 }
 
-inline int32_t ColorChannel(uint32_t accumulator) {
-    const int32_t value = static_cast<int32_t>(accumulator);
-    const int32_t limited = value < 0 ? 0 : (value > (1 << LineColorShift) - 1 ? (1 << LineColorShift) - 1 : value);
-    return limited >> 22;
-}
-
-inline uint32_t ColorFromAccumulators(const uint32_t channels[3]) {
-    return static_cast<uint32_t>(ColorChannel(channels[0])) << 16 |
-           static_cast<uint32_t>(ColorChannel(channels[1])) << 8 | static_cast<uint32_t>(ColorChannel(channels[2]));
-}
-
 // A clip value as the first whole pixel at or beyond it: p < v is p < ceil(v) for whole p.
 inline int64_t CeilToPixel(float v) { return LineRoundToFixed64(std::ceil(v)); }
 

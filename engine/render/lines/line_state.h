@@ -101,6 +101,19 @@ inline int32_t LineStartCorrection(int64_t off, int32_t step) {
     return static_cast<int32_t>(negative ? 0u - product : product);
 }
 
+// A 2.30 Gouraud colour accumulator as a channel value 0 to 255, limited to 0 and to just below 1.0.
+inline int32_t ColorChannel(uint32_t accumulator) {
+    const int32_t value = static_cast<int32_t>(accumulator);
+    const int32_t limited = value < 0 ? 0 : (value > (1 << LineColorShift) - 1 ? (1 << LineColorShift) - 1 : value);
+    return limited >> 22;
+}
+
+// The pixel 0x00RRGGBB of three 2.30 accumulators (red, green, blue).
+inline uint32_t ColorFromAccumulators(const uint32_t channels[3]) {
+    return static_cast<uint32_t>(ColorChannel(channels[0])) << 16 |
+           static_cast<uint32_t>(ColorChannel(channels[1])) << 8 | static_cast<uint32_t>(ColorChannel(channels[2]));
+}
+
 // Float to 12.20 (or any scaled value) in 64 bits, rounded to nearest even. Inside the 32-bit range
 // this is the engine's one conversion; beyond it a float has no fractional part, so it converts
 // exactly. NaN and values beyond 64 bits give 0.
@@ -123,3 +136,10 @@ void SetLineTarget(const Viewport *viewport, bool withDepth);  // frame buffer, 
 void SetLineFlatColor(TrueColorPixel color);                   // flat colour and its 2.30 channels
 void SetLineBlend(const Material *material);                   // AlphaMode and alpha level; None without material
 float LineChannel(TrueColorPixel color, int32_t shift);        // one channel of a colour as 0 to 1
+
+// The end's red, green and blue from a colour, each 0 to 1.
+inline void SetLineVertexColor(LineVertex *vertex, TrueColorPixel color) {
+    vertex->red = LineChannel(color, 16);
+    vertex->green = LineChannel(color, 8);
+    vertex->blue = LineChannel(color, 0);
+}

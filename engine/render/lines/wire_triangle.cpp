@@ -19,9 +19,7 @@ void FillCorner(LineVertex *corner, const MeshVertex &vertex, uint32_t color) {
     corner->screenY = vertex.screenY;
     corner->w = vertex.inverseZ;
     corner->word = vertex.word;
-    corner->red = LineChannel(color, 16);
-    corner->green = LineChannel(color, 8);
-    corner->blue = LineChannel(color, 0);
+    SetLineVertexColor(corner, color);
 }
 
 template <bool Gouraud, bool DepthTested, WireClip Clip, WireMaterial Blend>
