@@ -236,8 +236,8 @@ KIRO_API KfGroup *KfGroupDuplicate(KfGroup *group) {
     }
     MemberSnapshot originals(group);
     for (int32_t i = 0; complete && i < originals.count; ++i) {
-        KfSequence *duplicate = KfSequenceDuplicate(originals.items[i].sequence, 1);
-        complete = duplicate != nullptr && KfGroupAssignSequence(copy, duplicate, 1) != nullptr;
+        KfSequence *duplicate = KfSequenceDuplicate(originals.items[i].sequence, KfDuplicateWithoutGroup);
+        complete = duplicate != nullptr && KfGroupAssignSequence(copy, duplicate, KfAssignItself) != nullptr;
     }
     if (!complete) {
         KfGroupFree(copy);
@@ -279,7 +279,7 @@ KIRO_API int32_t KfGroupFree(KfGroup *group) {
 
 KIRO_API KfSequence *KfGroupAssignSequence(KfGroup *group, KfSequence *sequence, uint32_t flags) {
     if (FindKfGroup(group) == nullptr || FindKfSequence(sequence) == nullptr) return nullptr;
-    KfSequence *member = (flags & 1u) ? sequence : KfSequenceDuplicate(sequence, 1);
+    KfSequence *member = (flags & KfAssignItself) ? sequence : KfSequenceDuplicate(sequence, KfDuplicateWithoutGroup);
     if (member == nullptr) return nullptr;
     if (member->group != nullptr && member->group != group && FindKfGroup(member->group) != nullptr) {
         RemoveCollectionElement(member->group->members, AsKey(member));  // a sequence has one group
@@ -362,8 +362,8 @@ KIRO_API float KfGroupSeek(KfGroup *group, float time, int32_t mode) {
         group->currentTime = result;
         time = result;
     } else {
-        if (mode == 1) time += group->localTime;
-        if (mode == 2) time += group->rangeEnd;
+        if (mode == KfSeekRelative) time += group->localTime;
+        if (mode == KfSeekFromEnd) time += group->rangeEnd;
         group->localTime = time;
     }
     KfGroupUpdate(group);

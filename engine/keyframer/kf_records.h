@@ -157,12 +157,18 @@ struct KfPrioritySorter {
     Collection *playing;  // key: every playing sequence; the sort word holds its priority during a sort
 };
 
+// Bits of the keyframer's own flag word (KfPause, KfStop; KfResume clears both).
+enum : uint32_t {
+    KfKeyframerPaused = 1,
+    KfKeyframerStopped = 2,
+};
+
 struct KfGlobals {
     float refreshInterval;
     float lastUpdate;
     int32_t sequenceIdCounter;
     int32_t groupIdCounter;
-    uint32_t flags;  // 1 paused, 2 stopped
+    uint32_t flags;  // KfKeyframerPaused, KfKeyframerStopped
     Collection *allSequences;
     Collection *allGroups;
     Collection *playingGroups;

@@ -50,7 +50,9 @@ KIRO_API KfSequence *KfSequenceDuplicate(KfSequence *sequence, uint32_t flags) {
     copy->rangeStart = sequence->rangeStart;
     copy->rangeEnd = sequence->rangeEnd;
     SetKfSequenceCallbacks(copy, sequence->callbacks);
-    if (!(flags & 1u) && sequence->group != nullptr) KfGroupAssignSequence(sequence->group, copy, 1);
+    if (!(flags & KfDuplicateWithoutGroup) && sequence->group != nullptr) {
+        KfGroupAssignSequence(sequence->group, copy, KfAssignItself);
+    }
     if (AppendKfChannelCopies(copy, sequence) == 0) {
         KfSequenceFree(copy);
         return nullptr;

@@ -83,7 +83,7 @@ KIRO_API KfSequence *KfSequencePlay(KfSequence *sequence, void *context, uint32_
     KfSequence *played;
     if (sequence != nullptr) {
         if (FindKfSequence(sequence) == nullptr) return nullptr;
-        played = (flags & 1u) ? sequence : KfSequenceDuplicate(sequence, 0);
+        played = (flags & KfPlayInPlace) ? sequence : KfSequenceDuplicate(sequence, 0);
         if (played == nullptr) return nullptr;
     } else {
         played = KfSequenceCreate();
@@ -137,8 +137,8 @@ KIRO_API void KfSequenceUpdate(KfSequence *sequence) {
 
 KIRO_API float KfSequenceSeek(KfSequence *sequence, float time, int32_t mode) {
     if (FindKfSequence(sequence) == nullptr || sequence->group != nullptr) return 0.0f;
-    if (mode == 1) time += sequence->time;
-    if (mode == 2) time += sequence->rangeEnd;
+    if (mode == KfSeekRelative) time += sequence->time;
+    if (mode == KfSeekFromEnd) time += sequence->rangeEnd;
     sequence->time = time;
     sequence->state &= ~static_cast<uint32_t>(KfSequenceEndReached);
     const KfSequenceRef ref{sequence, sequence->id};

@@ -88,16 +88,16 @@ KIRO_API float KfRefreshGet(void) { return g_kf.globals != nullptr ? g_kf.global
 KIRO_API float KfGetLastRefreshTime(void) { return g_kf.lastRefreshDuration; }
 
 KIRO_API void KfStop(void) {
-    if (g_kf.globals != nullptr) g_kf.globals->flags |= 2u;
+    if (g_kf.globals != nullptr) g_kf.globals->flags |= KfKeyframerStopped;
 }
 
 KIRO_API void KfPause(void) {
-    if (g_kf.globals != nullptr) g_kf.globals->flags |= 1u;
+    if (g_kf.globals != nullptr) g_kf.globals->flags |= KfKeyframerPaused;
 }
 
 KIRO_API void KfResume(void) {
     if (g_kf.globals == nullptr) return;
-    if (g_kf.globals->flags & 2u) g_kf.globals->lastUpdate = TimerRead();
+    if (g_kf.globals->flags & KfKeyframerStopped) g_kf.globals->lastUpdate = TimerRead();
     g_kf.globals->flags = 0;
 }
 

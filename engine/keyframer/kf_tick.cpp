@@ -319,7 +319,7 @@ KIRO_API void KfUpdate(void) {
 }
 
 KIRO_API void KfFlush(uint32_t flags) {
-    if ((flags & 2u) && g_kf.globals != nullptr) g_kf.globals->lastUpdate = 0.0f;
+    if ((flags & KfFlushNow) && g_kf.globals != nullptr) g_kf.globals->lastUpdate = 0.0f;
     KfUpdate();
 }
 

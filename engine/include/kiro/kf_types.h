@@ -68,6 +68,24 @@ enum KfExtrapolation {
     KfExtrapolateRepeatClosed = 8
 };
 
+/* The option words of the keyframer's calls, each named for the call that reads it. */
+enum KfCallOption {
+    KfFlushNow = 2,                  /* KfFlush: run the tick whatever the refresh interval */
+    KfPlayInPlace = 1,               /* KfSequencePlay: play the sequence itself, not a copy of it */
+    KfDuplicateWithoutGroup = 1,     /* KfSequenceDuplicate: the copy joins no group */
+    KfContextNotQvObject = 2,        /* KfSequenceSetContext: take no callbacks from the context as a QvObject */
+    KfContextKeepOthers = 0x80,      /* KfSequenceSetContext: other sequences of the context are not freed */
+    KfContextUnchecked = 1,          /* KfSequenceGetContext: no handle check */
+    KfAssignItself = 1               /* KfGroupAssignSequence: the sequence itself joins, not a copy of it */
+};
+
+/* The mode of KfSequenceSeek and KfGroupSeek: where the time counts from. */
+enum KfSeekMode {
+    KfSeekAbsolute = 0,
+    KfSeekRelative = 1,              /* from the current time */
+    KfSeekFromEnd = 2                /* from the end of the range */
+};
+
 /* Per-key parameters of the TCB interpolator. */
 typedef struct KfKeyInfo {
     float tension;    /* -1 to 1 */
