@@ -38,7 +38,7 @@ enum MeshFlags {
     MeshRenderModeMask = 0x700000,
     MeshTextureSlot0 = 0x800000,
     MeshTextureSlot1 = 0x1000000,
-    MeshTextureSlot2 = 0x2000000,
+    MeshTextureSlot2 = 0x2000000,     /* the environment map */
     MeshTextureSlot3 = 0x4000000,     /* set on polygons by the texture-coordinate setters only */
     MeshTextureMask = 0x7800000,
     MeshRenderMask = 0x7F00000,       /* render mode and texture bits */
