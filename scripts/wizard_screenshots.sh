@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the real kirowizard under Xvfb and takes a screenshot of each page (not part of ctest).
+# Runs the real kirowizard under Xvfb and takes a screenshot of each page and of its error messages
+# (not part of ctest).
 # Usage: scripts/wizard_screenshots.sh [build folder] [output folder] [exported file]
 #   build folder   holds wizard/kirowizard (default build/default)
-#   output folder  receives page0.png .. page4.png and tooltip.png (default <build folder>/wizard-screenshots)
+#   output folder  receives page0.png .. page4.png, tooltip.png and the error_*.png messages
+#                  (default <build folder>/wizard-screenshots)
 #   exported file  the file the wizard is started on (default: a sample robot.skn made in a temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,8 +23,9 @@ if [ -z "${3:-}" ]; then
   printf 'sample skinned mesh\n' > "$exported"
 fi
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# Xvfb picks a display number that no other server uses and writes it to fd 3 once it listens, so the
+# wizard never lands on somebody else's display; no number means the server did not start.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wizard_pid=""
 cleanup() {
@@ -31,8 +34,23 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+number="$(tr -dc '0-9' < "$work/display")"
+if [ -z "$number" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$number"
+if ! xdpyinfo > /dev/null 2>&1; then
+  echo "Xvfb on $DISPLAY does not answer" >&2
+  exit 1
+fi
+echo "Xvfb on $DISPLAY"
 
 title="Vendrel Exporter publish wizard"
 # The buttons' centres inside the 756 x 435 window: "&Next >" and "&Cancel".
@@ -83,29 +101,64 @@ for page in 2 3 4; do
   shoot "page$page"
 done
 
+# Picks a folder in the wizard's directory dialog ("..." beside the destination on the last page).
+pick_destination() {
+  click 380 163
+  dialog="$(xdotool search --sync --onlyvisible --name "Select destination directory" | head -1)"
+  sleep 0.8
+  [ -n "${2:-}" ] && { /usr/bin/import -window "$dialog" "$out/$2.png"; echo "wrote $out/$2.png"; }
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool mousemove --window "$dialog" 300 358 click 1
+  xdotool type --delay 20 "$1"
+  # The first Return may only take the completer's suggestion; Return again accepts the folder.
+  for _ in 1 2 3; do
+    xdotool search --onlyvisible --name "Select destination directory" > /dev/null 2>&1 || break
+    xdotool key Return
+    sleep 0.8
+  done
+  if xdotool search --onlyvisible --name "Select destination directory" > /dev/null 2>&1; then
+    echo "the directory dialog did not close" >&2
+    exit 1
+  fi
+}
+# "&Finish" that must fail: shoots the message box, closes it and checks that the wizard stayed open.
+finish_with_error() {
+  click "$next_x" "$next_y"
+  box=""
+  for _ in $(seq 50); do
+    box="$(xdotool search --onlyvisible --name "$title" | grep -vx "$window" | head -1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    echo "no error message after Finish" >&2
+    exit 1
+  fi
+  shoot_window "$box" "$1"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  sleep 0.5
+  if ! kill -0 "$wizard_pid" 2>/dev/null; then
+    echo "the wizard closed after a failed Finish" >&2
+    exit 1
+  fi
+}
+shoot_window() {
+  sleep 0.4
+  /usr/bin/import -window "$1" "$out/$2.png"
+  echo "wrote $out/$2.png"
+}
+
 # Publish for real: pick the destination in the directory dialog, switch "View html" off (no browser
-# here) and press "&Finish".
+# here) and press "&Finish". First the folder vanishes after it was picked: the wizard says so and stays.
 published="$work/published"
 mkdir -p "$published"
-click 380 163
-dialog="$(xdotool search --sync --onlyvisible --name "Select destination directory" | head -1)"
-sleep 0.8
-/usr/bin/import -window "$dialog" "$out/destination_dialog.png"
-echo "wrote $out/destination_dialog.png"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool mousemove --window "$dialog" 300 358 click 1
-xdotool type --delay 20 "$published"
-# The first Return may only take the completer's suggestion; Return again accepts the folder.
-for _ in 1 2 3; do
-  xdotool search --onlyvisible --name "Select destination directory" > /dev/null 2>&1 || break
-  xdotool key Return
-  sleep 0.8
-done
-if xdotool search --onlyvisible --name "Select destination directory" > /dev/null 2>&1; then
-  echo "the directory dialog did not close" >&2
-  exit 1
-fi
+pick_destination "$published" destination_dialog
 click 137 243
 shoot page4_ready
+rmdir "$published"
+finish_with_error error_destination
+shoot page4_after_error
+mkdir -p "$published"
 click "$next_x" "$next_y"
 for _ in $(seq 50); do kill -0 "$wizard_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$wizard_pid" 2>/dev/null; then
@@ -116,3 +169,18 @@ wait "$wizard_pid" || true
 wizard_pid=""
 echo "published into $published:"
 ls -1 "$published" | sed 's/^/  /'
+
+# A FIFO named like an exported file: refused with one message, nothing written, Cancel still works.
+fifo="$work/samples/pipe.msh"
+mkdir -p "$work/samples" "$work/fifo_out"
+mkfifo "$fifo"
+start_wizard "\"$fifo\""
+for _ in 2 3 4; do click "$next_x" "$next_y"; sleep 0.3; done
+pick_destination "$work/fifo_out"
+click 137 243
+finish_with_error error_not_regular
+if [ -n "$(ls -A "$work/fifo_out")" ]; then
+  echo "files were written for a FIFO" >&2
+  exit 1
+fi
+stop_wizard

@@ -41,3 +41,8 @@ QString WithoutControlCharacters(const QString& text) {
   }
   return result;
 }
+
+QString PublishedNameOf(const QString& path) {
+  // The parameter file refers to a copy by this name, so the copy must be made under it too.
+  return WithoutControlCharacters(FileNameOf(path));
+}

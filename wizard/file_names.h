@@ -18,3 +18,4 @@ QString ActionNameOf(const QString& path);                   // file name with e
 QString ParameterFileName(const QString& sourcePath);        // robot.msh -> robot.ini (never holds a control character)
 QString StartFileFromArguments(const QStringList& arguments);  // first word after the program, quotes removed
 QString WithoutControlCharacters(const QString& text);       // each control character replaced by "_"
+QString PublishedNameOf(const QString& path);  // the name a file is copied under and referred to by: FileNameOf, sanitised

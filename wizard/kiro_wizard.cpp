@@ -64,6 +64,9 @@ CKiroWizard::CKiroWizard(const WizardStartup& startup, QWidget* parent, const QS
   m_bottomSeparator->setFrameShape(QFrame::HLine);
   m_bottomSeparator->setFrameShadow(QFrame::Sunken);
   m_nextButton->setFocus();
+  // Enter in any field must go forward. Without a default button the dialog makes the next auto-default
+  // button in tab order after the focused "&Next >" the default when it is shown: that is "&Cancel".
+  m_nextButton->setDefault(true);
 
   BuildPageWelcome();
   BuildPageOne();
@@ -213,7 +216,14 @@ void CKiroWizard::SetStartFile(const QString& path) {
 void CKiroWizard::SltNext() {
   const int last = kPageCount - 1;
   if (m_current == last) {
-    if (!m_destination->text().isEmpty()) Publish(CollectPublishSettings(), BuiltInViewerSettings());
+    if (!m_destination->text().isEmpty()) {
+      const PublishOutcome outcome = Publish(CollectPublishSettings(), BuiltInViewerSettings());
+      if (!outcome.problems.isEmpty()) {
+        // The settings stay as they were, so that the user can mend the cause and press "&Finish" again.
+        m_services->ShowError(this, PublishProblemsText(outcome));
+        return;
+      }
+    }
     if (m_viewHtml->isChecked()) ViewHtml();
     close();
     return;

@@ -1,11 +1,18 @@
 #include "publish.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "file_names.h"
 #include "wizard/build_settings.h"
@@ -26,54 +33,172 @@ QString AttributeText(const QString& text) {
   return WithoutControlCharacters(text).toHtmlEscaped();
 }
 
-// The dialog stays silent; a single line on standard error tells a user why a file is missing.
+// Besides the one message the dialog shows, each failure is a line on standard error for whoever started it.
 void ReportFailure(const QString& text) {
   std::cerr << "kirowizard: " << WithoutControlCharacters(text).toLocal8Bit().constData() << std::endl;
 }
 
-QString CanonicalPath(const QString& path) {
+QString Tr(const char* text) {
+  return QCoreApplication::translate("CKiroWizard", text);
+}
+
+// A path as a user reads it in a message: a line break in a name must not break the message.
+QString Shown(const QString& path) {
+  return WithoutControlCharacters(QDir::toNativeSeparators(path));
+}
+
+QString ErrnoText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The directory entry a path names: its folder resolved, so that "..", "." and symlinked folders lead to
+// one name, and its last component as it stands: a symbolic link there is an entry of its own.
+QString EntryPath(const QString& path) {
   const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  if (!canonical.isEmpty()) return canonical;
-  // A file that does not exist yet: resolve its folder, so that "..", "." and symlinked folders still
-  // lead to the same name as the file they would reach.
   const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-  if (!folder.isEmpty()) return folder + QLatin1Char('/') + info.fileName();
-  return QDir::cleanPath(info.absoluteFilePath());
+  if (folder.isEmpty()) return QDir::cleanPath(info.absoluteFilePath());
+  return folder + QLatin1Char('/') + info.fileName();
 }
 
-// Writes data to path; the old file stays in place until the new content is complete on disk.
-bool ReplaceFile(const QString& path, const QByteArray& data, QString* error) {
-  QSaveFile file(path);
-  // Unbuffered, so that a failing write is seen here and not lost in the flush at commit().
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    *error = file.errorString();
-    return false;
+// A source opened for reading, or why it cannot be published. Only regular files are: a FIFO would block
+// the open or the read for good and a device such as /dev/zero never ends. The open does not wait for a
+// FIFO's writer, and the type is taken from the opened file itself, so nothing can be swapped in between.
+class SourceFile {
+ public:
+  explicit SourceFile(const QString& path) {
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0) {
+      const int error = errno;
+      m_problem = error == ENOENT ? Tr("%1 does not exist.").arg(Shown(path))
+                                  : Tr("%1 cannot be read: %2.").arg(Shown(path), ErrnoText(error));
+      m_error = ErrnoText(error);
+      return;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      m_problem = Tr("%1 is not a regular file: only regular files are published.").arg(Shown(path));
+      m_error = QStringLiteral("not a regular file");
+      Close();
+      return;
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
   }
-  if (file.write(data) != data.size()) {
-    *error = file.errorString();
-    file.cancelWriting();
-    file.commit();
-    return false;
-  }
-  if (!file.commit()) {
-    *error = file.errorString();
-    return false;
-  }
-  return true;
-}
+  ~SourceFile() { Close(); }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
 
-// The parameter file and index.html must never take the place of a file that is being published.
-bool WritePublishedLines(const QString& path, const QStringList& lines, const PublishSettings& settings) {
-  QStringList published{settings.sourcePath};
-  for (const PublishedAction& action : settings.actions) published << action.path;
-  for (const QString& file : published) {
-    if (!file.isEmpty() && IsSameFile(path, file)) {
-      ReportFailure(QStringLiteral("not writing %1: it is a file being published").arg(path));
+  bool IsOpen() const { return m_fd >= 0; }
+  int Descriptor() const { return m_fd; }
+  const QString& Problem() const { return m_problem; }  // for the user
+  const QString& Error() const { return m_error; }      // for the log
+
+ private:
+  void Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+  }
+  int m_fd = -1;
+  QString m_problem;
+  QString m_error;
+};
+
+// A new file written beside its final path and renamed over it when complete. The rename replaces the
+// entry at the path, so a symbolic link left there is replaced itself and its target is never written;
+// until then the old file stays as it was, and a failed write leaves no temporary file behind.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(const QString& path) : m_path(path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    m_temporary = QFile::encodeName(folder + QStringLiteral("/.kirowizard-XXXXXX"));
+    m_fd = ::mkstemp(m_temporary.data());
+    if (m_fd < 0) {
+      m_error = errno;
+      return;
+    }
+    // mkstemp makes the file private; a published page must be readable as any new file would be.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+  }
+  ~ReplacementFile() { Discard(); }
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool IsOpen() const { return m_fd >= 0; }
+
+  bool Write(const char* data, size_t size) {
+    while (size > 0 && m_error == 0) {
+      const ssize_t written = ::write(m_fd, data, size);
+      if (written < 0) {
+        if (errno != EINTR) m_error = errno;
+        continue;
+      }
+      data += written;
+      size -= size_t(written);
+    }
+    return m_error == 0;
+  }
+
+  bool Commit() {
+    if (m_error != 0 || m_fd < 0) return false;
+    if (::fsync(m_fd) != 0) m_error = errno;
+    if (::close(m_fd) != 0 && m_error == 0) m_error = errno;
+    m_fd = -1;
+    if (m_error == 0 && ::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0) {
+      m_error = errno;
+    }
+    if (m_error != 0) {
+      Discard();
       return false;
     }
+    m_temporary.clear();
+    return true;
   }
-  return WriteLines(path, lines);
+
+  void SetError(int error) { m_error = error; }
+  QString ErrorText() const { return ErrnoText(m_error); }
+
+ private:
+  void Discard() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+    m_temporary.clear();
+  }
+  QString m_path;
+  QByteArray m_temporary;
+  int m_fd = -1;
+  int m_error = 0;
+};
+
+// The folder must exist: the wizard never creates it.
+QString DestinationProblem(const QString& folder) {
+  // Looked at without its trailing "/", which would hide a file of that name from the test.
+  const QString path = folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+  const QFileInfo info(path);
+  if (!info.exists()) return Tr("The destination folder %1 does not exist.").arg(Shown(folder));
+  if (!info.isDir()) return Tr("The destination %1 is not a folder.").arg(Shown(folder));
+  return QString();
+}
+
+// Every copy goes into the one folder under its published name; two files under one name would leave the
+// page referring to the wrong one (the exported file replacing the parameter file, for instance).
+QStringList NameClashes(const PublishSettings& settings) {
+  const QString source = settings.sourcePath;
+  QStringList taken{ParameterFileName(source), QStringLiteral("index.html"), QStringLiteral("meshviewer.qvd")};
+  QStringList copied{source};
+  for (const PublishedAction& action : settings.actions) copied << action.path;
+  QStringList clashes;
+  for (qsizetype i = 0; i < copied.size(); ++i) {
+    const QString name = PublishedNameOf(copied.at(i));
+    if (taken.contains(name)) {
+      clashes << Tr("%1 cannot be published as %2: the page needs that name for another file.")
+                     .arg(Shown(copied.at(i)), Shown(name));
+    }
+    // Actions of one name replace one another, as the user chose them; the exported file is never replaced.
+    if (i == 0) taken << name;
+  }
+  return clashes;
 }
 
 }  // namespace
@@ -117,7 +242,7 @@ QStringList BuildIni(const PublishSettings& s) {
         << KeyLine("supersample", BoolText(s.superSample)) << QString();
 
   AddSectionHeader(lines, "mesh");
-  lines << KeyLine("filename", WithoutControlCharacters(FileNameOf(s.sourcePath)))
+  lines << KeyLine("filename", PublishedNameOf(s.sourcePath))
         << KeyLine("rendermode", QString::number(s.renderMode)) << KeyLine("shademode", QString::number(s.shadeMode))
         << KeyLine("cullmode", QString::number(s.cullMode)) << KeyLine("mesh_angle", TripleText(s.meshAngle))
         << KeyLine("pivot_pos", TripleText(s.pivot)) << QString();
@@ -180,57 +305,99 @@ QStringList BuildHtml(const QString& iniName, int width, int height, const Viewe
                      QStringLiteral("</html>")};
 }
 
-bool WriteLines(const QString& path, const QStringList& lines) {
-  QString error;
-  if (!ReplaceFile(path, lines.join(QLatin1Char('\n')).toLocal8Bit(), &error)) {
-    ReportFailure(QStringLiteral("cannot write %1: %2").arg(path, error));
+bool WriteLines(const QString& path, const QStringList& lines, QString* problem) {
+  const QByteArray data = lines.join(QLatin1Char('\n')).toLocal8Bit();
+  ReplacementFile file(path);
+  if (!file.IsOpen() || !file.Write(data.constData(), size_t(data.size())) || !file.Commit()) {
+    ReportFailure(QStringLiteral("cannot write %1: %2").arg(path, file.ErrorText()));
+    if (problem != nullptr) *problem = Tr("%1 could not be written: %2.").arg(Shown(path), file.ErrorText());
     return false;
   }
   return true;
 }
 
 bool IsSameFile(const QString& first, const QString& second) {
-  // Linux file names are case-sensitive and may hold a backslash, so only the resolved paths count.
-  return CanonicalPath(first) == CanonicalPath(second);
+  // Linux file names are case-sensitive and may hold a backslash, so only the resolved entries count.
+  return EntryPath(first) == EntryPath(second);
 }
 
-bool CopyPublishedFile(const QString& source, const QString& destination) {
+bool CopyPublishedFile(const QString& source, const QString& destination, QString* problem) {
   if (IsSameFile(source, destination)) return true;
-  QFile input(source);
-  if (!input.open(QIODevice::ReadOnly)) {
-    ReportFailure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, destination, input.errorString()));
-    return false;
-  }
-  // Read everything before the destination is touched: should it still be the source by another route
-  // (a hard link), the source's content is already safe in memory.
-  const QByteArray data = input.readAll();
-  if (input.error() != QFileDevice::NoError) {
-    ReportFailure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, destination, input.errorString()));
-    return false;
-  }
-  input.close();
-  QString error;
-  if (!ReplaceFile(destination, data, &error)) {
+  const auto fail = [&](const QString& error, const QString& shown) {
     ReportFailure(QStringLiteral("cannot copy %1 to %2: %3").arg(source, destination, error));
+    if (problem != nullptr) *problem = shown;
     return false;
+  };
+  SourceFile input(source);
+  if (!input.IsOpen()) return fail(input.Error(), input.Problem());
+  ReplacementFile output(destination);
+  const auto failedCopy = [&]() {
+    return fail(output.ErrorText(),
+                Tr("%1 could not be copied to %2: %3.").arg(Shown(source), Shown(destination), output.ErrorText()));
+  };
+  if (!output.IsOpen()) return failedCopy();
+  // In chunks: the size of a file never decides how much memory the copy takes.
+  std::vector<char> chunk(size_t(1) << 16);
+  for (;;) {
+    const ssize_t got = ::read(input.Descriptor(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      output.SetError(errno);
+      return failedCopy();
+    }
+    if (got == 0) break;
+    if (!output.Write(chunk.data(), size_t(got))) return failedCopy();
   }
+  if (!output.Commit()) return failedCopy();
   return true;
 }
 
-void Publish(const PublishSettings& settings, const ViewerSettings& viewer) {
+QStringList CheckPublishable(const PublishSettings& settings) {
+  QStringList problems;
+  const QString destination = DestinationProblem(DestinationFolder(settings.destination));
+  if (!destination.isEmpty()) problems << destination;
+  QStringList sources{settings.sourcePath};
+  for (const PublishedAction& action : settings.actions) sources << action.path;
+  for (const QString& path : sources) {
+    const SourceFile file(path);
+    if (!file.IsOpen() && !problems.contains(file.Problem())) problems << file.Problem();
+  }
+  problems << NameClashes(settings);
+  return problems;
+}
+
+PublishOutcome Publish(const PublishSettings& settings, const ViewerSettings& viewer) {
+  PublishOutcome outcome;
+  outcome.problems = CheckPublishable(settings);
+  if (!outcome.problems.isEmpty()) {
+    for (const QString& problem : outcome.problems) ReportFailure(problem);
+    return outcome;
+  }
+  outcome.written = true;
   const QString folder = DestinationFolder(settings.destination);
   const QString source = settings.sourcePath;
   const QString iniName = ParameterFileName(source);
   const QStringList iniLines = BuildIni(settings);
   const QStringList htmlLines = BuildHtml(iniName, settings.width, settings.height, viewer);
-  WritePublishedLines(folder + iniName, iniLines, settings);
-  WritePublishedLines(folder + QStringLiteral("index.html"), htmlLines, settings);
-  CopyPublishedFile(source, folder + FileNameOf(source));
-  CopyPublishedFile(settings.applicationFolder + QStringLiteral("meshviewer.qvd"),
-                    folder + QStringLiteral("meshviewer.qvd"));
+  // Every step runs whatever became of the ones before it; each failure is one line of the report.
+  QString problem;
+  const auto note = [&](bool done) {
+    if (!done) outcome.problems << problem;
+  };
+  note(WriteLines(folder + iniName, iniLines, &problem));
+  note(WriteLines(folder + QStringLiteral("index.html"), htmlLines, &problem));
+  note(CopyPublishedFile(source, folder + PublishedNameOf(source), &problem));
+  note(CopyPublishedFile(settings.applicationFolder + QStringLiteral("meshviewer.qvd"),
+                         folder + QStringLiteral("meshviewer.qvd"), &problem));
   for (const PublishedAction& action : settings.actions) {
-    CopyPublishedFile(action.path, folder + FileNameOf(action.path));
+    note(CopyPublishedFile(action.path, folder + PublishedNameOf(action.path), &problem));
   }
+  return outcome;
+}
+
+QString PublishProblemsText(const PublishOutcome& outcome) {
+  const QString heading = outcome.written ? Tr("Publishing did not complete:") : Tr("Nothing was published:");
+  return heading + QStringLiteral("\n\n") + outcome.problems.join(QLatin1Char('\n'));
 }
 
 QString PublishedPagePath(const QString& destination) {

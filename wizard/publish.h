@@ -62,8 +62,19 @@ QString DestinationFolder(const QString& destination);  // with a trailing "/"
 
 QStringList BuildIni(const PublishSettings& settings);  // the lines of the parameter file
 QStringList BuildHtml(const QString& iniName, int width, int height, const ViewerSettings& viewer);  // index.html
-bool WriteLines(const QString& path, const QStringList& lines);         // replaces the file only once written
-bool CopyPublishedFile(const QString& source, const QString& destination);  // true when copied or the same file
-bool IsSameFile(const QString& first, const QString& second);           // same canonical path
-void Publish(const PublishSettings& settings, const ViewerSettings& viewer);  // writes and copies everything
+// What publishing found wrong, one line per problem in the words shown to the user.
+struct PublishOutcome {
+  bool written = false;   // false: a check failed before anything was written
+  QStringList problems;   // empty: everything was published
+};
+
+// Replace what lies at the path itself (a file, or a symbolic link, which is never followed) and only
+// once the new content is complete; problem (optional) receives the line to show when they fail.
+bool WriteLines(const QString& path, const QStringList& lines, QString* problem = nullptr);
+bool CopyPublishedFile(const QString& source, const QString& destination,
+                       QString* problem = nullptr);  // true when copied or the same file; regular files only
+bool IsSameFile(const QString& first, const QString& second);  // same entry once the folders are resolved
+QStringList CheckPublishable(const PublishSettings& settings);  // what stops publishing before any write
+PublishOutcome Publish(const PublishSettings& settings, const ViewerSettings& viewer);  // checks, writes, copies
+QString PublishProblemsText(const PublishOutcome& outcome);  // the one message that reports them
 QString PublishedPagePath(const QString& destination);  // the index.html that "View html" opens

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMessageBox>
 
 QString DesktopWizardServices::AskFileName(const FileRequest& request) {
   QFileDialog dialog(request.parent, request.caption, request.startAt, request.filter);
@@ -24,4 +25,12 @@ QColor DesktopWizardServices::AskColor(const QColor& initial) {
 
 void DesktopWizardServices::OpenInBrowser(const QUrl& page) {
   QDesktopServices::openUrl(page);
+}
+
+void DesktopWizardServices::ShowError(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, parent != nullptr ? parent->windowTitle() : QString(), text, QMessageBox::Ok,
+                  parent);
+  // File names may look like markup ("<b>.msh"); they are shown as they are.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }

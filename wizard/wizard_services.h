@@ -1,4 +1,4 @@
-// The wizard's ways out to the desktop: the file dialog, the colour dialog and the browser.
+// The wizard's ways out to the desktop: the file dialog, the colour dialog, error messages and the browser.
 // The dialog reaches them only through this interface so that a test can answer them from a script.
 #pragma once
 
@@ -22,12 +22,14 @@ class WizardServices {
   virtual QString AskFileName(const FileRequest& request) = 0;  // the chosen path, empty when cancelled
   virtual QColor AskColor(const QColor& initial) = 0;           // the chosen colour, invalid when cancelled
   virtual void OpenInBrowser(const QUrl& page) = 0;             // hands the page to the desktop, no shell
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;  // one modal message, shown as plain text
 };
 
-// The real desktop: modal Qt dialogs and QDesktopServices.
+// The real desktop: modal Qt dialogs, message boxes and QDesktopServices.
 class DesktopWizardServices final : public WizardServices {
  public:
   QString AskFileName(const FileRequest& request) override;
   QColor AskColor(const QColor& initial) override;
   void OpenInBrowser(const QUrl& page) override;
+  void ShowError(QWidget* parent, const QString& text) override;
 };

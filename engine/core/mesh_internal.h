@@ -5,6 +5,13 @@
 
 #include "kiro/mesh.h"
 
+// The smoothed normal of a polygon's corner; the face normal when the mesh has no corner normals
+// (their allocation failed), so that such a mesh is still drawn instead of read through null.
+inline const Vector3 &CornerNormalOf(const Mesh *mesh, const MeshPolygon *polygon, int corner) {
+    if (mesh->cornerNormals == nullptr) return polygon->plane.normal;
+    return mesh->cornerNormals[polygon->normalIndex[corner]];
+}
+
 // Frees a mesh and everything it owns, unless a client object is bound to it (then nothing happens).
 // The skeleton is not freed; links to parents, children and scenes must already be gone.
 void FreeMeshRecord(Mesh *mesh);

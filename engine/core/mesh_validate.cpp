@@ -148,6 +148,20 @@ KIRO_API Mesh *ValidateMesh(Mesh *mesh) {
             return nullptr;
         }
     }
+    // So is the sphere: a mesh validated without one could never be picked.
+    BVSphere *sphere = nullptr;
+    if (target->vertexCount > 0) {
+        BVSphere *const kept = target->sphere;
+        target->sphere = nullptr;
+        CreateMeshBVSphere(target);
+        sphere = target->sphere;
+        target->sphere = kept;
+        if (sphere == nullptr) {
+            if (box != nullptr) ReleaseMeshStorage(box);
+            if (packed != nullptr) ReleaseMeshStorage(packed);
+            return nullptr;
+        }
+    }
     if ((target->dirty & MeshDirtyNormals) != 0) {
         CalcMeshPolygonsNormal(target);
         CalcMeshVerticesNormal(target);
@@ -157,8 +171,7 @@ KIRO_API Mesh *ValidateMesh(Mesh *mesh) {
         target->box = box;
     }
     FreeMemory(target->sphere);
-    target->sphere = nullptr;
-    CreateMeshBVSphere(target);
+    target->sphere = sphere;
 
     target->flags |= MeshFlagActive;
     target->dirty = 0;

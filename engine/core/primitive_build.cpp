@@ -51,6 +51,10 @@ Mesh *FinishPrimitive(Mesh *mesh, PrimitiveWord word, MeshKind kind) {
     }
     mesh->box = box;
     CreateMeshBVSphere(mesh);
+    if (mesh->sphere == nullptr) {  // without its sphere the mesh could never be picked
+        DeleteMesh(mesh);
+        return nullptr;
+    }
     mesh->kind = kind;
     const int index = static_cast<int>(word);
     FormatObjectName(mesh->name, kWords[index], static_cast<int32_t>(nameCounters[index]));

@@ -6,12 +6,23 @@
 #include "kiro/scene.h"
 #include "kiro/viewport.h"
 
+namespace {
+
+// Appends to one of the scene's lists; 0 when there was no memory for the larger list (nothing changed),
+// so that an Assign function never reports a member the scene does not hold.
+int32_t AppendMember(List *list, void *member) {
+    const int32_t listed = list->count;
+    AddListElement(list, member);
+    return list->count == listed ? 0 : 1;
+}
+
+}  // namespace
+
 extern "C" {
 
 KIRO_API int32_t AssignSkeletonToScene(Scene *scene, Skeleton *skeleton) {
     if (GetSceneSkeletonIndex(scene, skeleton) >= 0) return 0;
-    AddListElement(&scene->skeletons, skeleton);
-    return 1;
+    return AppendMember(&scene->skeletons, skeleton);
 }
 
 KIRO_API int32_t RemoveSkeletonFromScene(Scene *scene, Skeleton *skeleton) {
@@ -26,8 +37,7 @@ KIRO_API int32_t RemoveSkeletonFromScene(Scene *scene, Skeleton *skeleton) {
 
 KIRO_API int32_t AssignCameraToScene(Scene *scene, Camera *camera) {
     if (GetSceneCameraIndex(scene, camera) >= 0) return 0;
-    AddListElement(&scene->cameras, camera);
-    return 1;
+    return AppendMember(&scene->cameras, camera);
 }
 
 KIRO_API int32_t RemoveCameraFromScene(Scene *scene, Camera *camera) {
@@ -65,7 +75,7 @@ KIRO_API Camera *GetActiveSceneCamera(Scene *scene) {
 
 KIRO_API int32_t AssignLightToScene(Scene *scene, Light *light, uint32_t options) {
     if (GetSceneLightIndex(scene, light) >= 0) return 0;
-    AddListElement(&scene->lights, light);
+    if (!AppendMember(&scene->lights, light)) return 0;
     if ((options & SceneBindLights) != 0) {
         for (int32_t i = 0; i < scene->meshes.count; ++i) AssignLightToMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
     }
@@ -85,8 +95,7 @@ KIRO_API int32_t RemoveLightFromScene(Scene *scene, Light *light) {
 
 KIRO_API int32_t AssignMaterialToScene(Scene *scene, Material *material) {
     if (GetSceneMaterialIndex(scene, material) >= 0) return 0;
-    AddListElement(&scene->materials, material);
-    return 1;
+    return AppendMember(&scene->materials, material);
 }
 
 KIRO_API int32_t RemoveMaterialFromScene(Scene *scene, Material *material) {

@@ -40,7 +40,13 @@ KIRO_API Skeleton *CreateSkeleton(void) {
         FreeMemory(skeleton);
         return nullptr;
     }
+    const int32_t listed = skeletonList.count;
     AddListElement(&skeletonList, skeleton);
+    if (skeletonList.count == listed) {  // no memory for the larger registry: a skeleton must be in it
+        DeleteBVSphere(skeleton->poseSphere);
+        FreeMemory(skeleton);
+        return nullptr;
+    }
     return skeleton;
 }
 

@@ -15,6 +15,9 @@ int32_t BindFrameCounter(void **target, KfSequence *, int32_t, void *context) {
 
 }  // namespace
 
+// The copies go into a new array and are read from the source's array as it stood before the call:
+// a sequence merged into itself gains exactly one copy of each channel it had, and never reads what
+// it is writing.
 int32_t AppendKfChannelCopies(KfSequence *destination, const KfSequence *source) {
     const int32_t added = source->channelCount;
     if (added == 0) return 1;

@@ -53,4 +53,14 @@ TEST(ExportedNames, MatchTheDeclarationsExactly) {
     for (const auto &name : exported) EXPECT_TRUE(declared.count(name)) << "exported but not declared: " << name;
 }
 
+// The entry points with nothing to do are part of the interface all the same: clients link them.
+TEST(ExportedNames, EntryPointsWithoutEffectAreExported) {
+    const std::set<std::string> exported = ExportedNames();
+    for (const char *name : {"CreateAndApplyUVMapper", "MergeBVSpheres", "ReleaseRenderTables", "RemoveVertexInfluence",
+                             "UpdateMeshPolygonsNormal", "AddMeshQuadPolygon", "AssignVertexInfluence",
+                             "CheckWeightedVertices", "IsEngine3DTrueColor"}) {
+        EXPECT_TRUE(exported.count(name)) << name;
+    }
+}
+
 }  // namespace

@@ -92,13 +92,14 @@ TEST(DrawTriangle2D, ClippedAtTheScissorAsAFan) {
             }
         }
         EXPECT_GT(inside, 50);
-        // A clipped triangle leaves the clip rectangle at the whole viewport.
+        // A clipped triangle, like every 2D call, leaves the clip rectangle at the scissor: the
+        // clipper marks the vertices it creates against it.
         float xmin, xmax, ymin, ymax;
         GetClipperInfos(&xmin, &xmax, &ymin, &ymax);
-        EXPECT_EQ(xmin, 0.0f);
-        EXPECT_EQ(xmax, 48.0f);
-        EXPECT_EQ(ymin, 0.0f);
-        EXPECT_EQ(ymax, 36.0f);
+        EXPECT_EQ(xmin, c.x0);
+        EXPECT_EQ(xmax, c.x1);
+        EXPECT_EQ(ymin, c.y0);
+        EXPECT_EQ(ymax, c.y1);
     }
 }
 

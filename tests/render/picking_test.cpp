@@ -32,7 +32,7 @@ TEST(RayTests, Sphere) {
     EXPECT_EQ(out, 0.0f);
 }
 
-TEST(RayTests, TriangleIsSingleSidedAndAheadOfTheOrigin) {
+TEST(RayTests, TriangleIsSingleSidedAndReportsHitsBehindTheOrigin) {
     Vector3 p0 = {0.0f, 0.0f, 10.0f}, p1 = {0.0f, 4.0f, 10.0f}, p2 = {4.0f, 0.0f, 10.0f};
     Rayon ray = MakeRay({1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     PickHit hit{};
@@ -46,7 +46,8 @@ TEST(RayTests, TriangleIsSingleSidedAndAheadOfTheOrigin) {
     Vector3 q0 = {0.0f, 0.0f, 10.0f}, q1 = {4.0f, 0.0f, 10.0f}, q2 = {0.0f, 4.0f, 10.0f};
     Rayon back = MakeRay({1.0f, 1.0f, 20.0f}, {0.0f, 0.0f, -1.0f});
     EXPECT_EQ(FindIntersectionRayTriangle(&back, &q0, &q1, &q2, &untouched), 1) << "the same face ahead";
-    EXPECT_EQ(FindIntersectionRayTriangle(&beyond, &p0, &p1, &p2, &untouched), 0) << "behind the origin";
+    EXPECT_EQ(FindIntersectionRayTriangle(&beyond, &p0, &p1, &p2, &untouched), 1) << "behind the origin";
+    EXPECT_FLOAT_EQ(untouched.t, -10.0f);
 }
 
 // A square in the plane z = z0 seen from the camera at z = -200, texture coordinates 0..1 over it.

@@ -9,10 +9,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 
 #include "kiro_wizard.h"
@@ -203,10 +205,45 @@ class DialogTest : public QObject {
       // The preset items are composed from numbers and stay untranslated.
       QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("pageOnePreset"))->itemText(0), QStringLiteral("80 x 60  (4:3)"));
     }
+    {
+      // The problems publishing reports are the wizard's texts too.
+      PublishSettings settings;
+      settings.destination = QStringLiteral("/nonexistent-kiro");
+      settings.sourcePath = QStringLiteral("/nonexistent-kiro.msh");
+      const PublishOutcome outcome = Publish(settings, BuiltInViewerSettings());
+      QVERIFY(!outcome.written);
+      QCOMPARE(PublishProblemsText(outcome),
+               QStringLiteral("[Nothing was published:]\n\n[The destination folder /nonexistent-kiro/ does not exist.]\n"
+                              "[/nonexistent-kiro.msh does not exist.]"));
+    }
     QCoreApplication::removeTranslator(&translator);
     QVERIFY(translator.contexts.contains(QStringLiteral("CKiroWizard")));
     // Qt's own widgets may ask for their contexts; none of ours go elsewhere.
     for (const QString& context : translator.contexts) QVERIFY2(context == "CKiroWizard" || context.startsWith('Q'), qPrintable(context));
+  }
+
+  // A file name that looks like markup is shown as it is, in one box over the wizard.
+  void ErrorMessageShowsNamesAsTheyAre() {
+    ScriptedServices scripted;
+    CKiroWizard wizard(WizardStartup{WithProgram({}), QString(), &scripted});
+    wizard.show();
+    const QString text = QStringLiteral("Nothing was published:\n\n/m/<b>bold</b>.msh does not exist.");
+    QString shownText;
+    QString shownTitle;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      shownText = box->text();
+      shownTitle = box->windowTitle();
+      format = box->textFormat();
+      box->accept();
+    });
+    DesktopWizardServices desktop;
+    desktop.ShowError(&wizard, text);
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownTitle, QStringLiteral("Vendrel Exporter publish wizard"));
+    QCOMPARE(format, Qt::PlainText);
   }
 
   void ActionsAreNamedAndRemoved() {

@@ -1,10 +1,14 @@
 // Moving through the wizard's pages with "&Next >" and "< &Back" for every kind of start file.
 #include <QtTest>
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "kiro_wizard.h"
 #include "scripted_services.h"
@@ -196,6 +200,62 @@ class NavigationTest : public QObject {
     pick->click();  // cancelled: unchanged
     QVERIFY(next->isEnabled());
     QCOMPARE(destination->text(), QString());
+  }
+
+  // Enter in a field acts as the forward button: "&Next >", or "&Finish" once it is enabled; never "&Cancel".
+  void EnterMovesForward_data() {
+    QTest::addColumn<QString>("field");   // the control that has the keyboard focus on its page
+    QTest::addColumn<int>("page");        // where the wizard is when Enter is pressed
+    QTest::addColumn<bool>("destination");  // a destination picked, so that "&Finish" is enabled
+    QTest::addColumn<int>("pageAfter");   // -1: the dialog has closed
+    QTest::newRow("file name on page 1") << "pageOneFileName" << 1 << false << 2;
+    QTest::newRow("width spin box on page 1") << "pageOneWidth" << 1 << false << 2;
+    QTest::newRow("check box on page 1") << "pageOneLoader" << 1 << false << 2;
+    QTest::newRow("drop-down list on page 2") << "meshRenderMode" << 2 << false << 3;
+    QTest::newRow("spin box on page 3") << "cameraFov" << 3 << false << 4;
+    QTest::newRow("destination, Finish disabled") << "lastDestination" << 4 << false << 4;
+    QTest::newRow("destination, Finish enabled") << "lastDestination" << 4 << true << -1;
+  }
+  void EnterMovesForward() {
+    QFETCH(QString, field);
+    QFETCH(int, page);
+    QFETCH(bool, destination);
+    QFETCH(int, pageAfter);
+    QTemporaryDir folder;  // holds the exported file, the wizard's viewer script and the destination
+    QVERIFY(folder.isValid());
+    const QDir root(folder.path());
+    QVERIFY(root.mkdir("out"));
+    for (const char* file : {"robot.msh", "meshviewer.qvd"}) {
+      QFile created(root.filePath(file));
+      QVERIFY(created.open(QIODevice::WriteOnly));
+    }
+    const QString out = root.filePath("out");
+    ScriptedServices services;
+    CKiroWizard wizard(WizardStartup{WithProgram({root.filePath("robot.msh")}), folder.path(), &services});
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    while (wizard.CurrentPage() < page) next->click();
+    if (destination) {
+      services.fileAnswers = QStringList{out};
+      wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+      wizard.findChild<QCheckBox*>(QStringLiteral("viewHtml"))->setChecked(false);
+    }
+    QWidget* widget = wizard.findChild<QWidget*>(field);
+    QVERIFY(widget != nullptr);
+    widget->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widget);
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      if (key == Qt::Key_Enter && pageAfter != page) break;  // one press is enough to see it move
+      QTest::keyClick(widget, Qt::Key(key));
+    }
+    if (pageAfter < 0) {
+      QVERIFY(!wizard.isVisible());
+      QVERIFY(QFile::exists(out + "/robot.ini"));
+    } else {
+      QVERIFY(wizard.isVisible());
+      QCOMPARE(wizard.CurrentPage(), pageAfter);
+    }
   }
 
   void CancelClosesWithoutWriting() {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -78,8 +79,10 @@ class PublishTest : public QObject {
   // Starts the wizard on a file, lets adjust set controls, walks to the last page, picks the destination
   // through the directory dialog and presses "&Finish".
   // With fromFileDialog the wizard starts alone and the file is chosen on page 1 instead.
+  // With closes false, "&Finish" must report a problem and leave the wizard open on its last page.
   void PublishThroughDialog(const QString& file, const QString& destination, ScriptedServices& services,
-                            const std::function<void(CKiroWizard&)>& adjust = {}, bool fromFileDialog = false) {
+                            const std::function<void(CKiroWizard&)>& adjust = {}, bool fromFileDialog = false,
+                            bool closes = true) {
     QStringList arguments{"kirowizard"};
     if (fromFileDialog) {
       services.fileAnswers.prepend(file);
@@ -96,8 +99,33 @@ class PublishTest : public QObject {
     wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
     QVERIFY(next->isEnabled());
     next->click();
+    if (!closes) {
+      QVERIFY(wizard.isVisible());
+      QCOMPARE(wizard.CurrentPage(), 4);
+      QVERIFY(next->isEnabled());
+      QCOMPARE(services.errors.size(), 1);
+      QVERIFY(services.openedPages.isEmpty());
+      return;
+    }
     QVERIFY(!wizard.isVisible());
     QCOMPARE(wizard.result(), 0);
+    QVERIFY(services.errors.isEmpty());
+  }
+
+  // Every file the parameter file and the page refer to lies in the destination folder.
+  void ExpectReferencesPresent(const QString& folder, const QString& iniName) {
+    const QStringList page = Lines(ReadAll(folder + "/index.html"));
+    QCOMPARE(page.size(), 15);
+    QVERIFY(page[9].contains("value=\"" + iniName.toHtmlEscaped() + "\""));
+    QVERIFY(QFileInfo(folder + "/meshviewer.qvd").isFile());
+    const QStringList ini = Lines(ReadAll(folder + "/" + iniName));
+    QCOMPARE(ini.size() >= 68, true);
+    for (const QString& line : ini) {
+      QString name;
+      if (line.startsWith("filename=")) name = line.mid(9);
+      if (line.startsWith("action")) name = line.section('=', 1).section(';', 0, 0);
+      if (!name.isEmpty()) QVERIFY2(QFileInfo(folder + "/" + name).isFile(), qPrintable(line));
+    }
   }
 
  private slots:
@@ -232,16 +260,26 @@ class PublishTest : public QObject {
 
   void LineBreakInANameAddsNoLine() {
     const QString source = SourceFile("two\nlines.msh");
+    const QString action = SourceFile("tab\tbed.act", "action");
     ScriptedServices services;
-    PublishThroughDialog(source, m_out, services);
+    services.fileAnswers = QStringList{action};
+    PublishThroughDialog(source, m_out, services, [](CKiroWizard& wizard) {
+      wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
+    });
     const QStringList iniLines = Lines(ReadAll(m_out + "/two_lines.ini"));
-    QCOMPARE(iniLines.size(), 68);
+    QCOMPARE(iniLines.size(), 69);
     QCOMPARE(iniLines[23], QStringLiteral("filename=two_lines.msh"));
+    QCOMPARE(iniLines[33], QStringLiteral("action01=tab_bed.act;tab_bed"));
     const QStringList page = Lines(ReadAll(m_out + "/index.html"));
     QCOMPARE(page.size(), 15);
     QCOMPARE(page[9], QStringLiteral("<param name=\"param\" value=\"two_lines.ini\">"));
     QCOMPARE(ReadAll(source), kMesh);
-    QCOMPARE(ReadAll(m_out + "/two\nlines.msh"), kMesh);
+    // The copies carry the names the parameter file gives them, not the originals' names.
+    QCOMPARE(ReadAll(m_out + "/two_lines.msh"), kMesh);
+    QCOMPARE(ReadAll(m_out + "/tab_bed.act"), QByteArray("action"));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"index.html", "meshviewer.qvd", "tab_bed.act", "two_lines.ini", "two_lines.msh"}));
+    ExpectReferencesPresent(m_out, "two_lines.ini");
   }
 
   void MissingViewerScriptSkipsOnlyTheScript() {
@@ -249,7 +287,7 @@ class PublishTest : public QObject {
     const QString source = SourceFile("robot.msh");
     ScriptedServices services;
     CapturedStandardError errors;
-    PublishThroughDialog(source, m_out, services);
+    PublishThroughDialog(source, m_out, services, {}, false, false);
     QCOMPARE(ReadAll(m_out + "/robot.ini"), Golden("defaults.ini"));
     QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
     QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
@@ -257,31 +295,208 @@ class PublishTest : public QObject {
     const QStringList messages = errors.Text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].startsWith("kirowizard: cannot copy " + m_app + "/meshviewer.qvd"));
+    QCOMPARE(services.errors[0], "Publishing did not complete:\n\n" + m_app + "/meshviewer.qvd does not exist.");
   }
 
-  void MissingDestinationIsNotCreated() {
+  void MissingDestinationWritesNothingAndStays_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("absent") << "absent" << "The destination folder {d}/ does not exist.";
+    QTest::newRow("a regular file") << "file" << "The destination {d}/ is not a folder.";
+    QTest::newRow("a dangling link") << "dangling" << "The destination folder {d}/ does not exist.";
+  }
+  void MissingDestinationWritesNothingAndStays() {
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
     const QString source = SourceFile("robot.msh");
-    const QString absent = m_root->path() + "/absent";
+    const QString destination = m_root->path() + "/absent";
+    if (kind == "file") QVERIFY(WriteAll(destination, "a file"));
+    if (kind == "dangling") QVERIFY(QFile::link(m_root->path() + "/nowhere", destination));
     ScriptedServices services;
     CapturedStandardError errors;
-    PublishThroughDialog(source, absent, services);
-    QVERIFY(!QFileInfo::exists(absent));
-    const QStringList messages = errors.Text().split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(messages.size(), 4);  // parameter file, page, exported file, viewer script
-    QVERIFY(messages[0].startsWith("kirowizard: cannot write " + absent + "/robot.ini"));
-    QVERIFY(messages[2].startsWith("kirowizard: cannot copy " + source));
+    PublishThroughDialog(source, destination, services, {}, false, false);
+    QCOMPARE(services.errors[0], "Nothing was published:\n\n" + problem.replace("{d}", destination));
+    QCOMPARE(QFileInfo::exists(destination), kind == "file");
+    QVERIFY(!QFileInfo::exists(m_root->path() + "/nowhere"));
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             kind == "absent" ? 3 : 4);  // app, out, source and what was made in the destination's place
     QCOMPARE(ReadAll(source), kMesh);
   }
 
-  void ParameterFileNeverReplacesThePublishedFile() {
-    // An exported file that happens to end in .ini, published into its own folder.
-    const QString source = SourceFile("scene.ini");
+  // A name the page needs for one file must never be taken by another: the parameter file replaced by the
+  // exported file, or the page by a copy, would leave a page that refers to the wrong content.
+  void NameClashesPublishNothing_data() {
+    QTest::addColumn<QString>("name");         // the exported file
+    QTest::addColumn<QString>("action");       // an action file chosen on page 3, or empty
+    QTest::addColumn<bool>("intoItsFolder");   // published into the folder that holds it
+    QTest::newRow("ends in .ini, into its own folder") << "scene.ini" << "" << true;
+    QTest::newRow("ends in .ini, elsewhere") << "scene.ini" << "" << false;
+    QTest::newRow("named index.html") << "index.html" << "" << false;
+    QTest::newRow("named meshviewer.qvd") << "meshviewer.qvd" << "" << false;
+    QTest::newRow("an action of the exported file's name") << "robot.act" << "robot.act" << false;
+  }
+  void NameClashesPublishNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, action);
+    QFETCH(bool, intoItsFolder);
+    const QString source = SourceFile(name);
+    const QString destination = intoItsFolder ? m_source : m_out;
     ScriptedServices services;
+    if (!action.isEmpty()) {
+      QVERIFY(QDir(m_root->path()).mkdir("a"));
+      const QString actionPath = m_root->path() + "/a/" + action;
+      QVERIFY(WriteAll(actionPath, "action"));
+      services.fileAnswers = QStringList{actionPath};
+    }
     CapturedStandardError errors;
-    PublishThroughDialog(source, m_source, services);
+    PublishThroughDialog(source, destination, services, [&](CKiroWizard& wizard) {
+      if (!action.isEmpty()) wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
+    }, false, false);
+    QVERIFY(services.errors[0].startsWith("Nothing was published:\n\n"));
+    QVERIFY(services.errors[0].contains(" cannot be published as "));
     QCOMPARE(ReadAll(source), kMesh);
-    QVERIFY(errors.Text().contains("not writing " + m_source + "/scene.ini"));
-    QCOMPARE(Lines(ReadAll(m_source + "/index.html")).size(), 15);
+    QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden), intoItsFolder ? QStringList{name} : QStringList{});
+  }
+
+  // A symbolic link at a destination path is replaced itself: whatever it points to is never written.
+  void DestinationLinksAreReplacedNotFollowed_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("dangling");
+    for (const char* entry : {"index.html", "robot.ini", "robot.msh", "meshviewer.qvd", "Walk.act"}) {
+      QTest::newRow(entry) << entry << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, dangling").arg(entry))) << entry << true;
+    }
+  }
+  void DestinationLinksAreReplacedNotFollowed() {
+    QFETCH(QString, entry);
+    QFETCH(bool, dangling);
+    const QString victim = m_root->path() + "/victim";
+    if (!dangling) QVERIFY(WriteAll(victim, "precious"));
+    QVERIFY(QFile::link(victim, m_out + "/" + entry));
+    const QString source = SourceFile("robot.msh");
+    const QString action = SourceFile("Walk.act", "walk");
+    ScriptedServices services;
+    services.fileAnswers = QStringList{action};
+    PublishThroughDialog(source, m_out, services, [](CKiroWizard& wizard) {
+      wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
+    });
+    if (dangling) {
+      QVERIFY(!QFileInfo::exists(victim));
+    } else {
+      QCOMPARE(ReadAll(victim), QByteArray("precious"));
+    }
+    const QFileInfo replaced(m_out + "/" + entry);
+    QVERIFY(!replaced.isSymLink());
+    QVERIFY(replaced.isFile());
+    QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
+    QCOMPARE(ReadAll(m_out + "/Walk.act"), QByteArray("walk"));
+    QCOMPARE(ReadAll(m_out + "/meshviewer.qvd"), kScript);
+    QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 5);
+    // A new file is as readable as any other the user makes, not private to the wizard.
+    QVERIFY(replaced.permissions().testFlag(QFileDevice::ReadOther) ==
+            QFileInfo(source).permissions().testFlag(QFileDevice::ReadOther));
+  }
+
+  // Only regular files are published: a FIFO would block Finish for good, a device never ends.
+  void NonRegularSourcesAreRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asAction");  // the odd file is an action; the exported file is a plain mesh
+    QTest::addColumn<QString>("problem");
+    const QString notRegular = "{p} is not a regular file: only regular files are published.";
+    QTest::newRow("FIFO") << "fifo" << false << notRegular;
+    QTest::newRow("FIFO as an action") << "fifo" << true << notRegular;
+    QTest::newRow("/dev/zero") << "zero" << false << notRegular;
+    QTest::newRow("folder") << "folder" << false << notRegular;
+    QTest::newRow("missing") << "missing" << false << "{p} does not exist.";
+    QTest::newRow("missing action") << "missing" << true << "{p} does not exist.";
+  }
+  void NonRegularSourcesAreRefused() {
+    QFETCH(QString, kind);
+    QFETCH(bool, asAction);
+    QFETCH(QString, problem);
+    QString odd = m_source + (asAction ? "/odd.act" : "/odd.msh");
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+    if (kind == "zero") odd = "/dev/zero";
+    if (kind == "folder") QVERIFY(QDir(m_source).mkdir("odd.msh"));
+    const QString source = asAction ? SourceFile("robot.msh") : odd;
+    ScriptedServices services;
+    if (asAction) services.fileAnswers = QStringList{odd};
+    CapturedStandardError errors;
+    PublishThroughDialog(source, m_out, services, [&](CKiroWizard& wizard) {
+      if (asAction) wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
+    }, false, false);
+    QCOMPARE(services.errors[0], "Nothing was published:\n\n" + problem.replace("{p}", odd));
+    QVERIFY(QDir(m_out).isEmpty());
+    // Copied on its own, as if it had become one after the check, it is refused as quickly.
+    QVERIFY(!CopyPublishedFile(odd, m_out + "/copy"));
+    QVERIFY(QDir(m_out).isEmpty());
+  }
+
+  void FailedCopyStaysOnTheLastPageUntilMended() {
+    const QString source = SourceFile("robot.msh");
+    QVERIFY(QDir(m_out).mkdir("robot.msh"));  // a folder in the way of the copy
+    ScriptedServices services;
+    QStringList arguments{"kirowizard", source};
+    CKiroWizard wizard(WizardStartup{arguments, m_app, &services});
+    wizard.show();
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    for (int i = 0; i < 3; ++i) next->click();
+    services.fileAnswers = QStringList{m_out};
+    wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+    wizard.findChild<QSpinBox*>(QStringLiteral("pageOneFrameRate"))->setValue(25);
+    CapturedStandardError errors;
+    next->click();
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(wizard.CurrentPage(), 4);
+    QVERIFY(services.openedPages.isEmpty());
+    QCOMPARE(services.errors.size(), 1);
+    QVERIFY(services.errors[0].startsWith("Publishing did not complete:\n\n" + source + " could not be copied to " +
+                                          m_out + "/robot.msh: "));
+    QCOMPARE(services.errors[0].count('\n'), 2);  // the heading, an empty line and one problem
+    QVERIFY(QFileInfo(m_out + "/robot.msh").isDir());
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary file left behind
+    // Mended, "&Finish" again publishes with the settings kept.
+    QVERIFY(QDir(m_out).rmdir("robot.msh"));
+    next->click();
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(services.errors.size(), 1);
+    QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
+    QVERIFY(Lines(ReadAll(m_out + "/robot.ini")).contains("fps=25"));
+    QCOMPARE(services.openedPages.size(), 1);
+    ExpectReferencesPresent(m_out, "robot.ini");
+  }
+
+  // A big file goes through a small buffer: the copy's peak memory does not grow with the file.
+  void BigFilesAreCopiedInChunks() {
+    const qint64 size = qint64(96) << 20;
+    const QString source = m_source + "/big.msh";
+    {
+      QFile big(source);
+      QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(size));  // sparse: cheap to make
+      QVERIFY(big.seek(size - 4) && big.write("tail") == 4);
+    }
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) QSKIP("the peak memory cannot be reset here");
+    clear.close();
+    const auto peakKiB = []() {
+      QFile status(QStringLiteral("/proc/self/status"));
+      if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+      for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+      }
+      return qint64(-1);
+    };
+    const qint64 before = peakKiB();
+    QVERIFY(before > 0);
+    QVERIFY(CopyPublishedFile(source, m_out + "/big.msh"));
+    const qint64 growth = peakKiB() - before;
+    QVERIFY2(growth < 16 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
+    QFile copy(m_out + "/big.msh");
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.size(), size);
+    QVERIFY(copy.seek(size - 4));
+    QCOMPARE(copy.read(4), QByteArray("tail"));
   }
 
   void FailedWriteKeepsTheOldFile() {

@@ -19,6 +19,7 @@ class ScriptedServices final : public WizardServices {
   QList<FileRequest> fileRequests;
   QList<QColor> colorRequests;
   QList<QUrl> openedPages;
+  QStringList errors;  // the messages the wizard showed
 
   QString AskFileName(const FileRequest& request) override {
     fileRequests.append(request);
@@ -29,6 +30,7 @@ class ScriptedServices final : public WizardServices {
     return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
   }
   void OpenInBrowser(const QUrl& page) override { openedPages.append(page); }
+  void ShowError(QWidget*, const QString& text) override { errors.append(text); }
 };
 
 // Collects what is written to std::cerr while it lives.

@@ -170,6 +170,7 @@ KIRO_API void SetMeshQuadTexCoords(Mesh *mesh, int32_t index, float ua, float va
 KIRO_API int32_t AddMeshQuadPolygon(Mesh *mesh, int32_t a, int32_t b, int32_t c, int32_t d, uint32_t color, int32_t smoothing); /* does nothing; 1 */
 KIRO_API int32_t AssignVertexInfluence(Mesh *mesh, int32_t vertex, int32_t bone, float weight); /* does nothing; 1 */
 KIRO_API int32_t CheckWeightedVertices(Mesh *mesh);                                   /* does nothing; 1 */
+KIRO_API void RemoveVertexInfluence(Mesh *mesh, int32_t vertex, int32_t bone);        /* has no effect */
 KIRO_API int32_t IsEngine3DTrueColor(void);                                           /* 1: the engine renders 32-bit pixels */
 
 KIRO_END_DECLS

@@ -21,7 +21,7 @@ KIRO_API PickHit *PickSceneMeshPolygon(Scene *scene, Rayon *ray);               
 KIRO_API PickHit *PickMeshPolygon(Scene *scene, Mesh *target, Rayon *ray);           /* the nearest hit when it lies on target, else NULL */
 KIRO_API int32_t TestIntersectionRaySphere(Rayon *ray, const float *sphere);         /* 1 when the ray meets the sphere (x, y, z, radius) */
 KIRO_API int32_t FindIntersectionRaySphere(Rayon *ray, const float *sphere, float *out); /* 1; writes 0 to out and tests nothing */
-KIRO_API int32_t FindIntersectionRayTriangle(Rayon *ray, Vector3 *p0, Vector3 *p1, Vector3 *p2, PickHit *out); /* 1 on a front-side hit ahead of the origin */
+KIRO_API int32_t FindIntersectionRayTriangle(Rayon *ray, Vector3 *p0, Vector3 *p1, Vector3 *p2, PickHit *out); /* 1 on a front-side hit (t < 0 behind the origin) */
 
 KIRO_END_DECLS
 

@@ -6,7 +6,7 @@
 // Textured faces take their diffuse colour from the texels, so the light sums are scaled to 255 and
 // a highlight is kept apart in the specular words; the Gouraud drivers then set bit 17 so that the
 // triangle family that adds the specular colours draws them.
-
+#include "core/mesh_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
@@ -146,7 +146,7 @@ void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, M
             shaded = {kept->color, kept->specular};
         } else {
             ResetSums(&vertex.modelPosition);
-            const PolygonPlane corner = {mesh->cornerNormals[normalIndex], 0.0f};
+            const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
             AccumulateLights(mesh, part, &corner);
             shaded = CombineSums(*renderFlags, material);
             if (kept != nullptr) {
@@ -171,7 +171,7 @@ void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderF
         }
         ResetSums(&vertex.worldPosition);
         const PolygonPlane corner = {
-            BlendSkinnedNormal(mesh, vertexIndex, mesh->cornerNormals[polygon->normalIndex[k]]), 0.0f};
+            BlendSkinnedNormal(mesh, vertexIndex, CornerNormalOf(mesh, polygon, k)), 0.0f};
         AccumulateLights(mesh, part, &corner);
         const ShadedColors shaded = CombineSums(*renderFlags, material);
         polygon->colors[k] = shaded.color;

@@ -186,6 +186,7 @@ const PickHit *NearestPolygonHit(Mesh *mesh, Rayon *ray, float *worldT) {
                                          &mesh->vertices[polygon.vertexIndex[1]].modelPosition, &hit)) {
             continue;
         }
+        if (hit.t < 0.0f) continue;  // behind the eye: never picked, and it takes none of the eight places
         KeepPolygonHit(hit, hit.t / length);
     }
     if (Picks.polygonHitCount == 0) return nullptr;

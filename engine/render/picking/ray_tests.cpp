@@ -22,7 +22,7 @@ KIRO_API int32_t FindIntersectionRaySphere(Rayon *, const float *, float *out) {
 }
 
 // Single-sided: a triangle seen from its back, or edge on, is not met. A meeting point behind the
-// origin is refused too, so that nothing behind the eye can be picked.
+// origin is reported with its negative t, which callers may rely on; the polygon picks refuse it.
 KIRO_API int32_t FindIntersectionRayTriangle(Rayon *ray, Vector3 *p0, Vector3 *p1, Vector3 *p2, PickHit *out) {
     const Vector3 e1 = Sub(*p1, *p0);
     const Vector3 e2 = Sub(*p2, *p0);
@@ -37,7 +37,6 @@ KIRO_API int32_t FindIntersectionRayTriangle(Rayon *ray, Vector3 *p0, Vector3 *p
     if (v < 0.0f || u + v > det) return 0;
     const float k = 1.0f / det;
     const float t = Dot(e2, q) * k;
-    if (t < 0.0f) return 0;
     out->t = t;
     out->u = u * k;
     out->v = v * k;

@@ -19,14 +19,15 @@ enum ClipPlane : int32_t { PlaneX = 0, PlaneY = 1, PlaneZ = 2 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// NaN counts as outside (left, above), as the projectors count it.
 inline uint32_t OutcodeX(float x) {
-    if (x < CurrentClipper.xmin) return ClipOutcodeLeft;
+    if (!(x >= CurrentClipper.xmin)) return ClipOutcodeLeft;
     if (x > CurrentClipper.xmax) return ClipOutcodeRight;
     return 0;
 }
 
 inline uint32_t OutcodeY(float y) {
-    if (y < CurrentClipper.ymin) return ClipOutcodeAbove;
+    if (!(y >= CurrentClipper.ymin)) return ClipOutcodeAbove;
     if (y > CurrentClipper.ymax) return ClipOutcodeBelow;
     return 0;
 }
@@ -46,13 +47,16 @@ void ClipEdge(const ClipVertex *a, const ClipVertex *b) {
         out->screenX = plane;
         out->screenY = Lerp(a->screenY, b->screenY, t);
         out->w = Lerp(a->w, b->w, t);
-        out->word = (out->word & ~static_cast<uint32_t>(ClipOutcodeAbove | ClipOutcodeBelow)) | OutcodeY(out->screenY);
+        // The x bits are those of the plane itself: a vertex cut at the left side of an inverted
+        // rectangle (x0 > x1) lies right of it, and the right stage must see it so, or it would
+        // extrapolate its edges far past the buffer.
+        out->word = (out->word & ~0xF0u) | OutcodeX(plane) | OutcodeY(out->screenY);
     } else if constexpr (Plane == PlaneY) {
         t = (plane - a->screenY) / (b->screenY - a->screenY);
         out->screenY = plane;
         out->screenX = Lerp(a->screenX, b->screenX, t);
         out->w = Lerp(a->w, b->w, t);
-        out->word = (out->word & ~static_cast<uint32_t>(ClipOutcodeLeft | ClipOutcodeRight)) | OutcodeX(out->screenX);
+        out->word = (out->word & ~0xF0u) | OutcodeX(out->screenX) | OutcodeY(plane);
     } else {
         t = (plane - a->cameraZ) / (b->cameraZ - a->cameraZ);
         out->cameraZ = plane;
@@ -312,9 +316,25 @@ void ClipPolygonScreen() {
         {ClipOutcodeBelow, viewport->scissorY1, row[PlaneY]},
     };
     for (const Stage &stage : stages) {
-        if (!(code & stage.bit)) continue;
+        // A side is clipped when the outcode OR asks for it, and also when a vertex an earlier stage
+        // made lies beyond it: an edge from a far-off corner (1e38 pixels away) is interpolated with
+        // an error of many pixels, which can carry the new vertex past a side no corner was beyond.
+        uint32_t present = 0;
+        for (int32_t i = 0; i < Clipper.clipCount; ++i) present |= Clipper.clipList[i].word;
+        if (!((code | present) & stage.bit)) continue;
         RunStage(Clipper.stageOutput, stage.bit, stage.plane, stage.intersect);
         CopyOutputToClipList();
+    }
+    // Exactly, every vertex now lies inside the scissor. Edges between corners near the ends of the
+    // float range are interpolated with errors as large as the picture, or overflow to infinities and
+    // NaNs; the entries do not clip, so what is left is held inside (NaN goes to the low side).
+    if (Clipper.clipCount < 3) return;
+    for (int32_t i = 0; i < Clipper.clipCount; ++i) {
+        ClipVertex &v = Clipper.clipList[i];
+        if (!(v.screenX >= viewport->scissorX0)) v.screenX = viewport->scissorX0;
+        if (v.screenX > viewport->scissorX1) v.screenX = viewport->scissorX1;
+        if (!(v.screenY >= viewport->scissorY0)) v.screenY = viewport->scissorY0;
+        if (v.screenY > viewport->scissorY1) v.screenY = viewport->scissorY1;
     }
 }
 

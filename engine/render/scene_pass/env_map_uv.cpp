@@ -2,6 +2,7 @@
 // unit normal; the polygon clipper maps them onto the texture.
 #include <cmath>
 
+#include "core/mesh_internal.h"
 #include "core/vector_maths.h"
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
@@ -10,7 +11,7 @@
 void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
     const Matrix3x4 &mv = mesh->modelViewMatrix;
     for (int corner = 0; corner < 3; ++corner) {
-        const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
+        const Vector3 &n = CornerNormalOf(mesh, polygon, corner);
         polygon->corners[corner].u1 = DotRow(mv.m[0], n);
         polygon->corners[corner].v1 = DotRow(mv.m[1], n);
     }
@@ -23,7 +24,7 @@ void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {
     for (int corner = 0; corner < 3; ++corner) {
         const uint32_t vertexIndex = polygon->vertexIndex[corner];
         const MeshVertex &vertex = mesh->vertices[vertexIndex];
-        const Vector3 &n = mesh->cornerNormals[polygon->normalIndex[corner]];
+        const Vector3 &n = CornerNormalOf(mesh, polygon, corner);
         Vector3 blended = {0.0f, 0.0f, 0.0f};
         const uint32_t influences = bound ? vertex.word & VertexInfluenceMask : 0u;
         for (uint32_t k = 0; k < influences; ++k) {

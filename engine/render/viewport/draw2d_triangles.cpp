@@ -1,8 +1,9 @@
 // Screen-space triangles for clients: one flat-coloured or textured triangle drawn into a viewport
 // through the unlit triangle entries, clipped at the scissor only where the corners' outcodes ask.
 //
-// A clipped triangle leaves the clip rectangle's xmin, xmax, ymin and ymax at the whole viewport:
-// the outcodes of the vertices the clipper creates are computed against it.
+// The vertices the clipper creates are marked against the scissor itself (the clip rectangle the call
+// made current): marked against the whole viewport, a vertex cut at one side but lying beyond another
+// would pass that side's stage as inside, and the fan would reach past the scissor and the buffer.
 #include "kiro/draw2d.h"
 #include "raster/triangle_entries.h"
 #include "render/scene_pass/clipper.h"
@@ -21,13 +22,6 @@ MeshPolygon CopyForEntry(const MeshPolygon &polygon) {
     return copy;
 }
 
-void SetWholeViewportBounds(const Viewport &viewport) {
-    CurrentClipper.xmin = 0.0f;
-    CurrentClipper.xmax = viewport.width;
-    CurrentClipper.ymin = 0.0f;
-    CurrentClipper.ymax = viewport.height;
-}
-
 // Fills the clip list from the three corners; the caller adds texture coordinates when it has them.
 void FillClipList(const MeshPolygon &polygon, const MeshVertex *vertices) {
     for (int k = 0; k < 3; ++k) {
@@ -44,9 +38,7 @@ void FillClipList(const MeshPolygon &polygon, const MeshVertex *vertices) {
 
 // Clips the clip list at the scissor sides in outcodeOr and draws the result as a fan around its
 // first vertex; fan polygons carry the copy's fields and, when textured, the clipped coordinates.
-void ClipAndDrawFan(MeshPolygon fan, uint32_t outcodeOr, ClipLayout layout, const Viewport &viewport,
-                    TriangleEntry entry) {
-    SetWholeViewportBounds(viewport);
+void ClipAndDrawFan(MeshPolygon fan, uint32_t outcodeOr, ClipLayout layout, TriangleEntry entry) {
     Clipper.edgeRow = &ClipEdgeTable[3 * layout];
     Clipper.outcodeOr = outcodeOr;
     ClipPolygonScreen();
@@ -92,7 +84,7 @@ KIRO_API void DrawTriangle2D(const MeshPolygon *polygon, const MeshVertex *verti
         return;
     }
     FillClipList(*polygon, vertices);
-    ClipAndDrawFan(copy, any, ClipLayoutPosition, *viewport, &DrawFlatTriangle);
+    ClipAndDrawFan(copy, any, ClipLayoutPosition, &DrawFlatTriangle);
 }
 
 KIRO_API void DrawTexturedTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport) {
@@ -136,7 +128,7 @@ KIRO_API void DrawTexturedTriangle2D(const MeshPolygon *polygon, const MeshVerte
         Clipper.clipList[k].u = copy.corners[k].u0;
         Clipper.clipList[k].v = copy.corners[k].v0;
     }
-    ClipAndDrawFan(copy, any, ClipLayoutTexture, *viewport, entry);
+    ClipAndDrawFan(copy, any, ClipLayoutTexture, entry);
 }
 
 }  // extern "C"

@@ -39,8 +39,13 @@ void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLe
     const float length = static_cast<float>(rowLength);
     const int32_t firstRow = kiro_round_to_int(viewport->scissorY0);
     const int32_t start = kiro_round_to_int(static_cast<float>(firstRow) * length);
-    const int32_t count = kiro_round_to_int((viewport->scissorY1 - viewport->scissorY0) * length);
+    int32_t count = kiro_round_to_int((viewport->scissorY1 - viewport->scissorY0) * length);
     if (start < 0 || count <= 0) return;
+    // The rounded band may begin or end past the buffer (a fractional scissor in its last row): it
+    // ends at the buffer's last word.
+    const int64_t words = static_cast<int64_t>(rowLength) * ViewportPixels(viewport->height);
+    if (start >= words) return;
+    if (count > words - start) count = static_cast<int32_t>(words - start);
     // FillMemory32 counts bytes in a signed 32-bit word: very large bands go in pieces.
     constexpr int32_t maxWords = INT32_MAX / 4;
     uint32_t *dest = buffer + start;

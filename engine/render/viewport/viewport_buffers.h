@@ -17,7 +17,8 @@ DepthBufferValue *AllocateDepthBuffer(uint32_t rowLength, int32_t rows);
 // The depth row length a viewport needs: the frame-buffer pitch, and at least the width.
 uint32_t DepthRowLengthFor(const Viewport *viewport);
 
-// Fills the scissor rows (scissorY0 to scissorY1) of a buffer whose rows are rowLength words long.
+// Fills the scissor rows (scissorY0 to scissorY1) of a buffer whose rows are rowLength words long;
+// the band never reaches past the buffer's rowLength x round(height) words.
 void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLength, uint32_t value);
 
 inline bool IsSuperSampled(const Viewport *viewport) { return (viewport->flags & VIEWPORT_SUPERSAMPLED) != 0; }

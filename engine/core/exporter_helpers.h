@@ -1,0 +1,8 @@
+// The engine's internal routines that the exporter plug-in calls directly: CopyMemoryBlock,
+// FillMemory8/16/32, CopyString, AppendString, CompareStringsNoCase (memory_routines.h),
+// CreateMatrixFromQuaternion and AlignQuaternion (quaternion.h, the one home of the engine's maths).
+// The exporter includes this and no other internal header.
+#pragma once
+
+#include "core/memory_routines.h"
+#include "core/quaternion.h"

@@ -1,0 +1,38 @@
+// Operations on the three record tables; a record's key is its host node, material or map.
+//
+// Lookups outside a table give null, 0 or -1. In the host builds that assert (host_variant.h), an index
+// outside the table is also reported to the host's assertion routine.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/records.h"
+
+int FindRecordIndex(const Tab<NodeRecord *> &table, const INode *node);
+int FindRecordIndex(const Tab<MaterialRecord *> &table, const Mtl *material);
+int FindRecordIndex(const Tab<TextureRecord *> &table, const Texmap *map);
+
+NodeRecord *GetTableRecord(Tab<NodeRecord *> &table, int index);
+MaterialRecord *GetTableRecord(Tab<MaterialRecord *> &table, int index);
+TextureRecord *GetTableRecord(Tab<TextureRecord *> &table, int index);
+
+uint32_t GetRecordFlags(Tab<MaterialRecord *> &table, int index);
+uint32_t GetRecordFlags(Tab<TextureRecord *> &table, int index);
+
+void MarkMaterialRecord(Tab<MaterialRecord *> &table, const Mtl *material, uint32_t bits);
+int32_t GetMaterialFileIndex(Tab<MaterialRecord *> &table, int index);
+void SetMaterialFileIndex(Tab<MaterialRecord *> &table, int index, int32_t value);
+void SaveMaterialFileIndices(Tab<MaterialRecord *> &table);
+void RestoreMaterialFileIndices(Tab<MaterialRecord *> &table);
+
+// The record of the same map, or of the same file name (letter case ignored) and map kind; -1 when none.
+int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint32_t mapKind);
+// The node index of the first record named like text (letter case ignored); -1 when none.
+int FindNodeIndexByName(const Tab<NodeRecord *> &table, const char *name);
+NodeRecord *GetNodeRecord(Tab<NodeRecord *> &table, int index);
+uint32_t GetRecordKindFlags(Tab<NodeRecord *> &table, int index);
+
+// Free every record (with its log entries, or a texture's images and pixels) and empty the table.
+void FreeNodeRecords(Tab<NodeRecord *> &table);
+void FreeMaterialRecords(Tab<MaterialRecord *> &table);
+void FreeTextureRecords(Tab<TextureRecord *> &table);

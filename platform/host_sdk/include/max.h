@@ -1,0 +1,23 @@
+// Host SDK: the umbrella header of the host's core, geometry and utility interfaces.
+#pragma once
+
+#include "maxtypes.h"
+#include "point3.h"
+#include "quat.h"
+#include "matrix3.h"
+#include "decomp.h"
+#include "box3.h"
+#include "interval.h"
+#include "tab.h"
+#include "strclass.h"
+#include "mesh.h"
+#include "object.h"
+#include "triobj.h"
+#include "control.h"
+#include "imtl.h"
+#include "inode.h"
+#include "maxapi.h"
+#include "plugapi.h"
+#include "custcont.h"
+#include "winutil.h"
+#include "assert1.h"

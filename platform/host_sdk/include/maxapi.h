@@ -1,0 +1,80 @@
+// Host SDK: Interface, the host application as a plug-in sees it (scene root, rollup pages, time).
+#pragma once
+
+#include "inode.h"
+#include "interval.h"
+#include "strclass.h"
+
+#define ROLLUP_CAT_STANDARD 4000
+
+// Host side: one rollup page a plug-in added, as the host recorded it.
+struct RollupPageRecord {
+    HINSTANCE hInst;
+    UINT_PTR dlgTemplate;  // the template's resource id
+    DLGPROC dlgProc;
+    char title[64];
+    LPARAM param;
+    DWORD flags;
+    int category;          // ROLLUP_CAT_STANDARD when the caller gave none
+    BOOL categoryGiven;    // FALSE for the form without category
+    HWND hwnd;             // the page's window (null when it could not be made)
+    BOOL deleted;          // removed again through DeleteRollupPage
+};
+
+class HSDK_API Interface {
+public:
+    // The host scene (not owned) and the host's main window with its command panel, which hold the
+    // rollup pages.
+    explicit Interface(INode *root);
+    ~Interface();
+    Interface(const Interface &) = delete;
+    Interface &operator=(const Interface &) = delete;
+
+    INode *GetRootNode() const { return root; }
+    HWND GetMAXHWnd() const { return mainWindow; }
+
+    // Rollup pages of the command panel; adding a page creates its dialog (WM_INITDIALOG first).
+#if KIRO_HOST_VERSION >= 4
+    HWND AddRollupPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param, DWORD flags,
+                       int category);
+#endif
+    HWND AddRollupPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param = 0,
+                       DWORD flags = 0);
+    void DeleteRollupPage(HWND hRollup);
+    void RollupMouseMessage(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Time.
+    Interval GetAnimRange() const { return animRange; }
+    void SetAnimRange(Interval range) { animRange = range; }
+    TimeValue GetTime() const { return currentTime; }
+    void SetTime(TimeValue t, BOOL redraw = TRUE) { (void)redraw; currentTime = t; }
+
+    // The scene file.
+    MSTR &GetCurFileName() { return fileName; }
+    MSTR &GetCurFilePath() { return filePath; }
+
+    // Host side: what the plug-ins did.
+    HWND GetCommandPanel() const { return commandPanel; }
+    void SetCurFilePath(const char *path);   // also sets the file name (the text after the last '\')
+    int NumRollupPageRecords() const { return rollups.Count(); }
+    const RollupPageRecord &GetRollupPageRecord(int i) const { return rollups[i]; }
+    int NumRollupMouseMessages() const { return mouseMessages; }
+
+private:
+    HWND AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param, DWORD flags,
+                 int category, BOOL categoryGiven);
+
+    INode *root;
+    HWND mainWindow = nullptr;
+    HWND commandPanel = nullptr;
+    Interval animRange = Interval(0, 100 * 160);
+    TimeValue currentTime = 0;
+    MSTR fileName;
+    MSTR filePath;
+    Tab<RollupPageRecord> rollups;
+    int mouseMessages = 0;
+};
+
+HSDK_API int GetTicksPerFrame();
+HSDK_API void SetTicksPerFrame(int ticks);  // 160 (30 frames a second) at start
+HSDK_API double GetMasterScale(int type);

@@ -1,0 +1,94 @@
+// Host SDK stand-in: the scene tree's nodes.
+#include "inode.h"
+
+INode::INode(const char *text, bool root) : name(text), isRoot(root) {}
+
+INode::~INode() {
+    for (int i = 0; i < children.Count(); ++i) {
+        children[i]->parent = nullptr;
+        delete children[i];
+    }
+    delete object;
+    delete tmController;
+}
+
+void INode::AttachChild(INode *child, int keepTM) {
+    if (!child || child == this) return;
+    Matrix3 world = child->GetNodeTM(0);
+    if (child->parent) {
+        Tab<INode *> &siblings = child->parent->children;
+        for (int i = 0; i < siblings.Count(); ++i)
+            if (siblings[i] == child) { siblings.Delete(i, 1); break; }
+    }
+    child->parent = this;
+    children.Append(1, &child);
+    if (keepTM) child->SetNodeTM(0, world);
+}
+
+void INode::Delete(TimeValue t, int keepChildPosition) {
+    (void)t;
+    if (isRoot) return;
+    INode *up = parent;
+    int at = 0;
+    if (up) {
+        for (at = 0; at < up->children.Count(); ++at)
+            if (up->children[at] == this) break;
+        up->children.Delete(at, 1);
+    }
+    while (children.Count() > 0) {
+        INode *child = children[0];
+        Matrix3 world = child->GetNodeTM(0);
+        children.Delete(0, 1);
+        child->parent = up;
+        if (up) up->children.Insert(at++, 1, &child);
+        if (keepChildPosition) child->SetNodeTM(0, world);
+    }
+    parent = nullptr;
+    delete this;
+}
+
+int INode::IsHidden(DWORD hflags, BOOL forRenderer) const {
+    (void)hflags;
+    (void)forRenderer;
+    return hidden ? 1 : 0;
+}
+
+float INode::GetVisibility(TimeValue t, Interval *valid) const {
+    (void)t;
+    if (valid) *valid = FOREVER;
+    return visibility;
+}
+
+void INode::SetObjectRef(Object *o) {
+    if (o == object) return;
+    delete object;
+    object = o;
+}
+
+const ObjectState &INode::EvalWorldState(TimeValue time, BOOL evalHidden) {
+    (void)time;
+    (void)evalHidden;
+    state = ObjectState(object);
+    return state;
+}
+
+void INode::SetTMController(Control *c) {
+    if (c == tmController) return;
+    delete tmController;
+    tmController = c;
+}
+
+Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
+    if (valid) *valid = FOREVER;
+    return parent ? localTM * parent->GetNodeTM(t) : localTM;
+}
+
+void INode::SetNodeTM(TimeValue t, const Matrix3 &tm) {
+    localTM = parent ? tm * Inverse(parent->GetNodeTM(t)) : tm;
+}
+
+Matrix3 INode::GetParentTM(TimeValue t) const { return parent ? parent->GetNodeTM(t) : Matrix3(1); }
+
+Matrix3 INode::GetObjectTM(TimeValue t, Interval *valid) const { return objectOffset * GetNodeTM(t, valid); }
+Matrix3 INode::GetObjTMBeforeWSM(TimeValue t, Interval *valid) const { return GetObjectTM(t, valid); }
+Matrix3 INode::GetObjTMAfterWSM(TimeValue t, Interval *valid) const { return GetObjectTM(t, valid); }

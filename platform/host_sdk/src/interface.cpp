@@ -1,0 +1,87 @@
+// Host SDK stand-in: the host interface's rollup pages, the utility link and the host's time settings.
+#include <cstdint>
+#include <cstring>
+
+#include "utilapi.h"
+
+Interface::Interface(INode *r) : root(r) {
+    mainWindow = CreateWindowExA(0, "STATIC", "3ds max", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr,
+                                 nullptr, nullptr);
+    commandPanel = CreateWindowExA(0, "STATIC", "Command Panel", WS_CHILD | WS_VISIBLE, 800, 0, 224, 768, mainWindow,
+                                   nullptr, nullptr, nullptr);
+}
+
+// The pages still open go with the main window.
+Interface::~Interface() {
+    if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
+}
+
+HWND Interface::AddRollupPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param,
+                              DWORD flags, int category) {
+    return AddPage(hInst, dlgTemplate, dlgProc, title, param, flags, category, TRUE);
+}
+
+HWND Interface::AddRollupPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param,
+                              DWORD flags) {
+    return AddPage(hInst, dlgTemplate, dlgProc, title, param, flags, ROLLUP_CAT_STANDARD, FALSE);
+}
+
+// The page is recorded before its dialog is made, so that a page procedure that looks at the host
+// during WM_INITDIALOG finds it.
+HWND Interface::AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param,
+                        DWORD flags, int category, BOOL categoryGiven) {
+    RollupPageRecord record = {};
+    record.hInst = hInst;
+    record.dlgTemplate = reinterpret_cast<UINT_PTR>(dlgTemplate);
+    record.dlgProc = dlgProc;
+    if (title) {
+        std::strncpy(record.title, title, sizeof record.title - 1);
+    }
+    record.param = param;
+    record.flags = flags;
+    record.category = category;
+    record.categoryGiven = categoryGiven;
+    int at = rollups.Append(1, &record);
+    HWND page = CreateDialogParamA(hInst, dlgTemplate, commandPanel, dlgProc, param);
+    rollups[at].hwnd = page;
+    if (page && title) SetWindowTextA(page, title);
+    return page;
+}
+
+void Interface::DeleteRollupPage(HWND hRollup) {
+    for (int i = 0; i < rollups.Count(); ++i) {
+        if (rollups[i].hwnd == hRollup && !rollups[i].deleted) {
+            rollups[i].deleted = TRUE;
+            if (hRollup) DestroyWindow(hRollup);
+            return;
+        }
+    }
+}
+
+void Interface::RollupMouseMessage(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)hDlg;
+    (void)message;
+    (void)wParam;
+    (void)lParam;
+    ++mouseMessages;
+}
+
+void Interface::SetCurFilePath(const char *path) {
+    filePath = path ? path : "";
+    const char *slash = path ? std::strrchr(path, '\\') : nullptr;
+    fileName = slash ? slash + 1 : (path ? path : "");
+}
+
+IUtil::IUtil() = default;
+IUtil::~IUtil() = default;
+
+// --- Host-wide settings ---------------------------------------------------------------------------
+
+static int ticksPerFrame = 160;
+
+int GetTicksPerFrame() { return ticksPerFrame; }
+void SetTicksPerFrame(int ticks) { ticksPerFrame = ticks > 0 ? ticks : 160; }
+double GetMasterScale(int type) {
+    (void)type;
+    return 1.0;
+}

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Long runs of the random API-sequence test before a release, in the AddressSanitizer build:
+#   scripts/api_sequences.sh [seeds] [steps] [first-seed] [build-dir]
+# (defaults: 100 seeds of 5000 steps from seed 1000, build/asan, configured with the asan preset when
+# missing). Every seed starts the engine afresh, checks the guard bands after every call and that
+# every block came back; a failing seed is printed with the call that broke it. KIRO_SEQUENCE_TRACE=1
+# in the environment prints every call before it is made, for a seed that crashes.
+# Not part of ctest or the CI: 100 seeds take a few minutes.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+seeds=${1:-100}
+steps=${2:-5000}
+first=${3:-1000}
+build=${4:-$root/build/asan}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset asan >/dev/null)
+fi
+cmake --build "$build" --target kiro_stress_tests -- -j4 >/dev/null
+start=$(date +%s)
+status=0
+KIRO_SEQUENCE_SEEDS=$seeds KIRO_SEQUENCE_STEPS=$steps KIRO_SEQUENCE_FIRST_SEED=$first \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+  "$build/tests/stress/kiro_stress_tests" --gtest_filter='ApiSequence.ManySeeds' || status=$?
+echo "ran $seeds seeds of $steps steps in $(( $(date +%s) - start )) s"
+exit $status

@@ -1,0 +1,76 @@
+// A client's target texture with guard bands of a known pattern around it: rows above and below,
+// columns left and right (inside the pitch), so that a test sees every write outside the picture.
+// Without guard columns the pitch is the width, as a viewport with a depth buffer needs.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kiro/material.h"
+
+struct GuardedTarget {
+    static constexpr uint32_t Guard = 0xA5C3E187u;
+
+    GuardedTarget(int32_t w, int32_t h, int32_t guard = 4, uint32_t fill = 0)
+        : GuardedTarget(w, h, guard, guard, fill) {}
+    GuardedTarget(int32_t w, int32_t h, int32_t guardRows, int32_t guardColumns, uint32_t fill)
+        : width(w), height(h), margin(guardRows), columns(guardColumns), stride(size_t(w) + 2 * size_t(guardColumns)),
+          storage(stride * (size_t(h) + 2 * size_t(guardRows)), Guard) {
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) At(x, y) = fill;
+        }
+        texture.pixels = &storage[size_t(margin) * stride + size_t(columns)];
+        texture.imageWidth = texture.width = w;
+        texture.imageHeight = texture.height = h;
+        texture.pitch = static_cast<int32_t>(stride * 4);
+    }
+
+    uint32_t &At(int32_t x, int32_t y) { return storage[size_t(y + margin) * stride + size_t(x + columns)]; }
+    uint32_t Pitch() const { return static_cast<uint32_t>(stride); }
+
+    // Guard words that no longer hold the pattern.
+    int SpoiltGuards() const {
+        int spoilt = 0;
+        const int32_t rows = height + 2 * margin;
+        for (int32_t y = 0; y < rows; ++y) {
+            for (size_t x = 0; x < stride; ++x) {
+                const bool picture = y >= margin && y < margin + height && x >= size_t(columns) &&
+                                     x < size_t(columns) + size_t(width);
+                if (!picture && storage[size_t(y) * stride + x] != Guard) ++spoilt;
+            }
+        }
+        return spoilt;
+    }
+    // Guard words spoilt outside the client's buffer proper: the pitch x height words from the first
+    // pixel on (a band in full pitch may write the columns between the rows).
+    int SpoiltOutsideBuffer() const {
+        const size_t first = size_t(margin) * stride + size_t(columns);
+        const size_t end = first + stride * size_t(height);
+        int spoilt = 0;
+        for (size_t i = 0; i < storage.size(); ++i) {
+            if ((i < first || i >= end) && storage[i] != Guard) ++spoilt;
+        }
+        return spoilt;
+    }
+    void RestoreGuards() {
+        const std::vector<uint32_t> picture = Picture();
+        std::fill(storage.begin(), storage.end(), Guard);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) At(x, y) = picture[size_t(y) * size_t(width) + size_t(x)];
+        }
+    }
+    std::vector<uint32_t> Picture() {
+        std::vector<uint32_t> out(size_t(width) * size_t(height));
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) out[size_t(y) * size_t(width) + size_t(x)] = At(x, y);
+        }
+        return out;
+    }
+
+    int32_t width, height, margin, columns;
+    size_t stride;
+    std::vector<uint32_t> storage;
+    Texture texture{};
+};

@@ -1,0 +1,936 @@
+// The random client behind the sequence tests: pools of the objects it made, one random call at a
+// time, the clean-up a careful client does before it hands an object back, and the guard checks.
+#include "stress/api_sequence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "common/guarded_target.h"
+#include "common/test_allocator.h"
+#include "kiro/engine.h"
+#include "kiro/keyframer.h"
+#include "kiro/picking.h"
+#include "kiro/timer.h"
+
+namespace {
+
+float g_clock = 0.0f;
+float ReadClock() { return g_clock; }
+
+// A keyframer context: the animated values between two guard bands.
+struct Context {
+    static constexpr float Guard = -7777.0f;
+    float front[4] = {Guard, Guard, Guard, Guard};
+    float values[8] = {};
+    float back[4] = {Guard, Guard, Guard, Guard};
+    bool Intact() const {
+        for (int i = 0; i < 4; ++i) {
+            if (front[i] != Guard || back[i] != Guard) return false;
+        }
+        return true;
+    }
+};
+
+int32_t BindValues(void **target, KfSequence *, int32_t, void *context) {
+    if (context != nullptr) *target = static_cast<Context *>(context)->values;
+    return 1;
+}
+
+struct SceneRec {
+    Scene *scene;
+};
+struct MeshRec {
+    Mesh *mesh;
+    Scene *scene = nullptr;
+    Skeleton *skeleton = nullptr;
+};
+struct MaterialRec {
+    Material *material;
+    Scene *scene = nullptr;
+};
+template <typename T>
+struct MemberRec {
+    T *object;
+    Scene *scene = nullptr;
+};
+struct ViewportRec {
+    Viewport *viewport;
+    std::unique_ptr<GuardedTarget> target;
+};
+
+class Client {
+public:
+    explicit Client(uint32_t seed) : rng_(seed) {}
+
+    ApiSequenceResult Run(int steps) {
+        ApiSequenceResult result;
+        TestAllocator::Install();
+        const size_t liveBefore = TestAllocator::Live();
+        spoiltBefore_ = TestAllocator::SpoiltGuards();
+        g_clock = 0.0f;
+        TimerSetCustom(ReadClock);
+        InitEngine3D();
+        KfInit();
+        KfRefreshSet(0.0f);
+        for (int step = 0; step < steps && failure_.empty(); ++step) {
+            // Now and then memory runs out within a call: one of its next few allocations fails.
+            const bool short_ = Chance(4);
+            if (short_) TestAllocator::FailAt(static_cast<uint64_t>(Int(1, 6)));
+            Step();
+            if (short_) TestAllocator::FailAt(0);
+            Check();
+            ++result.calls;
+        }
+        if (failure_.empty()) {
+            TearDown();
+            Check();
+            KfRelease();
+            ReleaseEngine3D();
+            TimerSetCustom(nullptr);
+            Check();
+            if (failure_.empty() && TestAllocator::Live() != liveBefore) {
+                Fail("blocks still held after everything was handed back: " +
+                     std::to_string(TestAllocator::Live() - liveBefore));
+            }
+        } else {
+            TimerSetCustom(nullptr);
+        }
+        result.failure = failure_;
+        result.drawnFrames = drawnFrames_;
+        return result;
+    }
+
+private:
+    // ---- random values ----
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+    // A coordinate: mostly near the picture, sometimes far out, now and then at the ends of float.
+    float Coordinate(float size) {
+        switch (Int(0, 9)) {
+        case 0: return Real(-1e4f, 1e4f);
+        case 1: return Real(-1.0f, 1.0f) * (Chance(50) ? 3e38f : 1e9f);
+        case 2: return std::floor(Real(-2.0f, size + 2.0f)) + 0.5f * static_cast<float>(Int(0, 2));
+        default: return Real(-0.5f * size, 1.5f * size);
+        }
+    }
+    template <typename V>
+    auto *Pick(V &pool) {
+        return pool.empty() ? nullptr : &pool[static_cast<size_t>(Int(0, static_cast<int>(pool.size()) - 1))];
+    }
+    template <typename V>
+    void Drop(V &pool, const void *object) {
+        pool.erase(std::remove_if(pool.begin(), pool.end(), [&](const auto &r) { return Handle(r) == object; }),
+                   pool.end());
+    }
+    static const void *Handle(const SceneRec &r) { return r.scene; }
+    static const void *Handle(const MeshRec &r) { return r.mesh; }
+    static const void *Handle(const MaterialRec &r) { return r.material; }
+    template <typename T>
+    static const void *Handle(const MemberRec<T> &r) { return r.object; }
+    static const void *Handle(const ViewportRec &r) { return r.viewport; }
+    static const void *Handle(const std::unique_ptr<GuardedTarget> &r) { return &r->texture; }
+
+    void Fail(const std::string &what) {
+        if (!failure_.empty()) return;
+        std::ostringstream out;
+        out << "call " << calls_ << " (" << last_ << "): " << what;
+        failure_ = out.str();
+    }
+    void Note(const std::string &what) {
+        last_ = what;
+        ++calls_;
+        // KIRO_SEQUENCE_TRACE=1 prints every call before it is made, for a run that crashes.
+        static const bool trace = std::getenv("KIRO_SEQUENCE_TRACE") != nullptr;
+        if (trace) std::fprintf(stderr, "%d %s\n", calls_, what.c_str());
+    }
+    static std::string Describe(const Viewport &vp, const MeshVertex *v) {
+        std::ostringstream out;
+        out.precision(9);
+        out << " scissor " << vp.scissorX0 << " " << vp.scissorX1 << " " << vp.scissorY0 << " " << vp.scissorY1 << " of "
+            << vp.width << "x" << vp.height << " corners";
+        for (int k = 0; k < 3; ++k) out << " (" << v[k].screenX << ", " << v[k].screenY << ", " << v[k].word << ")";
+        return out.str();
+    }
+
+    void Check() {
+        for (const ViewportRec &v : viewports_) {
+            if (v.target && v.target->SpoiltOutsideBuffer() != 0) Fail("written outside a viewport's target");
+        }
+        for (const auto &t : textures_) {
+            if (t->SpoiltGuards() != 0) Fail("written around a texture's texels");
+        }
+        for (const auto &c : contexts_) {
+            if (!c->Intact()) Fail("written around a keyframer context's values");
+        }
+        if (TestAllocator::SpoiltGuards() != spoiltBefore_) Fail("written past an engine block");
+    }
+
+    // ---- the calls ----
+    void Step() {
+        using Action = void (Client::*)();
+        static const Action actions[] = {
+            &Client::NewScene,     &Client::NewMesh,      &Client::NewMesh,       &Client::MeshToScene,
+            &Client::MeshModes,    &Client::NewMaterial,  &Client::MaterialUse,   &Client::NewTexture,
+            &Client::TextureUse,   &Client::NewCamera,    &Client::CameraUse,     &Client::NewLight,
+            &Client::LightUse,     &Client::NewSkeleton,  &Client::SkeletonUse,   &Client::NewViewport,
+            &Client::ViewportUse,  &Client::ViewportUse,  &Client::SceneViewport, &Client::Draw,
+            &Client::Draw,         &Client::Picking,      &Client::Lines,         &Client::Triangles2D,
+            &Client::Triangles2D,  &Client::Layers,       &Client::Wires,       &Client::NewSequence,   &Client::SequenceUse,
+            &Client::SequenceUse,  &Client::GroupUse,     &Client::Tick,          &Client::Tick,
+            &Client::DeleteSomething, &Client::DeleteSomething,
+        };
+        (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
+    }
+
+    void NewScene() {
+        if (scenes_.size() >= 4) return;
+        Note("CreateScene");
+        Scene *scene = CreateScene();
+        if (scene == nullptr) return;
+        scenes_.push_back({scene});
+        // As a client sets a scene up: a camera looking at the origin, and a viewport when there is one.
+        const Vector3 eye = {Real(-100, 100), Real(-100, 100), Real(-400, -150)};
+        const Vector3 target = {0, 0, 0};
+        Note("CreateCamera");
+        if (Camera *c = CreateCamera(&eye, &target, 0.0f, Real(30, 90), 10.0f)) {
+            const bool assigned = AssignCameraToScene(scene, c) != 0;
+            cameras_.push_back({c, assigned ? scene : nullptr});
+            if (assigned) SetActiveSceneCamera(scene, c);
+        }
+        if (ViewportRec *v = Pick(viewports_)) {
+            Note("SetSceneViewport");
+            SetSceneViewport(scene, v->viewport);
+        }
+    }
+
+    void NewMesh() {
+        if (meshes_.size() >= 24) return;
+        Mesh *mesh = nullptr;
+        const Vector3 scale = {Real(0.1f, 3.0f), Real(0.1f, 3.0f), Real(0.1f, 3.0f)};
+        const uint32_t color = static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        switch (Int(0, 7)) {
+        case 0: Note("CubeCreate"); mesh = CubeCreate(Real(1, 100), &scale, color); break;
+        case 1: Note("SphereCreate"); mesh = SphereCreate(Real(1, 100), &scale, Int(2, 8), Int(3, 9), color); break;
+        case 2: Note("GridCreate"); mesh = GridCreate(Real(1, 100), &scale, Int(1, 5), Int(1, 5), color); break;
+        case 3: Note("TorusCreate"); mesh = TorusCreate(Real(10, 60), Real(1, 9), &scale, Int(3, 7), Int(3, 7), color); break;
+        case 4: Note("CylinderCreate"); mesh = CylinderCreate(Real(1, 50), Real(0, 50), Real(1, 80), &scale, Int(3, 9), color); break;
+        case 5: Note("GeoSphereCreate"); mesh = GeoSphereCreate(Real(1, 80), &scale, Int(1, 3), color, Int(0, 2)); break;
+        default: mesh = BuildByHand(); break;
+        }
+        if (mesh == nullptr) return;
+        meshes_.push_back({mesh});
+        if (SceneRec *s = Pick(scenes_); s != nullptr && Chance(75)) {
+            Note("AssignMeshToScene");
+            if (AssignMeshToScene(s->scene, mesh, 0) != nullptr) meshes_.back().scene = s->scene;
+        }
+    }
+
+    Mesh *BuildByHand() {
+        const int vertices = Int(3, 12), polygons = Int(1, 10);
+        Note("CreateMesh");
+        Mesh *mesh = CreateMesh(vertices, polygons, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
+        if (mesh == nullptr) return nullptr;
+        for (int i = 0; i < vertices; ++i) {
+            SetMeshVertex(mesh, i, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
+        }
+        for (int i = 0; i < polygons; ++i) {
+            const int a = Int(0, vertices - 1);
+            int b = Int(0, vertices - 1), c = Int(0, vertices - 1);
+            if (b == a) b = (a + 1) % vertices;
+            if (c == a || c == b) c = (std::max(a, b) + 1) % vertices;
+            if (c == a || c == b) c = (c + 1) % vertices;
+            SetMeshTriPolygon(mesh, i, a, b, c, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 3));
+            SetMeshTriTexCoords(mesh, i, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2));
+        }
+        Note("ValidateMesh");
+        Mesh *valid = ValidateMesh(mesh);
+        if (valid == nullptr) {
+            Note("DeleteMesh");
+            DeleteMesh(mesh);  // refused (a degenerate polygon): the mesh is still the client's
+        }
+        return valid;
+    }
+
+    void MeshToScene() {
+        MeshRec *m = Pick(meshes_);
+        SceneRec *s = Pick(scenes_);
+        if (m == nullptr || s == nullptr) return;
+        if (m->scene == nullptr) {
+            Note("AssignMeshToScene");
+            if (AssignMeshToScene(s->scene, m->mesh, 0) != nullptr) m->scene = s->scene;
+        } else {
+            Note("RemoveMeshFromScene");
+            RemoveMeshFromScene(Chance(30) ? nullptr : m->scene, m->mesh, 0);
+            m->scene = nullptr;
+        }
+    }
+
+    void MeshModes() {
+        MeshRec *m = Pick(meshes_);
+        if (m == nullptr) return;
+        static const uint32_t renders[] = {0x100000, 0x300000, 0x300040, 0x700000, 0xF00000, 0x1700000, 0x2700000};
+        static const uint32_t shades[] = {1, 3, 7};
+        static const uint32_t culls[] = {0x08, 0x10, 0x20};
+        switch (Int(0, 6)) {
+        case 0: Note("SetMeshRenderMode"); SetMeshRenderMode(m->mesh, renders[Int(0, 6)]); break;
+        case 1: Note("SetMeshShadeMode"); SetMeshShadeMode(m->mesh, shades[Int(0, 2)]); break;
+        case 2: Note("SetMeshCullMode"); SetMeshCullMode(m->mesh, culls[Int(0, 2)]); break;
+        case 3: Note("SetMeshPickable"); SetMeshPickable(m->mesh, Int(0, 1)); break;
+        case 4: Note("HideMesh"); Chance(50) ? HideMesh(m->mesh) : ShowMesh(m->mesh); break;
+        case 5:
+            Note("SetMeshModelPosition");
+            SetMeshModelPosition(m->mesh, Coordinate(400) - 200, Coordinate(400) - 200, Coordinate(800) - 100);
+            break;
+        default:
+            Note("SetMeshModelAngles");
+            SetMeshModelAngles(m->mesh, Real(-720, 720), Real(-720, 720), Real(-720, 720));
+            break;
+        }
+    }
+
+    void NewMaterial() {
+        if (materials_.size() >= 12) return;
+        Note("CreateMaterial");
+        if (Material *m = CreateMaterial(nullptr)) materials_.push_back({m});
+    }
+
+    void MaterialUse() {
+        MaterialRec *m = Pick(materials_);
+        if (m == nullptr) return;
+        switch (Int(0, 6)) {
+        case 0:
+            if (MeshRec *mesh = Pick(meshes_)) {
+                Note("SetMaterial");
+                SetMaterial(mesh->mesh, m->material, Int(0, 2), Int(0, 1));
+            }
+            break;
+        case 1: Note("SetMaterialAlphaMode"); SetMaterialAlphaMode(m->material, static_cast<uint32_t>(Int(0, 4))); break;
+        case 2: Note("SetMaterialAlphaLevel"); SetMaterialAlphaLevel(m->material, Int(-10, 300)); break;
+        case 3:
+            Note("SetMaterialRenderMode");
+            SetMaterialRenderMode(m->material, Chance(50) ? 0x700000 : (Chance(50) ? 0xF00000 : 0x1700000));
+            break;
+        case 4:
+            Note("SetMaterialColor");
+            SetMaterialColor(m->material, static_cast<uint32_t>(Int(0, 3)), Real(-10, 300), Real(-10, 300), Real(-10, 300));
+            break;
+        case 5:
+            if (m->scene == nullptr) {
+                if (SceneRec *s = Pick(scenes_)) {
+                    Note("AssignMaterialToScene");
+                    if (AssignMaterialToScene(s->scene, m->material)) m->scene = s->scene;
+                }
+            }
+            break;
+        default:
+            if (MeshRec *mesh = Pick(meshes_); mesh != nullptr && mesh->mesh->polygonCount > 0) {
+                Note("SetFaceMaterial");
+                SetFaceMaterial(mesh->mesh, Int(0, mesh->mesh->polygonCount - 1), m->material, 0, Int(0, 2));
+            }
+            break;
+        }
+    }
+
+    void NewTexture() {
+        if (textures_.size() >= 6) return;
+        static const int sizes[] = {1, 2, 3, 4, 5, 8, 16, 64};
+        auto t = std::make_unique<GuardedTarget>(sizes[Int(0, 7)], sizes[Int(0, 7)], 2, 2, 0);
+        for (int y = 0; y < t->height; ++y) {
+            for (int x = 0; x < t->width; ++x) t->At(x, y) = static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        }
+        textures_.push_back(std::move(t));
+    }
+
+    void TextureUse() {
+        if (textures_.empty()) return;
+        Texture *texture = &Pick(textures_)->get()->texture;
+        if (Chance(50)) {
+            if (MaterialRec *m = Pick(materials_)) {
+                Note("SetMaterialTexture");
+                SetMaterialTexture(m->material, static_cast<uint32_t>(Int(0, 2)), texture, Chance(50) ? 16 : 32);
+            }
+        } else if (MeshRec *mesh = Pick(meshes_)) {
+            Note("SetTexture");
+            SetTexture(mesh->mesh, texture, Int(0, 1));
+        }
+    }
+
+    void NewCamera() {
+        if (cameras_.size() >= 6) return;
+        const Vector3 eye = {Real(-300, 300), Real(-300, 300), Real(-600, -50)};
+        const Vector3 target = {Real(-50, 50), Real(-50, 50), Real(-50, 50)};
+        Note("CreateCamera");
+        if (Camera *c = CreateCamera(&eye, &target, Real(-180, 180), Real(1, 179), Real(10, 50))) cameras_.push_back({c});
+    }
+
+    void CameraUse() {
+        MemberRec<Camera> *c = Pick(cameras_);
+        if (c == nullptr) return;
+        switch (Int(0, 3)) {
+        case 0:
+            if (c->scene == nullptr) {
+                if (SceneRec *s = Pick(scenes_)) {
+                    Note("AssignCameraToScene");
+                    if (AssignCameraToScene(s->scene, c->object)) c->scene = s->scene;
+                    if (c->scene != nullptr && Chance(70)) SetActiveSceneCamera(c->scene, c->object);
+                }
+            } else {
+                Note("SetActiveSceneCamera");
+                SetActiveSceneCamera(c->scene, c->object);
+            }
+            break;
+        case 1: Note("SetCameraFov"); SetCameraFov(c->object, Real(-10, 200)); break;
+        case 2: {
+            Note("SetCameraPosition");
+            const Vector3 p = {Coordinate(600) - 300, Coordinate(600) - 300, Coordinate(600) - 300};
+            SetCameraPosition(c->object, &p, Int(0, 1));
+            break;
+        }
+        default:
+            Note("SetCameraNear");
+            SetCameraNear(c->object, Real(0, 500));
+            SetCameraFar(c->object, Chance(50) ? 1e8f : Real(0, 3000));
+            break;
+        }
+    }
+
+    void NewLight() {
+        if (lights_.size() >= 6) return;
+        const Vector3 p = {Real(-300, 300), Real(-300, 300), Real(-300, 300)};
+        const Vector3 t = {0, 0, 0};
+        const float color[4] = {Real(0, 1), Real(0, 1), Real(0, 1), 1};
+        Light *light = Chance(50) ? CreateOmniLight(&p, color, Real(0, 2), Real(0, 100), Real(100, 900), 0)
+                                  : CreateDirectLight(&p, &t, color, Real(0, 2), 0);
+        Note("CreateLight");
+        if (light != nullptr) lights_.push_back({light});
+    }
+
+    void LightUse() {
+        MemberRec<Light> *l = Pick(lights_);
+        if (l == nullptr) return;
+        switch (Int(0, 2)) {
+        case 0:
+            if (l->scene == nullptr) {
+                if (SceneRec *s = Pick(scenes_)) {
+                    Note("AssignLightToScene");
+                    if (AssignLightToScene(s->scene, l->object, 0)) l->scene = s->scene;
+                }
+            }
+            break;
+        case 1:
+            if (MeshRec *m = Pick(meshes_)) {
+                Note("AssignLightToMesh");
+                Chance(70) ? AssignLightToMesh(l->object, m->mesh) : RemoveLightFromMesh(l->object, m->mesh);
+            }
+            break;
+        default: Note("SetLightStatus"); SetLightStatus(l->object, Int(0, 1), Int(0, 1), Int(0, 1), Int(0, 1)); break;
+        }
+    }
+
+    void NewSkeleton() {
+        if (skeletons_.size() >= 3) return;
+        Note("CreateSkeleton");
+        Skeleton *skeleton = CreateSkeleton();
+        if (skeleton == nullptr) return;
+        skeletons_.push_back({skeleton});
+        const int bones = Int(1, 6);
+        for (int i = 0; i < bones; ++i) {
+            Bone *bone = CreateBone();
+            if (bone == nullptr) continue;
+            const Vector3 p = {Real(-20, 20), Real(-20, 20), Real(-20, 20)};
+            SetBonePosition(bone, &p, 1);
+            const std::string name = "b" + std::to_string(i);
+            const std::string parent = i == 0 ? std::string() : "b" + std::to_string(Int(0, i - 1));
+            Note("AttachBoneToSkeleton");
+            if (i == 0) SetBoneRoot(bone);
+            // A refused bone stays the client's.
+            if (!AttachBoneToSkeleton(skeleton, i == 0 ? nullptr : parent.c_str(), bone, name.c_str())) {
+                DeleteBVSphere(bone->sphere);
+                FreeMemory(bone);
+            }
+        }
+    }
+
+    void SkeletonUse() {
+        MemberRec<Skeleton> *s = Pick(skeletons_);
+        if (s == nullptr) return;
+        if (Chance(40) && s->scene == nullptr) {
+            if (SceneRec *scene = Pick(scenes_)) {
+                Note("AssignSkeletonToScene");
+                if (AssignSkeletonToScene(scene->scene, s->object)) s->scene = scene->scene;
+            }
+            return;
+        }
+        if (MeshRec *m = Pick(meshes_)) {
+            if (m->skeleton == nullptr) {
+                Note("AssignSkeletonToMesh");
+                if (AssignSkeletonToMesh(m->mesh, s->object)) m->skeleton = s->object;
+            } else {
+                Note("RemoveSkeletonFromMesh");
+                RemoveSkeletonFromMesh(m->mesh);
+                m->skeleton = nullptr;
+            }
+        }
+        Note("SetSkeletonXFormState");
+        SetSkeletonXFormState(s->object, Int(0, 1));
+    }
+
+    void NewViewport() {
+        if (viewports_.size() >= 4) return;
+        const int w = Chance(20) ? Int(1, 3) : Int(1, 70), h = Chance(20) ? Int(1, 3) : Int(1, 50);
+        ViewportRec rec;
+        rec.target = std::make_unique<GuardedTarget>(w, h, 3, Int(0, 3), 0x123456);
+        Note("CreateViewport");
+        rec.viewport = CreateViewport(&rec.target->texture, w, h, Int(0, 1), Int(0, 2));
+        if (rec.viewport == nullptr) return;
+        rec.viewport->flags |= VIEWPORT_DRAWABLE;
+        viewports_.push_back(std::move(rec));
+    }
+
+    void ViewportUse() {
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr) return;
+        Viewport *vp = v->viewport;
+        const float w = static_cast<float>(v->target->width), h = static_cast<float>(v->target->height);
+        switch (Int(0, 6)) {
+        case 0:
+        case 1: {
+            Note("SetViewportScissor");
+            auto side = [&](float size) {
+                return Chance(30) ? std::floor(Real(-2, size + 1)) : Real(-2, size + 1);
+            };
+            SetViewportScissor(vp, side(w), side(w), side(h), side(h));
+            break;
+        }
+        case 2: Note("SetViewportSuperSampleState"); SetViewportSuperSampleState(vp, Int(0, 3)); break;
+        case 3: Note("ClearViewportDepthBuffer"); if (vp->depthBuffer) ClearViewportDepthBuffer(vp, static_cast<uint32_t>(Int(0, 1000))); break;
+        case 4: Note("ClearViewportAABuffer"); ClearViewportAABuffer(vp); break;
+        case 5: Note("DownSampleAAViewport"); if (vp->flags & VIEWPORT_SUPERSAMPLED) DownSampleAAViewport(vp); break;
+        default: Note("SetViewportDepthState"); SetViewportDepthState(vp, Int(0, 1)); break;
+        }
+    }
+
+    void SceneViewport() {
+        SceneRec *s = Pick(scenes_);
+        ViewportRec *v = Pick(viewports_);
+        if (s == nullptr) return;
+        Note("SetSceneViewport");
+        SetSceneViewport(s->scene, v != nullptr && Chance(85) ? v->viewport : nullptr);
+    }
+
+    void Draw() {
+        SceneRec *s = Pick(scenes_);
+        if (s == nullptr) return;
+        if (Camera *camera = GetActiveSceneCamera(s->scene); camera != nullptr && GetSceneViewport(s->scene) != nullptr) {
+            Note("AdjustCameraFocale");
+            AdjustCameraFocale(GetSceneViewport(s->scene), camera);
+        }
+        GuardedTarget *target = nullptr;
+        for (ViewportRec &v : viewports_) {
+            if (v.viewport == GetSceneViewport(s->scene)) target = v.target.get();
+        }
+        const std::vector<uint32_t> before = target != nullptr ? target->Picture() : std::vector<uint32_t>();
+        Note("DrawScene");
+        DrawScene(s->scene);
+        if (target != nullptr && (target->Picture() != before || GetSceneNumberOfVisibleMeshes(s->scene) > 0)) ++drawnFrames_;
+    }
+
+    void Picking() {
+        SceneRec *s = Pick(scenes_);
+        if (s == nullptr) return;
+        Viewport *vp = GetSceneViewport(s->scene);
+        Camera *camera = GetActiveSceneCamera(s->scene);
+        if (vp == nullptr || camera == nullptr) return;
+        const float screen[2] = {Real(-10, vp->width + 10), Real(-10, vp->height + 10)};
+        Rayon ray;
+        Note("CreateRayonFromMouse");
+        CreateRayonFromMouse(&ray, screen, vp, camera);
+        switch (Int(0, 2)) {
+        case 0: Note("PickSceneMesh"); PickSceneMesh(s->scene, &ray); break;
+        case 1: Note("PickSceneMeshPolygon"); PickSceneMeshPolygon(s->scene, &ray); break;
+        default:
+            if (MeshRec *m = Pick(meshes_)) {
+                Note("PickMeshPolygon");
+                PickMeshPolygon(s->scene, m->mesh, &ray);
+            }
+            break;
+        }
+    }
+
+    void Lines() {
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr) return;
+        const float w = v->viewport->width, h = v->viewport->height;
+        const Vector3 a = {Coordinate(w), Coordinate(h), Real(0.01f, 2)};
+        const Vector3 b = {Coordinate(w), Coordinate(h), Real(0.01f, 2)};
+        MaterialRec *m = Pick(materials_);
+        Note("DrawLine2D");
+        DrawLine2D(&a, &b, static_cast<uint32_t>(Int(0, 0xFFFFFF)), v->viewport, Chance(70) ? 1 : Int(0, 6),
+                   m != nullptr && Chance(50) ? m->material : nullptr, Int(0, 8));
+    }
+
+    void Triangles2D() {
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr) return;
+        const Viewport &vp = *v->viewport;
+        MeshVertex vertices[3] = {};
+        MeshPolygon polygon{};
+        for (int k = 0; k < 3; ++k) {
+            MeshVertex &vertex = vertices[k];
+            vertex.screenX = Coordinate(vp.width);
+            vertex.screenY = Coordinate(vp.height);
+            vertex.inverseZ = Real(0.01f, 2);
+            // The outcodes a caller supplies, against the scissor.
+            if (vertex.screenX < vp.scissorX0) vertex.word |= ClipOutcodeLeft;
+            if (vertex.screenX > vp.scissorX1) vertex.word |= ClipOutcodeRight;
+            if (vertex.screenY < vp.scissorY0) vertex.word |= ClipOutcodeAbove;
+            if (vertex.screenY > vp.scissorY1) vertex.word |= ClipOutcodeBelow;
+            polygon.vertexIndex[k] = static_cast<uint32_t>(k);
+            polygon.corners[k] = {Real(-1, 2), Real(-1, 2), 0, 0};
+        }
+        MaterialRec *m = Pick(materials_);
+        polygon.flags = MeshRenderSolid | MeshShadeUnlit | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
+        polygon.frontMaterial = polygon.backMaterial = m != nullptr ? m->material : nullptr;
+        polygon.colors[0] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        if (m != nullptr && Chance(50)) {
+            Note("DrawTexturedTriangle2D" + Describe(vp, vertices));
+            DrawTexturedTriangle2D(&polygon, vertices, v->viewport);
+        } else {
+            Note("DrawTriangle2D" + Describe(vp, vertices));
+            if (polygon.frontMaterial != nullptr) DrawTriangle2D(&polygon, vertices, v->viewport);
+        }
+    }
+
+    // Wire triangles draw into the current viewport: a client makes it current first.
+    void Wires() {
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr) return;
+        Note("SetRenderInfos");
+        SetRenderInfos(v->viewport, nullptr);
+        const Viewport &vp = *v->viewport;
+        MeshVertex vertices[3] = {};
+        MeshPolygon polygon{};
+        for (int k = 0; k < 3; ++k) {
+            vertices[k].screenX = Coordinate(vp.width);
+            vertices[k].screenY = Coordinate(vp.height);
+            vertices[k].inverseZ = Real(0.01f, 2);
+            polygon.vertexIndex[k] = static_cast<uint32_t>(k);
+            polygon.colors[k] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
+        }
+        MaterialRec *m = Pick(materials_);
+        if (m == nullptr) return;
+        polygon.flags = MeshRenderWire | 0xE00u | (Chance(30) ? 0x40u : 0u) | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
+        polygon.frontMaterial = polygon.backMaterial = m->material;
+        if (Chance(50)) {
+            Note("FlatWireTriangle");
+            FlatWireTriangle(&polygon, vertices);
+        } else {
+            Note("GouraudWireTriangle");
+            GouraudWireTriangle(&polygon, vertices);
+        }
+    }
+
+    void Layers() {
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr) return;
+        MaterialRec *m = Pick(materials_);
+        Note("SetViewportMaterial");
+        SetViewportMaterial(v->viewport, m != nullptr && Chance(80) ? m->material : nullptr, Int(0, 1));
+        if (Chance(50)) {
+            Note("DrawViewportPreFX");
+            DrawViewportPreFX(v->viewport);
+        } else {
+            Note("DrawViewportPostFX");
+            DrawViewportPostFX(v->viewport);
+        }
+    }
+
+    void NewSequence() {
+        if (contexts_.size() < 6) contexts_.push_back(std::make_unique<Context>());
+        Note("KfSequenceCreate");
+        KfSequence *s = KfSequenceCreate();
+        if (s == nullptr) return;
+        const int channels = Int(0, 3);
+        for (int c = 0; c < channels; ++c) {
+            Note("KfCreateKey");
+            const int32_t k = KfCreateKey(s, Int(2, 8), BindValues);
+            if (k == 0) continue;
+            KfSetInterpolationType(s, k, static_cast<uint32_t>(Int(0, 3)));
+            KfSetKeyExtrapolator(s, k, static_cast<uint32_t>(Int(0, 3) | (Int(0, 3) << 16)));
+            const int keys = Int(0, 5);
+            for (int i = 0; i < keys; ++i) {
+                const float values[4] = {Real(-100, 100), Real(-100, 100), Real(-100, 100), Real(-1, 1)};
+                Note("KfAddKey");
+                KfAddKey(s, k, values, Real(-1, 5), Chance(20) ? 0x10000u : 0u);
+            }
+        }
+        sequences_.push_back(s);
+    }
+
+    void SequenceUse() {
+        KfSequence **pick = Pick(sequences_);
+        if (pick == nullptr) return;
+        KfSequence *s = *pick;
+        switch (Int(0, 8)) {
+        case 0: {
+            Note("KfSequencePlay");
+            void *context = Pick(contexts_)->get();
+            static const uint32_t flags[] = {0, 1, 2, 0x80, 0x82, 0x81};
+            if (KfSequence *played = KfSequencePlay(Chance(90) ? s : nullptr, context, flags[Int(0, 5)])) {
+                sequences_.push_back(played);
+            }
+            break;
+        }
+        case 1: Note("KfSequenceSeek"); KfSequenceSeek(s, Real(-3, 8), Int(0, 2)); break;
+        case 2: Note("KfSequenceStop"); Chance(50) ? KfSequenceStop(s) : KfSequencePause(s); break;
+        case 3: Note("KfSequenceResume"); KfSequenceResume(s); break;
+        case 4: Note("KfSequenceSetRange"); KfSequenceSetRange(s, Real(-2, 3), Real(-2, 6)); KfSequenceSetLoop(s, Int(0, 1)); break;
+        case 5:
+            Note("KfSequenceDuplicate");
+            if (KfSequence *copy = KfSequenceDuplicate(s, static_cast<uint32_t>(Int(0, 1)))) sequences_.push_back(copy);
+            break;
+        case 6: Note("KfSequenceMerge"); KfSequenceMerge(s, Chance(30) ? s : *Pick(sequences_)); break;
+        case 7:
+            if (!contexts_.empty()) {
+                Note("KfSequenceSetContext");
+                KfSequenceSetContext(s, Pick(contexts_)->get(), Chance(50) ? 0x82u : 0x2u);
+            }
+            break;
+        default: Note("KfSequenceFree"); KfSequenceFree(s); break;
+        }
+        Prune();
+    }
+
+    void GroupUse() {
+        if (groups_.size() < 3 && (groups_.empty() || Chance(20))) {
+            Note("KfGroupCreate");
+            if (KfGroup *g = KfGroupCreate()) groups_.push_back(g);
+            return;
+        }
+        KfGroup **pick = Pick(groups_);
+        if (pick == nullptr) return;
+        KfGroup *g = *pick;
+        switch (Int(0, 7)) {
+        case 0:
+            if (KfSequence **s = Pick(sequences_)) {
+                Note("KfGroupAssignSequence");
+                if (KfSequence *member = KfGroupAssignSequence(g, *s, static_cast<uint32_t>(Int(0, 1)))) {
+                    sequences_.push_back(member);
+                }
+            }
+            break;
+        case 1: Note("KfGroupPlay"); KfGroupPlay(g); break;
+        case 2: Note("KfGroupSeek"); KfGroupSeek(g, Real(-2, 8), Int(0, 2)); break;
+        case 3: Note("KfGroupStop"); Chance(50) ? KfGroupStop(g) : KfGroupPause(g); break;
+        case 4: Note("KfGroupSetRange"); KfGroupSetRange(g, Real(-1, 2), Real(-1, 6)); KfGroupSetLoop(g, Int(0, 1)); break;
+        case 5: {
+            Note("KfGroupAddChapter");
+            KfChapter chapter{};
+            chapter.time = Real(-1, 6);
+            std::snprintf(chapter.name, sizeof chapter.name, "chapter %d", Int(0, 5));
+            KfGroupAddChapter(g, &chapter);
+            KfGroupSetCurrentChapter(g, Int(-1, 4));
+            break;
+        }
+        case 6:
+            if (KfGroup **child = Pick(groups_); child != nullptr && *child != g) {
+                Note("KfGroupAssignGroup");
+                Chance(70) ? KfGroupAssignGroup(g, *child) : KfGroupReleaseGroup(g, *child);
+            }
+            break;
+        default: Note("KfGroupFree"); KfGroupFree(g); break;
+        }
+        Prune();
+    }
+
+    void Tick() {
+        g_clock += Chance(10) ? Real(0, 20) : Real(0, 0.1f);
+        Note("KfFlush");
+        KfFlush(2);
+        Prune();
+    }
+
+    // Handles the keyframer no longer knows are dropped: it checks its own.
+    void Prune() {
+        sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                        [](KfSequence *s) { return KfCheckSequence(s) == nullptr; }),
+                         sequences_.end());
+        std::sort(sequences_.begin(), sequences_.end());
+        sequences_.erase(std::unique(sequences_.begin(), sequences_.end()), sequences_.end());
+        groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](KfGroup *g) { return KfCheckGroup(g) == nullptr; }),
+                      groups_.end());
+    }
+
+    // ---- handing objects back, with the clean-up a careful client does first ----
+    void DeleteSomething() {
+        switch (Int(0, 8)) {
+        case 0: if (SceneRec *s = Pick(scenes_)) DropScene(s->scene, Chance(50)); break;
+        case 1: if (MeshRec *m = Pick(meshes_)) DropMesh(m->mesh); break;
+        case 2: if (MaterialRec *m = Pick(materials_)) DropMaterial(m->material); break;
+        case 3: if (!textures_.empty()) DropTexture(&Pick(textures_)->get()->texture); break;
+        case 4: if (auto *c = Pick(cameras_)) DropCamera(c->object); break;
+        case 5: if (auto *l = Pick(lights_)) DropLight(l->object); break;
+        case 6: if (auto *s = Pick(skeletons_)) DropSkeleton(s->object); break;
+        case 7: if (ViewportRec *v = Pick(viewports_)) DropViewport(v->viewport); break;
+        default: if (!contexts_.empty()) { Note("KfSequenceFreeFromContext"); KfSequenceFreeFromContext(Pick(contexts_)->get()); Prune(); } break;
+        }
+    }
+
+    void ForgetMaterial(Material *material, Scene *keepScene) {
+        for (MeshRec &m : meshes_) {
+            if (keepScene == nullptr || m.scene != keepScene) RemoveMaterialFromMesh(material, m.mesh);
+        }
+        for (ViewportRec &v : viewports_) {
+            if (GetViewportMaterial(v.viewport, 0) == material) SetViewportMaterial(v.viewport, nullptr, 0);
+            if (GetViewportMaterial(v.viewport, 1) == material) SetViewportMaterial(v.viewport, nullptr, 1);
+        }
+    }
+    void ForgetSkeleton(Skeleton *skeleton, Scene *keepScene) {
+        for (MeshRec &m : meshes_) {
+            if (m.skeleton == skeleton && (keepScene == nullptr || m.scene != keepScene)) {
+                RemoveSkeletonFromMesh(m.mesh);
+                m.skeleton = nullptr;
+            }
+        }
+    }
+
+    void DropScene(Scene *scene, bool whole) {
+        for (MaterialRec &m : materials_) {
+            if (m.scene == scene) ForgetMaterial(m.material, scene);
+        }
+        for (auto &s : skeletons_) {
+            if (s.scene == scene) ForgetSkeleton(s.object, scene);
+        }
+        // A light bound to a mesh is listed in the scenes of that mesh as well: the scene's own list
+        // says which lights go with it.
+        std::vector<Light *> sceneLights;
+        for (int32_t i = 0; i < GetSceneNumberOfLights(scene); ++i) sceneLights.push_back(SearchLightByIndex(scene, i));
+        Note(whole ? "DeleteWholeScene" : "DeleteScene");
+        if (whole) DeleteWholeScene(scene);
+        else DeleteScene(scene);
+        auto gone = [scene](const auto &r) { return r.scene == scene; };
+        meshes_.erase(std::remove_if(meshes_.begin(), meshes_.end(), gone), meshes_.end());
+        materials_.erase(std::remove_if(materials_.begin(), materials_.end(), gone), materials_.end());
+        cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(), gone), cameras_.end());
+        lights_.erase(std::remove_if(lights_.begin(), lights_.end(), gone), lights_.end());
+        skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), gone), skeletons_.end());
+        for (Light *light : sceneLights) Drop(lights_, light);
+        Drop(scenes_, scene);
+    }
+    void DropMesh(Mesh *mesh) {
+        Note("DeleteMesh");
+        DeleteMesh(mesh);
+        Drop(meshes_, mesh);
+    }
+    void DropMaterial(Material *material) {
+        ForgetMaterial(material, nullptr);
+        for (MaterialRec &m : materials_) {
+            if (m.material == material && m.scene != nullptr) RemoveMaterialFromScene(m.scene, material);
+        }
+        Note("DeleteMaterial");
+        DeleteMaterial(material);
+        Drop(materials_, material);
+    }
+    void DropTexture(Texture *texture) {
+        Note("RemoveTextureFromMaterial");
+        auto unbind = [texture](Material *material) {
+            for (int i = 0; i < 3 && RemoveTextureFromMaterial(texture, material) != nullptr; ++i) {
+            }
+        };
+        for (MaterialRec &m : materials_) unbind(m.material);
+        for (MeshRec &m : meshes_) unbind(GetMeshDefaultMaterial(m.mesh));
+        Drop(textures_, texture);
+    }
+    void DropCamera(Camera *camera) {
+        Note("DeleteCamera");
+        DeleteCamera(camera);
+        Drop(cameras_, camera);
+    }
+    void DropLight(Light *light) {
+        Note("DeleteLight");
+        DeleteLight(light);
+        Drop(lights_, light);
+    }
+    void DropSkeleton(Skeleton *skeleton) {
+        ForgetSkeleton(skeleton, nullptr);
+        Note("DeleteSkeleton");
+        DeleteSkeleton(skeleton);
+        Drop(skeletons_, skeleton);
+    }
+    void DropViewport(Viewport *viewport) {
+        for (SceneRec &s : scenes_) {
+            if (GetSceneViewport(s.scene) == viewport) SetSceneViewport(s.scene, nullptr);
+        }
+        for (MeshRec &m : meshes_) {
+            if (GetMeshViewport(m.mesh) == viewport) SetMeshViewport(m.mesh, nullptr);
+        }
+        Note("DeleteViewport");
+        DeleteViewport(viewport);
+        Drop(viewports_, viewport);
+    }
+
+    // Everything handed back, in a random order of kinds and of objects.
+    void TearDown() {
+        std::vector<std::function<bool()>> kinds = {
+            [this] { if (scenes_.empty()) return false; DropScene(Pick(scenes_)->scene, Chance(50)); return true; },
+            [this] { if (meshes_.empty()) return false; DropMesh(Pick(meshes_)->mesh); return true; },
+            [this] { if (materials_.empty()) return false; DropMaterial(Pick(materials_)->material); return true; },
+            [this] { if (textures_.empty()) return false; DropTexture(&Pick(textures_)->get()->texture); return true; },
+            [this] { if (cameras_.empty()) return false; DropCamera(Pick(cameras_)->object); return true; },
+            [this] { if (lights_.empty()) return false; DropLight(Pick(lights_)->object); return true; },
+            [this] { if (skeletons_.empty()) return false; DropSkeleton(Pick(skeletons_)->object); return true; },
+            [this] { if (viewports_.empty()) return false; DropViewport(Pick(viewports_)->viewport); return true; },
+            [this] {
+                if (groups_.empty() && sequences_.empty()) return false;
+                Note("KfGroupFree");
+                if (!groups_.empty()) {
+                    KfGroupFree(*Pick(groups_));
+                } else {
+                    KfSequenceFree(*Pick(sequences_));
+                }
+                Prune();
+                return true;
+            },
+        };
+        for (bool any = true; any && failure_.empty();) {
+            any = false;
+            std::shuffle(kinds.begin(), kinds.end(), rng_);
+            for (auto &kind : kinds) {
+                if (kind()) {
+                    any = true;
+                    Check();
+                }
+            }
+        }
+    }
+
+    std::mt19937 rng_;
+    std::string failure_;
+    std::string last_ = "start";
+    int calls_ = 0;
+    int spoiltBefore_ = 0;
+    int drawnFrames_ = 0;
+    std::vector<SceneRec> scenes_;
+    std::vector<MeshRec> meshes_;
+    std::vector<MaterialRec> materials_;
+    std::vector<std::unique_ptr<GuardedTarget>> textures_;
+    std::vector<MemberRec<Camera>> cameras_;
+    std::vector<MemberRec<Light>> lights_;
+    std::vector<MemberRec<Skeleton>> skeletons_;
+    std::vector<ViewportRec> viewports_;
+    std::vector<KfSequence *> sequences_;
+    std::vector<KfGroup *> groups_;
+    std::vector<std::unique_ptr<Context>> contexts_;
+};
+
+}  // namespace
+
+ApiSequenceResult RunApiSequence(uint32_t seed, int steps) { return Client(seed).Run(steps); }

@@ -1,0 +1,18 @@
+// Seeded random sequences of public engine calls, as a client would make them (valid calls, values the
+// headers allow, objects handed back in every order, now and then an allocation that fails), checking
+// after every call that nothing was written outside the guard bands around the client's buffers and
+// the engine's own blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ApiSequenceResult {
+    std::string failure;  // empty when every check held; else what broke, at which call
+    int calls = 0;
+    int drawnFrames = 0;  // DrawScene calls with visible meshes or that changed their target's pixels
+};
+
+// Runs one sequence of the given number of steps from a seed; the engine and the keyframer are
+// started before and released after, and every block they took must be back at the end.
+ApiSequenceResult RunApiSequence(uint32_t seed, int steps);

@@ -1,0 +1,111 @@
+// The kirocheck program on files in a scratch folder: its exit status and what it prints.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tools/kirocheck/file_builder.h"
+
+namespace {
+
+using kirocheck_test::FileBuilder;
+
+struct ProgramRun {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+std::string Quoted(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ProgramRun RunKirocheck(const std::string &arguments) {
+    const std::string command = Quoted(KIROCHECK_PROGRAM) + " " + arguments + " 2>&1";
+    ProgramRun run{-1, {}};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 512> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string WriteFile(const std::string &name, const std::vector<uint8_t> &bytes) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("kirocheck program " + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+TEST(KirocheckProgram, StatusAndOutput) {
+    FileBuilder good;
+    good.Tag("MOT").U32(0x01004000).U32(1).U32(30).Object("BON", 3, 0, 0xFFFFFFFF);
+    FileBuilder bad = good;
+    bad.bytes.pop_back();
+    const std::string goodPath = WriteFile("walk 'take' 1.act", good.bytes);
+    const std::string badPath = WriteFile("broken.act", bad.bytes);
+
+    const ProgramRun passed = RunKirocheck(Quoted(goodPath));
+    EXPECT_EQ(passed.status, 0) << passed.output;
+    EXPECT_NE(passed.output.find(goodPath + ": bone motion file (MOT), 36 bytes\n"), std::string::npos)
+        << passed.output;
+    EXPECT_NE(passed.output.find("  @16 BON size 20, flags 0x00000003, node 0, link 0xFFFFFFFF"),
+              std::string::npos)
+        << passed.output;
+
+    const ProgramRun failed = RunKirocheck(Quoted(goodPath) + " " + Quoted(badPath));
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find(badPath + ": offset 20 (0x14): the size 20 of the BON chunk at 16 reaches "
+                                           "past the end of the file"),
+              std::string::npos)
+        << failed.output;
+
+    const ProgramRun quiet = RunKirocheck("--quiet " + Quoted(goodPath));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "");
+
+    const ProgramRun missing = RunKirocheck(Quoted(badPath) + " " + Quoted(goodPath + ".none"));
+    EXPECT_EQ(missing.status, 2) << missing.output;
+    EXPECT_NE(missing.output.find("cannot open"), std::string::npos);
+
+    EXPECT_EQ(RunKirocheck("").status, 2);
+    std::filesystem::remove_all(std::filesystem::path(goodPath).parent_path());
+}
+
+// What is not a regular file is refused at once with one line, never read: a FIFO would wait for a
+// writer for good, /dev/zero would be read until memory runs out, a folder threw out of the program.
+TEST(KirocheckProgram, RefusesWhatIsNotARegularFile) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("kirocheck odd " + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "pipe.scn").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cases[] = {dir.string(), fifo, "/dev/zero"};
+    for (const std::string &path : cases) {
+        const ProgramRun run = RunKirocheck("'" + path + "'");
+        EXPECT_EQ(run.status, 2) << path << ": " << run.output;
+        EXPECT_EQ(run.output, path + ": not a regular file: " + path + "\n");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(KirocheckProgram, HelpPrintsTheUsage) {
+    const ProgramRun help = RunKirocheck("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: kirocheck", 0), 0u) << help.output;
+}
+
+}  // namespace

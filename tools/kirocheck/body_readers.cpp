@@ -1,0 +1,45 @@
+// The registry of chunk-body readers and the table of built-in ones.
+#include "kirocheck/body_readers.h"
+
+#include <span>
+
+namespace kirocheck {
+
+namespace {
+
+// One line per chunk kind whose body the checker reads, each reader in a file of its own.
+const BodyReaderEntry kBuiltInReaders[] = {
+    {0, "none", nullptr},
+};
+
+}  // namespace
+
+void BodyReaderRegistry::Add(const BodyReaderEntry &entry) {
+    for (BodyReaderEntry &existing : entries_) {
+        if (existing.tag == entry.tag) {
+            existing = entry;
+            return;
+        }
+    }
+    entries_.push_back(entry);
+}
+
+const BodyReaderEntry *BodyReaderRegistry::Find(uint32_t tag) const {
+    for (const BodyReaderEntry &entry : entries_) {
+        if (entry.tag == tag && entry.read != nullptr) return &entry;
+    }
+    return nullptr;
+}
+
+const BodyReaderRegistry &BodyReaderRegistry::BuiltIn() {
+    static const BodyReaderRegistry registry = [] {
+        BodyReaderRegistry built;
+        for (const BodyReaderEntry &entry : kBuiltInReaders) {
+            if (entry.read != nullptr) built.Add(entry);
+        }
+        return built;
+    }();
+    return registry;
+}
+
+}  // namespace kirocheck

@@ -1,0 +1,33 @@
+// kirocheck's entry for writers' tests and for the program: check a whole file, get the chunk tree or
+// the first violation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "kirocheck/body_readers.h"
+#include "kirocheck/file_frame.h"
+
+namespace kirocheck {
+
+struct CheckResult {
+    bool ok = false;
+    bool unreadable = false;   // the file could not be opened or read: nothing was checked
+    uint64_t errorOffset = 0;  // of the violation, when not ok
+    std::string message;       // "offset 36 (0x24): expected ...", or why the file could not be read
+    std::optional<Frame> frame;  // the frame read, when ok
+    std::string tree;            // the printed chunk tree, when ok
+};
+
+// Checks the bytes of one file.
+CheckResult CheckBytes(std::span<const uint8_t> bytes,
+                       const BodyReaderRegistry &readers = BodyReaderRegistry::BuiltIn());
+
+// Reads a file from a POSIX path and checks it; a file that cannot be read is not ok, with
+// errorOffset 0 and a message naming the path.
+CheckResult CheckFile(const std::string &path,
+                      const BodyReaderRegistry &readers = BodyReaderRegistry::BuiltIn());
+
+}  // namespace kirocheck
