@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsValid(const Collection *collection) {
-    return collection != nullptr && collection->kind <= CollectionSortedHash;
-}
+bool IsValid(const Collection *collection) { return collection != nullptr && collection->kind <= CollectionSortedHash; }
 
 bool IsArrayKind(const Collection *collection) {
     return collection->kind == CollectionArray || collection->kind == CollectionSortedArray;

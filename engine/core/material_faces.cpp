@@ -73,5 +73,4 @@ KIRO_API void RemoveMaterialFromMesh(Material *material, Mesh *mesh) {
         if (polygon.backMaterial == material) polygon.backMaterial = &mesh->defaultMaterial;
     }
 }
-
 }

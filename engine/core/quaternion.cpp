@@ -24,7 +24,8 @@ inline Quaternion Slerp(const Quaternion &a, const Quaternion &b, float t) {
 }
 
 // slerp(slerp(p, q, t), slerp(a, b, t), 2t(1 - t)): the squad blend of one segment.
-inline Quaternion SquadBlend(const Quaternion &p, const Quaternion &q, const Quaternion &a, const Quaternion &b, float t) {
+inline Quaternion SquadBlend(const Quaternion &p, const Quaternion &q, const Quaternion &a, const Quaternion &b,
+                             float t) {
     return Slerp(Slerp(p, q, t), Slerp(a, b, t), 2.0f * t * (1.0f - t));
 }
 

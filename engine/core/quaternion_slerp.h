@@ -18,7 +18,7 @@ enum class SlerpPath : int32_t {
 
 struct SlerpSetUp {
     SlerpPath path;
-    float omega;     // the angle between the two (Arc)
+    float omega;  // the angle between the two (Arc)
     float sinOmega;
 };
 

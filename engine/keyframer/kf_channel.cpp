@@ -24,7 +24,8 @@ extern "C" {
 KIRO_API int32_t KfCreateKey(KfSequence *sequence, int32_t format, KfBindFunc bind) {
     if (FindKfSequence(sequence) == nullptr) return 0;
     const int32_t oldCount = sequence->channelCount;
-    auto *channels = static_cast<KfKeyChannel *>(AllocateKfArray(static_cast<int64_t>(oldCount) + 1, sizeof(KfKeyChannel)));
+    auto *channels =
+        static_cast<KfKeyChannel *>(AllocateKfArray(static_cast<int64_t>(oldCount) + 1, sizeof(KfKeyChannel)));
     if (channels == nullptr) return 0;
     CopyKfBlock(channels, sequence->channels, static_cast<size_t>(oldCount) * sizeof(KfKeyChannel));
     KfKeyChannel *oldChannels = sequence->channels;
@@ -114,7 +115,8 @@ KIRO_API int32_t KfChangeKeyFormat(KfSequence *sequence, int32_t k, int32_t form
     KfKeyChannel *channel = FindChannel(sequence, k);
     if (channel == nullptr) return 0;
     const int32_t from = channel->format;
-    const bool scalar = (from == KfFormatInt || from == KfFormatFloat) && (format == KfFormatInt || format == KfFormatFloat);
+    const bool scalar =
+        (from == KfFormatInt || from == KfFormatFloat) && (format == KfFormatInt || format == KfFormatFloat);
     const bool vector = (from == KfFormatIntVector3 || from == KfFormatVector3) &&
                         (format == KfFormatIntVector3 || format == KfFormatVector3);
     if ((!scalar && !vector) || from == format) return 0;
@@ -148,7 +150,8 @@ KIRO_API int32_t KfSetKeyExtrapolator(KfSequence *sequence, int32_t k, uint32_t 
     if (channel == nullptr) return 0;
     modes &= 0xF000Fu;
     DropKfSegmentCopy(channel);
-    channel->extrapolation = channel->interpolator != nullptr ? channel->interpolator->filterExtrapolation(modes) : modes;
+    channel->extrapolation =
+        channel->interpolator != nullptr ? channel->interpolator->filterExtrapolation(modes) : modes;
     return 1;
 }
 
@@ -177,5 +180,4 @@ KIRO_API int32_t KfEnumKey(KfSequence *sequence, KfEnumKeyFunc function, void *d
 KIRO_API void KfKeySetLastTime(float time) { g_kf.lastKeyTime = time; }
 
 KIRO_API float KfKeyGetLastTime(void) { return g_kf.lastKeyTime; }
-
 }

@@ -44,7 +44,8 @@ extern "C" {
 KIRO_API void KfSequenceSetContext(KfSequence *sequence, void *context, uint32_t flags) {
     if (FindKfSequence(sequence) == nullptr) return;
     sequence->state &= ~static_cast<uint32_t>(KfSequenceQvContext);
-    if (!(flags & KfContextNotQvObject) && IsQvObject(context)) CopyObjectCallbacks(sequence, static_cast<QvObject *>(context));
+    if (!(flags & KfContextNotQvObject) && IsQvObject(context))
+        CopyObjectCallbacks(sequence, static_cast<QvObject *>(context));
     if (!(flags & KfContextKeepOthers) && context != nullptr) {
         sequence->context = nullptr;
         const KfSequenceRef ref{sequence, sequence->id};
@@ -77,5 +78,4 @@ KIRO_API int32_t KfSequenceFreeFromContext(void *context) {
     }
     return 1;
 }
-
 }

@@ -44,7 +44,8 @@ struct MemberSnapshot {
 // Tells the group's state callbacks, then every member's; false when a callback freed the group.
 bool SendGroupState(KfGroup *group, int32_t state, float time) {
     const KfGroupRef ref{group, group->id};
-    for (int32_t i = 0; IsGroupAlive(ref) && group->stateCallbacks != nullptr && i < group->stateCallbacks->count; ++i) {
+    for (int32_t i = 0; IsGroupAlive(ref) && group->stateCallbacks != nullptr && i < group->stateCallbacks->count;
+         ++i) {
         const CollectionEntry entry = group->stateCallbacks->entries[i];
         KeyAsFunction<KfGroupStateFunc>(entry.key)(group, state, time, reinterpret_cast<void *>(entry.value));
     }
@@ -231,7 +232,8 @@ KIRO_API KfGroup *KfGroupDuplicate(KfGroup *group) {
         copy->stateCallbacks = CreateCollection(16, CollectionArray);
         for (int32_t i = 0; complete && i < group->stateCallbacks->count; ++i) {
             const CollectionEntry &entry = group->stateCallbacks->entries[i];
-            complete = copy->stateCallbacks != nullptr && AddCollectionElement(copy->stateCallbacks, entry.key, entry.value) != 0;
+            complete = copy->stateCallbacks != nullptr &&
+                       AddCollectionElement(copy->stateCallbacks, entry.key, entry.value) != 0;
         }
     }
     MemberSnapshot originals(group);
@@ -455,12 +457,14 @@ KIRO_API KfChapter *KfGroupGetCurrentChapterInfo(KfGroup *group) {
 }
 
 KIRO_API KfChapter *KfGroupGetChapterInfo(KfGroup *group, int32_t index) {
-    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount) return nullptr;
+    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount)
+        return nullptr;
     return &group->chapters[index];
 }
 
 KIRO_API int32_t KfGroupSetCurrentChapter(KfGroup *group, int32_t index) {
-    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount) return 0;
+    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount)
+        return 0;
     group->currentChapter = index;
     KfGroupSeek(group, group->chapters[index].time, 0);
     return 1;
@@ -487,9 +491,7 @@ KIRO_API int32_t KfGroupSetTimeScale(KfGroup *group, float scale) {
     return 1;
 }
 
-KIRO_API float KfGroupGetTimeScale(KfGroup *group) {
-    return FindKfGroup(group) != nullptr ? group->timeScale : 0.0f;
-}
+KIRO_API float KfGroupGetTimeScale(KfGroup *group) { return FindKfGroup(group) != nullptr ? group->timeScale : 0.0f; }
 
 KIRO_API int32_t KfGroupSetStateCallBack(KfGroup *group, KfGroupStateFunc function, void *data) {
     if (FindKfGroup(group) == nullptr || function == nullptr) return 0;
@@ -505,5 +507,4 @@ KIRO_API void KfGroupSetCallbackGroupPlay(KfGroupPlayFunc function) { g_kf.group
 KIRO_API void KfSetLastGroup(KfGroup *group) { g_kf.lastGroup = group; }
 
 KIRO_API KfGroup *KfGetLastGroup(void) { return g_kf.lastGroup; }
-
 }

@@ -1,7 +1,7 @@
 // Playing sequences: play, the per-tick update and time rule, seek, stop, pause and resume.
-#include "kiro/timer.h"
 #include "keyframer/kf_internal.h"
 #include "keyframer/kf_interp_linear.h"
+#include "kiro/timer.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ void ApplySequenceTimeRule(KfSequence *sequence) {
 }
 
 void CallUpdateCallback(KfSequence *sequence) {
-    if (sequence->callbacks.update != nullptr) sequence->callbacks.update(sequence->context, sequence->callbacks.updateData);
+    if (sequence->callbacks.update != nullptr)
+        sequence->callbacks.update(sequence->context, sequence->callbacks.updateData);
 }
 
 }  // namespace
@@ -108,7 +109,6 @@ KIRO_API KfSequence *KfSequencePlay(KfSequence *sequence, void *context, uint32_
     SendKfSequenceState(played, KfStatePlay, 0.0f);
     return played;
 }
-
 }
 
 void UpdateKfSequence(KfSequence *sequence) {
@@ -177,5 +177,4 @@ KIRO_API int32_t KfSequenceResume(KfSequence *sequence) {
     SendKfSequenceState(sequence, KfStateResume, sequence->time);
     return 1;
 }
-
 }

@@ -100,5 +100,4 @@ KIRO_API void KfResume(void) {
     if (g_kf.globals->flags & KfKeyframerStopped) g_kf.globals->lastUpdate = TimerRead();
     g_kf.globals->flags = 0;
 }
-
 }

@@ -79,7 +79,8 @@ void TakePriorityOrder(const KfGlobals *globals, SequenceSnapshot *snapshot) {
     if (!snapshot->Reserve(visits)) return;
     for (int32_t p = 0; p < visits; ++p) {
         const int32_t index = sorter.order[p];
-        if (index >= 0 && index < listed) snapshot->Add(reinterpret_cast<KfSequence *>(sorter.playing->entries[index].key));
+        if (index >= 0 && index < listed)
+            snapshot->Add(reinterpret_cast<KfSequence *>(sorter.playing->entries[index].key));
     }
 }
 
@@ -102,15 +103,15 @@ bool CallSequenceCallbacks(const SequenceSnapshot &order, Phase phase, uint32_t 
         const KfCallBackBlock &block = ref.sequence->callbacks;
         void *context = ref.sequence->context;
         switch (phase) {
-            case Phase::Pre:
-                if (block.pre != nullptr) block.pre(context, block.preData);
-                break;
-            case Phase::Update:
-                if (block.update != nullptr) block.update(context, block.updateData);
-                break;
-            case Phase::Post:
-                if (block.post != nullptr) block.post(context, block.postData);
-                break;
+        case Phase::Pre:
+            if (block.pre != nullptr) block.pre(context, block.preData);
+            break;
+        case Phase::Update:
+            if (block.update != nullptr) block.update(context, block.updateData);
+            break;
+        case Phase::Post:
+            if (block.post != nullptr) block.post(context, block.postData);
+            break;
         }
     }
     return IsSameKeyframer(generation);
@@ -322,5 +323,4 @@ KIRO_API void KfFlush(uint32_t flags) {
     if ((flags & KfFlushNow) && g_kf.globals != nullptr) g_kf.globals->lastUpdate = 0.0f;
     KfUpdate();
 }
-
 }

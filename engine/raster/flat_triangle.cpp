@@ -36,8 +36,7 @@ void DrawFlatTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<0> edges;
     SetupTriangleEdges<0>(edges, order, corners, PlaneGradients<0>{});
-    WalkTriangle<false, 0>(edges, order.middleOnRight(),
-                        [filler](const TriangleEdge<0> &left, const TriangleEdge<0> &, int32_t width) {
-                            filler(&left, width);
-                        });
+    WalkTriangle<false, 0>(
+        edges, order.middleOnRight(),
+        [filler](const TriangleEdge<0> &left, const TriangleEdge<0> &, int32_t width) { filler(&left, width); });
 }

@@ -42,8 +42,7 @@ void DrawFlatTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices) {
     rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
     TriangleEdges<1> edges;
     SetupTriangleEdges<0>(edges, order, corners, gradients);
-    WalkTriangle<true, 0>(edges, order.middleOnRight(),
-                       [filler](const TriangleEdge<1> &left, const TriangleEdge<1> &, int32_t width) {
-                           filler(&left, width);
-                       });
+    WalkTriangle<true, 0>(
+        edges, order.middleOnRight(),
+        [filler](const TriangleEdge<1> &left, const TriangleEdge<1> &, int32_t width) { filler(&left, width); });
 }

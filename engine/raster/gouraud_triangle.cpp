@@ -63,17 +63,16 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
         // The common filler is taken into the row loop, its constants read once.
         const GouraudSpanConstants constants = GouraudSpanConstants::FromRasterState(rs);
-        WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
-                                     [&constants, &rs](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
-                                         FillGouraudSpan<BlendMode::None, DepthTested>(constants, &left, width,
-                                                                                       rs.colorRow, rs.depthRow);
-                                     });
+        WalkTriangle<DepthTested, 0>(
+            edges, order.middleOnRight(),
+            [&constants, &rs](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
+                FillGouraudSpan<BlendMode::None, DepthTested>(constants, &left, width, rs.colorRow, rs.depthRow);
+            });
         return;
     }
-    WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
-                                 [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
-                                     filler(&left, width);
-                                 });
+    WalkTriangle<DepthTested, 0>(
+        edges, order.middleOnRight(),
+        [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) { filler(&left, width); });
 }
 
 }  // namespace

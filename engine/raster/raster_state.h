@@ -65,8 +65,15 @@ struct TexturedSpanConstants {
 };
 
 // Channel order of channelStep and channelBias.
-enum RasterChannel : int { ChannelRed, ChannelGreen, ChannelBlue, ChannelSpecularRed, ChannelSpecularGreen,
-                           ChannelSpecularBlue, RasterChannelCount };
+enum RasterChannel : int {
+    ChannelRed,
+    ChannelGreen,
+    ChannelBlue,
+    ChannelSpecularRed,
+    ChannelSpecularGreen,
+    ChannelSpecularBlue,
+    RasterChannelCount
+};
 
 struct RasterState {
     // Target rows: the first pixel (column 0) of the current scan line, and its depth word.
@@ -98,7 +105,7 @@ struct RasterState {
     // below the slot's size never read outside the image; texels inside it are not affected.
     int32_t texelLastColumn;
     int32_t texelLastRow;
-    TrueColorPixel maskColor; // colour-op colour that the mask spans write
+    TrueColorPixel maskColor;  // colour-op colour that the mask spans write
 
     // Per-triangle span constants, formed once by the set-up because every span of the triangle uses
     // the same values: the depth step per pixel, the 16.16 colour steps per pixel and their rounding

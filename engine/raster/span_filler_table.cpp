@@ -73,32 +73,32 @@ constexpr void PutTexturedVariants(Table &table, int32_t base, const NameParts &
 
 constexpr Table BuildSpanFillerTable() {
     Table table{};
-    const FlatSpanFiller flat[4] = {&SpanFlat<BlendMode::None>, &SpanFlat<BlendMode::Add>,
-                                    &SpanFlat<BlendMode::Blend>, &SpanFlat<BlendMode::Sub>};
+    const FlatSpanFiller flat[4] = {&SpanFlat<BlendMode::None>, &SpanFlat<BlendMode::Add>, &SpanFlat<BlendMode::Blend>,
+                                    &SpanFlat<BlendMode::Sub>};
     PutGroup(table, SpanFlatBase, {"SpanFlat", false, false, false, false, false}, flat);
 
     // Unlit textured: plain, depth, key, key + depth, mask (the mask has no depth group: 5 x 8 slots).
     PutTexturedVariants<TexturedColor::Unlit>(table, SpanTexBase, {"SpanTex", false, false, false, false, false});
     PutTexturedVariant<TexturedColor::Unlit, TexelTest::Mask, false>(table, SpanTexBase + SpanVariantMask,
-                                                                      {"SpanTex", false, false, false, false, false});
+                                                                     {"SpanTex", false, false, false, false, false});
     PutTexturedVariants<TexturedColor::GouraudSpecular>(table, SpanTexGouraudSpecBase,
-                                                         {"SpanTexGouraudSpec", false, false, false, false, false});
+                                                        {"SpanTexGouraudSpec", false, false, false, false, false});
     PutTexturedVariants<TexturedColor::Gouraud>(table, SpanTexGouraudBase,
-                                                 {"SpanTexGouraud", false, false, false, false, false});
+                                                {"SpanTexGouraud", false, false, false, false, false});
 
     const GouraudDepthSpanFiller gouraudDepth[4] = {
-        &SpanGouraud<BlendMode::None, true>, &SpanGouraud<BlendMode::Add, true>,
-        &SpanGouraud<BlendMode::Blend, true>, &SpanGouraud<BlendMode::Sub, true>};
+        &SpanGouraud<BlendMode::None, true>, &SpanGouraud<BlendMode::Add, true>, &SpanGouraud<BlendMode::Blend, true>,
+        &SpanGouraud<BlendMode::Sub, true>};
     PutGroup(table, SpanGouraudZBase, {"SpanGouraud", false, false, false, true, false}, gouraudDepth);
-    const GouraudSpanFiller gouraud[4] = {
-        &SpanGouraud<BlendMode::None, false>, &SpanGouraud<BlendMode::Add, false>,
-        &SpanGouraud<BlendMode::Blend, false>, &SpanGouraud<BlendMode::Sub, false>};
+    const GouraudSpanFiller gouraud[4] = {&SpanGouraud<BlendMode::None, false>, &SpanGouraud<BlendMode::Add, false>,
+                                          &SpanGouraud<BlendMode::Blend, false>, &SpanGouraud<BlendMode::Sub, false>};
     PutGroup(table, SpanGouraudBase, {"SpanGouraud", false, false, false, false, false}, gouraud);
 
     // Flat textured: plain, depth, key, key + depth, and the same four with flat specular.
-    PutTexturedVariants<TexturedColor::Flat>(table, SpanTexFlatBase, {"SpanTexFlat", false, false, false, false, false});
+    PutTexturedVariants<TexturedColor::Flat>(table, SpanTexFlatBase,
+                                             {"SpanTexFlat", false, false, false, false, false});
     PutTexturedVariants<TexturedColor::FlatSpecular>(table, SpanTexFlatBase + SpanVariantFlatSpecular,
-                                                      {"SpanTexFlat", true, false, false, false, false});
+                                                     {"SpanTexFlat", true, false, false, false, false});
 
     const FlatDepthSpanFiller flatDepth[4] = {&SpanFlatZ<BlendMode::None>, &SpanFlatZ<BlendMode::Add>,
                                               &SpanFlatZ<BlendMode::Blend>, &SpanFlatZ<BlendMode::Sub>};

@@ -29,7 +29,7 @@ enum class TexelTest : int32_t {
 template <TexturedColor Color>
 constexpr int TexturedInterpolants = Color == TexturedColor::GouraudSpecular ? 9
                                      : Color == TexturedColor::Gouraud       ? 6
-                                                                               : 3;
+                                                                             : 3;
 
 // The right edge carries only 1/z, u/z and v/z: the fillers end a span's last run on them.
 constexpr int TexturedRightInterpolants = 3;
@@ -44,15 +44,15 @@ template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, Ble
 void SpanTextured(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right, int32_t width);
 
 // The four blends of one SpanTextured member, for explicit instantiation.
-#define KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, wrap)                                       \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::None>(                              \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);                            \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::Add>(                               \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);                            \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::Blend>(                             \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);                            \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::Sub>(                               \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);
+#define KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, wrap)                                                  \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::None>(const TexturedEdge<colour> *,            \
+                                                                           const TexturedEdge<colour> *, int32_t);  \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::Add>(const TexturedEdge<colour> *,             \
+                                                                          const TexturedEdge<colour> *, int32_t);   \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::Blend>(const TexturedEdge<colour> *,           \
+                                                                            const TexturedEdge<colour> *, int32_t); \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::Sub>(const TexturedEdge<colour> *,             \
+                                                                          const TexturedEdge<colour> *, int32_t);
 
 // Plain and wrapping groups of one variant.
 #define KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, test, depth)  \
@@ -60,7 +60,7 @@ void SpanTextured(const TexturedEdge<Color> *left, const TexturedEdge<Color> *ri
     KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, true)
 
 // The four variants every textured family has: plain, depth, key, key + depth.
-#define KIRO_INSTANTIATE_TEXTURED_FAMILY(colour)                    \
+#define KIRO_INSTANTIATE_TEXTURED_FAMILY(colour)                       \
     KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, TexelTest::Plain, false) \
     KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, TexelTest::Plain, true)  \
     KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, TexelTest::Key, false)   \

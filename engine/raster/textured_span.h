@@ -182,7 +182,8 @@ template <BlendMode Mode, int N>
 struct TexelShader<TexturedColor::FlatSpecular, Mode, N> {
     int32_t factor, red, green, blue, specularRed, specularGreen, specularBlue;
     explicit TexelShader(const TriangleEdge<N> &)
-        : factor(theRasterState.blendFactor), red(static_cast<int32_t>(theRasterState.modulateRed)),
+        : factor(theRasterState.blendFactor),
+          red(static_cast<int32_t>(theRasterState.modulateRed)),
           green(static_cast<int32_t>(theRasterState.modulateGreen)),
           blue(static_cast<int32_t>(theRasterState.modulateBlue)),
           specularRed(static_cast<int32_t>((theRasterState.flatSpecularRed >> 16) & 0xFF)),
@@ -249,15 +250,19 @@ struct TexelShader<TexturedColor::GouraudSpecular, Mode, N> {
     int32_t factor;
     ColorAccumulator red, green, blue, specularRed, specularGreen, specularBlue;
     explicit TexelShader(const TriangleEdge<N> &left)
-        : factor(theRasterState.blendFactor), red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
-          blue(left.value[5], ChannelBlue), specularRed(left.value[6], ChannelSpecularRed),
-          specularGreen(left.value[7], ChannelSpecularGreen), specularBlue(left.value[8], ChannelSpecularBlue) {}
+        : factor(theRasterState.blendFactor),
+          red(left.value[3], ChannelRed),
+          green(left.value[4], ChannelGreen),
+          blue(left.value[5], ChannelBlue),
+          specularRed(left.value[6], ChannelSpecularRed),
+          specularGreen(left.value[7], ChannelSpecularGreen),
+          specularBlue(left.value[8], ChannelSpecularBlue) {}
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Red keeps the specular's 16 fraction bits, green 8, blue none.
-        const uint32_t r = SpecularChannel<Mode>(Modulate(TexelRed(t), red.Whole()), specularRed.Fixed(),
-                                                 TexelRed(dest), 16, factor);
-        const uint32_t g = SpecularChannel<Mode>(Modulate(TexelGreen(t), green.Whole()),
-                                                 specularGreen.Fixed() >> 8, TexelGreen(dest), 8, factor);
+        const uint32_t r =
+            SpecularChannel<Mode>(Modulate(TexelRed(t), red.Whole()), specularRed.Fixed(), TexelRed(dest), 16, factor);
+        const uint32_t g = SpecularChannel<Mode>(Modulate(TexelGreen(t), green.Whole()), specularGreen.Fixed() >> 8,
+                                                 TexelGreen(dest), 8, factor);
         const uint32_t b = SpecularChannel<Mode>(Modulate(TexelBlue(t), blue.Whole()), specularBlue.Fixed() >> 16,
                                                  TexelBlue(dest), 0, factor);
         return (r << 16) | (g << 8) | b;

@@ -21,7 +21,7 @@ template <TexturedColor Family>
 constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
                                : Family == TexturedColor::Flat    ? SpanTexFlatBase
                                : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
-                                                                   : SpanTexGouraudSpecBase;
+                                                                  : SpanTexGouraudSpecBase;
 
 template <int N>
 void PutCornerColor(TriangleCorner<N> &corner, int first, uint32_t color) {
@@ -123,8 +123,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
 template <TexturedColor Family, int32_t TextureSlot, bool DepthTested>
 void DrawFamilyTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     constexpr int32_t cornerSet = TextureSlot == 2 ? 1 : 0;
-    constexpr int32_t variant =
-        (TextureSlot == 1 ? SpanVariantKey : 0) + (DepthTested ? SpanVariantDepth : 0);
+    constexpr int32_t variant = (TextureSlot == 1 ? SpanVariantKey : 0) + (DepthTested ? SpanVariantDepth : 0);
     DrawTexturedTriangle<Family, DepthTested>(polygon, vertices, TextureSlot, cornerSet, variant);
 }
 
@@ -132,12 +131,12 @@ void DrawFamilyTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) 
 
 void StepTexturedEdge(TriangleEdge<3> *edge) { StepTriangleEdge(*edge); }
 
-#define KIRO_TEXTURED_ENTRIES(Name, family)                                                                   \
-    void Name##0(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, false>(p, v); }  \
-    void Name##0Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, true>(p, v); }  \
-    void Name##1(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, false>(p, v); }  \
-    void Name##1Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, true>(p, v); }  \
-    void Name##2(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, false>(p, v); }  \
+#define KIRO_TEXTURED_ENTRIES(Name, family)                                                                 \
+    void Name##0(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, false>(p, v); } \
+    void Name##0Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, true>(p, v); } \
+    void Name##1(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, false>(p, v); } \
+    void Name##1Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, true>(p, v); } \
+    void Name##2(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, false>(p, v); } \
     void Name##2Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, true>(p, v); }
 
 KIRO_TEXTURED_ENTRIES(DrawUnlitTexturedTriangle, TexturedColor::Unlit)

@@ -23,11 +23,12 @@ void DrawGouraudPointTriangleZ(const MeshPolygon *polygon, const MeshVertex *ver
 void ClipAndDrawFlatWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);     // colour 0
 void ClipAndDrawFlatWireTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices);    // colour 0, depth-tested
 void ClipAndDrawGouraudWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);  // corner colours
-void ClipAndDrawGouraudWireTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices); // corner colours, depth-tested
+void ClipAndDrawGouraudWireTriangleZ(const MeshPolygon *polygon,
+                                     const MeshVertex *vertices);  // corner colours, depth-tested
 
 // The textured entries: texture slot 0, 1 (colour-keyed, or masked by the colour-op colour in the
 // unlit family without depth buffer) and 2 (environment map, coordinate set 1); Z: depth-tested.
-#define KIRO_DECLARE_TEXTURED_ENTRIES(Name)                         \
+#define KIRO_DECLARE_TEXTURED_ENTRIES(Name)                                \
     void Name##0(const MeshPolygon *polygon, const MeshVertex *vertices);  \
     void Name##0Z(const MeshPolygon *polygon, const MeshVertex *vertices); \
     void Name##1(const MeshPolygon *polygon, const MeshVertex *vertices);  \

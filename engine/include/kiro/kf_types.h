@@ -41,10 +41,10 @@ enum KfKeyFormat {
 
 /* The flags of KfAddKey; the offset, increment and rate bits are also the options of KfSetInterpolationType. */
 enum KfKeyFlags {
-    KfKeyRelativeTime = 1,       /* the time is added to the sequence's latest key time */
-    KfKeyOffsets = 0x10000,      /* at play, the target's value is added to every key */
-    KfKeyIncrements = 0x20000,   /* at play, every key adds the previous one */
-    KfKeyRates = 0x40000         /* every key is a rate per second until the next key */
+    KfKeyRelativeTime = 1,     /* the time is added to the sequence's latest key time */
+    KfKeyOffsets = 0x10000,    /* at play, the target's value is added to every key */
+    KfKeyIncrements = 0x20000, /* at play, every key adds the previous one */
+    KfKeyRates = 0x40000       /* every key is a rate per second until the next key */
 };
 
 /* The word of KfSetInterpolationType: the interpolation type in the low 16 bits (0 keeps the channel's),
@@ -70,20 +70,20 @@ enum KfExtrapolation {
 
 /* The option words of the keyframer's calls, each named for the call that reads it. */
 enum KfCallOption {
-    KfFlushNow = 2,                  /* KfFlush: run the tick whatever the refresh interval */
-    KfPlayInPlace = 1,               /* KfSequencePlay: play the sequence itself, not a copy of it */
-    KfDuplicateWithoutGroup = 1,     /* KfSequenceDuplicate: the copy joins no group */
-    KfContextNotQvObject = 2,        /* KfSequenceSetContext: take no callbacks from the context as a QvObject */
-    KfContextKeepOthers = 0x80,      /* KfSequenceSetContext: other sequences of the context are not freed */
-    KfContextUnchecked = 1,          /* KfSequenceGetContext: no handle check */
-    KfAssignItself = 1               /* KfGroupAssignSequence: the sequence itself joins, not a copy of it */
+    KfFlushNow = 2,              /* KfFlush: run the tick whatever the refresh interval */
+    KfPlayInPlace = 1,           /* KfSequencePlay: play the sequence itself, not a copy of it */
+    KfDuplicateWithoutGroup = 1, /* KfSequenceDuplicate: the copy joins no group */
+    KfContextNotQvObject = 2,    /* KfSequenceSetContext: take no callbacks from the context as a QvObject */
+    KfContextKeepOthers = 0x80,  /* KfSequenceSetContext: other sequences of the context are not freed */
+    KfContextUnchecked = 1,      /* KfSequenceGetContext: no handle check */
+    KfAssignItself = 1           /* KfGroupAssignSequence: the sequence itself joins, not a copy of it */
 };
 
 /* The mode of KfSequenceSeek and KfGroupSeek: where the time counts from. */
 enum KfSeekMode {
     KfSeekAbsolute = 0,
-    KfSeekRelative = 1,              /* from the current time */
-    KfSeekFromEnd = 2                /* from the end of the range */
+    KfSeekRelative = 1, /* from the current time */
+    KfSeekFromEnd = 2   /* from the end of the range */
 };
 
 /* Per-key parameters of the TCB interpolator. */
@@ -149,7 +149,7 @@ enum KfTimerNotifyCode {
     KfTimerNotifyPause = 3,
     KfTimerNotifyStop = 4
 };
-typedef void (*KfTimerNotifyFunc)(int32_t code, uintptr_t user1, uintptr_t user2); /* a KfTimerNotifyCode */
+typedef void (*KfTimerNotifyFunc)(int32_t code, uintptr_t user1, uintptr_t user2);            /* a KfTimerNotifyCode */
 typedef float (*KfTimerSeekFunc)(float time, int32_t mode, uintptr_t user1, uintptr_t user2); /* the new local time */
 
 typedef struct KfTimer {

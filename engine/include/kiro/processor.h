@@ -6,12 +6,12 @@
 
 /* The argument of ProcessorGetFeatures. */
 typedef enum ProcessorFeature {
-    PROCESSOR_FEATURE_MMX = 1,        /* MMX */
-    PROCESSOR_FEATURE_CMOV = 2,       /* conditional moves */
-    PROCESSOR_FEATURE_SSE = 3,        /* SSE, or the AMD MMX extensions on an AMD processor */
-    PROCESSOR_FEATURE_3DNOW = 4,      /* 3DNow! */
-    PROCESSOR_FEATURE_SSE2 = 5,       /* SSE2 */
-    PROCESSOR_FEATURE_3DNOW_EXT = 6,  /* 3DNow! extensions */
+    PROCESSOR_FEATURE_MMX = 1,            /* MMX */
+    PROCESSOR_FEATURE_CMOV = 2,           /* conditional moves */
+    PROCESSOR_FEATURE_SSE = 3,            /* SSE, or the AMD MMX extensions on an AMD processor */
+    PROCESSOR_FEATURE_3DNOW = 4,          /* 3DNow! */
+    PROCESSOR_FEATURE_SSE2 = 5,           /* SSE2 */
+    PROCESSOR_FEATURE_3DNOW_EXT = 6,      /* 3DNow! extensions */
     PROCESSOR_FEATURE_LEAF1_EBX = 0x1001, /* raw CPUID leaf 1 EBX */
     PROCESSOR_FEATURE_LEAF1_ECX = 0x1002, /* raw CPUID leaf 1 ECX */
     PROCESSOR_FEATURE_LEAF1_EDX = 0x1003  /* raw CPUID leaf 1 EDX */
@@ -31,8 +31,8 @@ enum ProcessorType {
 
 KIRO_BEGIN_DECLS
 
-KIRO_API int32_t ProcessorGetType(void);                /* type code, PROCESSOR_TYPE_UNKNOWN when not recognised */
-KIRO_API const char *ProcessorGetName(void);            /* name text of at most 48 characters, owned by the engine */
+KIRO_API int32_t ProcessorGetType(void);                 /* type code, PROCESSOR_TYPE_UNKNOWN when not recognised */
+KIRO_API const char *ProcessorGetName(void);             /* name text of at most 48 characters, owned by the engine */
 KIRO_API uint32_t ProcessorGetFeatures(int32_t feature); /* the tested CPUID bit in place, or a raw word; 0 when absent */
 
 KIRO_END_DECLS

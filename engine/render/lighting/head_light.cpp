@@ -30,7 +30,8 @@ void ShadeFaceHeadLight(MeshPolygon *polygon, float intensity, uint32_t renderFl
     const float *a = material->ambient;
     const bool textured = IsTexturedFace(renderFlags);
     if ((renderFlags & MeshShadeMask) == MeshShadeUnlit) {
-        polygon->colors[0] = textured ? 0xFFFFFFu : PackChannels(e[0] + d[0] + a[0], e[1] + d[1] + a[1], e[2] + d[2] + a[2]);
+        polygon->colors[0] =
+            textured ? 0xFFFFFFu : PackChannels(e[0] + d[0] + a[0], e[1] + d[1] + a[1], e[2] + d[2] + a[2]);
         return;
     }
     polygon->speculars[0] = 0;

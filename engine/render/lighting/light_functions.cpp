@@ -175,10 +175,14 @@ constexpr LightKindFunctions DirectSided = {LightFaceDirectSided, LightFaceDirec
 // directional light sided and changes nothing for an omni light.
 constexpr LightKindFunctions KindOfType(uint32_t type) {
     switch (type) {
-    case 2: case 18: return Omni;
-    case 3: case 19: return OmniAtten;
-    case 4: case 5: return Direct;
-    case 20: case 21: return DirectSided;
+    case 2:
+    case 18: return Omni;
+    case 3:
+    case 19: return OmniAtten;
+    case 4:
+    case 5: return Direct;
+    case 20:
+    case 21: return DirectSided;
     default: return NoLight;
     }
 }

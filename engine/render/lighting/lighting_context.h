@@ -15,12 +15,12 @@
 #include "kiro/mesh.h"
 
 struct LightingContext {
-    const Vector3 *point;   // the lighting point P
-    float diffuseRed;       // sums of k x light colour
+    const Vector3 *point;  // the lighting point P
+    float diffuseRed;      // sums of k x light colour
     float diffuseGreen;
     float diffuseBlue;
-    float specular;         // sum of the specular power terms, not yet coloured
-    float shininess;        // the material's, the exponent of the specular term
+    float specular;            // sum of the specular power terms, not yet coloured
+    float shininess;           // the material's, the exponent of the specular term
     uint32_t specularEnabled;  // the material's MaterialFlagSpecular bit; 0 = no specular term
 };
 
@@ -62,5 +62,5 @@ void LightVertexDirectBack(const Light *light, const PolygonPlane *surface);
 void LightVertexDirectSidedBack(const Light *light, const PolygonPlane *surface);
 
 // Vector helpers of the light set-up.
-void SubtractVector3(Vector3 *a, const Vector3 *b);    // a = a - b
-void NormalizeVector3(Vector3 *v);                     // v x CalcFastRSqrt(v . v)
+void SubtractVector3(Vector3 *a, const Vector3 *b);  // a = a - b
+void NormalizeVector3(Vector3 *v);                   // v x CalcFastRSqrt(v . v)

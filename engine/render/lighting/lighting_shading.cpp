@@ -150,7 +150,8 @@ void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, M
             AccumulateLights(mesh, part, &corner);
             shaded = CombineSums(*renderFlags, material);
             if (kept != nullptr) {
-                *kept = {CurrentCornerShadePass(), normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
+                *kept = {CurrentCornerShadePass(), normalIndex,  material,
+                         sideAndTexture,           shaded.color, shaded.specular};
             }
         }
         polygon->colors[k] = shaded.color;
@@ -170,8 +171,7 @@ void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderF
             continue;
         }
         ResetSums(&vertex.worldPosition);
-        const PolygonPlane corner = {
-            BlendSkinnedNormal(mesh, vertexIndex, CornerNormalOf(mesh, polygon, k)), 0.0f};
+        const PolygonPlane corner = {BlendSkinnedNormal(mesh, vertexIndex, CornerNormalOf(mesh, polygon, k)), 0.0f};
         AccumulateLights(mesh, part, &corner);
         const ShadedColors shaded = CombineSums(*renderFlags, material);
         polygon->colors[k] = shaded.color;

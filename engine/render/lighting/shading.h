@@ -7,11 +7,15 @@
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 
-void SetupMeshLights(Mesh *mesh);                                                             // lights into the mesh's lighting space
-void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags, Material *material); // colour and specular word 0
-void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material); // three corners; may set bit 17
-void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material); // the same, skinned normals
-void ShadeFaceHeadLight(MeshPolygon *polygon, float intensity, uint32_t renderFlags, Material *material); // a lit mesh without lights
+void SetupMeshLights(Mesh *mesh);  // lights into the mesh's lighting space
+void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags,
+                   Material *material);  // colour and specular word 0
+void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags,
+                      Material *material);  // three corners; may set bit 17
+void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags,
+                             Material *material);  // the same, skinned normals
+void ShadeFaceHeadLight(MeshPolygon *polygon, float intensity, uint32_t renderFlags,
+                        Material *material);  // a lit mesh without lights
 
 // One colour channel from a float sum: rounded to nearest (ties to even), limited to 0..255.
 uint32_t ShadeChannel(float value);

@@ -66,7 +66,8 @@ void RasterPlainLine() {
     }
     DepthBufferValue depth = 0;
     if constexpr (DepthTested) {
-        depth = static_cast<uint32_t>(dda.depthStart) + static_cast<uint32_t>(LineStartCorrection(run.off, dda.depthStep));
+        depth =
+            static_cast<uint32_t>(dda.depthStart) + static_cast<uint32_t>(LineStartCorrection(run.off, dda.depthStep));
     }
     const int64_t pitch = ls.pitch;
     int64_t major = run.first;
@@ -106,9 +107,7 @@ void RasterPlainLineByMode() {
     if (mode < static_cast<uint32_t>(BlendModeCount)) byMode[mode]();
 }
 
-inline int64_t CeilToPixel(float v) {
-    return LineRoundToFixed64(std::ceil(v));
-}
+inline int64_t CeilToPixel(float v) { return LineRoundToFixed64(std::ceil(v)); }
 
 }  // namespace
 

@@ -14,9 +14,7 @@ namespace {
 constexpr int32_t FractionMask = (1 << LineFixedShift) - 1;
 
 // The fraction of a 12.20 value quantised down to sixteenths, times 128: 0, 8, ... 120.
-inline int32_t QuantisedFraction(int64_t v) {
-    return static_cast<int32_t>(((v & FractionMask) >> 16) << 3);
-}
+inline int32_t QuantisedFraction(int64_t v) { return static_cast<int32_t>(((v & FractionMask) >> 16) << 3); }
 
 // 128 times the length of the line inside one pixel of a major pixel, by the pixels visited before
 // it (i, at most 2) and still to come after it (r, at most 2). Two or more pixels always.
@@ -59,7 +57,8 @@ template <bool Gouraud, bool DepthTested>
 void RasterAntialiasedLine() {
     const LineState &ls = theLineState;
     const LineDDA &dda = ls.dda;
-    if (ls.alphaMode >= static_cast<uint32_t>(BlendModeCount)) return;  // blend mode unused, but one above Sub draws nothing
+    if (ls.alphaMode >= static_cast<uint32_t>(BlendModeCount))
+        return;  // blend mode unused, but one above Sub draws nothing
     if (DepthTested && ls.depthBuffer == nullptr) return;
 
     const int64_t start = dda.majorStart;
@@ -106,7 +105,8 @@ void RasterAntialiasedLine() {
             const int32_t weight = (coverage.weight[before][after] * slope) & 0x1FF00;
             const uint32_t source = ColorFromAccumulators(channels);
             const int64_t centre = minor >> LineFixedShift;
-            const int32_t distance = static_cast<int32_t>((minor >> 15) & 31) + 16;  // from pixel centre - 1, in 1/32 pixel
+            const int32_t distance =
+                static_cast<int32_t>((minor >> 15) & 31) + 16;  // from pixel centre - 1, in 1/32 pixel
             for (int32_t j = 0; j < 3; ++j) {
                 const int64_t p = centre - 1 + j;
                 if (p >= minorLimit) break;

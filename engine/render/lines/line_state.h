@@ -30,14 +30,14 @@ constexpr int32_t LineColorShift = 30;
 // The DDA of the line being drawn, written by SetupLineDDA.
 struct LineDDA {
     bool xMajor;
-    bool decreasing;       // the major coordinate falls from start to end
-    int64_t majorStart;    // 12.20
-    int64_t minorStart;    // 12.20
-    int64_t majorEnd;      // 12.20
-    int32_t minorStep;     // 12.20 per major pixel, at most 1.0 in magnitude
-    int32_t colorStart[3]; // 2.30, red, green, blue
+    bool decreasing;        // the major coordinate falls from start to end
+    int64_t majorStart;     // 12.20
+    int64_t minorStart;     // 12.20
+    int64_t majorEnd;       // 12.20
+    int32_t minorStep;      // 12.20 per major pixel, at most 1.0 in magnitude
+    int32_t colorStart[3];  // 2.30, red, green, blue
     int32_t colorStep[3];
-    int32_t depthStart;    // (1/z) x 2^30
+    int32_t depthStart;  // (1/z) x 2^30
     int32_t depthStep;
 };
 
@@ -52,11 +52,11 @@ struct LineState {
     int32_t bufferWidth = 0;                  // pixels a rasteriser may address: round(width) x round(height)
     int32_t bufferHeight = 0;
     TrueColorPixel flatColor = 0;
-    int32_t flatChannel[3] = {};              // the flat colour in 2.30, for the antialiased rasterisers
-    bool gouraud = false;                     // SetupLineDDA prepares colour gradients
-    bool depthTested = false;                 // SetupLineDDA prepares depth gradients
+    int32_t flatChannel[3] = {};  // the flat colour in 2.30, for the antialiased rasterisers
+    bool gouraud = false;         // SetupLineDDA prepares colour gradients
+    bool depthTested = false;     // SetupLineDDA prepares depth gradients
     uint32_t alphaMode = 0;
-    int32_t alphaLevel = 255;                 // until a material sets one
+    int32_t alphaLevel = 255;  // until a material sets one
     int32_t brushWidth = 1;
     LineRasteriser rasteriser = nullptr;
     LineDDA dda = {};
@@ -82,9 +82,9 @@ constexpr int32_t LineFalloffTableSize = 64;
 extern int32_t LineSlopeTable[LineSlopeTableSize];
 extern int32_t LineFalloffTable[LineFalloffTableSize];
 
-void ClipLine3D(const LineVertex *a, const LineVertex *b);   // near and far planes, then ClipLine2D
-void ClipLine2D(const LineVertex *a, const LineVertex *b);   // clip rectangle, DDA, current rasteriser
-void SetupLineDDA(const LineVertex *a, const LineVertex *b); // fills theLineState.dda
+void ClipLine3D(const LineVertex *a, const LineVertex *b);    // near and far planes, then ClipLine2D
+void ClipLine2D(const LineVertex *a, const LineVertex *b);    // clip rectangle, DDA, current rasteriser
+void SetupLineDDA(const LineVertex *a, const LineVertex *b);  // fills theLineState.dda
 
 // Clips copies of two ends to the clip rectangle in place (with w when asked); false when nothing
 // of the line is left. Shared by ClipLine2D and the thick lines of DrawLine2D.

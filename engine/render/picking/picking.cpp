@@ -27,7 +27,7 @@ constexpr uint32_t UnpickableFlags = MeshFlagSkipped | MeshFlagHidden | MeshFlag
 struct PickBuffers {
     int32_t capacity;
     Mesh **candidates;
-    float *keys;        // the candidates' view depths, then the world distance of each mesh hit
+    float *keys;  // the candidates' view depths, then the world distance of each mesh hit
     uint32_t *order;
     PickHit *meshHits;  // the nearest hit of each candidate that has one
     int32_t candidateCount;
@@ -118,7 +118,7 @@ bool GatherCandidates(Scene *scene, Rayon *ray, Mesh *target) {
 
 // The inverse of the world matrix's linear part (its transpose for a pure rotation); false when singular.
 bool InvertLinearPart(const Matrix3x4 &w, float inverse[3][3]) {
-    const float (*m)[4] = w.m;
+    const float(*m)[4] = w.m;
     const float c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
     const float c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
     const float c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
@@ -206,8 +206,8 @@ const PickHit *NearestPolygonHit(Mesh *mesh, Rayon *ray, float *worldT) {
 void ConvertToTexels(PickHit *hit) {
     const MeshPolygon &polygon = hit->mesh->polygons[hit->polygonIndex];
     const Material *material = polygon.frontMaterial;
-    const TextureSlot &slot = (material->flags & MeshTextureMask) == MeshTextureSlot1 ? material->slots[1]
-                                                                                       : material->slots[0];
+    const TextureSlot &slot =
+        (material->flags & MeshTextureMask) == MeshTextureSlot1 ? material->slots[1] : material->slots[0];
     const PolygonCorner &c0 = polygon.corners[0];
     const PolygonCorner &c1 = polygon.corners[1];
     const PolygonCorner &c2 = polygon.corners[2];

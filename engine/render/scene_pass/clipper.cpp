@@ -32,7 +32,9 @@ inline uint32_t OutcodeY(float y) {
     return 0;
 }
 
-constexpr bool LayoutHasTexture(int32_t layout) { return layout == ClipLayoutTexture || layout >= ClipLayoutTextureColor; }
+constexpr bool LayoutHasTexture(int32_t layout) {
+    return layout == ClipLayoutTexture || layout >= ClipLayoutTextureColor;
+}
 constexpr bool LayoutHasColor(int32_t layout) { return layout >= ClipLayoutColor; }
 constexpr bool LayoutHasSpecular(int32_t layout) { return layout == ClipLayoutTextureColorSpecular; }
 
@@ -90,9 +92,9 @@ struct TriangleSetup {
     bool textured;
     bool gouraud;
     bool separateSpecular;
-    int32_t uvSet;            // 1 for the environment map, else 0
-    bool convert;             // texture coordinates are scaled to texels
-    bool environment;         // with the environment-map rule
+    int32_t uvSet;     // 1 for the environment map, else 0
+    bool convert;      // texture coordinates are scaled to texels
+    bool environment;  // with the environment-map rule
 };
 
 TriangleSetup ChooseSetup(RenderFlags flags, const MeshPolygon *polygon) {
@@ -104,7 +106,7 @@ TriangleSetup ChooseSetup(RenderFlags flags, const MeshPolygon *polygon) {
         setup.layout = setup.gouraud ? ClipLayoutColor : ClipLayoutPosition;
         return setup;
     }
-    setup.layout = !setup.gouraud ? ClipLayoutTexture
+    setup.layout = !setup.gouraud           ? ClipLayoutTexture
                    : setup.separateSpecular ? ClipLayoutTextureColorSpecular
                                             : ClipLayoutTextureColor;
     const uint32_t textureBits = flags & MeshTextureMask;
@@ -251,13 +253,20 @@ void SetNearFarPlane(uint32_t planeBit, float distance) {
 }  // namespace
 
 const ClipEdgeFunction ClipEdgeTable[15] = {
-    ClipEdge<ClipLayoutPosition, PlaneX>,             ClipEdge<ClipLayoutPosition, PlaneY>,
-    ClipEdge<ClipLayoutPosition, PlaneZ>,             ClipEdge<ClipLayoutTexture, PlaneX>,
-    ClipEdge<ClipLayoutTexture, PlaneY>,              ClipEdge<ClipLayoutTexture, PlaneZ>,
-    ClipEdge<ClipLayoutColor, PlaneX>,                ClipEdge<ClipLayoutColor, PlaneY>,
-    ClipEdge<ClipLayoutColor, PlaneZ>,                ClipEdge<ClipLayoutTextureColor, PlaneX>,
-    ClipEdge<ClipLayoutTextureColor, PlaneY>,         ClipEdge<ClipLayoutTextureColor, PlaneZ>,
-    ClipEdge<ClipLayoutTextureColorSpecular, PlaneX>, ClipEdge<ClipLayoutTextureColorSpecular, PlaneY>,
+    ClipEdge<ClipLayoutPosition, PlaneX>,
+    ClipEdge<ClipLayoutPosition, PlaneY>,
+    ClipEdge<ClipLayoutPosition, PlaneZ>,
+    ClipEdge<ClipLayoutTexture, PlaneX>,
+    ClipEdge<ClipLayoutTexture, PlaneY>,
+    ClipEdge<ClipLayoutTexture, PlaneZ>,
+    ClipEdge<ClipLayoutColor, PlaneX>,
+    ClipEdge<ClipLayoutColor, PlaneY>,
+    ClipEdge<ClipLayoutColor, PlaneZ>,
+    ClipEdge<ClipLayoutTextureColor, PlaneX>,
+    ClipEdge<ClipLayoutTextureColor, PlaneY>,
+    ClipEdge<ClipLayoutTextureColor, PlaneZ>,
+    ClipEdge<ClipLayoutTextureColorSpecular, PlaneX>,
+    ClipEdge<ClipLayoutTextureColorSpecular, PlaneY>,
     ClipEdge<ClipLayoutTextureColorSpecular, PlaneZ>,
 };
 

@@ -29,8 +29,7 @@ int32_t QueueMeshOfKind(Mesh *mesh) {
     case MeshKindBillboard:
         SetupMeshProjection(mesh, CurrentViewport, CurrentCamera);
         return MeshProcessorTable[4 + lit](mesh);
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -22,9 +22,8 @@ namespace {
 constexpr uint32_t LitFlagMask = MeshRenderMask | MeshShadeMask;  // 0x7F00007
 constexpr uint32_t AntialiasBit = MeshFlagAntialiasedWire;
 constexpr uint32_t BackSideBit = PolygonFlagBackSide;
-constexpr uint32_t ProcessorMask = LitFlagMask | AntialiasBit;     // 0x7F00047
+constexpr uint32_t ProcessorMask = LitFlagMask | AntialiasBit;  // 0x7F00047
 constexpr uint32_t CullBoth = MeshCullBoth;
-
 
 // The eye in the mesh's model space: W.R transposed applied to (eye - W.t).
 Vector3 EyeInModelSpace(const Mesh *mesh, const Vector3 &eye) {
@@ -89,7 +88,8 @@ int32_t QueueMesh(Mesh *mesh) {
         } else {
             const Material *cullMaterial = (cull & MeshCullBack) ? polygon->backMaterial : polygon->frontMaterial;
             const uint32_t cullMode = (cullMaterial->flags & CullBoth) ? CullBoth : cull;
-            const float side = Skinned ? normalDotEye + polygon->plane.d : normalDotEye + polygon->plane.d - Dot(n, pivot);
+            const float side =
+                Skinned ? normalDotEye + polygon->plane.d : normalDotEye + polygon->plane.d - Dot(n, pivot);
             backSide = side >= 0.0f;
             if (cullMode == MeshCullFront) {
                 if (backSide) continue;
@@ -117,8 +117,8 @@ int32_t QueueMesh(Mesh *mesh) {
                 sorted = NeedsSorting(polygon->flags, material);
             }
         }
-        RenderQueueEntry *entry = sorted ? &cursors.queue[cursors.sortedCount]
-                                         : &cursors.queue[cursors.capacity - 1 - cursors.opaqueCount];
+        RenderQueueEntry *entry =
+            sorted ? &cursors.queue[cursors.sortedCount] : &cursors.queue[cursors.capacity - 1 - cursors.opaqueCount];
 
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
@@ -135,17 +135,14 @@ int32_t QueueMesh(Mesh *mesh) {
         if constexpr (Lit) {
             flags = mesh->flags & material->flags & polygon->flags & LitFlagMask;
             if (!hasLights) {
-                const float intensity = backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
+                const float intensity =
+                    backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
                 ShadeFaceHeadLight(polygon, intensity, flags, material);
                 flags = (flags & ~4u) | MeshShadeFlat;
             } else {
                 switch (flags & MeshShadeMask) {
-                case MeshShadeUnlit:
-                    polygon->colors[0] = UnlitColor(flags, material);
-                    break;
-                case MeshShadeFlat:
-                    ShadeFaceFlat(mesh, polygon, flags, material);
-                    break;
+                case MeshShadeUnlit: polygon->colors[0] = UnlitColor(flags, material); break;
+                case MeshShadeFlat: ShadeFaceFlat(mesh, polygon, flags, material); break;
                 case MeshShadeGouraud:
                     if constexpr (Skinned) {
                         ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
@@ -153,8 +150,7 @@ int32_t QueueMesh(Mesh *mesh) {
                         ShadeFaceGouraud(mesh, polygon, &flags, material);
                     }
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
         } else {
@@ -199,13 +195,13 @@ int32_t QueueBillboardMeshUnlitDepthBuffered(Mesh *mesh) { return QueueMesh<Mesh
 int32_t QueueBillboardMeshLitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindBillboard, true, true>(mesh); }
 
 const MeshProcessor DepthSortedProcessors[MeshProcessorSlots] = {
-    QueueRigidMeshUnlitDepthSorted,     QueueRigidMeshLitDepthSorted,     QueueSkinnedMeshUnlitDepthSorted,
-    QueueSkinnedMeshLitDepthSorted,     QueueBillboardMeshUnlitDepthSorted, QueueBillboardMeshLitDepthSorted,
+    QueueRigidMeshUnlitDepthSorted, QueueRigidMeshLitDepthSorted,       QueueSkinnedMeshUnlitDepthSorted,
+    QueueSkinnedMeshLitDepthSorted, QueueBillboardMeshUnlitDepthSorted, QueueBillboardMeshLitDepthSorted,
 };
 
 const MeshProcessor DepthBufferedProcessors[MeshProcessorSlots] = {
-    QueueRigidMeshUnlitDepthBuffered,     QueueRigidMeshLitDepthBuffered,     QueueSkinnedMeshUnlitDepthBuffered,
-    QueueSkinnedMeshLitDepthBuffered,     QueueBillboardMeshUnlitDepthBuffered, QueueBillboardMeshLitDepthBuffered,
+    QueueRigidMeshUnlitDepthBuffered, QueueRigidMeshLitDepthBuffered,       QueueSkinnedMeshUnlitDepthBuffered,
+    QueueSkinnedMeshLitDepthBuffered, QueueBillboardMeshUnlitDepthBuffered, QueueBillboardMeshLitDepthBuffered,
 };
 
 void StartRenderQueue(RenderQueueEntry *queue, int32_t capacity, bool depthBuffered) {

@@ -18,15 +18,15 @@ typedef int32_t (*MeshProcessor)(Mesh *mesh);
 struct RenderQueueCursors {
     RenderQueueEntry *queue;
     int32_t capacity;
-    int32_t sortedCount;   // the next sorted entry is queue[sortedCount]
-    int32_t opaqueCount;   // the next opaque entry is queue[capacity - 1 - opaqueCount]
+    int32_t sortedCount;  // the next sorted entry is queue[sortedCount]
+    int32_t opaqueCount;  // the next opaque entry is queue[capacity - 1 - opaqueCount]
 };
 
 extern RenderQueueCursors QueueCursors;
 
 // Slot = 2 x (kind - 1) + lit, lit being 0 for a mesh whose shade mode is unlit.
 constexpr int32_t MeshProcessorSlots = 6;
-extern const MeshProcessor *MeshProcessorTable;   // the installed set
+extern const MeshProcessor *MeshProcessorTable;  // the installed set
 extern const MeshProcessor DepthSortedProcessors[MeshProcessorSlots];
 extern const MeshProcessor DepthBufferedProcessors[MeshProcessorSlots];
 

@@ -1,13 +1,12 @@
 // Lazy projection of rigid and billboard mesh vertices: a vertex is transformed when the first
 // triangle that uses it is queued, so vertices of rejected triangles and culled meshes cost nothing.
+#include "render/scene_pass/mesh_projection.h"
 #include "core/vector_maths.h"
 #include "raster/render_target.h"
-#include "render/scene_pass/mesh_projection.h"
 
 ProjectionState MeshProjection;
 
 namespace {
-
 
 inline bool IsProjected(const uint32_t *bits, uint32_t index) { return (bits[index >> 5] >> (index & 31)) & 1u; }
 

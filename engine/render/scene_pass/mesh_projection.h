@@ -26,12 +26,16 @@ struct ProjectionState {
 
 extern ProjectionState MeshProjection;
 
-void SetupMeshProjection(Mesh *mesh, const Viewport *viewport, const Camera *camera); // fills the state, clears the projected bits
-float ProjectMeshVertex(MeshVertex *vertex);                                          // view z; screen outcodes only
-float ProjectMeshVertexClamped(MeshVertex *vertex);                                   // view z, or near / far when outside them
-int32_t ProjectTriangleLazy(Mesh *mesh, const uint32_t *indices, float *key);         // 1 when wholly beyond one plane; key = sum of depths
-int32_t ProjectTriangleLazyKey(Mesh *mesh, int32_t a, int32_t b, int32_t c, float *key); // the same, key always written
-int32_t ProjectTriangleLazyNoKey(Mesh *mesh, int32_t a, int32_t b, int32_t c);        // the same, no key
-void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport, const Camera *camera);   // every vertex skinned and projected
-void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon);                            // UV set 1 from view-space corner normals
-void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon);                     // the same from skinned normals, frame camera
+void SetupMeshProjection(Mesh *mesh, const Viewport *viewport,
+                         const Camera *camera);      // fills the state, clears the projected bits
+float ProjectMeshVertex(MeshVertex *vertex);         // view z; screen outcodes only
+float ProjectMeshVertexClamped(MeshVertex *vertex);  // view z, or near / far when outside them
+int32_t ProjectTriangleLazy(Mesh *mesh, const uint32_t *indices,
+                            float *key);  // 1 when wholly beyond one plane; key = sum of depths
+int32_t ProjectTriangleLazyKey(Mesh *mesh, int32_t a, int32_t b, int32_t c,
+                               float *key);                                     // the same, key always written
+int32_t ProjectTriangleLazyNoKey(Mesh *mesh, int32_t a, int32_t b, int32_t c);  // the same, no key
+void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport,
+                        const Camera *camera);                     // every vertex skinned and projected
+void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon);         // UV set 1 from view-space corner normals
+void CalcSkinnedEnvMapUV(const Mesh *mesh, MeshPolygon *polygon);  // the same from skinned normals, frame camera

@@ -43,11 +43,9 @@ void FaceBillboard(Mesh *mesh) {
             SetColumn(m, 1, 0.0f, 1.0f, 0.0f);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
-
 
 // Model-view matrix, facing and culling of one mesh node by its kind.
 void PlaceMesh(Mesh *mesh) {
@@ -65,8 +63,7 @@ void PlaceMesh(Mesh *mesh) {
         FaceBillboard(mesh);
         CullMeshBox(mesh);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

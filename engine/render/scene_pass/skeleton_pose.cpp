@@ -10,8 +10,6 @@ namespace {
 
 inline const uint32_t *ChildIndices(const Bone *bone) { return reinterpret_cast<const uint32_t *>(bone + 1); }
 
-
-
 }  // namespace
 
 // Down a chain root, b1 ... bk the rotation is W.R (B0 B1 ... Bk) (Ak ... A1 A0): pose rotations
@@ -64,7 +62,8 @@ void CalcSkeletonPose(Mesh *mesh) {
     const Camera *camera = CurrentCamera;
     const Viewport *viewport = CurrentViewport;
     const Matrix3x4 &view = camera->viewMatrix;
-    const Vector3 d = {sphere->centre.x - view.m[0][3], sphere->centre.y - view.m[1][3], sphere->centre.z - view.m[2][3]};
+    const Vector3 d = {sphere->centre.x - view.m[0][3], sphere->centre.y - view.m[1][3],
+                       sphere->centre.z - view.m[2][3]};
     const float z = DotRow(view.m[2], d);
     float depth = z;
     if (z <= camera->nearPlane) {

@@ -36,8 +36,8 @@ void CalcNodeTreeTransforms(NodeHeader *node) {
         Mesh *mesh = reinterpret_cast<Mesh *>(node);
         CalcMeshWorldMatrix(mesh);
         if (parent != nullptr) {
-            const Vector3 t = PlaceBelowParent(parent, {mesh->worldMatrix.m[0][3], mesh->worldMatrix.m[1][3],
-                                                        mesh->worldMatrix.m[2][3]});
+            const Vector3 t = PlaceBelowParent(
+                parent, {mesh->worldMatrix.m[0][3], mesh->worldMatrix.m[1][3], mesh->worldMatrix.m[2][3]});
             MultiplyRotations(parent->worldMatrix, mesh->worldMatrix, &mesh->worldMatrix);
             SetMatrixTranslation(&mesh->worldMatrix, &t);
         }
@@ -67,8 +67,7 @@ void CalcNodeTreeTransforms(NodeHeader *node) {
             light->targetWorking = PlaceBelowParent(parent, light->target);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     for (int32_t i = 0; i < node->childCount; ++i) CalcNodeTreeTransforms(node->children[i]);
 }

@@ -86,7 +86,7 @@ KIRO_API void CreateLookAtMatrix(const float *eye, const float *target, Matrix3x
     } else {
         fx = fy = fz = 1.0f;
     }
-    float (*m)[4] = out->m;
+    float(*m)[4] = out->m;
     if (fy != 1.0f && fy != -1.0f) {
         const float s = std::sqrt(1.0f - fy * fy);
         m[0][0] = fz / s;

@@ -15,5 +15,4 @@ KIRO_API void GetClipperInfos(float *xmin, float *xmax, float *ymin, float *ymax
     *ymin = CurrentClipper.ymin;
     *ymax = CurrentClipper.ymax;
 }
-
 }

@@ -1,7 +1,7 @@
 // Viewports: creation, the depth buffer, the scissor, layers, type and camera.
+#include "kiro/viewport.h"
 #include "kiro/material.h"
 #include "kiro/memory.h"
-#include "kiro/viewport.h"
 #include "render/viewport/viewport_buffers.h"
 
 namespace {
@@ -122,5 +122,4 @@ KIRO_API int32_t GetViewportType(Viewport *viewport) {
 KIRO_API void SetViewportCamera(Viewport *viewport, Camera *camera) { viewport->camera = camera; }
 
 KIRO_API Camera *GetViewportCamera(Viewport *viewport) { return viewport->camera; }
-
 }

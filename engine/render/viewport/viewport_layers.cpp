@@ -39,8 +39,10 @@ void DrawLayer(const Viewport &viewport, Material &material) {
     const uint32_t kind = (flags >> RenderKindShift) & RenderKindMask;
     if (!IsLayerKind(kind)) return;
     // The unlit block whatever the material's shade mode, without depth buffer.
-    const TriangleEntry entry = LookupDrawMode((flags & ~(static_cast<uint32_t>(MeshShadeMask) | RenderFlagSeparateSpecular)) | MeshShadeUnlit,
-                                               false).draw;
+    const TriangleEntry entry =
+        LookupDrawMode((flags & ~(static_cast<uint32_t>(MeshShadeMask) | RenderFlagSeparateSpecular)) | MeshShadeUnlit,
+                       false)
+            .draw;
 
     float scaleU = 0.0f, scaleV = 0.0f;
     const uint32_t textureBits = flags & MeshTextureMask;

@@ -39,10 +39,11 @@ void ResizeDepthBuffer(Viewport *viewport, DepthBufferValue *prepared) {
 int32_t SwitchSuperSamplingOn(Viewport *viewport, int32_t mode) {
     const int32_t iw = ViewportPixels(viewport->width);
     const int32_t ih = ViewportPixels(viewport->height);
-    const uint64_t pixels = static_cast<uint64_t>(2 * static_cast<int64_t>(iw)) * static_cast<uint64_t>(2 * static_cast<int64_t>(ih));
+    const uint64_t pixels =
+        static_cast<uint64_t>(2 * static_cast<int64_t>(iw)) * static_cast<uint64_t>(2 * static_cast<int64_t>(ih));
     if (pixels * sizeof(TrueColorPixel) > UINT32_MAX) return 0;
-    TrueColorPixel *buffer = static_cast<TrueColorPixel *>(
-        AllocateMemory(static_cast<uint32_t>(pixels * sizeof(TrueColorPixel))));
+    TrueColorPixel *buffer =
+        static_cast<TrueColorPixel *>(AllocateMemory(static_cast<uint32_t>(pixels * sizeof(TrueColorPixel))));
     if (buffer == nullptr) return 0;
     DepthBufferValue *depth = nullptr;
     if (viewport->depthBuffer != nullptr) {
@@ -139,5 +140,4 @@ KIRO_API void DownSampleAAViewport(Viewport *viewport) {
         }
     }
 }
-
 }
