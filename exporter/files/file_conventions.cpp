@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/fixed.h"
+#include "engine_access.h"
 
 float TicksToSeconds(int32_t ticks) { return static_cast<float>(ticks) * kSecondsPerTick; }
 

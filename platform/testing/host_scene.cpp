@@ -156,4 +156,17 @@ BitmapTex *HostScene::AddBitmap(const std::string &fileName) {
     return raw;
 }
 
+StdMat *HostScene::AddStandardMaterial(const std::string &name) {
+    auto material = std::make_unique<StdMat>(name.c_str());
+    StdMat *raw = material.get();
+    materials.push_back(std::move(material));
+    return raw;
+}
+
+Mtl *HostScene::AddGenericMaterial(const std::string &name, Class_ID cid, const Mtl::GenericValues &values) {
+    materials.push_back(std::make_unique<Mtl>(name.c_str(), cid));
+    materials.back()->SetGenericValues(values);
+    return materials.back().get();
+}
+
 }  // namespace kiro::testing

@@ -3,6 +3,10 @@
 
 #include <span>
 
+#include "kirocheck/bon_body.h"
+#include "kirocheck/mat_body.h"
+#include "kirocheck/tex_body.h"
+
 namespace kirocheck {
 
 namespace {
@@ -10,6 +14,9 @@ namespace {
 // One line per chunk kind whose body the checker reads, each reader in a file of its own.
 const BodyReaderEntry kBuiltInReaders[] = {
     {0, "none", nullptr},
+    {kTagBone, "bone", ReadBoneChunkBody},
+    {0x0154414D, "MAT", ReadMaterialChunk},
+    {0x01584554, "TEX", ReadTextureChunk},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Host SDK: materials and texture maps.
 #pragma once
 
+#include "color.h"
 #include "strclass.h"
 #include "tab.h"
 
@@ -26,11 +27,31 @@ public:
     Texmap *GetSubTexmap(int i) const { return i >= 0 && i < subTexmaps.Count() ? subTexmaps[i] : nullptr; }
     void SetSubTexmap(int i, Texmap *m);  // grows the slot count to i + 1 when needed
 
+    // The generic material interface every material answers: its values at the current time for one
+    // sub-material and face side. Colours 0..1; the transparency is 0 for an opaque material.
+    virtual Color GetAmbient(int = 0, BOOL = FALSE) { return generic.ambient; }
+    virtual Color GetDiffuse(int = 0, BOOL = FALSE) { return generic.diffuse; }
+    virtual float GetXParency(int = 0, BOOL = FALSE) { return generic.transparency; }
+    virtual float GetSelfIllum(int = 0, BOOL = FALSE) { return generic.selfIllum; }
+    virtual BOOL GetSelfIllumColorOn(int = 0, BOOL = FALSE) { return generic.selfIllumColorOn; }
+    virtual Color GetSelfIllumColor(int = 0, BOOL = FALSE) { return generic.selfIllumColor; }
+    // Host side: what the generic interface answers.
+    struct GenericValues {
+        Color ambient{0.588f, 0.588f, 0.588f};
+        Color diffuse{0.588f, 0.588f, 0.588f};
+        float transparency = 0.0f;
+        float selfIllum = 0.0f;
+        BOOL selfIllumColorOn = FALSE;
+        Color selfIllumColor;
+    };
+    void SetGenericValues(const GenericValues &values) { generic = values; }
+
 private:
     MSTR name;
     Class_ID classId;
     Tab<Mtl *> subMtls;
     Tab<Texmap *> subTexmaps;
+    GenericValues generic;
 };
 
 // A texture map; the bitmap map (stdmat.h) carries an image file name.

@@ -5,6 +5,8 @@
 // A node owns its children, its object and its transform controller; materials belong to the scene.
 #pragma once
 
+#include <functional>
+
 #include "control.h"
 #include "imtl.h"
 #include "interval.h"
@@ -51,6 +53,8 @@ public:
     void SetTargetNode(INode *t) { target = t; }  // host side: the target node of a target camera or light
     Control *GetTMController() const { return tmController; }
     void SetTMController(Control *c);             // the node takes ownership
+    Control *GetVisController() const { return visController; }
+    void SetVisController(Control *c);            // the node takes ownership; its float curve is the visibility
 
     // Transforms (rows as in matrix3.h).
     Matrix3 GetNodeTM(TimeValue t, Interval *valid = nullptr) const;  // world transform of the node's pivot
@@ -60,6 +64,8 @@ public:
     Matrix3 GetObjTMBeforeWSM(TimeValue t, Interval *valid = nullptr) const;
     Matrix3 GetObjTMAfterWSM(TimeValue t, Interval *valid = nullptr) const;
     void SetObjOffsetTM(const Matrix3 &offset) { objectOffset = offset; }  // host side
+    // Host side: an animated node; its transform relative to its parent at each time (null: the fixed one).
+    void SetLocalTMCurve(std::function<Matrix3(TimeValue)> curve) { localCurve = std::move(curve); }
 
 private:
     MSTR name;
@@ -72,6 +78,8 @@ private:
     Mtl *mtl = nullptr;
     INode *target = nullptr;
     Control *tmController = nullptr;
+    Control *visController = nullptr;
+    std::function<Matrix3(TimeValue)> localCurve;
     DWORD wireColor = 0x00808080;
     float visibility = 1.0f;
     Matrix3 localTM;

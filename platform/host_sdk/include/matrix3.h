@@ -19,6 +19,7 @@ public:
     void SetTrans(const Point3 &p) { m[3] = p; }
     void IdentityMatrix();
     void NoTrans() { m[3] = Point3(); }
+    void NoScale();                 // rows 0 to 2 to unit length (a zero row stays zero); the translation is kept
     void SetRotate(const Quat &q);  // rotation rows = R(q); the translation is kept
     void Translate(const Point3 &p) { m[3] += p; }  // post-translation
     void Scale(const Point3 &s);    // post-multiplies by a scale along the world axes

@@ -33,3 +33,8 @@ public:
 
 HSDK_API Quat Inverse(const Quat &q);
 HSDK_API Quat QFromAngAxis(float angle, const Point3 &axis);  // right-handed turn by angle (radians) about the axis
+// Euler angles in radians, ang[0] about x, ang[1] about y, ang[2] about z, applied in that order
+// (R = Rx Ry Rz in this header's product). QuatToEuler gives y in [-pi/2, pi/2]; at y = +-pi/2 it puts
+// the whole turn about x into ang[0] and 0 into ang[2].
+HSDK_API void QuatToEuler(const Quat &q, float *ang);
+HSDK_API void EulerToQuat(const float *ang, Quat &q);

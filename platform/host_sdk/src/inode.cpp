@@ -10,6 +10,7 @@ INode::~INode() {
     }
     delete object;
     delete tmController;
+    delete visController;
 }
 
 void INode::AttachChild(INode *child, int keepTM) {
@@ -54,9 +55,19 @@ int INode::IsHidden(DWORD hflags, BOOL forRenderer) const {
 }
 
 float INode::GetVisibility(TimeValue t, Interval *valid) const {
-    (void)t;
     if (valid) *valid = FOREVER;
-    return visibility;
+    if (visController == nullptr) return visibility;
+    float value = visibility;
+    Interval instant;
+    visController->GetValue(t, &value, instant);
+    if (valid) *valid = instant;
+    return value;
+}
+
+void INode::SetVisController(Control *c) {
+    if (c == visController) return;
+    delete visController;
+    visController = c;
 }
 
 void INode::SetObjectRef(Object *o) {
@@ -80,7 +91,8 @@ void INode::SetTMController(Control *c) {
 
 Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
     if (valid) *valid = FOREVER;
-    return parent ? localTM * parent->GetNodeTM(t) : localTM;
+    const Matrix3 local = localCurve ? localCurve(t) : localTM;
+    return parent ? local * parent->GetNodeTM(t) : local;
 }
 
 void INode::SetNodeTM(TimeValue t, const Matrix3 &tm) {

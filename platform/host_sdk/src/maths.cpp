@@ -92,6 +92,36 @@ void Quat::MakeMatrix(Matrix3 &m) const {
     m.SetRotate(*this);
 }
 
+// Worked in double from the rotation of q: R = Rx(a) Ry(b) Rz(c) has R[0][2] = sin b,
+// R[1][2] = -sin a cos b, R[2][2] = cos a cos b, R[0][1] = -cos b sin c, R[0][0] = cos b cos c.
+void QuatToEuler(const Quat &q, float *ang) {
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double n = x * x + y * y + z * z + w * w;
+    const double s = n > 0.0 ? 2.0 / n : 0.0;
+    const double r[3][3] = {{1 - s * (y * y + z * z), s * (x * y - w * z), s * (x * z + w * y)},
+                            {s * (x * y + w * z), 1 - s * (x * x + z * z), s * (y * z - w * x)},
+                            {s * (x * z - w * y), s * (y * z + w * x), 1 - s * (x * x + y * y)}};
+    const double sinB = r[0][2] > 1.0 ? 1.0 : (r[0][2] < -1.0 ? -1.0 : r[0][2]);
+    const double b = std::asin(sinB);
+    double a, c;
+    if (std::fabs(sinB) < 0.9999995) {
+        a = std::atan2(-r[1][2], r[2][2]);
+        c = std::atan2(-r[0][1], r[0][0]);
+    } else {
+        // Gimbal lock: x and z turn about one axis; with c = 0, R[2][1] = sin a and R[1][1] = cos a.
+        a = std::atan2(r[2][1], r[1][1]);
+        c = 0.0;
+    }
+    ang[0] = static_cast<float>(a);
+    ang[1] = static_cast<float>(b);
+    ang[2] = static_cast<float>(c);
+}
+
+void EulerToQuat(const float *ang, Quat &q) {
+    q = QFromAngAxis(ang[0], Point3(1.0f, 0.0f, 0.0f)) * QFromAngAxis(ang[1], Point3(0.0f, 1.0f, 0.0f)) *
+        QFromAngAxis(ang[2], Point3(0.0f, 0.0f, 1.0f));
+}
+
 // --- Matrix3 --------------------------------------------------------------------------------------
 
 Matrix3::Matrix3() { IdentityMatrix(); }
@@ -121,6 +151,10 @@ void Matrix3::PreRotate(const Quat &q) {
     Matrix3 r;
     r.SetRotate(q);
     *this = r * *this;
+}
+
+void Matrix3::NoScale() {
+    for (int i = 0; i < 3; ++i) m[i] = Normalize(m[i]);
 }
 
 int Matrix3::Parity() const { return ((m[0] ^ m[1]) % m[2]) < 0.0f ? 1 : 0; }

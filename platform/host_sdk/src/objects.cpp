@@ -39,8 +39,7 @@ TriObject *CreateNewTriObject() { return new TriObject(); }
 
 // --- Control --------------------------------------------------------------------------------------
 
-Control::Control(Class_ID cid, SClass_ID superClass) : classId(cid), superClassId(superClass) {}
-Control::~Control() = default;
+// Controllers live in control.cpp.
 
 // --- Materials and maps ---------------------------------------------------------------------------
 

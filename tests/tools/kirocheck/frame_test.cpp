@@ -15,6 +15,8 @@ using kirocheck::CheckBytes;
 using kirocheck::CheckResult;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::PutU32;
+// The frames built here carry placeholder bodies: only the frame is checked.
+const kirocheck::BodyReaderRegistry kFrameOnly;
 
 constexpr uint32_t kBase = 0x01008000;
 
@@ -73,7 +75,7 @@ TEST(KirocheckFrame, WellFormedFilesPass) {
         {"skinned mesh", skinned, {"skinned mesh file (SKN)", "BASE MESH DITHER\n", "@32 MSH size 21"}},
     };
     for (const Case &c : cases) {
-        const CheckResult result = CheckBytes(c.file.bytes);
+        const CheckResult result = CheckBytes(c.file.bytes, kFrameOnly);
         ASSERT_TRUE(result.ok) << c.name << ": " << result.message;
         EXPECT_EQ(result.frame->chunks.size(), result.frame->chunkCount) << c.name;
         for (const std::string &line : c.lines) {
@@ -175,7 +177,7 @@ TEST(KirocheckFrame, DamageFailsAtItsOffset) {
          "found 63 41 4D 01"},
     };
     for (const Case &c : cases) {
-        const CheckResult result = CheckBytes(c.make());
+        const CheckResult result = CheckBytes(c.make(), kFrameOnly);
         EXPECT_FALSE(result.ok) << c.name << " passed:\n" << result.tree;
         EXPECT_EQ(result.errorOffset, c.offset) << c.name << ": " << result.message;
         EXPECT_NE(result.message.find(c.message), std::string::npos) << c.name << ": " << result.message;
@@ -185,7 +187,7 @@ TEST(KirocheckFrame, DamageFailsAtItsOffset) {
 TEST(KirocheckFrame, MessageStartsWithTheOffset) {
     auto bytes = MeshFile().bytes;
     PutU32(bytes, 16, 15);
-    const CheckResult result = CheckBytes(bytes);
+    const CheckResult result = CheckBytes(bytes, kFrameOnly);
     EXPECT_EQ(result.message.rfind("offset 27 (0x1b): expected a chunk tag", 0), 0u) << result.message;
 }
 
@@ -193,7 +195,7 @@ TEST(KirocheckFrame, EveryTruncationOfAGoodFileFails) {
     for (const FileBuilder &file : {MeshFile(), SceneFile()}) {
         for (size_t length = 0; length < file.Size(); ++length) {
             std::vector<uint8_t> cut(file.bytes.begin(), file.bytes.begin() + length);
-            const CheckResult result = CheckBytes(cut);
+            const CheckResult result = CheckBytes(cut, kFrameOnly);
             EXPECT_FALSE(result.ok) << "cut to " << length << " bytes passed";
             EXPECT_LE(result.errorOffset, length) << result.message;
         }
@@ -212,7 +214,7 @@ TEST(KirocheckFrame, EveryBitFlipIsReadSafely) {
             for (int bit = 0; bit < 8; ++bit) {
                 std::vector<uint8_t> damaged = file.bytes;
                 damaged[byte] ^= uint8_t(1u << bit);
-                const CheckResult result = CheckBytes(damaged);
+                const CheckResult result = CheckBytes(damaged, kFrameOnly);
                 if (!result.ok) {
                     EXPECT_LT(result.errorOffset, damaged.size()) << result.message;
                 }

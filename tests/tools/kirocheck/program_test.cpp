@@ -52,7 +52,10 @@ std::string WriteFile(const std::string &name, const std::vector<uint8_t> &bytes
 
 TEST(KirocheckProgram, StatusAndOutput) {
     FileBuilder good;
-    good.Tag("MOT").U32(0x01004000).U32(1).U32(30).Object("BON", 3, 0, 0xFFFFFFFF);
+    good.Tag("MOT").U32(0x01004000).U32(1).U32(30);
+    good.Tag("BON").U32(53).U32(3).U16(0).U16(0).U32(0xFFFFFFFF);  // a root bone at rest, named "Root"
+    for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) good.F32(f);
+    good.Name("Root");
     FileBuilder bad = good;
     bad.bytes.pop_back();
     const std::string goodPath = WriteFile("walk 'take' 1.act", good.bytes);
@@ -60,15 +63,15 @@ TEST(KirocheckProgram, StatusAndOutput) {
 
     const ProgramRun passed = RunKirocheck(Quoted(goodPath));
     EXPECT_EQ(passed.status, 0) << passed.output;
-    EXPECT_NE(passed.output.find(goodPath + ": bone motion file (MOT), 36 bytes\n"), std::string::npos)
+    EXPECT_NE(passed.output.find(goodPath + ": bone motion file (MOT), 69 bytes\n"), std::string::npos)
         << passed.output;
-    EXPECT_NE(passed.output.find("  @16 BON size 20, flags 0x00000003, node 0, link 0xFFFFFFFF"),
+    EXPECT_NE(passed.output.find("  @16 BON size 53, flags 0x00000003, node 0, link 0xFFFFFFFF"),
               std::string::npos)
         << passed.output;
 
     const ProgramRun failed = RunKirocheck(Quoted(goodPath) + " " + Quoted(badPath));
     EXPECT_EQ(failed.status, 1) << failed.output;
-    EXPECT_NE(failed.output.find(badPath + ": offset 20 (0x14): the size 20 of the BON chunk at 16 reaches "
+    EXPECT_NE(failed.output.find(badPath + ": offset 20 (0x14): the size 53 of the BON chunk at 16 reaches "
                                            "past the end of the file"),
               std::string::npos)
         << failed.output;

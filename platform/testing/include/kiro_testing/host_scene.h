@@ -75,6 +75,9 @@ public:
     // Slots given as null stay empty.
     Mtl *AddMultiMaterial(const std::string &name, std::initializer_list<Mtl *> slots);
     BitmapTex *AddBitmap(const std::string &fileName);
+    StdMat *AddStandardMaterial(const std::string &name);
+    // A material of another class, read through the generic material interface only.
+    Mtl *AddGenericMaterial(const std::string &name, Class_ID cid, const Mtl::GenericValues &values = {});
 
 private:
     INode *root;

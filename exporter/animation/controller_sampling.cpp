@@ -1,0 +1,305 @@
+// The node samplers and the rules they share: key-copy classes, out-of-range types, TCB units and
+// per-frame stepping with change keys.
+#include "animation/controller_sampling.h"
+
+#include <cstring>
+
+#include <decomp.h>
+#include <maxapi.h>
+
+#include "plugin/exporter_utility.h"
+#include "scene/records.h"
+
+const char kPositionSampledNote[] = "The position keys had been sampled.";
+const char kRotationSampledNote[] = "The rotation keys had been sampled.";
+const char kVisibilitySampledNote[] = "The visibility keys had been sampled.";
+
+namespace {
+
+// Component-wise exact comparison (+0 equals -0), as the change-key rule wants.
+struct Position3 {
+    float x, y, z;
+    bool operator==(const Position3 &o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct Rotation4 {
+    float x, y, z, w;
+    bool operator==(const Rotation4 &o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
+};
+
+// Host Y and Z exchanged.
+Position3 Swizzle(const Point3 &p) { return Position3{p.x, p.z, p.y}; }
+Rotation4 Swizzle(const Quat &q) { return Rotation4{q.x, q.z, q.y, q.w}; }
+
+Point3 Translation(const Matrix3 &m) {
+    AffineParts parts;
+    decomp_affine(m, &parts);
+    return parts.t;
+}
+
+Quat NormalizedRotation(const Matrix3 &m) {
+    AffineParts parts;
+    decomp_affine(m, &parts);
+    Quat q = parts.q;
+    q.Normalize();
+    return q;
+}
+
+bool IsMeshOrDummy(const NodeRecord *record) {
+    const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+    return kind == NODE_MESH || kind == NODE_DUMMY;
+}
+
+bool IsClass(Control *controller, unsigned long first) { return controller->ClassID() == Class_ID(first, 0); }
+
+// Hidden when the value is not greater than 0, read on the float's bits so that -0.0 is hidden too.
+uint8_t HiddenByte(float value) {
+    int32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits <= 0 ? 1 : 0;
+}
+
+uint32_t OutOfRangeNibble(int type) {
+    switch (type) {
+    case ORT_CONSTANT: return 2;
+    case ORT_CYCLE: return 3;
+    case ORT_LOOP: return 4;
+    case ORT_OSCILLATE: return 5;
+    case ORT_LINEAR: return 6;
+    case ORT_IDENTITY:
+    case ORT_RELATIVE_REPEAT: return 1;
+    default: return 0;
+    }
+}
+
+void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t before, const char *note) {
+    if (track->keyCount != before) AddLogEntry(&record->log, note);
+}
+
+// Steps t over the range: the start always, then every whole frame up to and including the end.
+template <typename Sample>
+void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Sample sample) {
+    track->lastSampleTime = 0;
+    const int frame = clock.ticksPerFrame > 0 ? clock.ticksPerFrame : 1;
+    for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, frame)) sample(static_cast<int32_t>(t));
+}
+
+}  // namespace
+
+SamplingClock HostSamplingClock() {
+    SamplingClock clock{0, 0, GetTicksPerFrame()};
+    if (Interface *ip = theExporterUtility.GetHostInterface()) {
+        const Interval range = ip->GetAnimRange();
+        clock.start = range.Start();
+        clock.end = range.End();
+    }
+    return clock;
+}
+
+int64_t NextFrameTime(int64_t t, int ticksPerFrame) { return (t / ticksPerFrame + 1) * ticksPerFrame; }
+
+int32_t IsKeyCopyController(Control *controller) {
+    if (controller == nullptr || controller->ClassID().PartB() != 0) return 0;
+    switch (controller->ClassID().PartA()) {
+    case LININTERP_FLOAT_CLASS_ID:
+    case LININTERP_POSITION_CLASS_ID:
+    case LININTERP_ROTATION_CLASS_ID:
+    case TCBINTERP_FLOAT_CLASS_ID:
+    case TCBINTERP_POSITION_CLASS_ID:
+    case TCBINTERP_POINT3_CLASS_ID: return 1;
+    default: return 0;
+    }
+}
+
+uint32_t GetControllerExtrapolation(Control *controller) {
+    if (controller == nullptr) return 0;
+    return OutOfRangeNibble(controller->GetORT(ORT_BEFORE)) | (OutOfRangeNibble(controller->GetORT(ORT_AFTER)) << 16);
+}
+
+void SetKeyRecordTCB(TcbBlock *block, float tension, float continuity, float bias, float easeIn, float easeOut) {
+    block->tension = tension;
+    block->continuity = continuity;
+    block->bias = bias;
+    block->easeIn = easeIn * 0.02f;
+    block->easeOut = easeOut * 0.02f;
+}
+
+void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyTrack *track,
+                        const SamplingClock &clock) {
+    if (record == nullptr || controller == nullptr || track == nullptr) return;
+    INode *node = which == 1 ? record->node->GetTarget() : record->node;
+    if (node == nullptr) return;
+    const bool hasParent = which == 1 ? record->targetLink != nullptr : record->parent != nullptr;
+    const bool relative = IsMeshOrDummy(record);
+
+    Matrix3 local0;
+    Point3 parent0(0.0f, 0.0f, 0.0f);
+    if (hasParent) {
+        local0 = node->GetNodeTM(0) * Inverse(node->GetParentTM(0));
+        parent0 = Translation(node->GetParentTM(0));
+    } else {
+        local0 = node->GetObjTMAfterWSM(0);
+    }
+    const Point3 t0 = Translation(local0);
+
+    if (IsKeyCopyController(controller)) {
+        const bool tcb = IsClass(controller, TCBINTERP_POSITION_CLASS_ID);
+        if (!tcb && !IsClass(controller, LININTERP_POSITION_CLASS_ID)) return;
+        auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
+        if (keys == nullptr) return;
+        for (int i = 0; i < keys->GetNumKeys(); ++i) {
+            ITCBPoint3Key tcbKey;
+            ILinPoint3Key linearKey;
+            IKey *key = tcb ? static_cast<IKey *>(&tcbKey) : static_cast<IKey *>(&linearKey);
+            keys->GetKey(i, key);
+            Point3 value = tcb ? tcbKey.val : linearKey.val;
+            if (relative) value = value - t0;
+            KeyRecord *r = InsertKeyRecord(key->time, track);
+            if (r == nullptr) continue;
+            const Position3 p = Swizzle(value);
+            r->position = Vector3{p.x, p.y, p.z};
+            if (tcb) {
+                SetKeyRecordTCB(&r->positionTcb, tcbKey.tens, tcbKey.cont, tcbKey.bias, tcbKey.easeIn, tcbKey.easeOut);
+                r->flags |= 0x02;
+            } else {
+                r->flags |= 0x01;
+            }
+        }
+        track->positionExtrapolation = GetControllerExtrapolation(controller);
+        return;
+    }
+
+    const uint32_t before = track->keyCount;
+    Position3 current{track->position.x, track->position.y, track->position.z};
+    ForEachFrame(track, clock, [&](int32_t t) {
+        Matrix3 m;
+        if (hasParent) {
+            m = node->GetNodeTM(t) * Inverse(node->GetParentTM(t));
+        } else {
+            m = relative ? node->GetObjTMAfterWSM(t) : node->GetNodeTM(t);
+        }
+        const Point3 translation = Translation(m);
+        const Position3 sample = Swizzle(relative ? translation - t0 : translation + parent0);
+        if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Position3 &p) {
+                r->position = Vector3{p.x, p.y, p.z};
+                r->flags |= 0x01;
+            })) {
+            track->positionExtrapolation = 0x20002;
+        }
+    });
+    track->position = Vector3{current.x, current.y, current.z};
+    AddNoteWhenKeysGrew(record, track, before, kPositionSampledNote);
+}
+
+void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock) {
+    if (record == nullptr || controller == nullptr || track == nullptr) return;
+    INode *node = record->node;
+    const bool hasParent = record->parent != nullptr;
+    const Quat q0 = NormalizedRotation(node->GetNodeTM(0));
+    const Quat qp = hasParent ? NormalizedRotation(node->GetParentTM(0)) : Quat(0.0f, 0.0f, 0.0f, 1.0f);
+
+    if (IsKeyCopyController(controller)) {
+        if (!IsClass(controller, LININTERP_ROTATION_CLASS_ID)) return;
+        auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
+        if (keys == nullptr) return;
+        for (int i = 0; i < keys->GetNumKeys(); ++i) {
+            ILinRotKey key;
+            keys->GetKey(i, &key);
+            Quat value = key.val;
+            value.Normalize();
+            const Rotation4 q = Swizzle((value / q0) * qp);
+            KeyRecord *r = InsertKeyRecord(key.time, track);
+            if (r == nullptr) continue;
+            r->rotation = Quaternion{q.x, q.y, q.z, q.w};
+            r->flags |= 0x04;
+        }
+        track->rotationExtrapolation = GetControllerExtrapolation(controller);
+        return;
+    }
+
+    const uint32_t before = track->keyCount;
+    Rotation4 current{track->rotation.x, track->rotation.y, track->rotation.z, track->rotation.w};
+    ForEachFrame(track, clock, [&](int32_t t) {
+        Matrix3 m = node->GetNodeTM(t);
+        if (hasParent) m = m * Inverse(node->GetParentTM(t));
+        const Rotation4 sample = Swizzle((NormalizedRotation(m) / q0) * qp);
+        if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Rotation4 &q) {
+                r->rotation = Quaternion{q.x, q.y, q.z, q.w};
+                r->flags |= 0x04;
+            })) {
+            track->rotationExtrapolation = 0x20002;
+        }
+    });
+    track->rotation = Quaternion{current.x, current.y, current.z, current.w};
+    AddNoteWhenKeysGrew(record, track, before, kRotationSampledNote);
+}
+
+void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock) {
+    if (record == nullptr || controller == nullptr || track == nullptr) return;
+    auto setHidden = [](KeyRecord *r, uint8_t hidden) {
+        r->hidden = hidden;
+        r->flags |= 0x10;
+    };
+
+    if (IsClass(controller, LININTERP_FLOAT_CLASS_ID)) {
+        auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
+        if (keys != nullptr) {
+            for (int i = 0; i < keys->GetNumKeys(); ++i) {
+                ILinFloatKey key;
+                keys->GetKey(i, &key);
+                if (KeyRecord *r = InsertKeyRecord(key.time, track)) setHidden(r, HiddenByte(key.val));
+            }
+            return;
+        }
+    }
+
+    if (controller->ClassID() == BOOLCNTRL_CLASS_ID) {
+        auto valueAt = [&](TimeValue t) {
+            float value = 0.0f;
+            Interval valid;
+            controller->GetValue(t, &value, valid);
+            return HiddenByte(value);
+        };
+        const int n = controller->NumKeys();
+        for (int i = 0; i < n; ++i) {
+            const TimeValue time = controller->GetKeyTime(i);
+            if (time < 0) continue;
+            if (i == 0 && time > 0) {
+                const uint8_t hiddenAtZero = valueAt(0);
+                if (KeyRecord *r = InsertKeyRecord(0, track)) setHidden(r, hiddenAtZero);
+                record->hidden = hiddenAtZero;
+            }
+            if (KeyRecord *r = InsertKeyRecord(time, track)) setHidden(r, valueAt(time));
+        }
+        return;
+    }
+
+    const uint32_t before = track->keyCount;
+    uint32_t current = track->hidden;
+    ForEachFrame(track, clock, [&](int32_t t) {
+        const uint32_t sample = HiddenByte(record->node->GetVisibility(t));
+        ChangeKey(track, current, sample, t,
+                  [&](KeyRecord *r, uint32_t hidden) { setHidden(r, static_cast<uint8_t>(hidden)); });
+    });
+    track->hidden = current;
+    AddNoteWhenKeysGrew(record, track, before, kVisibilitySampledNote);
+}
+
+KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {
+    if (record == nullptr || which < 0 || which > 1) return nullptr;
+    const int32_t index = record->keyTrack[which];
+    const List &tracks = theExporterUtility.nodeTracks;
+    if (index < 0 || index >= tracks.count) return nullptr;
+    return static_cast<KeyTrack *>(tracks.items[index]);
+}
+
+void SamplePositionKeys(NodeRecord *record, Control *controller, int which) {
+    SamplePositionKeys(record, controller, which, NodeKeyTrack(record, which), HostSamplingClock());
+}
+
+void SampleRotationKeys(NodeRecord *record, Control *controller) {
+    SampleRotationKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), HostSamplingClock());
+}
+
+void SampleVisibilityKeys(NodeRecord *record, Control *controller) {
+    SampleVisibilityKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), HostSamplingClock());
+}

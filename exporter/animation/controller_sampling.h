@@ -1,0 +1,75 @@
+// Controller sampling: a node's position, rotation and visibility controllers become key records of
+// its track, copied key by key from the classes whose keys fit, sampled frame by frame otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include <max.h>
+
+#include "animation/key_track.h"
+
+struct NodeRecord;
+
+// The host's animation range and frame length, read once per sampler run.
+struct SamplingClock {
+    TimeValue start;
+    TimeValue end;
+    int ticksPerFrame;
+};
+
+// The host's current animation range and GetTicksPerFrame (a range of 0 to 0 without a host).
+SamplingClock HostSamplingClock();
+
+// The next sampling time after t: the next whole frame, the division truncating toward zero (so a
+// negative start steps to 0 first). Computed wide: a time at the end of the tick range does not wrap.
+int64_t NextFrameTime(int64_t t, int ticksPerFrame);
+
+// 1 for the controller classes whose keys are copied (linear float, position and rotation; TCB float,
+// position and point3), else 0 (also for null).
+int32_t IsKeyCopyController(Control *controller);
+
+// The keyframer extrapolation word of the controller's out-of-range types: before in the low nibble,
+// after in bits 16 to 19.
+uint32_t GetControllerExtrapolation(Control *controller);
+
+// Stores host TCB parameters in keyframer units: tension, continuity and bias unchanged, the eases x 0.02.
+void SetKeyRecordTCB(TcbBlock *block, float tension, float continuity, float bias, float easeIn, float easeOut);
+
+// The log notes of the per-frame samplers.
+extern const char kPositionSampledNote[];
+extern const char kRotationSampledNote[];
+extern const char kVisibilitySampledNote[];
+
+// The samplers, on an explicit track and clock. which 0 samples the record's node, which 1 its target
+// node. The controller must not be null.
+void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyTrack *track,
+                        const SamplingClock &clock);
+void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
+void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
+
+// The change-key rule of every per-frame sampler: when sample differs from the track's current value
+// (exact equality of every component), the record at the last sample time gets the current value,
+// the record at t the sample, both with bit; then the current value becomes the sample and the last
+// sample time t. Returns true when keys were set.
+template <typename Value, typename Store>
+bool ChangeKey(KeyTrack *track, Value &current, const Value &sample, int32_t t, Store store);
+
+template <typename Value, typename Store>
+bool ChangeKey(KeyTrack *track, Value &current, const Value &sample, int32_t t, Store store) {
+    if (current == sample) return false;
+    if (KeyRecord *before = InsertKeyRecord(track->lastSampleTime, track)) store(before, current);
+    if (KeyRecord *after = InsertKeyRecord(t, track)) store(after, sample);
+    current = sample;
+    track->lastSampleTime = t;
+    return true;
+}
+
+// The record's track in the exporter's node track list (which 0 its own, 1 its target's), or null
+// when the slot names no track.
+KeyTrack *NodeKeyTrack(NodeRecord *record, int which);
+
+// The samplers as the object writers call them: on the record's track in the node track list and
+// over the host's animation range. A record without that track is left alone.
+void SamplePositionKeys(NodeRecord *record, Control *controller, int which);
+void SampleRotationKeys(NodeRecord *record, Control *controller);
+void SampleVisibilityKeys(NodeRecord *record, Control *controller);

@@ -1,0 +1,274 @@
+// The key emitter: one walk over a track's records, driven by the kind's channel table.
+#include "animation/key_emitter.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "animation/target_resolvers.h"
+#include "plugin/export_context.h"
+#include "scene/records.h"
+
+namespace {
+
+// Which value of a record a channel carries.
+enum class KeyValue { Position, Rotation, Hidden, Roll, Fov, Color, Multiplier, Near, Far };
+
+// Where a channel's word before its first value comes from.
+enum class WordSource { None, Position, Rotation, Roll, Fov, Color, AllOnes };
+
+struct ChannelSpec {
+    const char *debugName;
+    uint32_t pairMask;   // the channel's bits in the flag byte
+    uint32_t linearBit;  // bits equal to this: the plain value
+    uint32_t tcbBit;     // bits equal to this: the value and its TCB block (0: no TCB form)
+    KeyValue value;
+    WordSource word;
+    int32_t keyFormat;
+    KfBindFunc resolver;
+    uint32_t interpolation;  // for a channel without TCB form; 0 keeps the keyframer's default
+    uint32_t extrapolation;  // for a channel whose word is not a track word; 0 keeps the default
+};
+
+struct KindSpec {
+    const char *debugName;
+    uint32_t mask;
+    bool target;             // bound to the target sequence
+    uint32_t contextFlags;
+    const ChannelSpec *channels;
+    size_t channelCount;
+};
+
+constexpr ChannelSpec kMeshChannels[] = {
+    {"position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodePosition, 0, 0},
+    {"rotation", 0x0C, 0x04, 0x08, KeyValue::Rotation, WordSource::Rotation, 8, ResolveNodeRotation, 0, 0},
+    {"visibility", 0x10, 0x10, 0, KeyValue::Hidden, WordSource::AllOnes, 2, ResolveNodeHidden, 1, 0x20002},
+};
+constexpr ChannelSpec kCameraChannels[] = {
+    {"position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodePosition, 0, 0},
+    {"roll", 0x0C, 0x04, 0x08, KeyValue::Roll, WordSource::Roll, 3, ResolveCameraRoll, 0, 0},
+    {"field of view", 0x30, 0x10, 0x20, KeyValue::Fov, WordSource::Fov, 3, ResolveCameraFov, 0, 0},
+};
+constexpr ChannelSpec kTargetChannels[] = {
+    {"target position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodeTargetPosition, 0,
+     0},
+};
+constexpr ChannelSpec kLightChannels[] = {
+    {"position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodePosition, 0, 0},
+    {"colour", 0x18, 0x08, 0x10, KeyValue::Color, WordSource::Color, 7, ResolveLightColor, 0, 0},
+    {"multiplier", 0x20, 0x20, 0, KeyValue::Multiplier, WordSource::None, 3, ResolveLightMultiplier, 0, 0},
+    {"near attenuation", 0x40, 0x40, 0, KeyValue::Near, WordSource::None, 3, ResolveLightAttenuationNear, 0, 0},
+    {"far attenuation", 0x80, 0x80, 0, KeyValue::Far, WordSource::None, 3, ResolveLightAttenuationFar, 0, 0},
+};
+// Bone keys are linear only: bits that are not exactly the linear bit carry nothing.
+constexpr ChannelSpec kBoneChannels[] = {
+    {"position", 0x03, 0x01, 0, KeyValue::Position, WordSource::None, 5, ResolveNodePosition, 2, 0x20002},
+    {"rotation", 0x0C, 0x04, 0, KeyValue::Rotation, WordSource::None, 8, ResolveNodeRotation, 2, 0x20002},
+};
+
+template <size_t N>
+constexpr KindSpec Kind(const char *name, uint32_t mask, bool target, uint32_t flags, const ChannelSpec (&c)[N]) {
+    return KindSpec{name, mask, target, flags, c, N};
+}
+
+// By KeyTrackKind.
+const KindSpec kKinds[] = {
+    Kind("mesh node", 0x1F, false, 2, kMeshChannels),
+    Kind("dummy", 0x0F, false, 2, kMeshChannels),
+    Kind("camera eye", 0x3F, false, 0x82, kCameraChannels),
+    Kind("camera target", 0x03, true, 0x82, kTargetChannels),
+    Kind("light", 0xFB, false, 0x82, kLightChannels),
+    Kind("light target", 0x03, true, 0x82, kTargetChannels),
+    Kind("root bone", 0x0F, false, 2, kBoneChannels),
+    Kind("bone", 0x0C, false, 2, kBoneChannels),
+};
+
+uint32_t TrackWord(const KeyTrack &track, WordSource source) {
+    switch (source) {
+    case WordSource::Position: return track.positionExtrapolation;
+    case WordSource::Rotation: return track.rotationExtrapolation;
+    case WordSource::Roll: return track.rollExtrapolation;
+    case WordSource::Fov: return track.fovExtrapolation;
+    case WordSource::Color: return track.colorExtrapolation;
+    case WordSource::AllOnes: return 0xFFFFFFFFu;
+    case WordSource::None: break;
+    }
+    return 0;
+}
+
+// 0 none, 1 the plain value, 2 the value and its TCB block.
+int ChannelForm(const ChannelSpec &channel, uint32_t flags) {
+    const uint32_t bits = flags & channel.pairMask;
+    if (bits == 0) return 0;
+    if (bits == channel.linearBit) return 1;
+    if (channel.tcbBit != 0 && bits == channel.tcbBit) return 2;
+    return 0;  // both bits: no sampler makes it, and it carries nothing
+}
+
+TcbBlock *ChannelTcb(const ChannelSpec &channel, KeyRecord &record) {
+    switch (channel.value) {
+    case KeyValue::Position: return &record.positionTcb;
+    case KeyValue::Rotation: return &record.rotationTcb;
+    case KeyValue::Roll: return &record.rollTcb;
+    case KeyValue::Fov: return &record.fovTcb;
+    case KeyValue::Color: return &record.colorTcb;
+    default: return nullptr;
+    }
+}
+
+void WriteTcb(OutputFile &file, const TcbBlock &tcb) {
+    WriteF32(file, tcb.tension);
+    WriteF32(file, tcb.continuity);
+    WriteF32(file, tcb.bias);
+    WriteF32(file, tcb.easeIn);
+    WriteF32(file, tcb.easeOut);
+}
+
+void WriteValue(OutputFile &file, const ChannelSpec &channel, const KeyRecord &record) {
+    switch (channel.value) {
+    case KeyValue::Position:
+        WriteF32(file, record.position.x);
+        WriteF32(file, record.position.y);
+        WriteF32(file, record.position.z);
+        break;
+    case KeyValue::Rotation:
+        WriteF32(file, record.rotation.x);
+        WriteF32(file, record.rotation.y);
+        WriteF32(file, record.rotation.z);
+        WriteF32(file, record.rotation.w);
+        break;
+    case KeyValue::Hidden: WriteU8(file, record.hidden); break;
+    case KeyValue::Roll: WriteF32(file, record.roll); break;
+    case KeyValue::Fov: WriteF32(file, record.fov); break;
+    case KeyValue::Color: WriteU32(file, record.color); break;
+    case KeyValue::Multiplier: WriteF32(file, record.multiplier); break;
+    case KeyValue::Near: WriteF32(file, record.attenuationNear); break;
+    case KeyValue::Far: WriteF32(file, record.attenuationFar); break;
+    }
+}
+
+// The values KfAddKey reads for the channel's format, built from the record's field.
+void PreviewValues(const ChannelSpec &channel, const KeyRecord &record, float values[4], int32_t &integer) {
+    switch (channel.value) {
+    case KeyValue::Position:
+        values[0] = record.position.x;
+        values[1] = record.position.y;
+        values[2] = record.position.z;
+        break;
+    case KeyValue::Rotation:
+        values[0] = record.rotation.x;
+        values[1] = record.rotation.y;
+        values[2] = record.rotation.z;
+        values[3] = record.rotation.w;
+        break;
+    case KeyValue::Hidden: integer = record.hidden; break;  // the byte widened, not read past
+    case KeyValue::Roll: values[0] = record.roll; break;
+    case KeyValue::Fov: values[0] = record.fov; break;
+    case KeyValue::Color:
+        values[0] = static_cast<float>((record.color >> 16) & 0xFF);
+        values[1] = static_cast<float>((record.color >> 8) & 0xFF);
+        values[2] = static_cast<float>(record.color & 0xFF);
+        values[3] = 0.0f;
+        break;
+    case KeyValue::Multiplier: values[0] = record.multiplier; break;
+    case KeyValue::Near: values[0] = record.attenuationNear; break;
+    case KeyValue::Far: values[0] = record.attenuationFar; break;
+    }
+}
+
+void EmitPreview(KeyTrack &track, const KindSpec &kind, KfGroup *group) {
+    KfSequence *sequence = KfSequenceCreate();
+    if (kind.target) {
+        track.owner->targetSequence = sequence;
+    } else {
+        track.owner->nodeSequence = sequence;
+    }
+    KfSetLastSequence(sequence);
+    KfGroupAssignSequence(group, KfGetLastSequence(), 1);
+    KfSequenceSetContext(KfGetLastSequence(), track.owner, kind.contextFlags);
+
+    int32_t channels[8] = {};
+    for (KeyRecord *record = track.first; record != nullptr; record = record->next) {
+        const float seconds = TicksToSeconds(record->time);
+        for (size_t c = 0; c < kind.channelCount; ++c) {
+            const ChannelSpec &channel = kind.channels[c];
+            const int form = ChannelForm(channel, record->flags & kind.mask);
+            if (form == 0) continue;
+            KfSequence *current = KfGetLastSequence();
+            if (channels[c] == 0) {
+                channels[c] = KfCreateKey(current, channel.keyFormat, channel.resolver);
+                if (channel.tcbBit != 0) {
+                    KfSetInterpolationType(current, channels[c], form == 2 ? 3 : 2);
+                } else if (channel.interpolation != 0) {
+                    KfSetInterpolationType(current, channels[c], channel.interpolation);
+                }
+                if (channel.word != WordSource::None && channel.word != WordSource::AllOnes) {
+                    KfSetKeyExtrapolator(current, channels[c], TrackWord(track, channel.word));
+                } else if (channel.extrapolation != 0) {
+                    KfSetKeyExtrapolator(current, channels[c], channel.extrapolation);
+                }
+            }
+            float values[4] = {};
+            int32_t integer = 0;
+            PreviewValues(channel, *record, values, integer);
+            const void *keyValues = channel.value == KeyValue::Hidden ? static_cast<const void *>(&integer)
+                                                                       : static_cast<const void *>(values);
+            KfAddKey(current, channels[c], keyValues, seconds, 0);
+            if (form == 2) {
+                // The TCB interpolator clamps the block in place, so a later file carries the clamped values.
+                KfSetKeyInfo(current, channels[c], reinterpret_cast<KfKeyInfo *>(ChannelTcb(channel, *record)),
+                             seconds);
+            }
+        }
+    }
+}
+
+void EmitFile(const KeyTrack &track, const KindSpec &kind, OutputFile &file) {
+    WriteU32(file, track.keyCount);
+    bool wordWritten[8] = {};
+    for (KeyRecord *record = track.first; record != nullptr; record = record->next) {
+        const uint32_t flags = record->flags & kind.mask;
+        WriteI32(file, record->time);
+        WriteU8(file, static_cast<uint8_t>(flags));
+        for (size_t c = 0; c < kind.channelCount; ++c) {
+            const ChannelSpec &channel = kind.channels[c];
+            const int form = ChannelForm(channel, flags);
+            if (form == 0) continue;
+            if (channel.word != WordSource::None && !wordWritten[c]) {
+                WriteU32(file, TrackWord(track, channel.word));
+                wordWritten[c] = true;
+            }
+            WriteValue(file, channel, *record);
+            if (form == 2) WriteTcb(file, *ChannelTcb(channel, *record));
+        }
+    }
+}
+
+}  // namespace
+
+int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const KeyEmitTarget &target) {
+    if (track == nullptr || track->keyCount == 0) return 0;
+    if (mode != 1 && target.file == nullptr) return 0;
+    const KindSpec &spec = kKinds[static_cast<int>(kind)];
+    if (mode == 1) {
+        EmitPreview(*track, spec, target.group);
+    } else if (target.file != nullptr) {
+        EmitFile(*track, spec, *target.file);
+    }
+    return 1;
+}
+
+KeyEmitTarget CurrentKeyEmitTarget() {
+    if (theExportContext == nullptr) return KeyEmitTarget{nullptr, nullptr};
+    Scene *scene = theExportContext->mainScene;
+    // The preview keeps its key group in the main scene's client word.
+    KfGroup *group = scene != nullptr ? static_cast<KfGroup *>(scene->clientData) : nullptr;
+    return KeyEmitTarget{group, &theExportContext->outputFile};
+}
+
+int32_t ExportKeyTrack(KeyTrack *track, int32_t mode) {
+    return EmitKeyTrack(track, KeyTrackKind::MeshNode, mode, CurrentKeyEmitTarget());
+}
+
+int32_t ExportDummyKeys(KeyTrack *track, int32_t mode) {
+    return EmitKeyTrack(track, KeyTrackKind::Dummy, mode, CurrentKeyEmitTarget());
+}

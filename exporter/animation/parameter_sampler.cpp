@@ -1,0 +1,117 @@
+// The slope rule: a run continues while every sample lies on the same line from the run's first key;
+// a change of slope closes the run at the previous sample.
+#include "animation/parameter_sampler.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <maxapi.h>
+
+namespace {
+
+// A value of N floats (1 for a float parameter, 3 compared of 4 for a colour).
+template <int Compared>
+struct Sample {
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool SameAs(const Sample &o) const {
+        for (int i = 0; i < Compared; ++i) {
+            if (!(v[i] == o.v[i])) return false;
+        }
+        return true;
+    }
+};
+
+template <int Compared>
+struct Slope {
+    int64_t s[Compared] = {};
+    bool operator==(const Slope &o) const {
+        for (int i = 0; i < Compared; ++i) {
+            if (s[i] != o.s[i]) return false;
+        }
+        return true;
+    }
+};
+
+template <int Compared>
+Slope<Compared> SlopeOf(TimeValue k, const Sample<Compared> &from, TimeValue t, const Sample<Compared> &to,
+                        float scale) {
+    Slope<Compared> slope;
+    for (int i = 0; i < Compared; ++i) slope.s[i] = ParameterSlope(k, from.v[i], t, to.v[i], scale);
+    return slope;
+}
+
+// The walk shared by both parameter kinds; Read fills a sample and the validity, Store keys one.
+template <int Compared, typename Read, typename Store, typename Clear>
+void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, Store store, Read read) {
+    const int frame = GetTicksPerFrame() > 0 ? GetTicksPerFrame() : 1;
+    Interval valid;  // both ends at the smallest tick
+    TimeValue k = start;
+    Sample<Compared> v0 = read(k, &valid);
+    Slope<Compared> run;
+    int keysStored = 0;
+    TimeValue p = k;
+    Sample<Compared> w = v0;
+    while (valid.End() <= end) {
+        const int64_t next = (static_cast<int64_t>(valid.End()) / frame + 1) * frame;
+        if (next > INT32_MAX) break;  // no tick to sample beyond the clock's range
+        const TimeValue t = static_cast<TimeValue>(next);
+        const Sample<Compared> v = read(t, &valid);
+        const Slope<Compared> s = SlopeOf(k, v0, t, v, scale);
+        if (keysStored == 0) {
+            store(k, v0);
+            run = s;
+            keysStored = 1;
+        } else if (!(s == run)) {
+            store(p, w);
+            ++keysStored;
+            k = p;
+            v0 = w;
+            run = SlopeOf(k, v0, t, v, scale);
+        }
+        p = t;
+        w = v;
+    }
+    if (k == end) return;
+    const Sample<Compared> last = read(end, &valid);
+    if (keysStored == 1 && v0.SameAs(last)) {
+        clear(k);  // the parameter never changed: its one key loses its bit
+    } else {
+        store(end, last);
+    }
+}
+
+}  // namespace
+
+int64_t ParameterSlope(TimeValue k, float v0, TimeValue t, float v, float scale) {
+    const double ticks = static_cast<double>(t) - static_cast<double>(k);
+    if (ticks == 0.0) return 0;
+    const double slope = std::nearbyint((static_cast<double>(v) - static_cast<double>(v0)) * scale / ticks);
+    // Beyond +-2^62 every slope is as steep as the next; NaN (a value the host could not give) is its own.
+    constexpr double kLimit = 4611686018427387904.0;
+    if (std::isnan(slope)) return INT64_MIN;
+    if (slope > kLimit) return INT64_MAX;
+    if (slope < -kLimit) return INT64_MIN + 1;
+    return static_cast<int64_t>(slope);
+}
+
+void SampleFloatParameter(TimeValue start, TimeValue end, float scale, ParameterClear clear, FloatParameterStore store,
+                          FloatParameterRead read) {
+    SampleParameter<1>(
+        start, end, scale, clear, [&](TimeValue t, const Sample<1> &s) { store(t, s.v[0]); },
+        [&](TimeValue t, Interval *valid) {
+            Sample<1> s;
+            s.v[0] = read(t, valid);
+            return s;
+        });
+}
+
+void SampleColorParameter(TimeValue start, TimeValue end, float scale, ParameterClear clear, ColorParameterStore store,
+                          ColorParameterRead read) {
+    SampleParameter<3>(
+        start, end, scale, clear, [&](TimeValue t, const Sample<3> &s) { store(t, s.v); },
+        [&](TimeValue t, Interval *valid) {
+            Sample<3> s;
+            read(t, valid, s.v);
+            return s;
+        });
+}

@@ -1,0 +1,349 @@
+// Controller sampling: which classes are copied, the out-of-range words, per-frame stepping and the
+// change-key rule, over host nodes and controllers the test scripts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <maxapi.h>
+
+#include "animation/controller_sampling.h"
+#include "animation_fixture.h"
+#include "plugin/exporter_utility.h"
+
+namespace animation_test {
+namespace {
+
+std::vector<std::string> Notes(const NodeRecord &record) {
+    std::vector<std::string> notes;
+    for (int32_t i = 0; i < record.log.count; ++i) notes.emplace_back(static_cast<LogEntry *>(record.log.items[i])->text);
+    return notes;
+}
+
+struct KeyView {
+    int32_t time;
+    uint32_t flags;
+    bool operator==(const KeyView &) const = default;
+};
+std::vector<KeyView> Keys(const KeyTrack *track) {
+    std::vector<KeyView> keys;
+    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) keys.push_back({r->time, r->flags});
+    return keys;
+}
+
+HostKey PointKey(TimeValue t, float x, float y, float z) {
+    HostKey key;
+    key.time = t;
+    key.value[0] = x;
+    key.value[1] = y;
+    key.value[2] = z;
+    return key;
+}
+
+class ControllerSamplingTest : public AnimationTest {
+protected:
+    void SetUp() override {
+        AnimationTest::SetUp();
+        node_ = std::make_unique<INode>("Box01");
+        record_.node = node_.get();
+        record_.kindFlags = NODE_MESH | NODE_EXPORT;
+        SetTicksPerFrame(160);
+    }
+    void TearDown() override {
+        FreeLogEntries(&record_.log);
+        SetTicksPerFrame(160);
+        AnimationTest::TearDown();
+    }
+    // The node at (10, 20, 30) until frame 10, moving by one unit of x per frame until frame 20.
+    void MoveFromFrame10To20() {
+        node_->SetLocalTMCurve([](TimeValue t) {
+            const int frame = std::min(std::max(t / 160, 10), 20);
+            return TransMatrix(Point3(10.0f + static_cast<float>(frame - 10), 20.0f, 30.0f));
+        });
+    }
+
+    std::unique_ptr<INode> node_;
+    SamplingClock clock_{0, 30 * 160, 160};
+};
+
+TEST(ControllerRules, KeyCopyClasses) {
+    struct Case {
+        Class_ID id;
+        int32_t copied;
+    };
+    const Case cases[] = {
+        {Class_ID(0x2001, 0), 1},     {Class_ID(0x2002, 0), 1},     {Class_ID(0x2003, 0), 1},
+        {Class_ID(0x442311, 0), 1},   {Class_ID(0x442312, 0), 1},   {Class_ID(0x442314, 0), 1},
+        {Class_ID(0x442313, 0), 0},   {Class_ID(0x2007, 0), 0},     {Class_ID(0x2008, 0), 0},
+        {Class_ID(0x2001, 1), 0},     {BOOLCNTRL_CLASS_ID, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id.PartA());
+        Control controller(c.id);
+        EXPECT_EQ(IsKeyCopyController(&controller), c.copied);
+    }
+    EXPECT_EQ(IsKeyCopyController(nullptr), 0);
+}
+
+TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
+    struct Case {
+        int before, after;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {ORT_CONSTANT, ORT_CONSTANT, 0x20002},   {ORT_CONSTANT, ORT_CYCLE, 0x30002},
+        {ORT_CONSTANT, ORT_LOOP, 0x40002},       {ORT_OSCILLATE, ORT_LINEAR, 0x60005},
+        {ORT_IDENTITY, ORT_RELATIVE_REPEAT, 0x10001}, {ORT_LINEAR, ORT_OSCILLATE, 0x50006},
+        {0, 8, 0x0},                             {ORT_CYCLE, 99, 0x3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        Control controller(Class_ID(0x2002, 0));
+        controller.SetORT(c.before, ORT_BEFORE);
+        controller.SetORT(c.after, ORT_AFTER);
+        EXPECT_EQ(GetControllerExtrapolation(&controller), c.word);
+    }
+}
+
+TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
+    struct Case {
+        const char *name;
+        SamplingClock clock;
+        std::vector<TimeValue> expected;
+    };
+    const Case cases[] = {
+        {"negative start truncates toward zero", {-250, 400, 160}, {-250, 0, 160, 320}},
+        {"unaligned start, end on a frame", {100, 480, 160}, {100, 160, 320, 480}},
+        {"end off a frame is not sampled", {100, 479, 160}, {100, 160, 320}},
+        {"one frame range", {0, 0, 160}, {0}},
+        {"negative start on a frame", {-320, 0, 160}, {-320, -160, 0}},
+        {"other frame length", {-50, 100, 40}, {-50, 0, 40, 80}},
+        {"end of the tick range does not wrap", {0x7FFFFF00, 0x7FFFFFFF, 0x80}, {0x7FFFFF00, 0x7FFFFF80}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TimeValue> asked;
+        node_->SetVisController(new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID));
+        node_->GetVisController()->SetFloatCurve([&](TimeValue t) {
+            asked.push_back(t);
+            return 1.0f;
+        });
+        SampleVisibilityKeys(&record_, node_->GetVisController(), track_, c.clock);
+        EXPECT_EQ(asked, c.expected);
+    }
+}
+
+TEST_F(ControllerSamplingTest, PositionControllerClassDecidesCopyOrSample) {
+    node_->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(t < 4800 ? 1.0f : 9.0f, 2.0f, 3.0f)); });
+    struct Case {
+        const char *name;
+        Class_ID id;
+        HostKeyLayout layout;
+        std::vector<KeyView> keys;
+        uint32_t word;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"TCB position copied", Class_ID(0x442312, 0), HostKeyLayout::TcbPoint3, {{0, 0x02}, {4800, 0x02}}, 0x40002, {}},
+        {"linear position copied", Class_ID(0x2002, 0), HostKeyLayout::LinearPoint3, {{0, 0x01}, {4800, 0x01}}, 0x40002,
+         {}},
+        {"TCB point3 copies nothing here", Class_ID(0x442314, 0), HostKeyLayout::TcbPoint3, {}, 0, {}},
+        {"key-copy class without key control", Class_ID(0x2002, 0), HostKeyLayout::None, {}, 0, {}},
+        {"Bezier position sampled", Class_ID(0x2008, 0), HostKeyLayout::None, {{0, 0x01}, {4800, 0x01}}, 0x20002,
+         {kPositionSampledNote}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeKeyRecords(track_);
+        FreeLogEntries(&record_.log);
+        *track_ = KeyTrack{};
+        track_->owner = &record_;
+        Control controller(c.id, CTRL_POSITION_CLASS_ID);
+        controller.SetKeyLayout(c.layout);
+        controller.SetORT(ORT_CONSTANT, ORT_BEFORE);
+        controller.SetORT(ORT_LOOP, ORT_AFTER);
+        controller.AddKey(PointKey(4800, 5, 6, 7));
+        controller.AddKey(PointKey(0, 1, 2, 3));
+        SamplePositionKeys(&record_, &controller, 0, track_, SamplingClock{0, 4800, 160});
+        EXPECT_EQ(Keys(track_), c.keys);
+        EXPECT_EQ(track_->positionExtrapolation, c.word);
+        EXPECT_EQ(Notes(record_), c.notes);
+    }
+}
+
+// Copied mesh keys are relative to the local position at time 0, stored (x, z, y), eases x 0.02.
+TEST_F(ControllerSamplingTest, CopiedTcbPositionKeysAreRelativeWithConvertedEases) {
+    node_->SetLocalTMCurve([](TimeValue) { return TransMatrix(Point3(1.0f, 2.0f, 3.0f)); });
+    Control controller(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID);
+    controller.SetKeyLayout(HostKeyLayout::TcbPoint3);
+    HostKey first = PointKey(0, 1, 2, 3);
+    HostKey second = PointKey(30 * 160, 2, 4, 8);
+    second.tens = 0.5f;
+    second.cont = -0.25f;
+    second.bias = 2.0f;
+    second.easeIn = 25.0f;
+    second.easeOut = 50.0f;
+    controller.AddKey(first);
+    controller.AddKey(second);
+    SamplePositionKeys(&record_, &controller, 0, track_, clock_);
+    ASSERT_EQ(track_->keyCount, 2u);
+    EXPECT_EQ(track_->first->position.x, 0.0f);
+    EXPECT_EQ(track_->first->position.y, 0.0f);
+    EXPECT_EQ(track_->first->position.z, 0.0f);
+    const KeyRecord *k = track_->first->next;
+    EXPECT_EQ(k->position.x, 1.0f);
+    EXPECT_EQ(k->position.y, 5.0f);  // host z
+    EXPECT_EQ(k->position.z, 2.0f);  // host y
+    EXPECT_EQ(k->positionTcb.tension, 0.5f);
+    EXPECT_EQ(k->positionTcb.continuity, -0.25f);
+    EXPECT_EQ(k->positionTcb.bias, 2.0f);  // clamped only when the preview hands it on
+    EXPECT_EQ(k->positionTcb.easeIn, 25.0f * 0.02f);
+    EXPECT_EQ(k->positionTcb.easeOut, 50.0f * 0.02f);
+}
+
+// Two keys per change: the old value where it last changed, the new one where it first shows.
+TEST_F(ControllerSamplingTest, SampledPositionKeepsOnlyTheChanges) {
+    MoveFromFrame10To20();
+    Control bezier(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID);
+    SamplePositionKeys(&record_, &bezier, 0, track_, clock_);
+    std::vector<KeyView> expected = {{0, 0x01}};
+    for (int frame = 11; frame <= 20; ++frame) expected.push_back({frame * 160, 0x01});
+    EXPECT_EQ(Keys(track_), expected);
+    EXPECT_EQ(track_->first->position.x, 0.0f);
+    const KeyRecord *last = track_->first;
+    while (last->next != nullptr) last = last->next;
+    EXPECT_EQ(last->position.x, 10.0f);
+    EXPECT_EQ(track_->positionExtrapolation, 0x20002u);
+    EXPECT_EQ(track_->lastSampleTime, 20 * 160);
+    EXPECT_EQ(Notes(record_), std::vector<std::string>{kPositionSampledNote});
+}
+
+// A camera's copied keys stay as the host gives them; its sampled keys add the parent's translation.
+TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
+    INode parent("Parent");
+    parent.SetNodeTM(0, TransMatrix(Point3(100.0f, 0.0f, 0.0f)));
+    record_.kindFlags = NODE_CAMERA | NODE_EXPORT;
+    record_.parent = &parent;
+    parent.AttachChild(node_.release(), 0);
+    INode *camera = parent.GetChildNode(0);
+    record_.node = camera;
+    camera->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(t >= 160 ? 5.0f : 1.0f, 2.0f, 3.0f)); });
+
+    Control tcb(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID);
+    tcb.SetKeyLayout(HostKeyLayout::TcbPoint3);
+    tcb.AddKey(PointKey(0, 1, 2, 3));
+    SamplePositionKeys(&record_, &tcb, 0, track_, clock_);
+    EXPECT_EQ(track_->first->position.x, 1.0f);
+
+    KeyTrack *sampled = CreateKeyTrack(&record_);
+    Control bezier(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID);
+    SamplePositionKeys(&record_, &bezier, 0, sampled, SamplingClock{0, 160, 160});
+    ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
+    EXPECT_EQ(sampled->first->position.x, 101.0f);
+    EXPECT_EQ(sampled->first->next->position.x, 105.0f);
+    FreeKeyTrack(sampled);
+    record_.node = nullptr;
+}
+
+TEST_F(ControllerSamplingTest, RotationControllerClassDecidesCopyOrSample) {
+    node_->SetLocalTMCurve([](TimeValue t) { return RotateZMatrix(t >= 160 ? 0.5f : 0.0f); });
+    struct Case {
+        const char *name;
+        Class_ID id;
+        HostKeyLayout layout;
+        size_t keys;
+        uint32_t word;
+        size_t notes;
+    };
+    const Case cases[] = {
+        {"linear rotation copied", Class_ID(0x2003, 0), HostKeyLayout::LinearRotation, 1, 0x30002, 0},
+        {"TCB rotation sampled", Class_ID(0x442313, 0), HostKeyLayout::TcbRotation, 2, 0x20002, 1},
+        {"float class gives nothing", Class_ID(0x2001, 0), HostKeyLayout::LinearFloat, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeKeyRecords(track_);
+        FreeLogEntries(&record_.log);
+        *track_ = KeyTrack{};
+        track_->rotation = Quaternion{0, 0, 0, 1};
+        Control controller(c.id, CTRL_ROTATION_CLASS_ID);
+        controller.SetKeyLayout(c.layout);
+        controller.SetORT(ORT_CONSTANT, ORT_BEFORE);
+        controller.SetORT(ORT_CYCLE, ORT_AFTER);
+        HostKey key;
+        key.time = 320;
+        controller.AddKey(key);
+        SampleRotationKeys(&record_, &controller, track_, SamplingClock{0, 320, 160});
+        EXPECT_EQ(track_->keyCount, c.keys);
+        EXPECT_EQ(track_->rotationExtrapolation, c.word);
+        EXPECT_EQ(Notes(record_).size(), c.notes);
+    }
+}
+
+TEST_F(ControllerSamplingTest, VisibilityFromLinearFloatAndOnOffKeys) {
+    Control linear(Class_ID(0x2001, 0), CTRL_FLOAT_CLASS_ID);
+    linear.SetKeyLayout(HostKeyLayout::LinearFloat);
+    const float values[] = {0.0f, -0.0f, 0.001f, -1.0f};
+    for (int i = 0; i < 4; ++i) {
+        HostKey key;
+        key.time = i * 160;
+        key.value[0] = values[i];
+        linear.AddKey(key);
+    }
+    SampleVisibilityKeys(&record_, &linear, track_, clock_);
+    std::vector<int> hidden;
+    for (const KeyRecord *r = track_->first; r != nullptr; r = r->next) hidden.push_back(r->hidden);
+    EXPECT_EQ(hidden, (std::vector<int>{1, 1, 0, 1}));
+    EXPECT_TRUE(Notes(record_).empty());
+
+    FreeKeyRecords(track_);
+    Control onOff(BOOLCNTRL_CLASS_ID, CTRL_FLOAT_CLASS_ID);
+    HostKey key;
+    key.time = 5 * 160;
+    onOff.AddKey(key);
+    key.time = 10 * 160;
+    onOff.AddKey(key);
+    onOff.SetFloatCurve([](TimeValue t) { return t < 5 * 160 ? 0.0f : (t < 10 * 160 ? 1.0f : 0.0f); });
+    record_.hidden = 0;
+    SampleVisibilityKeys(&record_, &onOff, track_, clock_);
+    EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {800, 0x10}, {1600, 0x10}}));
+    hidden.clear();
+    for (const KeyRecord *r = track_->first; r != nullptr; r = r->next) hidden.push_back(r->hidden);
+    EXPECT_EQ(hidden, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(record_.hidden, 1);
+}
+
+TEST_F(ControllerSamplingTest, SampledVisibilityChangesAndTheBlockThatCarriesIt) {
+    Control bezier(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
+    node_->SetVisController(new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID));
+    node_->GetVisController()->SetFloatCurve([](TimeValue t) { return t >= 3 * 160 ? 0.0f : 1.0f; });
+    SampleVisibilityKeys(&record_, &bezier, track_, clock_);
+    EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {480, 0x10}}));
+    EXPECT_EQ(Notes(record_), std::vector<std::string>{kVisibilitySampledNote});
+    const auto block = ReadBack(EmitToFile(track_, KeyTrackKind::MeshNode), kirocheck::KeyBlockKind::MeshNode);
+    ASSERT_EQ(block.keys.size(), 2u);
+    EXPECT_EQ(kirocheck::FindChannel(block.keys[0], "visibility")->fields, std::vector<uint32_t>{0});
+    EXPECT_EQ(kirocheck::FindChannel(block.keys[1], "visibility")->fields, std::vector<uint32_t>{1});
+}
+
+TEST_F(ControllerSamplingTest, RecordsFindTheirTracksInTheNodeTrackList) {
+    List &tracks = theExporterUtility.nodeTracks;
+    const int32_t before = tracks.count;
+    AddListElement(&tracks, track_);
+    record_.keyTrack[KEY_TRACK_NODE] = before;
+    record_.keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;
+    EXPECT_EQ(NodeKeyTrack(&record_, KEY_TRACK_NODE), track_);
+    EXPECT_EQ(NodeKeyTrack(&record_, KEY_TRACK_TARGET), nullptr);
+    record_.keyTrack[KEY_TRACK_NODE] = before + 1;  // past the list's end
+    EXPECT_EQ(NodeKeyTrack(&record_, KEY_TRACK_NODE), nullptr);
+
+    // Without a track the sampler leaves the record alone.
+    Control bezier(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID);
+    SamplePositionKeys(&record_, &bezier, 1);
+    EXPECT_EQ(record_.log.count, 0);
+    RemoveListElement(&tracks, track_);
+}
+
+}  // namespace
+}  // namespace animation_test

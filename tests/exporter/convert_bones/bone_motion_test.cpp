@@ -1,0 +1,158 @@
+// Bone motion: the sample times, which steps make keys, the short-way rule, and bones linked to a
+// dummy.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "bones_fixture.h"
+
+namespace bones_test {
+namespace {
+
+std::vector<int64_t> SampleTimes(int64_t start, int64_t end, int ticksPerFrame, uint32_t step) {
+    std::vector<int64_t> times;
+    ForEachBoneSampleTime(start, end, ticksPerFrame, step, [&](TimeValue t) {
+        times.push_back(t);
+        return;
+    });
+    return times;
+}
+
+std::vector<int32_t> KeyTimes(const KeyTrack *track) {
+    std::vector<int32_t> times;
+    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) times.push_back(r->time);
+    return times;
+}
+
+TEST(BoneSampleTimes, StepsSnapToFramesAndAlwaysEnd) {
+    struct Case {
+        const char *name;
+        int64_t start, end;
+        int ticksPerFrame;
+        uint32_t step;
+        size_t count;
+        std::vector<int64_t> first;  // the first few times
+        int64_t last;
+    };
+    const Case cases[] = {
+        {"step 1", 0, 16000, 160, 1, 101, {0, 160, 320}, 16000},
+        {"step 5", 0, 16000, 160, 5, 21, {0, 800, 1600}, 16000},
+        {"start 100 snaps to a frame", 100, 16000, 160, 1, 101, {100, 160, 320}, 16000},
+        {"step 0 counts as 1", 0, 1600, 160, 0, 11, {0, 160}, 1600},
+        {"largest stored step", 0, 16000, 160, UINT32_MAX, 1, {0}, 0},
+        {"end at the last tick", INT32_MAX - 100, INT32_MAX, 4800, 1, 1, {INT32_MAX - 100}, INT32_MAX - 100},
+        {"negative start", -300, 160, 160, 1, 3, {-300, 0, 160}, 160},
+        {"start after end", 200, 100, 160, 1, 0, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int64_t> times = SampleTimes(c.start, c.end, c.ticksPerFrame, c.step);
+        ASSERT_EQ(times.size(), c.count);
+        for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(times[i], c.first[i]);
+        if (c.count > 0) EXPECT_EQ(times.back(), c.last);
+    }
+}
+
+class BoneMotionTest : public BonesTest {
+protected:
+    void SetUp() override {
+        BonesTest::SetUp();
+        StartPreview();
+    }
+    KeyTrack *Track(const char *name) { return FindBoneTrack(Node(name)); }
+};
+
+TEST_F(BoneMotionTest, RootMovingFromFrameTenKeysItsRestPoseAtZero) {
+    scene.Host().SetAnimRange(Interval(0, 20 * 160));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTMCurve([](TimeValue t) {
+        const float frame = float(t / 160);
+        return At(0, frame > 10.0f ? 2.0f * (frame - 10.0f) : 0.0f, 0);
+    });
+    Record();
+    BuildPreviewBones();
+    KeyTrack *track = Track("Root");
+    ASSERT_NE(track, nullptr);
+    std::vector<int32_t> expected = {0};
+    for (int f = 11; f <= 20; ++f) expected.push_back(f * 160);
+    EXPECT_EQ(KeyTimes(track), expected);
+    EXPECT_EQ(track->first->flags, 0x05u);
+    EXPECT_EQ(track->first->position.z, 0.0f);  // the rest pose, (x, z, y)
+    EXPECT_EQ(track->first->next->position.z, 2.0f);
+    EXPECT_EQ(track->lastSampleTime, 20 * 160);
+}
+
+TEST_F(BoneMotionTest, SampleRateFiveKeysEveryFifthFrame) {
+    utility.context.boneSampleRate = 5;
+    scene.Host().SetAnimRange(Interval(0, 20 * 160));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTMCurve([](TimeValue t) { return At(float(t / 160), 0, 0); });
+    Record();
+    BuildPreviewBones();
+    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 800, 1600, 2400, 3200}));
+}
+
+TEST_F(BoneMotionTest, RangeStartingAtTick100SnapsToFramesAfterItsFirstSample) {
+    scene.Host().SetAnimRange(Interval(100, 800));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTMCurve([](TimeValue t) { return At(float(t / 160), 0, 0); });
+    Record();
+    BuildPreviewBones();
+    // Tick 100 is still frame 0, the rest pose; the first change keys the rest pose at 0.
+    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 160, 320, 480, 640, 800}));
+}
+
+TEST_F(BoneMotionTest, BonesThatNeverMoveGetNoKeys) {
+    scene.Host().SetAnimRange(Interval(0, 30 * 160));
+    INode *root = scene.AddBoneHelper("Root").World(Pose(0.9f, Point3(1.0f, 2.0f, 3.0f), Point3(4.0f, 5.0f, 6.0f)));
+    INode *arm = scene.AddBoneHelper("Arm").Under(root).World(Pose(0.4f, Point3(0.0f, 1.0f, 0.0f), Point3(9.0f, 5.0f, 6.0f)));
+    scene.AddBoneHelper("Hand").Under(arm).World(Pose(-1.2f, Point3(1.0f, 0.0f, 1.0f), Point3(12.0f, 5.0f, 6.0f)));
+    Record();
+    BuildPreviewBones();
+    for (const char *name : {"Root", "Arm", "Hand"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(Track(name), nullptr);
+        EXPECT_EQ(Track(name)->keyCount, 0u);
+        EXPECT_EQ(Node(name)->nodeSequence, nullptr);
+    }
+}
+
+TEST_F(BoneMotionTest, NegatedRotationIsNoChange) {
+    INode *root = scene.AddBoneHelper("Root").World(Pose(0.9f, Point3(0.0f, 0.0f, 1.0f), Point3(0.0f, 0.0f, 0.0f)));
+    Record();
+    ExportBone(Node("Root"), 1);
+    KeyTrack *track = Track("Root");
+    Vector3 position;
+    Quaternion rotation;
+    SampleRootBonePose(track, 0, &position, &rotation);
+    track->position = position;
+    track->rotation = Quaternion{-rotation.x, -rotation.y, -rotation.z, -rotation.w};
+    EXPECT_EQ(SampleRootBonePose(track, 0, &position, &rotation), 0);
+    EXPECT_EQ(SampleChildBoneRotation(track, 0, &rotation), 0);
+    (void)root;
+}
+
+TEST_F(BoneMotionTest, DummyLinkedBoneIsSampledRelativeToTheDummyWithRotationsOnly) {
+    scene.Host().SetAnimRange(Interval(0, 10 * 160));
+    INode *dummy = scene.AddDummy("Holder");
+    INode *held = scene.AddBoneHelper("Held").Under(dummy).World(At(1, 0, 0));
+    INode *turning = scene.AddBoneHelper("Turning").Under(dummy).World(At(2, 0, 0));
+    // The dummy, turned, moves the pair without turning further; "Turning" turns about its own z.
+    dummy->SetLocalTMCurve(
+        [](TimeValue t) { return Pose(0.6f, Point3(1.0f, 1.0f, 0.0f), Point3(float(t / 160), 0.0f, 0.0f)); });
+    turning->SetLocalTMCurve(
+        [](TimeValue t) { return Pose(0.1f * float(t / 160), Point3(0.0f, 0.0f, 1.0f), Point3(2.0f, 0.0f, 0.0f)); });
+    (void)held;
+    Record();
+    BuildPreviewBones();
+    EXPECT_EQ(Track("Held")->keyCount, 0u);
+    KeyTrack *track = Track("Turning");
+    EXPECT_EQ(track->keyCount, 11u);
+    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) EXPECT_EQ(r->flags, 0x04u);
+    // Each is a root of its own skeleton in the preview.
+    EXPECT_EQ(utility.context.mainScene->skeletons.count, 2);
+}
+
+}  // namespace
+}  // namespace bones_test
