@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 

@@ -176,7 +176,7 @@ struct KiroScene {
         target.pitch = w * 4;
         viewport = CreateViewport(&target, w, h, kind == SceneKind::Blended ? 0 : 1, 0);
         viewport->flags |= VIEWPORT_DRAWABLE;
-        viewport->clearColour = kClearColor;
+        viewport->clearColor = kClearColor;
         scene = CreateScene();
         SetSceneViewport(scene, viewport);
         const Vector3 eye = {0.0f, 0.0f, -kEyeDistance};
@@ -206,13 +206,13 @@ struct KiroScene {
         }
         if (kind == SceneKind::Blended) {
             SetMeshCullMode(mesh, 0x08);
-            SetMeshShadeMode(mesh, RENDER_SHADE_UNLIT);
+            SetMeshShadeMode(mesh, MeshShadeUnlit);
             material = CreateMaterial(&mesh->defaultMaterial);  // solid, unlit, both sides
             SetMaterialAlphaMode(material, alphaMode);
             SetMaterialAlphaLevel(material, 128);
             SetMaterial(mesh, material, 2, 0);
         } else {
-            SetMeshShadeMode(mesh, RENDER_SHADE_GOURAUD);
+            SetMeshShadeMode(mesh, MeshShadeGouraud);
             const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};
             const Vector3 position = {kLightPosition[0], kLightPosition[1], kLightPosition[2]};
             Light *light = CreateOmniLight(&position, white, 1.0f, 0.0f, 0.0f, 0);

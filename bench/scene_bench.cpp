@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "kiro/engine.h"
-#include "render/frame_state.h"
-#include "render/mesh_processors.h"
-#include "render/scene_pass.h"
+#include "raster/render_target.h"
+#include "render/scene_pass/mesh_processors.h"
+#include "render/scene_pass/scene_pass.h"
 
 namespace {
 
@@ -98,10 +98,7 @@ void DrawSceneTimed(Scene *scene, double *pass, double *sort, double *raster) {
     Camera *camera = SearchCameraByIndex(scene, scene->activeCamera);
     const bool depthBuffered = (viewport->flags & VIEWPORT_DEPTH_BUFFER) != 0;
     const Clock::time_point start = Clock::now();
-    FrameViewport = viewport;
-    FrameCamera = camera;
     SetRenderInfos(viewport, camera);
-    GetClipperInfos(&FrameClipRect.xmin, &FrameClipRect.xmax, &FrameClipRect.ymin, &FrameClipRect.ymax);
     scene->queuedPolygonCount = 0;
     StartRenderQueue(scene->queueStart, scene->totalPolygonCount, depthBuffered);
     BuildRenderQueue(scene);

@@ -28,7 +28,7 @@ std::vector<uint32_t> MakeTexels() {
     for (int32_t y = 0; y < TextureSize; ++y)
         for (int32_t x = 0; x < TextureSize; ++x)
             texels[static_cast<size_t>(y * TextureSize + x)] =
-                ((x ^ y) & 31) == 0 ? TEXEL_COLOR_KEY : static_cast<uint32_t>(x * 0x010203 + y * 0x030201) & 0xFFFFFFu;
+                ((x ^ y) & 31) == 0 ? TexelColorKey : static_cast<uint32_t>(x * 0x010203 + y * 0x030201) & 0xFFFFFFu;
     return texels;
 }
 
@@ -65,10 +65,10 @@ struct SpanTarget {
     }
 };
 
-template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
 void BM_Span(benchmark::State &state) {
     SpanTarget target;
-    constexpr int N = TexturedInterpolants<Colour>;
+    constexpr int N = TexturedInterpolants<Color>;
     TriangleEdge<N> left{}, right{};
     for (int i = 3; i < N; ++i) left.value[i] = 128.0f;
     left.value[0] = 1.0f;
@@ -83,7 +83,7 @@ void BM_Span(benchmark::State &state) {
     for (auto _ : state) {
         target.Row(y);
         if (DepthTested) std::memset(theRasterState.depthRow, 0, SpanWidth * 4);  // every pixel passes
-        SpanTextured<Colour, Test, DepthTested, Wraps, Mode>(&left, &right, SpanWidth);
+        SpanTextured<Color, Test, DepthTested, Wraps, Mode>(&left, &right, SpanWidth);
         y = (y + 1) % Rows;
         benchmark::ClobberMemory();
     }
@@ -110,11 +110,11 @@ BENCHMARK(BM_Memset)->Arg(8)->Arg(64)->Arg(512);
     BENCHMARK(BM_Span<colour, TexelTest::Key, false, false, BlendMode::None>)->Name(name "/key/None");          \
     BENCHMARK(BM_Span<colour, TexelTest::Key, false, false, BlendMode::Blend>)->Name(name "/key/Blend");
 
-SPAN_FAMILY(TexturedColour::Unlit, "span512/Unlit")
-SPAN_FAMILY(TexturedColour::Flat, "span512/Flat")
-SPAN_FAMILY(TexturedColour::FlatSpecular, "span512/FlatSpec")
-SPAN_FAMILY(TexturedColour::Gouraud, "span512/Gouraud")
-SPAN_FAMILY(TexturedColour::GouraudSpecular, "span512/GouraudSpec")
+SPAN_FAMILY(TexturedColor::Unlit, "span512/Unlit")
+SPAN_FAMILY(TexturedColor::Flat, "span512/Flat")
+SPAN_FAMILY(TexturedColor::FlatSpecular, "span512/FlatSpec")
+SPAN_FAMILY(TexturedColor::Gouraud, "span512/Gouraud")
+SPAN_FAMILY(TexturedColor::GouraudSpecular, "span512/GouraudSpec")
 
 // Whole triangles through the entries: a right triangle of legs `leg` pixels, repeated across a
 // 512 x 64 target, texture slot 0 (or 1 for the key form) of a 256 x 256 texture.
@@ -147,7 +147,7 @@ struct TriangleTarget {
         material.alphaLevel = 155;
         material.flags = MaterialFlagSpecular;
         polygon.frontMaterial = polygon.backMaterial = &material;
-        polygon.flags = RENDER_BACK_SIDE;  // stored order is the drawing order
+        polygon.flags = PolygonFlagBackSide;  // stored order is the drawing order
         const float xs[3] = {0.0f, leg, 0.0f};
         const float ys[3] = {0.0f, 0.0f, leg};
         for (int i = 0; i < 3; ++i) {
@@ -185,7 +185,7 @@ void BM_Triangle(benchmark::State &state, TriangleEntry entry, float leg, bool w
     // The key form's texture has keyed texels: count the pixels on a key-free copy.
     const std::vector<uint32_t> keyed = target.texels;
     for (uint32_t &t : target.texels)
-        if (t == TEXEL_COLOR_KEY) t = 0;
+        if (t == TexelColorKey) t = 0;
     const int64_t pixels = target.PixelsOf(entry);
     target.texels = keyed;
     const int32_t across = static_cast<int32_t>(SpanWidth / (leg + 1.0f));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/engine.h"
 
 namespace {

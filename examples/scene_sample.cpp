@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "primitives_scene.h"
-#include "sample_lit_scene.h"
+#include "scenes/primitives_scene.h"
+#include "scenes/sample_lit_scene.h"
 #include "sample_output.h"
-#include "sample_scene.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 
@@ -117,9 +117,9 @@ int main(int argc, char **argv) {
         const char *name;
     };
     SetViewportDepthState(viewport, 0);
-    for (const WireFrame frame : {WireFrame{RENDER_MODE_POINTS, "scene_points.png"},
-                                  WireFrame{RENDER_MODE_WIRE, "scene_wire.png"},
-                                  WireFrame{RENDER_MODE_WIRE | RENDER_WIRE_ANTIALIASED, "scene_wire_antialiased.png"}}) {
+    for (const WireFrame frame : {WireFrame{MeshRenderPoints, "scene_points.png"},
+                                  WireFrame{MeshRenderWire, "scene_wire.png"},
+                                  WireFrame{MeshRenderWire | MeshFlagAntialiasedWire, "scene_wire_antialiased.png"}}) {
         for (int32_t i = 0; i < GetSceneNumberOfMeshes(scene); ++i) SetMeshRenderMode(SearchMeshByIndex(scene, i), frame.mode);
         SampleClear(viewport);
         DrawScene(scene);

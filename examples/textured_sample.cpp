@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sample_output.h"
-#include "sample_scene.h"
+#include "scenes/sample_scene.h"
 
 int main(int argc, char **argv) {
     const std::string directory = argc > 1 ? std::string(argv[1]) + "/" : std::string();

@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the benchmarks need on a fresh Debian 12 machine (as root).
+# Installs the Debian 12 packages of the named groups that are missing (as root); with no group, what
+# the build, the tests and the benchmarks need:
+#   scripts/setup.sh [group ...]
+# Groups: build, tests, bench, wizard, format, screenshots (all but format and screenshots by default).
 set -euo pipefail
-packages=(
-  cmake ninja-build g++ binutils
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev
-  qt6-base-dev
-  libosmesa6-dev
-)
+
+packages_of() {
+  case "$1" in
+    build) echo cmake ninja-build g++ binutils libstb-dev ;;
+    tests) echo libgtest-dev libgmock-dev ;;
+    bench) echo libbenchmark-dev libosmesa6-dev ;;
+    wizard) echo qt6-base-dev ;;
+    format) echo clang-format ;;
+    screenshots) echo xvfb xauth x11-apps imagemagick xdotool ;;
+    *) echo "setup.sh: no package group '$1'" >&2; return 1 ;;
+  esac
+}
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(build tests bench wizard)
+packages=()
+for group in "${groups[@]}"; do
+  listed_text=$(packages_of "$group")
+  read -r -a listed <<<"$listed_text"
+  packages+=("${listed[@]}")
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,16 +13,7 @@ out="${2:-$build/wizard-screenshots}"
 wizard="$build/wizard/kirowizard"
 [ -x "$wizard" ] || { echo "no $wizard: build the kirowizard target first" >&2; exit 1; }
 
-packages=(xvfb xauth x11-apps imagemagick xdotool)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/setup.sh screenshots
 
 work="$(mktemp -d)"
 mkdir -p "$out"

@@ -12,10 +12,11 @@ enum WizardFileType : int {
   kFileTypeOther = 3,        // any other ending seen at start-up; published like a mesh
 };
 
-QString FileNameOf(const QString& path);                     // part after the last "/", else after the last "\"
-int FileTypeOf(const QString& path, int typeOtherwise);      // from the lower-cased last four characters
-QString ActionNameOf(const QString& path);                   // file name with every ".act" removed, any case
-QString ParameterFileName(const QString& sourcePath);        // robot.msh -> robot.ini (never holds a control character)
+QString FileNameOf(const QString& path);                 // part after the last "/", else after the last "\"
+int FileTypeOf(const QString& path, int typeOtherwise);  // from the lower-cased last four characters
+QString ActionNameOf(const QString& path);               // file name with every ".act" removed, any case
+QString ParameterFileName(const QString& sourcePath);    // robot.msh -> robot.ini (never holds a control character)
 QString StartFileFromArguments(const QStringList& arguments);  // first word after the program, quotes removed
-QString WithoutControlCharacters(const QString& text);       // each control character replaced by "_"
-QString PublishedNameOf(const QString& path);  // the name a file is copied under and referred to by: FileNameOf, sanitised
+QString WithoutControlCharacters(const QString& text);         // each control character replaced by "_"
+QString PublishedNameOf(
+    const QString& path);  // the name a file is copied under and referred to by: FileNameOf, sanitised

@@ -45,11 +45,11 @@ class CKiroWizard : public QDialog {
 
  public:
   // A frame with a title bar and a system menu but no minimise or maximise button.
-  static constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  static constexpr Qt::WindowFlags kWindowFlags =
+      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-  CKiroWizard(QApplication* application, QWidget* parent = nullptr, const QString& name = QString(),
-              bool modal = true, Qt::WindowFlags flags = kWindowFlags);
+  CKiroWizard(QApplication* application, QWidget* parent = nullptr, const QString& name = QString(), bool modal = true,
+              Qt::WindowFlags flags = kWindowFlags);
   CKiroWizard(const WizardStartup& startup, QWidget* parent = nullptr, const QString& name = QString(),
               bool modal = true, Qt::WindowFlags flags = kWindowFlags);
   ~CKiroWizard() override;
@@ -96,8 +96,7 @@ class CKiroWizard : public QDialog {
 
   // Controls at fixed positions, in the rows the pages are built from.
   QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width = 100);
-  QSpinBox* AddSpinBox(QWidget* parent, const char* name, int x, int y, int width, int minimum, int maximum,
-                       int value);
+  QSpinBox* AddSpinBox(QWidget* parent, const char* name, int x, int y, int width, int minimum, int maximum, int value);
   QCheckBox* AddCheckBox(QWidget* parent, const char* name, int y, bool checked, const QString& note = QString());
   QComboBox* AddComboBox(QWidget* parent, const char* name, int x, int y, const QStringList& items, int current);
   std::array<QSpinBox*, 3> AddTriple(QWidget* parent, const char* name, int y, int minimum, int maximum,

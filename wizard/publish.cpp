@@ -242,10 +242,9 @@ QStringList BuildIni(const PublishSettings& s) {
         << KeyLine("supersample", BoolText(s.superSample)) << QString();
 
   AddSectionHeader(lines, "mesh");
-  lines << KeyLine("filename", PublishedNameOf(s.sourcePath))
-        << KeyLine("rendermode", QString::number(s.renderMode)) << KeyLine("shademode", QString::number(s.shadeMode))
-        << KeyLine("cullmode", QString::number(s.cullMode)) << KeyLine("mesh_angle", TripleText(s.meshAngle))
-        << KeyLine("pivot_pos", TripleText(s.pivot)) << QString();
+  lines << KeyLine("filename", PublishedNameOf(s.sourcePath)) << KeyLine("rendermode", QString::number(s.renderMode))
+        << KeyLine("shademode", QString::number(s.shadeMode)) << KeyLine("cullmode", QString::number(s.cullMode))
+        << KeyLine("mesh_angle", TripleText(s.meshAngle)) << KeyLine("pivot_pos", TripleText(s.pivot)) << QString();
 
   AddSectionHeader(lines, "action");
   for (qsizetype i = 0; i < s.actions.size(); ++i) {

@@ -46,35 +46,35 @@ struct PublishSettings {
 
 // The outside viewer the page embeds; the built-in values come from the build settings.
 struct ViewerSettings {
-  QString classId;        // GUID in capitals with hyphens, no braces
-  QString installerUrl;   // ends in dls/AutoInstall.exe
-  QString mimeType;       // of the viewer's script documents
+  QString classId;       // GUID in capitals with hyphens, no braces
+  QString installerUrl;  // ends in dls/AutoInstall.exe
+  QString mimeType;      // of the viewer's script documents
   QString pluginPageUrl;
 };
 
 ViewerSettings BuiltInViewerSettings();  // the values the wizard was built with
 
-QString BoolText(bool flag);                // "1" or "0"
-QString ColorText(const QColor& color);     // "r,g,b" in decimal
-QString TripleText(const Triple& triple);   // "x,y,z" in decimal
-QString IntensityText(int tenths);          // tenths / 10 with at most six significant digits
+QString BoolText(bool flag);                            // "1" or "0"
+QString ColorText(const QColor& color);                 // "r,g,b" in decimal
+QString TripleText(const Triple& triple);               // "x,y,z" in decimal
+QString IntensityText(int tenths);                      // tenths / 10 with at most six significant digits
 QString DestinationFolder(const QString& destination);  // with a trailing "/"
 
 QStringList BuildIni(const PublishSettings& settings);  // the lines of the parameter file
 QStringList BuildHtml(const QString& iniName, int width, int height, const ViewerSettings& viewer);  // index.html
 // What publishing found wrong, one line per problem in the words shown to the user.
 struct PublishOutcome {
-  bool written = false;   // false: a check failed before anything was written
-  QStringList problems;   // empty: everything was published
+  bool written = false;  // false: a check failed before anything was written
+  QStringList problems;  // empty: everything was published
 };
 
 // Replace what lies at the path itself (a file, or a symbolic link, which is never followed) and only
 // once the new content is complete; problem (optional) receives the line to show when they fail.
 bool WriteLines(const QString& path, const QStringList& lines, QString* problem = nullptr);
 bool CopyPublishedFile(const QString& source, const QString& destination,
-                       QString* problem = nullptr);  // true when copied or the same file; regular files only
-bool IsSameFile(const QString& first, const QString& second);  // same entry once the folders are resolved
+                       QString* problem = nullptr);             // true when copied or the same file; regular files only
+bool IsSameFile(const QString& first, const QString& second);   // same entry once the folders are resolved
 QStringList CheckPublishable(const PublishSettings& settings);  // what stops publishing before any write
 PublishOutcome Publish(const PublishSettings& settings, const ViewerSettings& viewer);  // checks, writes, copies
 QString PublishProblemsText(const PublishOutcome& outcome);  // the one message that reports them
-QString PublishedPagePath(const QString& destination);  // the index.html that "View html" opens
+QString PublishedPagePath(const QString& destination);       // the index.html that "View html" opens

@@ -35,8 +35,8 @@ QLabel* CKiroWizard::AddLabel(QWidget* parent, const QString& text, int x, int y
   return label;
 }
 
-QSpinBox* CKiroWizard::AddSpinBox(QWidget* parent, const char* name, int x, int y, int width, int minimum,
-                                  int maximum, int value) {
+QSpinBox* CKiroWizard::AddSpinBox(QWidget* parent, const char* name, int x, int y, int width, int minimum, int maximum,
+                                  int value) {
   QSpinBox* box = new QSpinBox(parent);
   box->setObjectName(QLatin1String(name));
   box->setRange(minimum, maximum);
@@ -161,9 +161,9 @@ void CKiroWizard::BuildPageOne() {
   AddLabel(PageOne, tr("Loader color"), 200, 120);
   const QColor loaderColor(96, 96, 96);
   m_loaderColor = AddSwatch(PageOne, "pageOneLoaderColor", 310, 120, loaderColor);
-  m_loaderColorButton = AddPickButton(PageOne, "pageOneLoaderColorButton", 370, 120,
-                                      tr("Pick up a color") + QLatin1Char('\n') + tr("Default: ") +
-                                          ColorText(loaderColor));
+  m_loaderColorButton =
+      AddPickButton(PageOne, "pageOneLoaderColorButton", 370, 120,
+                    tr("Pick up a color") + QLatin1Char('\n') + tr("Default: ") + ColorText(loaderColor));
 
   AddLabel(PageOne, tr("Z-buffer"), 20, 150);
   m_zBuffer = AddCheckBox(PageOne, "pageOneZBuffer", 150, false);
@@ -181,8 +181,8 @@ void CKiroWizard::BuildPageTwo() {
   mesh->setObjectName(QStringLiteral("meshGroup"));
   mesh->setGeometry(20, 20, 350, 210);
   AddLabel(mesh, tr("Render mode"), 20, 30);
-  m_renderMode = AddComboBox(mesh, "meshRenderMode", kControlX, 30,
-                             {tr("Dots"), tr("Wireframe"), tr("Solid"), tr("Texture")}, 3);
+  m_renderMode =
+      AddComboBox(mesh, "meshRenderMode", kControlX, 30, {tr("Dots"), tr("Wireframe"), tr("Solid"), tr("Texture")}, 3);
   AddLabel(mesh, tr("Shade mode"), 20, 60);
   m_shadeMode = AddComboBox(mesh, "meshShadeMode", kControlX, 60, {tr("None"), tr("Lambert"), tr("Gouraud")}, 2);
   AddLabel(mesh, tr("Cull mode"), 20, 90);
@@ -200,9 +200,9 @@ void CKiroWizard::BuildPageTwo() {
   AddLabel(light, tr("Color"), 20, 60);
   const QColor lightColor(255, 255, 255);
   m_lightColor = AddSwatch(light, "lightColor", kControlX, 60, lightColor);
-  m_lightColorButton = AddPickButton(light, "lightColorButton", 190, 60,
-                                     tr("Pick up a color") + QLatin1Char('\n') + tr("Default: ") +
-                                         ColorText(lightColor));
+  m_lightColorButton =
+      AddPickButton(light, "lightColorButton", 190, 60,
+                    tr("Pick up a color") + QLatin1Char('\n') + tr("Default: ") + ColorText(lightColor));
   AddLabel(light, tr("Near attenuation"), 20, 110);
   m_nearAttenuation = AddSpinBox(light, "lightNear", kControlX, 110, 60, -10000, 10000, 400);
   AddLabel(light, tr("Far attenuation"), 20, 140);
@@ -275,8 +275,8 @@ void CKiroWizard::BuildPageLast() {
   m_destination->setObjectName(QStringLiteral("lastDestination"));
   m_destination->setGeometry(kControlX, 50, 230, kRowHeight);
   m_destination->setFocusPolicy(Qt::ClickFocus);
-  m_destinationButton = AddPickButton(PageLast, "lastDestinationButton", 370, 50,
-                                      tr("Select the destination directory"));
+  m_destinationButton =
+      AddPickButton(PageLast, "lastDestinationButton", 370, 50, tr("Select the destination directory"));
 
   const QColor grey(128, 128, 128);
   const QString pickGrey = tr("Pick up a color") + QLatin1Char('\n') + tr("Default: ") + ColorText(grey);

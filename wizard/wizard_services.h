@@ -19,9 +19,9 @@ struct FileRequest {
 class WizardServices {
  public:
   virtual ~WizardServices() = default;
-  virtual QString AskFileName(const FileRequest& request) = 0;  // the chosen path, empty when cancelled
-  virtual QColor AskColor(const QColor& initial) = 0;           // the chosen colour, invalid when cancelled
-  virtual void OpenInBrowser(const QUrl& page) = 0;             // hands the page to the desktop, no shell
+  virtual QString AskFileName(const FileRequest& request) = 0;       // the chosen path, empty when cancelled
+  virtual QColor AskColor(const QColor& initial) = 0;                // the chosen colour, invalid when cancelled
+  virtual void OpenInBrowser(const QUrl& page) = 0;                  // hands the page to the desktop, no shell
   virtual void ShowError(QWidget* parent, const QString& text) = 0;  // one modal message, shown as plain text
 };
 

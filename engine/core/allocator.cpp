@@ -22,5 +22,4 @@ KIRO_API void *AllocateMemory(uint32_t size) { return g_source.allocate(size); }
 KIRO_API void *DbgAllocateMemory(uint32_t size) { return AllocateMemory(size); }
 KIRO_API void FreeMemory(void *block) { g_source.release(block); }
 KIRO_API void DbgFreeMemory(void *block) { FreeMemory(block); }
-
 }

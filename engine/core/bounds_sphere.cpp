@@ -1,7 +1,7 @@
 // Bounding spheres: the sphere around a set of points, and growing one sphere to enclose another.
 #include <cmath>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
@@ -38,9 +38,7 @@ void FitSphere(int32_t count, PositionOf positionOf, Vector3 *centre, float *far
 
 extern "C" {
 
-KIRO_API BVSphere *CreateBVSphere(void) {
-    return static_cast<BVSphere *>(AllocateMemory(sizeof(BVSphere)));
-}
+KIRO_API BVSphere *CreateBVSphere(void) { return static_cast<BVSphere *>(AllocateMemory(sizeof(BVSphere))); }
 
 KIRO_API void DeleteBVSphere(BVSphere *sphere) {
     if (sphere != nullptr) FreeMemory(sphere);
@@ -49,7 +47,8 @@ KIRO_API void DeleteBVSphere(BVSphere *sphere) {
 KIRO_API void ComputeBVSphere(BVSphere *sphere, const Vector3 *points, int32_t count) {
     if (count <= 0) return;
     float farthestSquared = 0.0f;
-    FitSphere(count, [points](int32_t i) { return points[i]; }, &sphere->centre, &farthestSquared);
+    FitSphere(
+        count, [points](int32_t i) { return points[i]; }, &sphere->centre, &farthestSquared);
     sphere->radius = farthestSquared != 0.0f ? CalcFastSqrt(farthestSquared) : 0.0f;
 }
 
@@ -89,8 +88,9 @@ KIRO_API void CreateMeshBVSphere(Mesh *mesh) {
     if (sphere == nullptr) return;
     const MeshVertex *vertices = mesh->vertices;
     float farthestSquared = 0.0f;
-    FitSphere(mesh->vertexCount, [vertices](int32_t i) { return vertices[i].modelPosition; }, &sphere->centre,
-              &farthestSquared);
+    FitSphere(
+        mesh->vertexCount, [vertices](int32_t i) { return vertices[i].modelPosition; }, &sphere->centre,
+        &farthestSquared);
     sphere->radius = farthestSquared != 0.0f ? std::sqrt(farthestSquared) : 0.0f;
     mesh->sphere = sphere;
 }

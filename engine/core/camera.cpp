@@ -1,7 +1,7 @@
 // Cameras: creation, deletion and the eye, target, roll, field of view and clipping planes.
 #include <cmath>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
 #include "core/object_name.h"
 #include "kiro/camera.h"
 #include "kiro/memory.h"

@@ -1,7 +1,8 @@
 // The camera's derived state: view matrix from eye, target and roll, and the focal length.
 #include <cmath>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
+#include "core/vector_maths.h"
 #include "kiro/camera.h"
 
 namespace {
@@ -16,19 +17,6 @@ void SetRow(Matrix3x4 *m, int row, float a, float b, float c) {
 }
 
 }  // namespace
-
-void MultiplyMatrix3x3(const Matrix3x4 *a, const Matrix3x4 *b, Matrix3x4 *out) {
-    // out may alias a or b: compute into a temporary first.
-    float r[3][3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = b->m[i][0] * a->m[0][j] + b->m[i][1] * a->m[1][j] + b->m[i][2] * a->m[2][j];
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) out->m[i][j] = r[i][j];
-    }
-}
 
 void UpdateCameraViewMatrix(Camera *camera) {
     Vector3 d = {camera->targetWorking.x - camera->eyeWorking.x, camera->targetWorking.y - camera->eyeWorking.y,
@@ -61,7 +49,7 @@ void UpdateCameraViewMatrix(Camera *camera) {
         SetRow(&rollMatrix, 0, cr, -sr, 0.0f);
         SetRow(&rollMatrix, 1, sr, cr, 0.0f);
         SetRow(&rollMatrix, 2, 0.0f, 0.0f, 1.0f);
-        MultiplyMatrix3x3(view, &rollMatrix, view);
+        MultiplyRotations(rollMatrix, *view, view);  // roll applied after the look rotation
     } else {
         // Looking straight up or down: the general formula would divide by zero.
         const float a = d.y < 0.0f ? -kHalfPi : kHalfPi;

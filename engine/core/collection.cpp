@@ -3,13 +3,11 @@
 
 #include <cstddef>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 
-bool IsValid(const Collection *collection) {
-    return collection != nullptr && collection->kind <= CollectionSortedHash;
-}
+bool IsValid(const Collection *collection) { return collection != nullptr && collection->kind <= CollectionSortedHash; }
 
 bool IsArrayKind(const Collection *collection) {
     return collection->kind == CollectionArray || collection->kind == CollectionSortedArray;

@@ -35,11 +35,11 @@ using CollectionReleaseFunc = void (*)(uintptr_t key);
 using CollectionVisitFunc = int32_t (*)(uintptr_t key, void *context);  // return 0 to stop the walk
 
 struct Collection {
-    CollectionNode **buckets;  // hash kinds: one chain head per bucket; array kinds: null
-    CollectionEntry *entries;  // array kinds: the entries in index order; hash kinds: null
+    CollectionNode **buckets;       // hash kinds: one chain head per bucket; array kinds: null
+    CollectionEntry *entries;       // array kinds: the entries in index order; hash kinds: null
     CollectionReleaseFunc release;  // sees the key of every entry the collection drops; may be null
-    int32_t capacity;     // array kinds: entries allocated; hash kinds: bucket slots
-    int32_t growStep;     // array kinds: the capacity given at creation; hash kinds: 0
+    int32_t capacity;               // array kinds: entries allocated; hash kinds: bucket slots
+    int32_t growStep;               // array kinds: the capacity given at creation; hash kinds: 0
     int32_t count;
     int32_t bucketCount;  // hash kinds: equal to the capacity
     uint32_t hashMask;    // hash kinds: (bucket count - 1) * 8
@@ -49,8 +49,8 @@ struct Collection {
 Collection *CreateCollection(int32_t capacity, uint32_t kind);  // null for capacity < 2, kind > 3 or no memory
 int32_t DeleteCollection(Collection *collection);               // release(key) for every entry, then frees all
 int32_t AddCollectionElement(Collection *collection, uintptr_t key, uintptr_t value);  // 1 added, 0 refused
-uintptr_t FindCollectionElement(Collection *collection, uintptr_t key);  // the key when present, else 0
-int32_t RemoveCollectionElement(Collection *collection, uintptr_t key);  // 1 when an entry was removed
+uintptr_t FindCollectionElement(Collection *collection, uintptr_t key);                // the key when present, else 0
+int32_t RemoveCollectionElement(Collection *collection, uintptr_t key);                // 1 when an entry was removed
 void ForEachCollectionElement(Collection *collection, CollectionVisitFunc visit, void *context);
 
 // The bucket slot of a key in a hash kind. The low three bits do not take part: keys are aligned pointers.

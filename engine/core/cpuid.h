@@ -9,6 +9,6 @@ struct CpuidResult {
 
 using CpuidSource = CpuidResult (*)(uint32_t leaf);
 
-CpuidResult ReadCpuid(uint32_t leaf);               // asks the current source
-CpuidSource SetCpuidSource(CpuidSource source);     // nullptr restores the real instruction; returns the previous source
-void ResetProcessorDetection();                     // forgets the detection so that the next query runs it again
+CpuidResult ReadCpuid(uint32_t leaf);            // asks the current source
+CpuidSource SetCpuidSource(CpuidSource source);  // nullptr restores the real instruction; returns the previous source
+void ResetProcessorDetection();                  // forgets the detection so that the next query runs it again

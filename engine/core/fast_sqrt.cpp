@@ -5,8 +5,9 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 
 namespace {
 

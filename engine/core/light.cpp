@@ -1,10 +1,10 @@
 // Omni and directional lights: creation, deletion, colour, intensity, attenuation and switches.
-#include "core/camera.h"
-#include "core/light.h"
+#include "kiro/light.h"
+#include "core/camera_internal.h"
+#include "core/light_internal.h"
 #include "core/lit_mesh_registry.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"
-#include "kiro/light.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
 

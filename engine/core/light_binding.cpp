@@ -1,5 +1,5 @@
 // The light tables of meshes: which lights shine on which mesh, maintained for whole hierarchies.
-#include "core/light.h"
+#include "core/light_internal.h"
 #include "core/scene_internal.h"
 #include "kiro/light.h"
 #include "kiro/list.h"

@@ -51,5 +51,4 @@ KIRO_API int32_t GetListElementIndex(List *list, void *item) {
     }
     return -1;
 }
-
 }

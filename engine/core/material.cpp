@@ -20,11 +20,11 @@ float ClampColorComponent(float value) {
 
 float *SelectColor(Material *material, uint32_t which) {
     switch (which) {
-        case MaterialColorAmbient: return material->ambient;
-        case MaterialColorDiffuse: return material->diffuse;
-        case MaterialColorEmissive: return material->emissive;
-        case MaterialColorSpecular: return material->specular;
-        default: return nullptr;
+    case MaterialColorAmbient: return material->ambient;
+    case MaterialColorDiffuse: return material->diffuse;
+    case MaterialColorEmissive: return material->emissive;
+    case MaterialColorSpecular: return material->specular;
+    default: return nullptr;
     }
 }
 
@@ -47,7 +47,8 @@ KIRO_API Material *CreateMaterial(const Material *templ) {
 KIRO_API void DeleteMaterial(Material *material) {
     if (material == nullptr) return;
     // No scene may keep listing a freed material.
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) RemoveMaterialFromScene(scene, material);
+    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next)
+        RemoveMaterialFromScene(scene, material);
     ReleaseOwnedTextureSlots(material);
     FreeMemory(material);
 }
@@ -111,7 +112,8 @@ KIRO_API uint32_t GetMaterialAlphaMode(Material *material) { return material->al
 
 KIRO_API void SetMaterialRenderMode(Material *material, int32_t mode) {
     const uint32_t bits = static_cast<uint32_t>(mode);
-    material->flags = (material->flags & ~static_cast<uint32_t>(MeshFlagAntialiasedWire)) | (bits & MeshFlagAntialiasedWire);
+    material->flags =
+        (material->flags & ~static_cast<uint32_t>(MeshFlagAntialiasedWire)) | (bits & MeshFlagAntialiasedWire);
     if ((bits & MeshRenderModeMask) != 0) {
         material->flags = (material->flags & ~static_cast<uint32_t>(MeshRenderModeMask)) | (bits & MeshRenderModeMask);
     }
@@ -136,5 +138,4 @@ KIRO_API void SetMaterialCullMode(Material *material, uint32_t mode) {
 KIRO_API uint32_t GetMaterialCullMode(Material *material) { return material->flags & MeshCullMask; }
 
 KIRO_API char *SetMaterialName(Material *material, const char *name) { return StoreObjectName(material->name, name); }
-
 }

@@ -1,6 +1,6 @@
 // Which material each polygon side of a mesh is drawn with.
 #include "core/hierarchy.h"
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 
@@ -73,5 +73,4 @@ KIRO_API void RemoveMaterialFromMesh(Material *material, Mesh *mesh) {
         if (polygon.backMaterial == material) polygon.backMaterial = &mesh->defaultMaterial;
     }
 }
-
 }

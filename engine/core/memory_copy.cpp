@@ -11,17 +11,17 @@
 
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 
 constexpr uint32_t kBlockBytes = 64;
 constexpr uint32_t kWideMinimumBytes = 32768;
-constexpr uint32_t kNoAlignAbove = 32768;        // the window (32768, 65536] copies unaligned
+constexpr uint32_t kNoAlignAbove = 32768;  // the window (32768, 65536] copies unaligned
 constexpr uint32_t kNoAlignUpTo = 65536;
-constexpr uint32_t kInCacheBlockLimit = 1024;    // below 64 KB
-constexpr uint32_t kUncachedBlockLimit = 3152;   // below 197 KB
-constexpr uint32_t kTouchBlocks = 128;           // 8192 source bytes touched per round
+constexpr uint32_t kInCacheBlockLimit = 1024;   // below 64 KB
+constexpr uint32_t kUncachedBlockLimit = 3152;  // below 197 KB
+constexpr uint32_t kTouchBlocks = 128;          // 8192 source bytes touched per round
 constexpr uintptr_t kPrefetchDistance = 568;
 
 // A 64-byte block held in four SSE registers between its loads and its stores.
@@ -143,7 +143,8 @@ void CopyStreaming(uint8_t *dest, const uint8_t *src, uint32_t n) {
                 StoreBlock(dest, LoadBlock(src));
             }
         } else if (blocks < kUncachedBlockLimit) {
-            ForAlignment(dest, CopyStreamingBlocks<StreamAlignment::Sixteen>, CopyStreamingBlocks<StreamAlignment::Eight>,
+            ForAlignment(dest, CopyStreamingBlocks<StreamAlignment::Sixteen>,
+                         CopyStreamingBlocks<StreamAlignment::Eight>,
                          CopyStreamingBlocks<StreamAlignment::None>)(dest, src, blocks);
         } else {
             ForAlignment(dest, CopyTouchedBlocks<StreamAlignment::Sixteen>, CopyTouchedBlocks<StreamAlignment::Eight>,

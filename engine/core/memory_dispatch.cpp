@@ -1,5 +1,5 @@
 // The feature word that picks the fill and copy paths, set once while the library loads.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/processor.h"
 
 uint32_t CpuFeatureFlags = 0;

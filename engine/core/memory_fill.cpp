@@ -8,7 +8,7 @@
 
 #include <emmintrin.h>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 

@@ -11,10 +11,10 @@ namespace {
 
 constexpr uint32_t kTriangleFlags = MeshRenderSolid | PolygonEdgeVisible01 | PolygonEdgeVisible12 |
                                     PolygonEdgeVisible20 | MeshFlagAntialiasedWire | MeshShadeGouraud;  // 0x700E47
-constexpr uint32_t kQuadFirstFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible01);   // 0x700C47
-constexpr uint32_t kQuadSecondFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible20);  // 0x700647
-constexpr uint32_t kVertexDirty = MeshDirtyBox | MeshDirtyNormals | MeshDirtyGeometry;                 // 26
-constexpr uint32_t kPolygonDirty = MeshDirtyDegenerate | MeshDirtyNormals | MeshDirtyGeometry;         // 28
+constexpr uint32_t kQuadFirstFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible01);     // 0x700C47
+constexpr uint32_t kQuadSecondFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible20);    // 0x700647
+constexpr uint32_t kVertexDirty = MeshDirtyBox | MeshDirtyNormals | MeshDirtyGeometry;                  // 26
+constexpr uint32_t kPolygonDirty = MeshDirtyDegenerate | MeshDirtyNormals | MeshDirtyGeometry;          // 28
 
 bool IsVertexIndex(const Mesh *mesh, int32_t index) { return index >= 0 && index < mesh->vertexCount; }
 
@@ -122,7 +122,8 @@ KIRO_API int32_t SetMeshQuadPolygon(Mesh *mesh, int32_t index, int32_t a, int32_
     return 1;
 }
 
-KIRO_API void SetMeshTriTexCoords(Mesh *mesh, int32_t index, float ua, float va, float ub, float vb, float uc, float vc) {
+KIRO_API void SetMeshTriTexCoords(Mesh *mesh, int32_t index, float ua, float va, float ub, float vb, float uc,
+                                  float vc) {
     if (index < 0 || index >= mesh->polygonCount) return;
     MeshPolygon *polygon = &mesh->polygons[index];
     // The corners follow the stored (reversed) vertex order.
@@ -132,8 +133,8 @@ KIRO_API void SetMeshTriTexCoords(Mesh *mesh, int32_t index, float ua, float va,
     polygon->flags |= MeshTextureMask;
 }
 
-KIRO_API void SetMeshQuadTexCoords(Mesh *mesh, int32_t index, float ua, float va, float ub, float vb, float uc, float vc,
-                                   float ud, float vd) {
+KIRO_API void SetMeshQuadTexCoords(Mesh *mesh, int32_t index, float ua, float va, float ub, float vb, float uc,
+                                   float vc, float ud, float vd) {
     if (index < 0 || index >= mesh->polygonCount - 1) return;
     MeshPolygon *first = &mesh->polygons[index];  // stored d, b, a
     SetCornerUV(&first->corners[0], ud, vd);
@@ -146,5 +147,4 @@ KIRO_API void SetMeshQuadTexCoords(Mesh *mesh, int32_t index, float ua, float va
     SetCornerUV(&second->corners[2], ub, vb);
     second->flags |= MeshTextureMask;
 }
-
 }

@@ -9,5 +9,4 @@ KIRO_API int32_t AssignVertexInfluence(Mesh *, int32_t, int32_t, float) { return
 KIRO_API int32_t CheckWeightedVertices(Mesh *) { return 1; }
 KIRO_API void RemoveVertexInfluence(Mesh *, int32_t, int32_t) {}
 KIRO_API int32_t IsEngine3DTrueColor(void) { return 1; }
-
 }

@@ -72,7 +72,6 @@ void ReleaseMeshStorage(Mesh *mesh) {
     FreeMemory(mesh);
 }
 
-
 void FreeMeshRecord(Mesh *mesh) {
     if (mesh->userObject != nullptr) return;  // the client still holds it
     ReleaseMeshStorage(mesh);
@@ -154,5 +153,4 @@ KIRO_API void DeleteMesh(Mesh *mesh) {
     mesh->userObject = nullptr;  // a client object does not keep a deleted mesh alive
     FreeMeshRecord(mesh);
 }
-
 }

@@ -1,7 +1,7 @@
 // Render, shade and cull modes, visibility and picking of meshes, applied down whole hierarchies.
+#include "kiro/mesh_modes.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
-#include "kiro/mesh_modes.h"
 
 namespace {
 
@@ -78,7 +78,9 @@ KIRO_API void SetMeshCullMode(Mesh *mesh, uint32_t mode) { ChangeHierarchy(&mesh
 KIRO_API uint32_t GetMeshCullMode(Mesh *mesh) { return mesh->flags & MeshCullMask; }
 
 // Only exactly 1 switches picking on; any other value, 2 included, switches it off.
-KIRO_API void SetMeshPickable(Mesh *mesh, int32_t on) { ChangeHierarchy(&mesh->node, ChangePickable, on == 1 ? 1u : 0u); }
+KIRO_API void SetMeshPickable(Mesh *mesh, int32_t on) {
+    ChangeHierarchy(&mesh->node, ChangePickable, on == 1 ? 1u : 0u);
+}
 KIRO_API int32_t IsMeshPickable(Mesh *mesh) { return (mesh->flags & MeshFlagPickable) != 0 ? 1 : 0; }
 
 KIRO_API void HideMesh(Mesh *mesh) { ChangeHierarchy(&mesh->node, ChangeHidden, 1u); }

@@ -24,19 +24,13 @@ void SetRotation(Matrix3x4 *m, const float r[3][3]) {
 void ComposeWithParent(Mesh *mesh, const Mesh *parent) {
     const Matrix3x4 &p = parent->worldMatrix;
     Matrix3x4 &w = mesh->worldMatrix;
-    float rotation[3][3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            rotation[i][j] = p.m[i][0] * w.m[0][j] + p.m[i][1] * w.m[1][j] + p.m[i][2] * w.m[2][j];
-        }
-    }
     const float local[3] = {w.m[0][3] - parent->modelMatrix.m[0][3], w.m[1][3] - parent->modelMatrix.m[1][3],
                             w.m[2][3] - parent->modelMatrix.m[2][3]};
     float translation[3];
     for (int i = 0; i < 3; ++i) {
         translation[i] = p.m[i][0] * local[0] + p.m[i][1] * local[1] + p.m[i][2] * local[2] + p.m[i][3];
     }
-    SetRotation(&w, rotation);
+    MultiplyRotations(p, w, &w);
     for (int i = 0; i < 3; ++i) w.m[i][3] = translation[i];
 }
 

@@ -187,5 +187,4 @@ KIRO_API Mesh *ValidateMesh(Mesh *mesh) {
     }
     return target;
 }
-
 }

@@ -83,7 +83,8 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
         FreeMemory(parent->children);
         parent->children = nullptr;
     } else {
-        auto **children = static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(count * sizeof(NodeHeader *))));
+        auto **children =
+            static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(count * sizeof(NodeHeader *))));
         if (children != nullptr) {
             std::memcpy(children, parent->children, slot * sizeof(NodeHeader *));
             std::memcpy(children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
@@ -116,7 +117,6 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
     if (!IsMeshAssigned(childMesh)) GiveMeshOwnRenderBuffer(childMesh);
     return 1;
 }
-
 }
 
 void DeleteNodeChildren(NodeHeader *node) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 #include "kiro/normals.h"
@@ -25,10 +25,10 @@ void *AllocateArray(size_t count, size_t elementSize) {
 
 // Working memory of one computation, freed as a whole.
 struct Scratch {
-    Vector3 *normals = nullptr;        // room for three normals per polygon, the most there can be
+    Vector3 *normals = nullptr;          // room for three normals per polygon, the most there can be
     uint32_t *normalOfVertex = nullptr;  // lookup of the current group: vertex index -> normal index + 1
-    uint32_t *keys = nullptr;          // smoothing group per polygon
-    uint32_t *order = nullptr;         // polygons by ascending group, then index
+    uint32_t *keys = nullptr;            // smoothing group per polygon
+    uint32_t *order = nullptr;           // polygons by ascending group, then index
 
     bool Allocate(int32_t polygonCount, int32_t vertexCount) {
         const size_t polygons = static_cast<size_t>(polygonCount);

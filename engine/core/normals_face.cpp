@@ -1,5 +1,5 @@
 // Face normals and plane constants of a mesh's polygons.
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/mesh.h"
 #include "kiro/normals.h"
 

@@ -1,5 +1,5 @@
 // Integer tests for texture sizes.
-#include "core/quaternion.h"
+#include "core/power_of_two.h"
 
 namespace {
 

@@ -113,7 +113,7 @@ KIRO_API Mesh *ChCubeCreate(float size, float radius, const Vector3 *scale, int3
     const Vector3 s = PrimitiveScale(scale);
     const ChamferLayout layout{segments, 4 * segments * (segments + 1) + 4};
     const float inner = size - 2.0f * radius;
-    const float hi = inner * 0.5f;   // half the flat edge
+    const float hi = inner * 0.5f;  // half the flat edge
     const float hs = size * 0.5f;
 
     auto put = [&](int32_t index, float x, float y, float z) { SetMeshVertex(mesh, index, x * s.x, y * s.y, z * s.z); };
@@ -149,14 +149,26 @@ KIRO_API Mesh *ChCubeCreate(float size, float radius, const Vector3 *scale, int3
     };
     const FlatFace flats[6] = {
         {0, 1, 2, 3, {0, 0, 1, 0, 1, 1, 0, 1}},
-        {layout.Front(S32, 2, S32), layout.Back(S32, 2, S32), layout.Back(S32, 3, 0), layout.Front(S32, 3, 0),
+        {layout.Front(S32, 2, S32),
+         layout.Back(S32, 2, S32),
+         layout.Back(S32, 3, 0),
+         layout.Front(S32, 3, 0),
          {0, 0, 1, 0, 1, 1, 0, 1}},
         {layout.half + 3, layout.half + 2, layout.half + 1, layout.half, {0, 1, 1, 1, 1, 0, 0, 0}},
-        {layout.Front(S32, 4, S32), layout.Back(S32, 4, S32), layout.Back(S32, 1, 0), layout.Front(S32, 1, 0),
+        {layout.Front(S32, 4, S32),
+         layout.Back(S32, 4, S32),
+         layout.Back(S32, 1, 0),
+         layout.Front(S32, 1, 0),
          {0, 1, 1, 1, 1, 0, 0, 0}},
-        {layout.Front(S32, 1, S32), layout.Back(S32, 1, S32), layout.Back(S32, 2, 0), layout.Front(S32, 2, 0),
+        {layout.Front(S32, 1, S32),
+         layout.Back(S32, 1, S32),
+         layout.Back(S32, 2, 0),
+         layout.Front(S32, 2, 0),
          {0, 1, 0, 0, 1, 0, 1, 1}},
-        {layout.Front(S32, 3, S32), layout.Back(S32, 3, S32), layout.Back(S32, 4, 0), layout.Front(S32, 4, 0),
+        {layout.Front(S32, 3, S32),
+         layout.Back(S32, 3, S32),
+         layout.Back(S32, 4, 0),
+         layout.Front(S32, 4, 0),
          {1, 0, 1, 1, 0, 1, 0, 0}},
     };
     for (int32_t f = 0; f < 6; ++f) {
@@ -171,8 +183,8 @@ KIRO_API Mesh *ChCubeCreate(float size, float radius, const Vector3 *scale, int3
     WriteChamferHalf(out, layout, true);
     for (int32_t a = 1; a <= 4; ++a) {
         for (int32_t t = 0; t < S32; ++t) {
-            out.Quad(layout.Front(S32, a, t), layout.Back(S32, a, t), layout.Back(S32, a, t + 1), layout.Front(S32, a, t + 1),
-                     false);
+            out.Quad(layout.Front(S32, a, t), layout.Back(S32, a, t), layout.Back(S32, a, t + 1),
+                     layout.Front(S32, a, t + 1), false);
         }
     }
     return FinishPrimitive(mesh, PrimitiveWord::Cube, MeshKindRigid);

@@ -20,8 +20,8 @@ class FanWriter {
 public:
     FanWriter(Mesh *mesh, uint32_t color, int32_t segments) : mesh_(mesh), color_(color), segments_(segments) {}
 
-    int32_t Write(int32_t polygon, int32_t hub, int32_t first, const char *order, const char *closingOrder, int32_t group,
-                  float hubV, float rimV) {
+    int32_t Write(int32_t polygon, int32_t hub, int32_t first, const char *order, const char *closingOrder,
+                  int32_t group, float hubV, float rimV) {
         FractionStepper u(segments_, 1.0f);
         for (int32_t j = 0; j < segments_; ++j, u.Advance()) {
             const int32_t low = first + j;
@@ -144,10 +144,10 @@ KIRO_API Mesh *TubeCreate(float radius1, float radius2, float height, const Vect
     WriteRing(mesh, 3 * n, n, radius1, bottom, sc);
 
     const Winding w = radius1 < radius2 ? Winding::TurnedOver : Winding::AsListed;
-    int32_t polygon = WriteBand(mesh, 0, 0, n, n, color, 0, 1.0f, 0.0f, w);          // top annulus
-    polygon = WriteBand(mesh, polygon, 3 * n, 2 * n, n, color, 0, 0.0f, 1.0f, w);    // bottom annulus
-    polygon = WriteBand(mesh, polygon, n, 3 * n, n, color, 1, 0.0f, 1.0f, w);        // wall of radius 1
-    WriteBand(mesh, polygon, 2 * n, 0, n, color, 1, 1.0f, 0.0f, w);                  // wall of radius 2
+    int32_t polygon = WriteBand(mesh, 0, 0, n, n, color, 0, 1.0f, 0.0f, w);        // top annulus
+    polygon = WriteBand(mesh, polygon, 3 * n, 2 * n, n, color, 0, 0.0f, 1.0f, w);  // bottom annulus
+    polygon = WriteBand(mesh, polygon, n, 3 * n, n, color, 1, 0.0f, 1.0f, w);      // wall of radius 1
+    WriteBand(mesh, polygon, 2 * n, 0, n, color, 1, 1.0f, 0.0f, w);                // wall of radius 2
     return FinishPrimitive(mesh, PrimitiveWord::Tube, MeshKindRigid);
 }
 

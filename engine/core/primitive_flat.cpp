@@ -88,7 +88,8 @@ KIRO_API Mesh *DiskCreate(float radius, const Vector3 *scale, int32_t segments, 
     return FinishPrimitive(mesh, PrimitiveWord::Disk, MeshKindRigid);
 }
 
-KIRO_API Mesh *RingCreate(float outerRadius, float innerRadius, const Vector3 *scale, int32_t segments, uint32_t color) {
+KIRO_API Mesh *RingCreate(float outerRadius, float innerRadius, const Vector3 *scale, int32_t segments,
+                          uint32_t color) {
     if (!IsPositive(outerRadius) || !IsPositive(innerRadius) || !(innerRadius < outerRadius) || segments < 4) {
         return nullptr;
     }

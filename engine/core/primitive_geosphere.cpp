@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/primitive_build.h"
+#include "core/vector_maths.h"
 #include "kiro/primitives.h"
 #include "kiro/uvmapper.h"
 
@@ -30,8 +31,8 @@ constexpr Edge kOctahedronEdges[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {5, 1}, {5,
 constexpr Face kOctahedronFaces[] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1},
                                      {5, 2, 1}, {5, 3, 2}, {5, 4, 3}, {5, 1, 4}};
 constexpr Edge kIcosahedronEdges[] = {
-    {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1},
-    {1, 6}, {2, 7}, {3, 8}, {4, 9}, {5, 10}, {1, 10}, {2, 6}, {3, 7}, {4, 8}, {5, 9},
+    {0, 1}, {0, 2}, {0, 3}, {0, 4},  {0, 5},  {1, 2},  {2, 3},  {3, 4},  {4, 5},  {5, 1},
+    {1, 6}, {2, 7}, {3, 8}, {4, 9},  {5, 10}, {1, 10}, {2, 6},  {3, 7},  {4, 8},  {5, 9},
     {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 6}, {11, 6}, {11, 7}, {11, 8}, {11, 9}, {11, 10},
 };
 constexpr Face kIcosahedronFaces[] = {
@@ -75,12 +76,12 @@ void WriteBaseVertices(Mesh *mesh, int32_t base, float r) {
 
 // Appends the steps - 1 points of the great arc from a to b, starting at vertex index next.
 void WriteArc(Mesh *mesh, int32_t next, Vector3 a, Vector3 b, int32_t steps) {
-    const float aa = a.x * a.x + a.y * a.y + a.z * a.z;
+    const float aa = Dot(a, a);
     if (aa == 0.0f) {
         for (int32_t i = 1; i < steps; ++i) SetMeshVertex(mesh, next++, a.x, a.y, a.z);
         return;
     }
-    float c = (a.x * b.x + a.y * b.y + a.z * b.z) / aa;
+    float c = Dot(a, b) / aa;
     c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
     const float t = std::atan2(std::sqrt((1.0f - c) * (1.0f + c)), c);
     const float sinT = std::sin(t);
@@ -139,7 +140,8 @@ extern "C" {
 
 // A frequency below 1 describes no mesh and is refused, like the other counts.
 KIRO_API Mesh *GeoSphereCreate(float radius, const Vector3 *scale, int32_t frequency, uint32_t color, int32_t base) {
-    if (!IsPositive(radius) || base < GeoSphereTetrahedron || base > GeoSphereIcosahedron || frequency < 1) return nullptr;
+    if (!IsPositive(radius) || base < GeoSphereTetrahedron || base > GeoSphereIcosahedron || frequency < 1)
+        return nullptr;
     const BaseSolid &solid = kBaseSolids[base];
     const int64_t n = frequency;
     Mesh *mesh = CreatePrimitiveMesh(solid.faceCount * n * n / 2 + 2, solid.faceCount * n * n, color);
@@ -154,7 +156,8 @@ KIRO_API Mesh *GeoSphereCreate(float radius, const Vector3 *scale, int32_t frequ
     }
     for (int32_t f = 0; f < solid.faceCount; ++f) {
         for (int32_t i = 2; i < frequency; ++i) {
-            WriteArc(mesh, layout.At(f, i, 1), PositionOf(mesh, layout.At(f, i, 0)), PositionOf(mesh, layout.At(f, i, i)), i);
+            WriteArc(mesh, layout.At(f, i, 1), PositionOf(mesh, layout.At(f, i, 0)),
+                     PositionOf(mesh, layout.At(f, i, i)), i);
         }
     }
 
@@ -162,8 +165,8 @@ KIRO_API Mesh *GeoSphereCreate(float radius, const Vector3 *scale, int32_t frequ
     for (int32_t f = 0; f < solid.faceCount; ++f) {
         for (int32_t i = 0; i < frequency; ++i) {
             for (int32_t j = 0; j <= i; ++j) {
-                SetMeshTriPolygon(mesh, polygon++, layout.At(f, i + 1, j + 1), layout.At(f, i + 1, j), layout.At(f, i, j),
-                                  color, 0);
+                SetMeshTriPolygon(mesh, polygon++, layout.At(f, i + 1, j + 1), layout.At(f, i + 1, j),
+                                  layout.At(f, i, j), color, 0);
                 if (j < i) {
                     SetMeshTriPolygon(mesh, polygon++, layout.At(f, i, j + 1), layout.At(f, i + 1, j + 1),
                                       layout.At(f, i, j), color, 0);

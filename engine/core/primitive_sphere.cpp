@@ -57,7 +57,8 @@ int32_t WriteDomePolygons(Mesh *mesh, const DomeShape &shape, uint32_t color, in
         for (int32_t j = 0; j < s; ++j, u.Advance()) {
             const int32_t next = j == s - 1 ? 0 : j + 1;
             SetMeshQuadPolygon(mesh, polygon, first + j, first + next, first + s + next, first + s + j, color, 0);
-            SetMeshQuadTexCoords(mesh, polygon, u.Current(), vTop, u.Next(), vTop, u.Next(), vBottom, u.Current(), vBottom);
+            SetMeshQuadTexCoords(mesh, polygon, u.Current(), vTop, u.Next(), vTop, u.Next(), vBottom, u.Current(),
+                                 vBottom);
             polygon += 2;
         }
     }

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "core/cpuid.h"
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/processor.h"
 
 namespace {
@@ -59,7 +59,10 @@ Model IntelModel(uint32_t family, uint32_t model) {
         switch (model) {
         case 1: return {PROCESSOR_TYPE_PENTIUM_PRO, "Pentium Pro"};
         case 3: return {PROCESSOR_TYPE_PENTIUM_II, "Pentium II, model 3"};
-        case 5: case 7: case 8: case 11: return {PROCESSOR_TYPE_PENTIUM_III, "Pentium III"};
+        case 5:
+        case 7:
+        case 8:
+        case 11: return {PROCESSOR_TYPE_PENTIUM_III, "Pentium III"};
         case 9: return {PROCESSOR_TYPE_PENTIUM_III, "Pentium M"};
         case 10: return {PROCESSOR_TYPE_PENTIUM_III, "Pentium III Xeon"};
         default: return {PROCESSOR_TYPE_INTEL, "Unknown processor"};
@@ -193,5 +196,4 @@ KIRO_API uint32_t ProcessorGetFeatures(int32_t feature) {
     default: return 0;
     }
 }
-
 }

@@ -9,8 +9,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kInversePi = 0.31830987f;
 
-inline float Dot(const Quaternion &a, const Quaternion &b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 inline Quaternion AxisAsQuaternion(const Vector3 &axis) { return {axis.x, axis.y, axis.z, 0.0f}; }
 
 inline Quaternion Multiply(const Quaternion &a, const Quaternion &b) {
@@ -26,7 +24,8 @@ inline Quaternion Slerp(const Quaternion &a, const Quaternion &b, float t) {
 }
 
 // slerp(slerp(p, q, t), slerp(a, b, t), 2t(1 - t)): the squad blend of one segment.
-inline Quaternion SquadBlend(const Quaternion &p, const Quaternion &q, const Quaternion &a, const Quaternion &b, float t) {
+inline Quaternion SquadBlend(const Quaternion &p, const Quaternion &q, const Quaternion &a, const Quaternion &b,
+                             float t) {
     return Slerp(Slerp(p, q, t), Slerp(a, b, t), 2.0f * t * (1.0f - t));
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kiro/maths.h"
+#include "core/vector_maths.h"
 
 // How a spherical blend of two quaternions runs, from their dot product c.
 enum class SlerpPath : int32_t {
@@ -18,12 +18,12 @@ enum class SlerpPath : int32_t {
 
 struct SlerpSetUp {
     SlerpPath path;
-    float omega;     // the angle between the two (Arc)
+    float omega;  // the angle between the two (Arc)
     float sinOmega;
 };
 
 inline SlerpSetUp MakeSlerpSetUp(const Quaternion &a, const Quaternion &b) {
-    const float c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const float c = Dot(a, b);
     if (c + 1.0f <= 1e-6f) return SlerpSetUp{SlerpPath::Opposite, 0.0f, 0.0f};
     if (1.0f - c <= 1e-6f) return SlerpSetUp{SlerpPath::Near, 0.0f, 0.0f};
     const float omega = std::atan2(std::sqrt((1.0f + c) * (1.0f - c)), c);

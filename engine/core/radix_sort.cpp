@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "core/radix_sort.h"
 #include "kiro/render_queue.h"
 #include "kiro/sort.h"
@@ -169,7 +169,8 @@ KIRO_API void RadixLongSorter(int32_t n, const uint32_t *keys, uint32_t *indices
         }
     }
     if (count == 0 || ascending) return;
-    RunPasses(count, indices, signedKeys ? KeyOrder::Signed : KeyOrder::Unsigned, [keys](uint32_t i) { return keys[i]; });
+    RunPasses(count, indices, signedKeys ? KeyOrder::Signed : KeyOrder::Unsigned,
+              [keys](uint32_t i) { return keys[i]; });
 }
 
 KIRO_API void RadixFloatSorter(int32_t n, const float *keys, uint32_t *indices) {
@@ -198,5 +199,4 @@ KIRO_API void RadixQueueSorter(int32_t n, const RenderQueueEntry *entries, uint3
     RunPasses(count, order, KeyOrder::Float,
               [entries](uint32_t i) { return std::bit_cast<uint32_t>(entries[i].depthKey); });
 }
-
 }

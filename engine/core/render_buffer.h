@@ -6,8 +6,8 @@
 #include "kiro/render_queue.h"
 
 struct RenderBuffer {
-    uint32_t *block;           // the order array at the start of the block, null for count 0
-    RenderQueueEntry *queue;   // the first queue slot, just past the order array
+    uint32_t *block;          // the order array at the start of the block, null for count 0
+    RenderQueueEntry *queue;  // the first queue slot, just past the order array
 };
 
 // Allocates count order indices (written as the identity) followed by count queue slots, the queue

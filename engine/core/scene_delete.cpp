@@ -92,5 +92,4 @@ KIRO_API void DeleteWholeScene(Scene *scene) {
     }
     FreeSceneRecord(scene);
 }
-
 }

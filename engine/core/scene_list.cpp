@@ -102,7 +102,8 @@ void RebuildSceneNodeArrays(Scene *scene) {
 
 void MarkSceneReady(Scene *scene) {
     const bool queueReady = scene->totalPolygonCount == 0 || scene->polygonBuffer != nullptr;
-    const bool nodesReady = scene->meshes.count == 0 || (scene->nodeDepthKeys != nullptr && scene->nodeOrder != nullptr);
+    const bool nodesReady =
+        scene->meshes.count == 0 || (scene->nodeDepthKeys != nullptr && scene->nodeOrder != nullptr);
     if (queueReady && nodesReady) scene->flags |= SceneFlagReady;
 }
 
@@ -122,5 +123,4 @@ KIRO_API Scene *CreateScene(void) {
     LinkScene(scene);
     return scene;
 }
-
 }

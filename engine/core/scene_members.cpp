@@ -77,7 +77,8 @@ KIRO_API int32_t AssignLightToScene(Scene *scene, Light *light, uint32_t options
     if (GetSceneLightIndex(scene, light) >= 0) return 0;
     if (!AppendMember(&scene->lights, light)) return 0;
     if ((options & SceneBindLights) != 0) {
-        for (int32_t i = 0; i < scene->meshes.count; ++i) AssignLightToMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
+        for (int32_t i = 0; i < scene->meshes.count; ++i)
+            AssignLightToMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
     }
     return 1;
 }
@@ -89,7 +90,8 @@ KIRO_API int32_t RemoveLightFromScene(Scene *scene, Light *light) {
     }
     if (GetSceneLightIndex(scene, light) < 0) return 0;
     RemoveListElement(&scene->lights, light);
-    for (int32_t i = 0; i < scene->meshes.count; ++i) RemoveLightFromMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
+    for (int32_t i = 0; i < scene->meshes.count; ++i)
+        RemoveLightFromMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
     return 1;
 }
 
@@ -112,5 +114,4 @@ KIRO_API void SetSceneViewport(Scene *scene, Viewport *viewport) {
 }
 
 KIRO_API Viewport *GetSceneViewport(Scene *scene) { return scene->viewport; }
-
 }

@@ -24,7 +24,8 @@ KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
     DropMeshRenderBuffer(root);  // inside a scene the mesh is queued into the scene's buffer
     RebuildSceneNodeArrays(scene);
     if ((options & SceneBindLights) != 0) {
-        for (int32_t i = 0; i < scene->lights.count; ++i) AssignLightToMesh(static_cast<Light *>(scene->lights.items[i]), root);
+        for (int32_t i = 0; i < scene->lights.count; ++i)
+            AssignLightToMesh(static_cast<Light *>(scene->lights.items[i]), root);
     }
     MarkSceneReady(scene);
     return root;
@@ -32,7 +33,8 @@ KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
 
 KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) {
     if (scene == nullptr) {
-        for (Scene *each = GetFirstScene(); each != nullptr; each = each->next) RemoveMeshFromScene(each, mesh, options);
+        for (Scene *each = GetFirstScene(); each != nullptr; each = each->next)
+            RemoveMeshFromScene(each, mesh, options);
         return 1;
     }
     if (GetSceneMeshIndex(scene, mesh) < 0) return 0;  // a mesh below another mesh is never removed this way
@@ -43,7 +45,8 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
     RemoveListElement(&scene->meshes, mesh);
     RebuildSceneNodeArrays(scene);
     if ((options & SceneBindLights) != 0) {
-        for (int32_t i = 0; i < scene->lights.count; ++i) RemoveLightFromMesh(static_cast<Light *>(scene->lights.items[i]), mesh);
+        for (int32_t i = 0; i < scene->lights.count; ++i)
+            RemoveLightFromMesh(static_cast<Light *>(scene->lights.items[i]), mesh);
     }
     if (!IsMeshAssigned(mesh)) GiveMeshOwnRenderBuffer(mesh);
     MarkSceneReady(scene);
@@ -58,5 +61,4 @@ KIRO_API int32_t IsMeshAssigned(Mesh *mesh) {
 }
 
 KIRO_API int32_t IsMeshAssignedToScene(Mesh *mesh) { return IsMeshAssigned(mesh); }
-
 }

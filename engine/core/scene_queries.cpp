@@ -1,5 +1,5 @@
 // Counts of a scene's members and searches by index or name.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
@@ -36,15 +36,20 @@ KIRO_API int32_t GetSceneNumberOfVisibleMeshes(Scene *scene) { return scene->vis
 
 KIRO_API int32_t GetSceneTotalNumberOfMeshes(Scene *scene) {
     int32_t nodes = 0;
-    for (int32_t i = 0; i < scene->meshes.count; ++i) nodes += CountNodeSubtree(&static_cast<Mesh *>(scene->meshes.items[i])->node);
+    for (int32_t i = 0; i < scene->meshes.count; ++i)
+        nodes += CountNodeSubtree(&static_cast<Mesh *>(scene->meshes.items[i])->node);
     return nodes;
 }
 
-KIRO_API Mesh *SearchMeshByIndex(Scene *scene, int32_t index) { return static_cast<Mesh *>(ItemAt(scene->meshes, index)); }
+KIRO_API Mesh *SearchMeshByIndex(Scene *scene, int32_t index) {
+    return static_cast<Mesh *>(ItemAt(scene->meshes, index));
+}
 KIRO_API Camera *SearchCameraByIndex(Scene *scene, int32_t index) {
     return static_cast<Camera *>(ItemAt(scene->cameras, index));
 }
-KIRO_API Light *SearchLightByIndex(Scene *scene, int32_t index) { return static_cast<Light *>(ItemAt(scene->lights, index)); }
+KIRO_API Light *SearchLightByIndex(Scene *scene, int32_t index) {
+    return static_cast<Light *>(ItemAt(scene->lights, index));
+}
 KIRO_API Material *SearchMaterialByIndex(Scene *scene, int32_t index) {
     return static_cast<Material *>(ItemAt(scene->materials, index));
 }
@@ -67,5 +72,4 @@ KIRO_API Skeleton *SearchSkeletonByName(Scene *scene, const char *name) {
         return (s->names != nullptr && s->boneCount > 0) ? s->names[0].text : nullptr;
     });
 }
-
 }

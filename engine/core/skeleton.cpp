@@ -1,10 +1,10 @@
 // Skeletons: creation, deletion, the global registry, the transform state, checksum and bone lookups.
-#include "core/memory.h"
-#include "core/skeleton.h"
+#include "kiro/skeleton.h"
+#include "core/memory_routines.h"
+#include "core/skeleton_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
-#include "kiro/skeleton.h"
 
 namespace {
 

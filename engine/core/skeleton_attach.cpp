@@ -1,8 +1,8 @@
 // Growing a skeleton bone by bone: every attach rebuilds the bone block, the bone pointers and the names.
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/skeleton.h"
+#include "core/memory_routines.h"
+#include "core/skeleton_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
 #include "kiro/skeleton.h"

@@ -19,5 +19,4 @@ KIRO_API char *InttoAscii(int32_t value, char *buffer) {
     StringPrintf(buffer, "%d", static_cast<int>(value));
     return buffer;
 }
-
 }

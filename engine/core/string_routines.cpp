@@ -1,12 +1,10 @@
 // NUL-terminated string routines and the byte comparison; raw byte values, no locale.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 
 // The difference of two bytes modulo 256, read as a signed 8-bit value (200 - 10 gives -66).
-inline int32_t ByteDifference(uint8_t a, uint8_t b) {
-    return static_cast<int8_t>(static_cast<uint8_t>(a - b));
-}
+inline int32_t ByteDifference(uint8_t a, uint8_t b) { return static_cast<int8_t>(static_cast<uint8_t>(a - b)); }
 
 inline uint8_t FoldCapital(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
 
@@ -35,8 +33,7 @@ uint32_t GetStringLength(const char *text) {
 char *CopyString(char *dest, const char *src) {
     if (dest == nullptr || src == nullptr) return nullptr;
     char *out = dest;
-    while ((*out++ = *src++) != '\0') {
-    }
+    while ((*out++ = *src++) != '\0') {}
     return dest;
 }
 

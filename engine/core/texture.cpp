@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "core/material_internal.h"
-#include "core/quaternion.h"
+#include "core/power_of_two.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 
@@ -125,7 +125,8 @@ KIRO_API TextureSlot *SetTexture(Mesh *mesh, Texture *texture, int32_t which) {
     return slot;
 }
 
-KIRO_API Texture *CreateCheckerTexture(int32_t width, int32_t height, int32_t squares, uint32_t colorA, uint32_t colorB) {
+KIRO_API Texture *CreateCheckerTexture(int32_t width, int32_t height, int32_t squares, uint32_t colorA,
+                                       uint32_t colorB) {
     if (width < 1 || height < 1 || squares < 1) return nullptr;
     const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (texels * sizeof(uint32_t) > UINT32_MAX || static_cast<size_t>(width) * 4u > INT32_MAX) return nullptr;
@@ -163,5 +164,4 @@ KIRO_API Texture *CreateCheckerTexture(int32_t width, int32_t height, int32_t sq
     }
     return texture;
 }
-
 }

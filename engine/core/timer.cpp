@@ -17,7 +17,8 @@ bool ReadMonotonicCounter(int64_t *count) {
 uint32_t ReadMonotonicMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 constexpr TimerSource kSystemSource{ReadMonotonicCounter, 1000000000, ReadMonotonicMilliseconds};
@@ -85,5 +86,4 @@ KIRO_API int32_t TimerSetCustom(TimerReadFunc reader) {
     g_timer.customReader = reader;
     return 1;
 }
-
 }

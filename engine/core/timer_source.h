@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct TimerSource {
-    bool (*readCounter)(int64_t *count);       // a high-resolution count; false when unavailable
-    int64_t countsPerSecond;                   // the count's frequency
-    uint32_t (*readMilliseconds)();            // a wrapping millisecond clock, the fallback
+    bool (*readCounter)(int64_t *count);  // a high-resolution count; false when unavailable
+    int64_t countsPerSecond;              // the count's frequency
+    uint32_t (*readMilliseconds)();       // a wrapping millisecond clock, the fallback
 };
 
 // Installs other sources (null restores the system's); takes effect at the next TimerInit.

@@ -1,6 +1,6 @@
 // UV mapper records and the point transform that places their projection.
-#include "kiro/memory.h"
 #include "kiro/uvmapper.h"
+#include "kiro/memory.h"
 
 namespace {
 

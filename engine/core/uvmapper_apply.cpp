@@ -14,7 +14,7 @@ constexpr float kAxisEpsilon = 0.0001f;
 
 struct Projection {
     const Matrix3x4 *matrix;
-    Vector3 extent;   // the mesh's extent maxima
+    Vector3 extent;  // the mesh's extent maxima
     uint32_t type;
     float tileU, tileV;
 };
@@ -92,12 +92,12 @@ void ProjectBox(const Projection &projection, const MeshPolygon &polygon, const 
         const float z = (Relative(Row(m, 2, corners[k]), projection.extent.z) + 1.0f) * 0.5f;
         CornerUV face{};
         switch (axis) {
-            case Axis::PositiveX: face = {y, 1.0f - z}; break;
-            case Axis::PositiveY: face = {x, z}; break;
-            case Axis::PositiveZ: face = {x, 1.0f - y}; break;
-            case Axis::NegativeX: face = {1.0f - y, 1.0f - z}; break;
-            case Axis::NegativeY: face = {x, 1.0f - z}; break;
-            case Axis::NegativeZ: face = {x, y}; break;
+        case Axis::PositiveX: face = {y, 1.0f - z}; break;
+        case Axis::PositiveY: face = {x, z}; break;
+        case Axis::PositiveZ: face = {x, 1.0f - y}; break;
+        case Axis::NegativeX: face = {1.0f - y, 1.0f - z}; break;
+        case Axis::NegativeY: face = {x, 1.0f - z}; break;
+        case Axis::NegativeZ: face = {x, y}; break;
         }
         uv[k] = MirrorAndTile(projection, face);
     }
@@ -149,8 +149,8 @@ void ProjectCylindrical(const Projection &projection, const MeshPolygon &polygon
 
 // Indexed by the type word's low four bits; types other than the four projections do nothing.
 constexpr ProjectPolygon kProjections[16] = {
-    nullptr, ProjectPlanar, ProjectBox, nullptr, ProjectSpherical, nullptr, nullptr, nullptr,
-    ProjectCylindrical, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, ProjectPlanar, ProjectBox, nullptr, ProjectSpherical, nullptr, nullptr, nullptr, ProjectCylindrical,
+    nullptr, nullptr,       nullptr,    nullptr, nullptr,          nullptr, nullptr,
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The exported channel and key functions. A channel is addressed by its sequence and a 1-based k.
 #include <cmath>
 
-#include "core/memory.h"
-#include "keyframer/kf_interpolator.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interpolator.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ extern "C" {
 KIRO_API int32_t KfCreateKey(KfSequence *sequence, int32_t format, KfBindFunc bind) {
     if (FindKfSequence(sequence) == nullptr) return 0;
     const int32_t oldCount = sequence->channelCount;
-    auto *channels = static_cast<KfKeyChannel *>(AllocateKfArray(static_cast<int64_t>(oldCount) + 1, sizeof(KfKeyChannel)));
+    auto *channels =
+        static_cast<KfKeyChannel *>(AllocateKfArray(static_cast<int64_t>(oldCount) + 1, sizeof(KfKeyChannel)));
     if (channels == nullptr) return 0;
     CopyKfBlock(channels, sequence->channels, static_cast<size_t>(oldCount) * sizeof(KfKeyChannel));
     KfKeyChannel *oldChannels = sequence->channels;
@@ -114,7 +115,8 @@ KIRO_API int32_t KfChangeKeyFormat(KfSequence *sequence, int32_t k, int32_t form
     KfKeyChannel *channel = FindChannel(sequence, k);
     if (channel == nullptr) return 0;
     const int32_t from = channel->format;
-    const bool scalar = (from == KfFormatInt || from == KfFormatFloat) && (format == KfFormatInt || format == KfFormatFloat);
+    const bool scalar =
+        (from == KfFormatInt || from == KfFormatFloat) && (format == KfFormatInt || format == KfFormatFloat);
     const bool vector = (from == KfFormatIntVector3 || from == KfFormatVector3) &&
                         (format == KfFormatIntVector3 || format == KfFormatVector3);
     if ((!scalar && !vector) || from == format) return 0;
@@ -126,7 +128,7 @@ KIRO_API int32_t KfChangeKeyFormat(KfSequence *sequence, int32_t k, int32_t form
 KIRO_API int32_t KfSetInterpolationType(KfSequence *sequence, int32_t k, uint32_t word) {
     KfKeyChannel *channel = FindChannel(sequence, k);
     if (channel == nullptr) return 0;
-    const int32_t type = static_cast<int32_t>(word & 0xFFFFu);
+    const int32_t type = static_cast<int32_t>(word & KfInterpolationTypeBits);
     if (type != 0) {
         const KfInterpolator *interpolator = FindKfInterpolator(type);
         if (!AcceptsFormat(interpolator, channel->format)) return 0;
@@ -134,7 +136,7 @@ KIRO_API int32_t KfSetInterpolationType(KfSequence *sequence, int32_t k, uint32_
         channel->interpolator = interpolator;
         DropKfSegmentCopy(channel);  // what a copy holds depends on the interpolator
     }
-    channel->options |= word & 0xFFFF0000u;
+    channel->options |= word & ~static_cast<uint32_t>(KfInterpolationTypeBits);
     return 1;
 }
 
@@ -148,7 +150,8 @@ KIRO_API int32_t KfSetKeyExtrapolator(KfSequence *sequence, int32_t k, uint32_t 
     if (channel == nullptr) return 0;
     modes &= 0xF000Fu;
     DropKfSegmentCopy(channel);
-    channel->extrapolation = channel->interpolator != nullptr ? channel->interpolator->filterExtrapolation(modes) : modes;
+    channel->extrapolation =
+        channel->interpolator != nullptr ? channel->interpolator->filterExtrapolation(modes) : modes;
     return 1;
 }
 
@@ -177,5 +180,4 @@ KIRO_API int32_t KfEnumKey(KfSequence *sequence, KfEnumKeyFunc function, void *d
 KIRO_API void KfKeySetLastTime(float time) { g_kf.lastKeyTime = time; }
 
 KIRO_API float KfKeyGetLastTime(void) { return g_kf.lastKeyTime; }
-
 }

@@ -44,8 +44,9 @@ extern "C" {
 KIRO_API void KfSequenceSetContext(KfSequence *sequence, void *context, uint32_t flags) {
     if (FindKfSequence(sequence) == nullptr) return;
     sequence->state &= ~static_cast<uint32_t>(KfSequenceQvContext);
-    if (!(flags & 2u) && IsQvObject(context)) CopyObjectCallbacks(sequence, static_cast<QvObject *>(context));
-    if (!(flags & 0x80u) && context != nullptr) {
+    if (!(flags & KfContextNotQvObject) && IsQvObject(context))
+        CopyObjectCallbacks(sequence, static_cast<QvObject *>(context));
+    if (!(flags & KfContextKeepOthers) && context != nullptr) {
         sequence->context = nullptr;
         const KfSequenceRef ref{sequence, sequence->id};
         // Freed one at a time with a fresh search: the registry changes under every free.
@@ -59,7 +60,7 @@ KIRO_API void KfSequenceSetContext(KfSequence *sequence, void *context, uint32_t
 
 KIRO_API void *KfSequenceGetContext(KfSequence *sequence, uint32_t flags) {
     if (sequence == nullptr) return nullptr;
-    if (!(flags & 1u) && FindKfSequence(sequence) == nullptr) return nullptr;
+    if (!(flags & KfContextUnchecked) && FindKfSequence(sequence) == nullptr) return nullptr;
     return sequence->context;
 }
 
@@ -77,5 +78,4 @@ KIRO_API int32_t KfSequenceFreeFromContext(void *context) {
     }
     return 1;
 }
-
 }

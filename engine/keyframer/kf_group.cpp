@@ -1,6 +1,6 @@
 // Groups: sequences and sub-groups played together on one clock, with a range, a loop, a time scale,
 // an optional client timer and state callbacks.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 #include "kiro/timer.h"
 
@@ -44,7 +44,8 @@ struct MemberSnapshot {
 // Tells the group's state callbacks, then every member's; false when a callback freed the group.
 bool SendGroupState(KfGroup *group, int32_t state, float time) {
     const KfGroupRef ref{group, group->id};
-    for (int32_t i = 0; IsGroupAlive(ref) && group->stateCallbacks != nullptr && i < group->stateCallbacks->count; ++i) {
+    for (int32_t i = 0; IsGroupAlive(ref) && group->stateCallbacks != nullptr && i < group->stateCallbacks->count;
+         ++i) {
         const CollectionEntry entry = group->stateCallbacks->entries[i];
         KeyAsFunction<KfGroupStateFunc>(entry.key)(group, state, time, reinterpret_cast<void *>(entry.value));
     }
@@ -134,7 +135,7 @@ bool RestartFromStop(KfGroup *group) {
 
 int32_t ContinuePlaying(KfGroup *group) {
     const KfGroupRef ref{group, group->id};
-    Notify(group, 1);
+    Notify(group, KfTimerNotifyStart);
     if (!IsGroupAlive(ref)) return 1;
     group->lastTimerRead = ReadGroupClock(group);
     group->state &= ~(KfGroupPaused | KfGroupStopped);
@@ -160,7 +161,7 @@ int32_t PlayFirstTime(KfGroup *group) {
         }
     }
     if (!IsGroupAlive(ref)) return 1;
-    Notify(group, 1);
+    Notify(group, KfTimerNotifyStart);
     if (!IsGroupAlive(ref)) return 1;
     if (g_kf.groupPlay != nullptr && group->parent == nullptr) {
         g_kf.currentTopGroup = group;
@@ -231,13 +232,14 @@ KIRO_API KfGroup *KfGroupDuplicate(KfGroup *group) {
         copy->stateCallbacks = CreateCollection(16, CollectionArray);
         for (int32_t i = 0; complete && i < group->stateCallbacks->count; ++i) {
             const CollectionEntry &entry = group->stateCallbacks->entries[i];
-            complete = copy->stateCallbacks != nullptr && AddCollectionElement(copy->stateCallbacks, entry.key, entry.value) != 0;
+            complete = copy->stateCallbacks != nullptr &&
+                       AddCollectionElement(copy->stateCallbacks, entry.key, entry.value) != 0;
         }
     }
     MemberSnapshot originals(group);
     for (int32_t i = 0; complete && i < originals.count; ++i) {
-        KfSequence *duplicate = KfSequenceDuplicate(originals.items[i].sequence, 1);
-        complete = duplicate != nullptr && KfGroupAssignSequence(copy, duplicate, 1) != nullptr;
+        KfSequence *duplicate = KfSequenceDuplicate(originals.items[i].sequence, KfDuplicateWithoutGroup);
+        complete = duplicate != nullptr && KfGroupAssignSequence(copy, duplicate, KfAssignItself) != nullptr;
     }
     if (!complete) {
         KfGroupFree(copy);
@@ -279,7 +281,7 @@ KIRO_API int32_t KfGroupFree(KfGroup *group) {
 
 KIRO_API KfSequence *KfGroupAssignSequence(KfGroup *group, KfSequence *sequence, uint32_t flags) {
     if (FindKfGroup(group) == nullptr || FindKfSequence(sequence) == nullptr) return nullptr;
-    KfSequence *member = (flags & 1u) ? sequence : KfSequenceDuplicate(sequence, 1);
+    KfSequence *member = (flags & KfAssignItself) ? sequence : KfSequenceDuplicate(sequence, KfDuplicateWithoutGroup);
     if (member == nullptr) return nullptr;
     if (member->group != nullptr && member->group != group && FindKfGroup(member->group) != nullptr) {
         RemoveCollectionElement(member->group->members, AsKey(member));  // a sequence has one group
@@ -326,7 +328,7 @@ KIRO_API int32_t KfGroupPlay(KfGroup *group) {
 KIRO_API int32_t KfGroupStop(KfGroup *group) {
     if (FindKfGroup(group) == nullptr) return 0;
     const KfGroupRef ref{group, group->id};
-    Notify(group, 4);
+    Notify(group, KfTimerNotifyStop);
     if (!IsGroupAlive(ref)) return 1;
     group->state |= KfGroupStopped;
     SendGroupState(group, KfStateStop, group->currentTime);
@@ -336,7 +338,7 @@ KIRO_API int32_t KfGroupStop(KfGroup *group) {
 KIRO_API int32_t KfGroupPause(KfGroup *group) {
     if (FindKfGroup(group) == nullptr) return 0;
     const KfGroupRef ref{group, group->id};
-    Notify(group, 3);
+    Notify(group, KfTimerNotifyPause);
     if (!IsGroupAlive(ref)) return 1;
     group->state |= KfGroupPaused;
     SendGroupState(group, KfStatePause, group->currentTime);
@@ -362,8 +364,8 @@ KIRO_API float KfGroupSeek(KfGroup *group, float time, int32_t mode) {
         group->currentTime = result;
         time = result;
     } else {
-        if (mode == 1) time += group->localTime;
-        if (mode == 2) time += group->rangeEnd;
+        if (mode == KfSeekRelative) time += group->localTime;
+        if (mode == KfSeekFromEnd) time += group->rangeEnd;
         group->localTime = time;
     }
     KfGroupUpdate(group);
@@ -455,12 +457,14 @@ KIRO_API KfChapter *KfGroupGetCurrentChapterInfo(KfGroup *group) {
 }
 
 KIRO_API KfChapter *KfGroupGetChapterInfo(KfGroup *group, int32_t index) {
-    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount) return nullptr;
+    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount)
+        return nullptr;
     return &group->chapters[index];
 }
 
 KIRO_API int32_t KfGroupSetCurrentChapter(KfGroup *group, int32_t index) {
-    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount) return 0;
+    if (FindKfGroup(group) == nullptr || group->chapterCount == 0 || index < 0 || index >= group->chapterCount)
+        return 0;
     group->currentChapter = index;
     KfGroupSeek(group, group->chapters[index].time, 0);
     return 1;
@@ -487,9 +491,7 @@ KIRO_API int32_t KfGroupSetTimeScale(KfGroup *group, float scale) {
     return 1;
 }
 
-KIRO_API float KfGroupGetTimeScale(KfGroup *group) {
-    return FindKfGroup(group) != nullptr ? group->timeScale : 0.0f;
-}
+KIRO_API float KfGroupGetTimeScale(KfGroup *group) { return FindKfGroup(group) != nullptr ? group->timeScale : 0.0f; }
 
 KIRO_API int32_t KfGroupSetStateCallBack(KfGroup *group, KfGroupStateFunc function, void *data) {
     if (FindKfGroup(group) == nullptr || function == nullptr) return 0;
@@ -505,5 +507,4 @@ KIRO_API void KfGroupSetCallbackGroupPlay(KfGroupPlayFunc function) { g_kf.group
 KIRO_API void KfSetLastGroup(KfGroup *group) { g_kf.lastGroup = group; }
 
 KIRO_API KfGroup *KfGetLastGroup(void) { return g_kf.lastGroup; }
-
 }

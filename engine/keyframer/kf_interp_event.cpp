@@ -1,7 +1,7 @@
 // Event interpolation: fires each key's function as playback passes the key, in order, also across a
 // loop's wrap and backwards; value channels hold the last key passed.
-#include "keyframer/kf_interpolator.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interpolator.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ bool LocateEventKey(const KfKeyChannel *channel, float t, int32_t *key) {
 class EventFiring {
 public:
     explicit EventFiring(KfKeyChannel *channel)
-        : sequence_(channel->sequence), ref_{channel->sequence, channel->sequence->id},
+        : sequence_(channel->sequence),
+          ref_{channel->sequence, channel->sequence->id},
           index_(GetKeyChannelIndex(channel) - 1) {}
 
     KfKeyChannel *Channel() const {
@@ -47,7 +48,8 @@ public:
         const KfEventRecord event = key.values.event;
         event.function(sequence_, event.argument1, event.argument2);
         if (!IsSequenceAlive(ref_)) return false;
-        if (KfKeyChannel *after = Channel(); after != nullptr && i < after->keyCount) after->keys[i].work.event.guard = 0;
+        if (KfKeyChannel *after = Channel(); after != nullptr && i < after->keyCount)
+            after->keys[i].work.event.guard = 0;
         return true;
     }
 

@@ -1,6 +1,6 @@
 // Linear interpolation: straight-line blending of value keys, spherical for quaternion keys.
-#include "core/quaternion.h"
 #include "keyframer/kf_interp_linear.h"
+#include "core/quaternion.h"
 #include "keyframer/kf_interpolator.h"
 #include "keyframer/kf_slerp.h"
 
@@ -49,6 +49,6 @@ int32_t EvaluateLinearInto(KfKeyChannel *channel, void *output, float time) {
 }  // namespace
 
 const KfInterpolator kKfLinearInterpolator = {
-    KfInterpolateLinear, KfChannelNothing, EvaluateLinear,      EvaluateLinearInto, KfChannelNothing,
+    KfInterpolateLinear, KfChannelNothing,    EvaluateLinear,      EvaluateLinearInto, KfChannelNothing,
     KfChannelNothing,    KfAcceptEveryFormat, KfKeepExtrapolation, KfKeyInfoNothing,
 };

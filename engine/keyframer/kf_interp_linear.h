@@ -8,11 +8,14 @@
 #include "keyframer/kf_interpolator.h"
 #include "keyframer/kf_slerp.h"
 
-inline Quaternion QuaternionOfWords(const float *values) { return Quaternion{values[0], values[1], values[2], values[3]}; }
+inline Quaternion QuaternionOfWords(const float *values) {
+    return Quaternion{values[0], values[1], values[2], values[3]};
+}
 
 // Writes the blend of value words a and b at u; rotations blend spherically, from the set-up of a and b
 // when there is one.
-inline void WriteKfLinearBlend(const KfKeyChannel *channel, const float *a, const float *b, const KfSlerpSetUp *setUp, float u) {
+inline void WriteKfLinearBlend(const KfKeyChannel *channel, const float *a, const float *b, const KfSlerpSetUp *setUp,
+                               float u) {
     if (u == 0.0f) {
         WriteKfTarget(channel, a);
     } else if (channel->format == KfFormatQuaternion) {
@@ -28,8 +31,8 @@ inline void WriteKfLinearBlend(const KfKeyChannel *channel, const float *a, cons
         WriteKfTarget(channel, values);
     } else {
         // (1 - u) a + u b on all four words at once: each lane rounds as the scalar expression does.
-        const __m128 blended = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - u), _mm_loadu_ps(a)),
-                                          _mm_mul_ps(_mm_set1_ps(u), _mm_loadu_ps(b)));
+        const __m128 blended =
+            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - u), _mm_loadu_ps(a)), _mm_mul_ps(_mm_set1_ps(u), _mm_loadu_ps(b)));
         float values[4];
         _mm_storeu_ps(values, blended);
         WriteKfTarget(channel, values);

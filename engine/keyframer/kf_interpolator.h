@@ -10,21 +10,21 @@
 #include "keyframer/kf_records.h"
 
 struct KfInterpolator {
-    int32_t id;                                                      // KfInterpolationType
-    int32_t (*prepare)(KfKeyChannel *channel);                       // per-key data once the keys are final
-    int32_t (*evaluate)(KfKeyChannel *channel, float time);          // writes the target; 0: the sequence is gone
+    int32_t id;                                              // KfInterpolationType
+    int32_t (*prepare)(KfKeyChannel *channel);               // per-key data once the keys are final
+    int32_t (*evaluate)(KfKeyChannel *channel, float time);  // writes the target; 0: the sequence is gone
     int32_t (*evaluateInto)(KfKeyChannel *channel, void *output, float time);  // writes a caller's buffer; may be null
     int32_t (*afterPrepare)(KfKeyChannel *channel);
-    int32_t (*reserved)(KfKeyChannel *channel);                      // never called
+    int32_t (*reserved)(KfKeyChannel *channel);  // never called
     int32_t (*acceptsFormat)(int32_t format);
-    uint32_t (*filterExtrapolation)(uint32_t modes);                 // maps a KfExtrapolation word before it is stored
+    uint32_t (*filterExtrapolation)(uint32_t modes);  // maps a KfExtrapolation word before it is stored
     int32_t (*setKeyInfo)(KfKeyFrame *key, int32_t format, KfKeyInfo *info);
 };
 
 constexpr int32_t kKfInterpolatorSlots = 16;
 
 int32_t RegisterKfInterpolator(const KfInterpolator *descriptor);  // 1, or 0 when null or the registry is full
-const KfInterpolator *FindKfInterpolator(int32_t id);             // the first registered with that id, or null
+const KfInterpolator *FindKfInterpolator(int32_t id);              // the first registered with that id, or null
 void RegisterBuiltInKfInterpolators();                             // linear, TCB, event, step
 void ClearKfInterpolatorsForTesting();
 
@@ -92,14 +92,14 @@ inline bool CopyKfSegmentKeys(KfKeyChannel *channel, const KfSegment &segment) {
 // Number of value words a format's target holds (0 for event and unknown formats).
 inline int32_t GetKfTargetComponents(int32_t format) {
     switch (format) {
-        case KfFormatInt:
-        case KfFormatFloat: return 1;
-        case KfFormatIntVector3:
-        case KfFormatVector3:
-        case KfFormatVector3b: return 3;
-        case KfFormatVector4:
-        case KfFormatQuaternion: return 4;
-        default: return 0;
+    case KfFormatInt:
+    case KfFormatFloat: return 1;
+    case KfFormatIntVector3:
+    case KfFormatVector3:
+    case KfFormatVector3b: return 3;
+    case KfFormatVector4:
+    case KfFormatQuaternion: return 4;
+    default: return 0;
     }
 }
 
@@ -109,26 +109,19 @@ inline void WriteKfTarget(const KfKeyChannel *channel, const float *values) {
     void *target = channel->target;
     if (target == nullptr) return;
     switch (channel->format) {
-        case KfFormatFloat:
-            std::memcpy(target, values, sizeof(float));
-            return;
-        case KfFormatVector3:
-        case KfFormatVector3b:
-            std::memcpy(target, values, 3 * sizeof(float));
-            return;
-        case KfFormatVector4:
-        case KfFormatQuaternion:
-            std::memcpy(target, values, 4 * sizeof(float));
-            return;
-        case KfFormatInt:
-        case KfFormatIntVector3: {
-            auto *integers = static_cast<int32_t *>(target);
-            const int32_t components = channel->format == KfFormatInt ? 1 : 3;
-            for (int32_t i = 0; i < components; ++i) integers[i] = kiro_round_to_int(values[i]);
-            return;
-        }
-        default:
-            return;
+    case KfFormatFloat: std::memcpy(target, values, sizeof(float)); return;
+    case KfFormatVector3:
+    case KfFormatVector3b: std::memcpy(target, values, 3 * sizeof(float)); return;
+    case KfFormatVector4:
+    case KfFormatQuaternion: std::memcpy(target, values, 4 * sizeof(float)); return;
+    case KfFormatInt:
+    case KfFormatIntVector3: {
+        auto *integers = static_cast<int32_t *>(target);
+        const int32_t components = channel->format == KfFormatInt ? 1 : 3;
+        for (int32_t i = 0; i < components; ++i) integers[i] = kiro_round_to_int(values[i]);
+        return;
+    }
+    default: return;
     }
 }
 

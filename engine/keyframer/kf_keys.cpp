@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/fixed.h"
-#include "core/memory.h"
-#include "keyframer/kf_interpolator.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
+#include "keyframer/kf_interpolator.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ bool OpenKeySlot(KfKeyChannel *channel, int32_t index) {
         }
         channel->keyCapacity = static_cast<int32_t>(capacity);
     }
-    std::memmove(channel->keys + index + 1, channel->keys + index, static_cast<size_t>(count - index) * sizeof(KfKeyFrame));
+    std::memmove(channel->keys + index + 1, channel->keys + index,
+                 static_cast<size_t>(count - index) * sizeof(KfKeyFrame));
     channel->keys[index] = KfKeyFrame{};
     return true;
 }
@@ -130,7 +131,8 @@ void AddInitialOffsets(KfKeyChannel *channel) {
     if (!IsPlainValueFormat(channel->format)) return;
     const int32_t components = GetKfTargetComponents(channel->format);
     for (int32_t i = 0; i < channel->keyCount; ++i) {
-        for (int32_t c = 0; c < components; ++c) channel->keys[i].values.f[c] += ValueAsFloat(channel, &channel->initialValue[c]);
+        for (int32_t c = 0; c < components; ++c)
+            channel->keys[i].values.f[c] += ValueAsFloat(channel, &channel->initialValue[c]);
     }
 }
 
@@ -194,33 +196,30 @@ int32_t AddKfKeyValues(KfSequence *sequence, int32_t channelIndex, int32_t keyIn
     DropKfSegmentCopy(channel);
     KfKeyValue &value = channel->keys[keyIndex].values;
     switch (channel->format) {
-        case KfFormatEvent:
-            std::memcpy(&value.event, values, sizeof value.event);
-            return 1;
-        case KfFormatInt: {
-            int32_t integer;
-            std::memcpy(&integer, values, sizeof integer);
-            channel->components = 1;
-            value.f[0] = static_cast<float>(integer);
-            return 1;
-        }
-        case KfFormatFloat:
-            channel->components = 1;
-            std::memcpy(value.f, values, sizeof(float));
-            return 1;
-        case KfFormatIntVector3:
-        case KfFormatVector3:
-        case KfFormatVector3b:
-            channel->components = 3;
-            std::memcpy(value.f, values, 3 * sizeof(float));
-            return 1;
-        case KfFormatVector4:
-        case KfFormatQuaternion:
-            channel->components = 4;
-            std::memcpy(value.f, values, 4 * sizeof(float));
-            return 1;
-        default:
-            return 0;
+    case KfFormatEvent: std::memcpy(&value.event, values, sizeof value.event); return 1;
+    case KfFormatInt: {
+        int32_t integer;
+        std::memcpy(&integer, values, sizeof integer);
+        channel->components = 1;
+        value.f[0] = static_cast<float>(integer);
+        return 1;
+    }
+    case KfFormatFloat:
+        channel->components = 1;
+        std::memcpy(value.f, values, sizeof(float));
+        return 1;
+    case KfFormatIntVector3:
+    case KfFormatVector3:
+    case KfFormatVector3b:
+        channel->components = 3;
+        std::memcpy(value.f, values, 3 * sizeof(float));
+        return 1;
+    case KfFormatVector4:
+    case KfFormatQuaternion:
+        channel->components = 4;
+        std::memcpy(value.f, values, 4 * sizeof(float));
+        return 1;
+    default: return 0;
     }
 }
 
@@ -252,28 +251,23 @@ int32_t EvaluateKeyChannel(KfKeyChannel *channel, float t) {
     if (first <= t && t <= last) return interpolator->evaluate(channel, t);
     const uint32_t mode = t < first ? (channel->extrapolation & 0xFu) : ((channel->extrapolation >> 16) & 0xFu);
     switch (mode) {
-        case KfExtrapolateRestore:
-            RestoreInitialValue(channel);
-            return 1;
-        case KfExtrapolateHold:
-            return interpolator->evaluate(channel, t < first ? first : last);
-        case KfExtrapolateRepeat:
-        case KfExtrapolateCycle:
-        case KfExtrapolateRepeatClosed:
-            return interpolator->evaluate(channel, FoldIntoKeys(t, first, last));
-        case KfExtrapolatePingPong: {
-            const float q = (last - first) * kTicksPerSecond - 1.0f;
-            int32_t repetition = 1;
-            if (q > 0.0f) {
-                const float distance = t < first ? std::fabs(t - first) : std::fabs(t - last);
-                repetition = kiro_round_to_int(std::trunc(distance * kTicksPerSecond / q + 1.0f));
-            }
-            float folded = FoldIntoKeys(t, first, last);
-            if (repetition & 1) folded = last - (folded - first);
-            return interpolator->evaluate(channel, folded);
+    case KfExtrapolateRestore: RestoreInitialValue(channel); return 1;
+    case KfExtrapolateHold: return interpolator->evaluate(channel, t < first ? first : last);
+    case KfExtrapolateRepeat:
+    case KfExtrapolateCycle:
+    case KfExtrapolateRepeatClosed: return interpolator->evaluate(channel, FoldIntoKeys(t, first, last));
+    case KfExtrapolatePingPong: {
+        const float q = (last - first) * kTicksPerSecond - 1.0f;
+        int32_t repetition = 1;
+        if (q > 0.0f) {
+            const float distance = t < first ? std::fabs(t - first) : std::fabs(t - last);
+            repetition = kiro_round_to_int(std::trunc(distance * kTicksPerSecond / q + 1.0f));
         }
-        default:
-            return 1;
+        float folded = FoldIntoKeys(t, first, last);
+        if (repetition & 1) folded = last - (folded - first);
+        return interpolator->evaluate(channel, folded);
+    }
+    default: return 1;
     }
 }
 
@@ -306,7 +300,8 @@ void FreeKeyChannelKeys(KfKeyChannel *channel) {
     if (channel->releaseKey != nullptr && channel->format == KfFormatEvent) {
         const KfReleaseKeyFunc release = channel->releaseKey;
         KfSequence *sequence = channel->sequence;
-        for (int32_t i = 0; i < count; ++i) release(sequence, keys[i].values.event.argument1, keys[i].values.event.argument2);
+        for (int32_t i = 0; i < count; ++i)
+            release(sequence, keys[i].values.event.argument1, keys[i].values.event.argument2);
     }
     FreeMemory(keys);
 }

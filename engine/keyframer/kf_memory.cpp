@@ -1,5 +1,5 @@
 // Sized allocation and copying for the keyframer's arrays.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 
 void *AllocateKfArray(int64_t count, size_t elementSize) {

@@ -2,7 +2,7 @@
 // their priorities, cached until a sequence starts playing, is freed or changes priority.
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 
 namespace {

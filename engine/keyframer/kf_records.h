@@ -18,14 +18,14 @@ struct KfValueKeyWork {  // formats 2 to 7
 
 struct KfRotationKeyWork {  // format 8
     Vector3 axis;
-    float angle;  // radians
+    float angle;          // radians
     Quaternion controlA;  // for the segment that starts at the key
     Quaternion controlB;  // for the segment that ends at the key
     KfKeyInfo info;
 };
 
 struct KfEventKeyWork {  // format 1
-    int32_t guard;  // 1 while the key's own function runs
+    int32_t guard;       // 1 while the key's own function runs
 };
 
 union KfKeyWork {
@@ -50,20 +50,20 @@ using KfSlerpSetUp = SlerpSetUp;
 // routines, and each of them drops the copy; a channel whose key values were handed to the client
 // (KfGetKey) never copies them.
 struct KfSegmentCopy {
-    int32_t valid;     // 0: nothing copied
-    int32_t segment;   // the start key a; the end key b is a + 1
+    int32_t valid;    // 0: nothing copied
+    int32_t segment;  // the start key a; the end key b is a + 1
     float startTime;
     float endTime;
     float startValue[4];
     float endValue[4];
     KfSlerpSetUp keysSetUp;  // rotations: the blend from key a to key b
     // TCB only.
-    float outTangent[4];  // a's outgoing tangent; rotations: a's control quaternion a
-    float inTangent[4];   // b's incoming tangent; rotations: b's control quaternion b
-    float easeOut;        // a's
-    float easeIn;         // b's
-    float angle;          // rotations: b's angle
-    Vector3 axis;         // rotations: b's axis
+    float outTangent[4];         // a's outgoing tangent; rotations: a's control quaternion a
+    float inTangent[4];          // b's incoming tangent; rotations: b's control quaternion b
+    float easeOut;               // a's
+    float easeIn;                // b's
+    float angle;                 // rotations: b's angle
+    Vector3 axis;                // rotations: b's axis
     int32_t withinOneTurn;       // rotations: squad blends the keys and the controls, set-ups below and above
     KfSlerpSetUp controlsSetUp;  // the blend from control a to control b
 };
@@ -76,20 +76,20 @@ struct KfKeyChannel {
     int32_t wrapped;         // the sequence's wrapped flag, copied before each evaluation
     int32_t cachedSegment;   // the key segment used last; -1 after preparation
     int32_t keyCount;
-    int32_t format;          // KfKeyFormat
-    int32_t keysHandedOut;   // 1 once the client was given the address of a key's values
-    KfKeyFrame *keys;        // ascending time, no two equal
+    int32_t format;         // KfKeyFormat
+    int32_t keysHandedOut;  // 1 once the client was given the address of a key's values
+    KfKeyFrame *keys;       // ascending time, no two equal
     const KfInterpolator *interpolator;
-    void *target;            // the client's value; null until bound
+    void *target;  // the client's value; null until bound
     KfSegmentCopy copy;
-    uint32_t options;        // KfKeyOffsets, KfKeyIncrements, KfKeyRates collected from every add; never cleared
-    int32_t components;      // value words per key
+    uint32_t options;    // KfKeyOffsets, KfKeyIncrements, KfKeyRates collected from every add; never cleared
+    int32_t components;  // value words per key
     int32_t interpolationType;
     KfBindFunc bind;
     KfReleaseKeyFunc releaseKey;
     uint32_t initialValue[4];  // the target's words when the channel was prepared
-    int32_t keyCapacity;     // grows by 16 keys at a time, as the channel reports it
-    int32_t keySlots;        // keys actually allocated, at least keyCapacity: grows geometrically
+    int32_t keyCapacity;       // grows by 16 keys at a time, as the channel reports it
+    int32_t keySlots;          // keys actually allocated, at least keyCapacity: grows geometrically
     KfSequence *sequence;
 };
 
@@ -101,7 +101,7 @@ struct KfSequence {
     uint32_t state;     // KfSequenceState bits
     uint32_t priority;  // only the low 16 bits sort
     const uint32_t *priorityPointer;
-    int32_t wrapped;    // 1 when the last update folded the time back into a looping range
+    int32_t wrapped;  // 1 when the last update folded the time back into a looping range
     void *context;
     float time;
     float lastTimerRead;
@@ -146,15 +146,21 @@ struct KfGroup {
 };
 
 struct KfPrioritySorter {
-    int32_t size;       // entries of the two index buffers; the number of sequences a tick visits
+    int32_t size;  // entries of the two index buffers; the number of sequences a tick visits
     int32_t *work;
     int32_t dirty;
     uint32_t histograms[2][256];
     uint32_t offsets[256];
     int32_t entryCount;
-    int32_t *order;     // positions in the playing list, lowest priority first
+    int32_t *order;  // positions in the playing list, lowest priority first
     CollectionEntry *entries;
     Collection *playing;  // key: every playing sequence; the sort word holds its priority during a sort
+};
+
+// Bits of the keyframer's own flag word (KfPause, KfStop; KfResume clears both).
+enum : uint32_t {
+    KfKeyframerPaused = 1,
+    KfKeyframerStopped = 2,
 };
 
 struct KfGlobals {
@@ -162,12 +168,12 @@ struct KfGlobals {
     float lastUpdate;
     int32_t sequenceIdCounter;
     int32_t groupIdCounter;
-    uint32_t flags;  // 1 paused, 2 stopped
+    uint32_t flags;  // KfKeyframerPaused, KfKeyframerStopped
     Collection *allSequences;
     Collection *allGroups;
     Collection *playingGroups;
     KfPrioritySorter sorter;
-    int32_t releasing;  // KfRelease is freeing everything: removals need not re-sort
+    int32_t releasing;               // KfRelease is freeing everything: removals need not re-sort
     int32_t sequencesWithCallbacks;  // registered sequences with a pre, update or post function: 0 skips those phases
 };
 
@@ -181,7 +187,7 @@ struct KfSequenceRef {
 // The keyframer-wide state. Only the globals pointer is reset by KfRelease.
 struct KfWorld {
     KfGlobals *globals;
-    uint32_t generation;  // counts KfInit calls that created globals: detects a release inside a callback
+    uint32_t generation;     // counts KfInit calls that created globals: detects a release inside a callback
     uint32_t sequenceFrees;  // counts freed sequences (and starts): unchanged means every handle taken is alive
     float now;
     float lastRefreshDuration;
@@ -202,10 +208,14 @@ extern KfWorld g_kf;
 inline uintptr_t AsKey(const void *pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 template <typename Func>
-inline uintptr_t FunctionAsKey(Func function) { return reinterpret_cast<uintptr_t>(function); }
+inline uintptr_t FunctionAsKey(Func function) {
+    return reinterpret_cast<uintptr_t>(function);
+}
 
 template <typename Func>
-inline Func KeyAsFunction(uintptr_t key) { return reinterpret_cast<Func>(key); }
+inline Func KeyAsFunction(uintptr_t key) {
+    return reinterpret_cast<Func>(key);
+}
 
 struct KfGroupRef {
     KfGroup *group;

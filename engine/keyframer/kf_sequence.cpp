@@ -1,5 +1,5 @@
 // Sequences: creation, registration, freeing and the plain accessors.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 
 namespace {
@@ -79,7 +79,8 @@ KIRO_API int32_t KfSequenceFree(KfSequence *sequence) {
     sequence->channelCount = 0;
     DeleteCollection(sequence->stateCallbacks);
     sequence->stateCallbacks = nullptr;
-    if (g_kf.globals == globals && g_kf.generation == generation) {  // a release-key callback may have released the keyframer
+    if (g_kf.globals == globals &&
+        g_kf.generation == generation) {  // a release-key callback may have released the keyframer
         if (KfGroup *group = sequence->group) {
             if (FindKfGroup(group) != nullptr) RemoveCollectionElement(group->members, AsKey(sequence));
             sequence->group = nullptr;
@@ -174,5 +175,4 @@ KIRO_API int32_t KfSequenceSetStateCallBack(KfSequence *sequence, KfSequenceStat
 KIRO_API KfGroup *KfSequenceGetGroup(KfSequence *sequence) {
     return FindKfSequence(sequence) != nullptr ? sequence->group : nullptr;
 }
-
 }

@@ -1,5 +1,5 @@
 // Copies of sequences: duplicate, merge, and the frame-counter sequence.
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "keyframer/kf_internal.h"
 
 namespace {
@@ -7,7 +7,8 @@ namespace {
 int32_t BindFrameCounter(void **target, KfSequence *, int32_t, void *context) {
     // Only a client object carries a frame counter; any other context is left alone.
     auto *object = static_cast<QvObject *>(context);
-    if (object != nullptr && object->tag[0] == 'Q' && object->tag[1] == 'V' && object->tag[2] == 'O' && object->tag[3] == 0) {
+    if (object != nullptr && object->tag[0] == 'Q' && object->tag[1] == 'V' && object->tag[2] == 'O' &&
+        object->tag[3] == 0) {
         *target = &object->frameCounter;
     }
     return 1;
@@ -53,7 +54,9 @@ KIRO_API KfSequence *KfSequenceDuplicate(KfSequence *sequence, uint32_t flags) {
     copy->rangeStart = sequence->rangeStart;
     copy->rangeEnd = sequence->rangeEnd;
     SetKfSequenceCallbacks(copy, sequence->callbacks);
-    if (!(flags & 1u) && sequence->group != nullptr) KfGroupAssignSequence(sequence->group, copy, 1);
+    if (!(flags & KfDuplicateWithoutGroup) && sequence->group != nullptr) {
+        KfGroupAssignSequence(sequence->group, copy, KfAssignItself);
+    }
     if (AppendKfChannelCopies(copy, sequence) == 0) {
         KfSequenceFree(copy);
         return nullptr;
@@ -86,5 +89,4 @@ KIRO_API KfSequence *KfSequenceCreateByFramesPerSec(int32_t framesPerSecond) {
     g_kf.lastSequence = FindKfSequence(lastSequence);
     return sequence;
 }
-
 }

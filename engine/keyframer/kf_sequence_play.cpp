@@ -1,7 +1,7 @@
 // Playing sequences: play, the per-tick update and time rule, seek, stop, pause and resume.
-#include "kiro/timer.h"
 #include "keyframer/kf_internal.h"
 #include "keyframer/kf_interp_linear.h"
+#include "kiro/timer.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ void ApplySequenceTimeRule(KfSequence *sequence) {
 }
 
 void CallUpdateCallback(KfSequence *sequence) {
-    if (sequence->callbacks.update != nullptr) sequence->callbacks.update(sequence->context, sequence->callbacks.updateData);
+    if (sequence->callbacks.update != nullptr)
+        sequence->callbacks.update(sequence->context, sequence->callbacks.updateData);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ KIRO_API KfSequence *KfSequencePlay(KfSequence *sequence, void *context, uint32_
     KfSequence *played;
     if (sequence != nullptr) {
         if (FindKfSequence(sequence) == nullptr) return nullptr;
-        played = (flags & 1u) ? sequence : KfSequenceDuplicate(sequence, 0);
+        played = (flags & KfPlayInPlace) ? sequence : KfSequenceDuplicate(sequence, 0);
         if (played == nullptr) return nullptr;
     } else {
         played = KfSequenceCreate();
@@ -108,7 +109,6 @@ KIRO_API KfSequence *KfSequencePlay(KfSequence *sequence, void *context, uint32_
     SendKfSequenceState(played, KfStatePlay, 0.0f);
     return played;
 }
-
 }
 
 void UpdateKfSequence(KfSequence *sequence) {
@@ -137,8 +137,8 @@ KIRO_API void KfSequenceUpdate(KfSequence *sequence) {
 
 KIRO_API float KfSequenceSeek(KfSequence *sequence, float time, int32_t mode) {
     if (FindKfSequence(sequence) == nullptr || sequence->group != nullptr) return 0.0f;
-    if (mode == 1) time += sequence->time;
-    if (mode == 2) time += sequence->rangeEnd;
+    if (mode == KfSeekRelative) time += sequence->time;
+    if (mode == KfSeekFromEnd) time += sequence->rangeEnd;
     sequence->time = time;
     sequence->state &= ~static_cast<uint32_t>(KfSequenceEndReached);
     const KfSequenceRef ref{sequence, sequence->id};
@@ -177,5 +177,4 @@ KIRO_API int32_t KfSequenceResume(KfSequence *sequence) {
     SendKfSequenceState(sequence, KfStateResume, sequence->time);
     return 1;
 }
-
 }

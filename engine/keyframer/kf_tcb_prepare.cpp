@@ -49,8 +49,9 @@ KfTcbFactors FactorsOf(const KfKeyChannel *channel, int32_t i, const KfKeyInfo &
 }
 
 Quaternion Scaled(const Quaternion &q, float s) { return Quaternion{q.x * s, q.y * s, q.z * s, q.w * s}; }
-Quaternion Sum(const Quaternion &a, const Quaternion &b) { return Quaternion{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-float Dot(const Quaternion &a, const Quaternion &b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+Quaternion Sum(const Quaternion &a, const Quaternion &b) {
+    return Quaternion{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
 
 Quaternion KeyQuaternion(const KfKeyFrame &key) {
     return Quaternion{key.values.f[0], key.values.f[1], key.values.f[2], key.values.f[3]};
@@ -64,11 +65,12 @@ void StoreQuaternion(KfKeyFrame &key, const Quaternion &q) {
 }
 
 // The logarithmic step between key i and a neighbour, or the neighbour's axis for a turn past 2 pi.
-Quaternion LogStep(const KfKeyFrame &spinning, const Quaternion &from, const Quaternion &to, const Quaternion &reference,
-                   bool neighbourFirst) {
+Quaternion LogStep(const KfKeyFrame &spinning, const Quaternion &from, const Quaternion &to,
+                   const Quaternion &reference, bool neighbourFirst) {
     Quaternion step;
     if (spinning.work.rotation.angle > kTwoPi + 0.00001f) {
-        step = Quaternion{spinning.work.rotation.axis.x, spinning.work.rotation.axis.y, spinning.work.rotation.axis.z, 0.0f};
+        step = Quaternion{spinning.work.rotation.axis.x, spinning.work.rotation.axis.y, spinning.work.rotation.axis.z,
+                          0.0f};
         LogQuaternion(&step);
         return step;
     }

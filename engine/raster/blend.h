@@ -35,8 +35,8 @@ constexpr uint32_t BlendPixel(uint32_t source, uint32_t dest, int32_t blendFacto
                                              static_cast<int32_t>((dest >> 16) & 0xFF), blendFactor);
         const int32_t g = BlendChannel<Mode>(static_cast<int32_t>((source >> 8) & 0xFF),
                                              static_cast<int32_t>((dest >> 8) & 0xFF), blendFactor);
-        const int32_t b = BlendChannel<Mode>(static_cast<int32_t>(source & 0xFF),
-                                             static_cast<int32_t>(dest & 0xFF), blendFactor);
+        const int32_t b =
+            BlendChannel<Mode>(static_cast<int32_t>(source & 0xFF), static_cast<int32_t>(dest & 0xFF), blendFactor);
         return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
     }
 }

@@ -19,11 +19,9 @@ inline int32_t DepthStepFromGradient(float dOneOverZdX) {
     return kiro_round_to_int(scaled);
 }
 
-inline DepthBufferValue StepDepth(DepthBufferValue z, int32_t step) {
-    return z + static_cast<uint32_t>(step);
-}
+inline DepthBufferValue StepDepth(DepthBufferValue z, int32_t step) { return z + static_cast<uint32_t>(step); }
 
 // A pixel passes when it is strictly nearer (greater, unsigned) than the stored word.
 inline bool DepthPasses(DepthBufferValue z, DepthBufferValue stored) { return z > stored; }
 
-inline bool IsColorKey(TrueColorPixel texel) { return texel == TEXEL_COLOR_KEY; }
+inline bool IsColorKey(TrueColorPixel texel) { return texel == TexelColorKey; }

@@ -1,8 +1,8 @@
 // The DrawModeTable: five blocks of 128 entries and the selector that picks a block.
 //
-// The wire entries are drawn by the line routines (render/wire_triangles.h).
+// The wire entries are drawn by the line routines.
 #include "raster/draw_mode_table.h"
-#include "render/wire_triangles.h"
+#include "raster/triangle_entries.h"
 
 void DrawEmptyTriangle(const MeshPolygon *, const MeshVertex *) {}
 
@@ -14,9 +14,18 @@ constexpr DrawModeSlot Empty{"DrawEmptyTriangle", &DrawEmptyTriangle};
 
 // Slot numbers: 2 x kind, + 1 for the depth-buffered frame.
 enum : int32_t {
-    SlotPoints = 2, SlotPointsZ = 3, SlotWire = 6, SlotWireZ = 7, SlotSolid = 14, SlotSolidZ = 15,
-    SlotTextured0 = 30, SlotTextured0Z = 31, SlotTextured1 = 46, SlotTextured1Z = 47,
-    SlotTextured2 = 78, SlotTextured2Z = 79
+    SlotPoints = 2,
+    SlotPointsZ = 3,
+    SlotWire = 6,
+    SlotWireZ = 7,
+    SlotSolid = 14,
+    SlotSolidZ = 15,
+    SlotTextured0 = 30,
+    SlotTextured0Z = 31,
+    SlotTextured1 = 46,
+    SlotTextured1Z = 47,
+    SlotTextured2 = 78,
+    SlotTextured2Z = 79
 };
 
 struct TexturedEntries {
@@ -41,8 +50,8 @@ constexpr Block MakeBlock(bool gouraud, const TexturedEntries &textured) {
         block[SlotSolid] = {"DrawFlatTriangle", &DrawFlatTriangle};
         block[SlotSolidZ] = {"DrawFlatTriangleZ", &DrawFlatTriangleZ};
     }
-    const int32_t texturedSlots[6] = {SlotTextured0, SlotTextured0Z, SlotTextured1,
-                                      SlotTextured1Z, SlotTextured2, SlotTextured2Z};
+    const int32_t texturedSlots[6] = {SlotTextured0,  SlotTextured0Z, SlotTextured1,
+                                      SlotTextured1Z, SlotTextured2,  SlotTextured2Z};
     for (int i = 0; i < 6; ++i) block[static_cast<size_t>(texturedSlots[i])] = textured.slots[i];
     return block;
 }
@@ -55,9 +64,15 @@ constexpr Block MakeEmptyBlock() {
 
 }  // namespace
 
-#define KIRO_TEXTURED_SLOTS(Name)                                                                     \
-    {{{#Name "0", &Name##0}, {#Name "0Z", &Name##0Z}, {#Name "1", &Name##1}, {#Name "1Z", &Name##1Z},       \
-      {#Name "2", &Name##2}, {#Name "2Z", &Name##2Z}}}
+#define KIRO_TEXTURED_SLOTS(Name)                                                                           \
+    {                                                                                                       \
+        {                                                                                                   \
+            {#Name "0", &Name##0}, {#Name "0Z", &Name##0Z}, {#Name "1", &Name##1}, {#Name "1Z", &Name##1Z}, \
+                {#Name "2", &Name##2}, {                                                                    \
+#Name "2Z", &Name##2Z                                                                       \
+            }                                                                                               \
+        }                                                                                                   \
+    }
 
 extern constexpr std::array<Block, DrawModeBlockCount> DrawModeTable = {
     MakeEmptyBlock(),

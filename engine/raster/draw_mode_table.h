@@ -8,7 +8,7 @@
 #include "raster/triangle_entries.h"
 
 struct DrawModeSlot {
-    const char *name;   // debug name of the entry the slot holds
+    const char *name;  // debug name of the entry the slot holds
     TriangleEntry draw;
 };
 
@@ -21,9 +21,7 @@ extern const std::array<std::array<DrawModeSlot, DrawModeBlockSlots>, DrawModeBl
 // Block of each selector value (shade mode, plus 8 for the separate-specular bit).
 extern const std::array<int8_t, 16> DrawModeSelector;
 
-inline int32_t DrawModeSelectorIndex(uint32_t flags) {
-    return static_cast<int32_t>(((flags >> 14) & 8) | (flags & 7));
-}
+inline int32_t DrawModeSelectorIndex(uint32_t flags) { return static_cast<int32_t>(((flags >> 14) & 8) | (flags & 7)); }
 
 // The entry for flags: block by the selector, slot 2 x kind (+ 1 when depth-buffered). Kinds with the
 // fourth texture bit give slots beyond the block, which hold nothing: they get the empty entry.

@@ -1,11 +1,11 @@
 // The flat triangle without depth buffer: one face colour over the triangle.
 #include "raster/blend.h"
 #include "raster/raster_state.h"
+#include "raster/render_target.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 void DrawFlatTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const Viewport *viewport = CurrentViewport;
@@ -21,7 +21,7 @@ void DrawFlatTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     // A face coloured with the colour key is written as it stands, whatever the material says.
     const uint32_t face = polygon->colors[0];
     BlendMode mode = BlendMode::None;
-    if (face == TEXEL_COLOR_KEY) {
+    if (face == TexelColorKey) {
         rs.flatColor = face;
     } else {
         if (!ResolveBlend(side.material, mode)) return;
@@ -36,8 +36,7 @@ void DrawFlatTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<0> edges;
     SetupTriangleEdges<0>(edges, order, corners, PlaneGradients<0>{});
-    WalkTriangle<false, 0>(edges, order.middleOnRight(),
-                        [filler](const TriangleEdge<0> &left, const TriangleEdge<0> &, int32_t width) {
-                            filler(&left, width);
-                        });
+    WalkTriangle<false, 0>(
+        edges, order.middleOnRight(),
+        [filler](const TriangleEdge<0> &left, const TriangleEdge<0> &, int32_t width) { filler(&left, width); });
 }

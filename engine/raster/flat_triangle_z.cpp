@@ -3,11 +3,11 @@
 #include "raster/depth.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
+#include "raster/render_target.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 void DrawFlatTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const Viewport *viewport = CurrentViewport;
@@ -42,8 +42,7 @@ void DrawFlatTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices) {
     rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
     TriangleEdges<1> edges;
     SetupTriangleEdges<0>(edges, order, corners, gradients);
-    WalkTriangle<true, 0>(edges, order.middleOnRight(),
-                       [filler](const TriangleEdge<1> &left, const TriangleEdge<1> &, int32_t width) {
-                           filler(&left, width);
-                       });
+    WalkTriangle<true, 0>(
+        edges, order.middleOnRight(),
+        [filler](const TriangleEdge<1> &left, const TriangleEdge<1> &, int32_t width) { filler(&left, width); });
 }

@@ -5,13 +5,13 @@
 #include "raster/depth.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
+#include "raster/render_target.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"
 #include "raster/span_gouraud.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
     for (int ch = 0; ch < 3; ++ch) {
         const int i = colour + ch;
-        rs.channelBias[ch] = ColourRoundingBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
+        rs.channelBias[ch] = ColorRoundingBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
         rs.channelStep[ch] = kiro_round_to_int(gradients.dX[i] * 65536.0f);
     }
     if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
@@ -63,17 +63,16 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
         // The common filler is taken into the row loop, its constants read once.
         const GouraudSpanConstants constants = GouraudSpanConstants::FromRasterState(rs);
-        WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
-                                     [&constants, &rs](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
-                                         FillGouraudSpan<BlendMode::None, DepthTested>(constants, &left, width,
-                                                                                       rs.colorRow, rs.depthRow);
-                                     });
+        WalkTriangle<DepthTested, 0>(
+            edges, order.middleOnRight(),
+            [&constants, &rs](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
+                FillGouraudSpan<BlendMode::None, DepthTested>(constants, &left, width, rs.colorRow, rs.depthRow);
+            });
         return;
     }
-    WalkTriangle<DepthTested, 0>(edges, order.middleOnRight(),
-                                 [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {
-                                     filler(&left, width);
-                                 });
+    WalkTriangle<DepthTested, 0>(
+        edges, order.middleOnRight(),
+        [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) { filler(&left, width); });
 }
 
 }  // namespace

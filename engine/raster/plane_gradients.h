@@ -45,7 +45,7 @@ PlaneGradients<N> ComputePixelGradients(const TriangleCorner<N> *c) {
 // Rounding bias of an interpolated colour channel (16.16, added before the integer part is taken):
 // 0x8000 when dX - the channel's value at corner 0 is above 0, or is 0 and dY - that value is not
 // below 0; otherwise 0x7FFF. The test compares the gradient with the corner value, not its sign alone.
-inline int32_t ColourRoundingBias(float dX, float dY, float corner0) {
+inline int32_t ColorRoundingBias(float dX, float dY, float corner0) {
     const float a = dX - corner0;
     const float b = dY - corner0;
     // Non-short-circuit tests: no branch to mispredict.

@@ -3,8 +3,8 @@
 #include "kiro/material.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/render_target.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void DrawPoints(const MeshPolygon *polygon, const MeshVertex *vertices) {
     if (viewport == nullptr || viewport->frameBuffer == nullptr) return;
     if (DepthTested && viewport->depthBuffer == nullptr) return;
     const Material *material =
-        (polygon->flags & RENDER_BACK_SIDE) != 0 ? polygon->backMaterial : polygon->frontMaterial;
+        (polygon->flags & PolygonFlagBackSide) != 0 ? polygon->backMaterial : polygon->frontMaterial;
     if (material == nullptr || material->alphaMode > AlphaModeSub) return;
     const BlendMode mode = static_cast<BlendMode>(material->alphaMode);
     if (mode == BlendMode::Blend && material->alphaLevel == 0) return;

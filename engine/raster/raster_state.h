@@ -15,7 +15,7 @@
 //                       interpolants (a right edge carries only what its span fillers read).
 //   plane_gradients.h   ComputeAreaGradients<N> (the textured and flat-depth form) and
 //                       ComputePixelGradients<N> (the untextured Gouraud form): dP/dx and dP/dy;
-//                       ColourRoundingBias and TexelRoundingBias, the two 16.16 rounding rules.
+//                       ColorRoundingBias and TexelRoundingBias, the two 16.16 rounding rules.
 //   scanline_walk.h     WalkTriangle: positions colorRow/depthRow, runs the upper and lower part and
 //                       calls the span once per row whose width is positive.
 //   span_gouraud.h      the Gouraud span body: the set-up calls the plain (None) member directly so
@@ -43,7 +43,7 @@
 //   for BlendMode::None only, then the colour and BlendPixel<Mode>; every interpolant steps for every
 //   pixel. Non-wrapping fillers clamp the texel index to the texture.
 // Adding the line routines: they keep their own line state, but use BlendPixel<Mode>, DepthPasses and
-// CurrentClipper (render/render_state.h) and draw into the current viewport like the fillers.
+// CurrentClipper (raster/render_target.h) and draw into the current viewport like the fillers.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +65,15 @@ struct TexturedSpanConstants {
 };
 
 // Channel order of channelStep and channelBias.
-enum RasterChannel : int { ChannelRed, ChannelGreen, ChannelBlue, ChannelSpecularRed, ChannelSpecularGreen,
-                           ChannelSpecularBlue, RasterChannelCount };
+enum RasterChannel : int {
+    ChannelRed,
+    ChannelGreen,
+    ChannelBlue,
+    ChannelSpecularRed,
+    ChannelSpecularGreen,
+    ChannelSpecularBlue,
+    RasterChannelCount
+};
 
 struct RasterState {
     // Target rows: the first pixel (column 0) of the current scan line, and its depth word.
@@ -98,7 +105,7 @@ struct RasterState {
     // below the slot's size never read outside the image; texels inside it are not affected.
     int32_t texelLastColumn;
     int32_t texelLastRow;
-    TrueColorPixel maskColor; // colour-op colour that the mask spans write
+    TrueColorPixel maskColor;  // colour-op colour that the mask spans write
 
     // Per-triangle span constants, formed once by the set-up because every span of the triangle uses
     // the same values: the depth step per pixel, the 16.16 colour steps per pixel and their rounding

@@ -43,17 +43,17 @@ constexpr void PutGroup(Table &table, int32_t first, const NameParts &parts, con
 }
 
 // The plain and wrapping groups of one textured variant.
-template <TexturedColour Colour, TexelTest Test, bool DepthTested>
+template <TexturedColor Color, TexelTest Test, bool DepthTested>
 constexpr void PutTexturedVariant(Table &table, int32_t first, NameParts parts) {
-    using Filler = EdgePairSpanFiller<TexturedInterpolants<Colour>>;
-    const Filler plain[4] = {&SpanTextured<Colour, Test, DepthTested, false, BlendMode::None>,
-                             &SpanTextured<Colour, Test, DepthTested, false, BlendMode::Add>,
-                             &SpanTextured<Colour, Test, DepthTested, false, BlendMode::Blend>,
-                             &SpanTextured<Colour, Test, DepthTested, false, BlendMode::Sub>};
-    const Filler wrapping[4] = {&SpanTextured<Colour, Test, DepthTested, true, BlendMode::None>,
-                                &SpanTextured<Colour, Test, DepthTested, true, BlendMode::Add>,
-                                &SpanTextured<Colour, Test, DepthTested, true, BlendMode::Blend>,
-                                &SpanTextured<Colour, Test, DepthTested, true, BlendMode::Sub>};
+    using Filler = EdgePairSpanFiller<TexturedInterpolants<Color>>;
+    const Filler plain[4] = {&SpanTextured<Color, Test, DepthTested, false, BlendMode::None>,
+                             &SpanTextured<Color, Test, DepthTested, false, BlendMode::Add>,
+                             &SpanTextured<Color, Test, DepthTested, false, BlendMode::Blend>,
+                             &SpanTextured<Color, Test, DepthTested, false, BlendMode::Sub>};
+    const Filler wrapping[4] = {&SpanTextured<Color, Test, DepthTested, true, BlendMode::None>,
+                                &SpanTextured<Color, Test, DepthTested, true, BlendMode::Add>,
+                                &SpanTextured<Color, Test, DepthTested, true, BlendMode::Blend>,
+                                &SpanTextured<Color, Test, DepthTested, true, BlendMode::Sub>};
     parts.depth = DepthTested;
     parts.key = Test == TexelTest::Key;
     parts.mask = Test == TexelTest::Mask;
@@ -63,42 +63,42 @@ constexpr void PutTexturedVariant(Table &table, int32_t first, NameParts parts) 
 }
 
 // A textured family's four common variants at offsets 0 plain, 8 depth, 16 key, 24 key + depth.
-template <TexturedColour Colour>
+template <TexturedColor Color>
 constexpr void PutTexturedVariants(Table &table, int32_t base, const NameParts &parts) {
-    PutTexturedVariant<Colour, TexelTest::Plain, false>(table, base, parts);
-    PutTexturedVariant<Colour, TexelTest::Plain, true>(table, base + SpanVariantDepth, parts);
-    PutTexturedVariant<Colour, TexelTest::Key, false>(table, base + SpanVariantKey, parts);
-    PutTexturedVariant<Colour, TexelTest::Key, true>(table, base + SpanVariantKeyDepth, parts);
+    PutTexturedVariant<Color, TexelTest::Plain, false>(table, base, parts);
+    PutTexturedVariant<Color, TexelTest::Plain, true>(table, base + SpanVariantDepth, parts);
+    PutTexturedVariant<Color, TexelTest::Key, false>(table, base + SpanVariantKey, parts);
+    PutTexturedVariant<Color, TexelTest::Key, true>(table, base + SpanVariantKeyDepth, parts);
 }
 
 constexpr Table BuildSpanFillerTable() {
     Table table{};
-    const FlatSpanFiller flat[4] = {&SpanFlat<BlendMode::None>, &SpanFlat<BlendMode::Add>,
-                                    &SpanFlat<BlendMode::Blend>, &SpanFlat<BlendMode::Sub>};
+    const FlatSpanFiller flat[4] = {&SpanFlat<BlendMode::None>, &SpanFlat<BlendMode::Add>, &SpanFlat<BlendMode::Blend>,
+                                    &SpanFlat<BlendMode::Sub>};
     PutGroup(table, SpanFlatBase, {"SpanFlat", false, false, false, false, false}, flat);
 
     // Unlit textured: plain, depth, key, key + depth, mask (the mask has no depth group: 5 x 8 slots).
-    PutTexturedVariants<TexturedColour::Unlit>(table, SpanTexBase, {"SpanTex", false, false, false, false, false});
-    PutTexturedVariant<TexturedColour::Unlit, TexelTest::Mask, false>(table, SpanTexBase + SpanVariantMask,
-                                                                      {"SpanTex", false, false, false, false, false});
-    PutTexturedVariants<TexturedColour::GouraudSpecular>(table, SpanTexGouraudSpecBase,
-                                                         {"SpanTexGouraudSpec", false, false, false, false, false});
-    PutTexturedVariants<TexturedColour::Gouraud>(table, SpanTexGouraudBase,
-                                                 {"SpanTexGouraud", false, false, false, false, false});
+    PutTexturedVariants<TexturedColor::Unlit>(table, SpanTexBase, {"SpanTex", false, false, false, false, false});
+    PutTexturedVariant<TexturedColor::Unlit, TexelTest::Mask, false>(table, SpanTexBase + SpanVariantMask,
+                                                                     {"SpanTex", false, false, false, false, false});
+    PutTexturedVariants<TexturedColor::GouraudSpecular>(table, SpanTexGouraudSpecBase,
+                                                        {"SpanTexGouraudSpec", false, false, false, false, false});
+    PutTexturedVariants<TexturedColor::Gouraud>(table, SpanTexGouraudBase,
+                                                {"SpanTexGouraud", false, false, false, false, false});
 
     const GouraudDepthSpanFiller gouraudDepth[4] = {
-        &SpanGouraud<BlendMode::None, true>, &SpanGouraud<BlendMode::Add, true>,
-        &SpanGouraud<BlendMode::Blend, true>, &SpanGouraud<BlendMode::Sub, true>};
+        &SpanGouraud<BlendMode::None, true>, &SpanGouraud<BlendMode::Add, true>, &SpanGouraud<BlendMode::Blend, true>,
+        &SpanGouraud<BlendMode::Sub, true>};
     PutGroup(table, SpanGouraudZBase, {"SpanGouraud", false, false, false, true, false}, gouraudDepth);
-    const GouraudSpanFiller gouraud[4] = {
-        &SpanGouraud<BlendMode::None, false>, &SpanGouraud<BlendMode::Add, false>,
-        &SpanGouraud<BlendMode::Blend, false>, &SpanGouraud<BlendMode::Sub, false>};
+    const GouraudSpanFiller gouraud[4] = {&SpanGouraud<BlendMode::None, false>, &SpanGouraud<BlendMode::Add, false>,
+                                          &SpanGouraud<BlendMode::Blend, false>, &SpanGouraud<BlendMode::Sub, false>};
     PutGroup(table, SpanGouraudBase, {"SpanGouraud", false, false, false, false, false}, gouraud);
 
     // Flat textured: plain, depth, key, key + depth, and the same four with flat specular.
-    PutTexturedVariants<TexturedColour::Flat>(table, SpanTexFlatBase, {"SpanTexFlat", false, false, false, false, false});
-    PutTexturedVariants<TexturedColour::FlatSpecular>(table, SpanTexFlatBase + SpanVariantFlatSpecular,
-                                                      {"SpanTexFlat", true, false, false, false, false});
+    PutTexturedVariants<TexturedColor::Flat>(table, SpanTexFlatBase,
+                                             {"SpanTexFlat", false, false, false, false, false});
+    PutTexturedVariants<TexturedColor::FlatSpecular>(table, SpanTexFlatBase + SpanVariantFlatSpecular,
+                                                     {"SpanTexFlat", true, false, false, false, false});
 
     const FlatDepthSpanFiller flatDepth[4] = {&SpanFlatZ<BlendMode::None>, &SpanFlatZ<BlendMode::Add>,
                                               &SpanFlatZ<BlendMode::Blend>, &SpanFlatZ<BlendMode::Sub>};

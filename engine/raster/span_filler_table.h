@@ -14,19 +14,19 @@ using SingleEdgeSpanFiller = void (*)(const TriangleEdge<N> *left, int32_t width
 template <int N>
 using EdgePairSpanFiller = void (*)(const TriangleEdge<N> *left, const TriangleEdge<N> *right, int32_t width);
 
-using FlatSpanFiller = SingleEdgeSpanFiller<0>;                      // flat: no interpolant
-using FlatDepthSpanFiller = SingleEdgeSpanFiller<1>;                 // flat, depth: 1/z
-using GouraudSpanFiller = SingleEdgeSpanFiller<3>;                   // red, green, blue
-using GouraudDepthSpanFiller = SingleEdgeSpanFiller<4>;              // 1/z, red, green, blue
-using TexturedSpanFiller = EdgePairSpanFiller<3>;                    // unlit and flat textured: 1/z, u/z, v/z
-using GouraudTexturedSpanFiller = EdgePairSpanFiller<6>;             // + red, green, blue
-using GouraudSpecularTexturedSpanFiller = EdgePairSpanFiller<9>;     // + specular red, green, blue
+using FlatSpanFiller = SingleEdgeSpanFiller<0>;                   // flat: no interpolant
+using FlatDepthSpanFiller = SingleEdgeSpanFiller<1>;              // flat, depth: 1/z
+using GouraudSpanFiller = SingleEdgeSpanFiller<3>;                // red, green, blue
+using GouraudDepthSpanFiller = SingleEdgeSpanFiller<4>;           // 1/z, red, green, blue
+using TexturedSpanFiller = EdgePairSpanFiller<3>;                 // unlit and flat textured: 1/z, u/z, v/z
+using GouraudTexturedSpanFiller = EdgePairSpanFiller<6>;          // + red, green, blue
+using GouraudSpecularTexturedSpanFiller = EdgePairSpanFiller<9>;  // + specular red, green, blue
 
 using SpanFiller = std::variant<FlatSpanFiller, FlatDepthSpanFiller, GouraudSpanFiller, GouraudDepthSpanFiller,
                                 TexturedSpanFiller, GouraudTexturedSpanFiller, GouraudSpecularTexturedSpanFiller>;
 
 struct SpanFillerSlot {
-    char name[40];     // debug name of the filler the slot holds
+    char name[40];  // debug name of the filler the slot holds
     SpanFiller fill;
 };
 

@@ -53,7 +53,7 @@ void SpanFlatZ(const TriangleEdge<1> *left, int32_t width) {
     }
 }
 
-#define KIRO_INSTANTIATE_FLAT(mode)                                      \
-    template void SpanFlat<mode>(const TriangleEdge<0> *, int32_t);      \
+#define KIRO_INSTANTIATE_FLAT(mode)                                 \
+    template void SpanFlat<mode>(const TriangleEdge<0> *, int32_t); \
     template void SpanFlatZ<mode>(const TriangleEdge<1> *, int32_t);
 KIRO_FOR_EACH_BLEND_MODE(KIRO_INSTANTIATE_FLAT)

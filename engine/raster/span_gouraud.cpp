@@ -8,7 +8,7 @@ void SpanGouraud(const TriangleEdge<GouraudInterpolants<DepthTested>> *left, int
                                        rs.depthRow);
 }
 
-#define KIRO_INSTANTIATE_GOURAUD(mode)                                                        \
+#define KIRO_INSTANTIATE_GOURAUD(mode)                                                                 \
     template void SpanGouraud<mode, false>(const TriangleEdge<GouraudInterpolants<false>> *, int32_t); \
     template void SpanGouraud<mode, true>(const TriangleEdge<GouraudInterpolants<true>> *, int32_t);
 KIRO_FOR_EACH_BLEND_MODE(KIRO_INSTANTIATE_GOURAUD)

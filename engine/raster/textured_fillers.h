@@ -9,7 +9,7 @@
 #include "raster/triangle_edge.h"
 
 // How a texel becomes the source pixel.
-enum class TexturedColour : int32_t {
+enum class TexturedColor : int32_t {
     Unlit,            // the texel as it stands (the whole 32-bit word under None)
     Flat,             // texel x face colour / 256 per channel
     FlatSpecular,     // the same, plus the face's specular colour, saturated
@@ -26,33 +26,33 @@ enum class TexelTest : int32_t {
 
 // Interpolants carried by the edges of each colour model: 1/z, u/z, v/z, then the corner colours
 // and the corner speculars where the model interpolates them.
-template <TexturedColour Colour>
-constexpr int TexturedInterpolants = Colour == TexturedColour::GouraudSpecular ? 9
-                                     : Colour == TexturedColour::Gouraud       ? 6
-                                                                               : 3;
+template <TexturedColor Color>
+constexpr int TexturedInterpolants = Color == TexturedColor::GouraudSpecular ? 9
+                                     : Color == TexturedColor::Gouraud       ? 6
+                                                                             : 3;
 
 // The right edge carries only 1/z, u/z and v/z: the fillers end a span's last run on them.
 constexpr int TexturedRightInterpolants = 3;
 
-template <TexturedColour Colour>
-using TexturedEdge = TriangleEdge<TexturedInterpolants<Colour>>;
+template <TexturedColor Color>
+using TexturedEdge = TriangleEdge<TexturedInterpolants<Color>>;
 
 // Fills width pixels (width >= 1) from column left->x of the current row; right carries the values
 // one pixel beyond the row's last pixel. Wraps selects the shift-and-mask addressing of power-of-two
 // textures; the others clamp the texel index to the texture.
-template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
-void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right, int32_t width);
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void SpanTextured(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right, int32_t width);
 
 // The four blends of one SpanTextured member, for explicit instantiation.
-#define KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, wrap)                                       \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::None>(                              \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);                            \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::Add>(                               \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);                            \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::Blend>(                             \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);                            \
-    template void SpanTextured<colour, test, depth, wrap, BlendMode::Sub>(                               \
-        const TexturedEdge<colour> *, const TexturedEdge<colour> *, int32_t);
+#define KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, wrap)                                                  \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::None>(const TexturedEdge<colour> *,            \
+                                                                           const TexturedEdge<colour> *, int32_t);  \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::Add>(const TexturedEdge<colour> *,             \
+                                                                          const TexturedEdge<colour> *, int32_t);   \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::Blend>(const TexturedEdge<colour> *,           \
+                                                                            const TexturedEdge<colour> *, int32_t); \
+    template void SpanTextured<colour, test, depth, wrap, BlendMode::Sub>(const TexturedEdge<colour> *,             \
+                                                                          const TexturedEdge<colour> *, int32_t);
 
 // Plain and wrapping groups of one variant.
 #define KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, test, depth)  \
@@ -60,7 +60,7 @@ void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *
     KIRO_INSTANTIATE_TEXTURED_GROUP(colour, test, depth, true)
 
 // The four variants every textured family has: plain, depth, key, key + depth.
-#define KIRO_INSTANTIATE_TEXTURED_FAMILY(colour)                    \
+#define KIRO_INSTANTIATE_TEXTURED_FAMILY(colour)                       \
     KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, TexelTest::Plain, false) \
     KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, TexelTest::Plain, true)  \
     KIRO_INSTANTIATE_TEXTURED_VARIANT(colour, TexelTest::Key, false)   \

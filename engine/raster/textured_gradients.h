@@ -25,7 +25,7 @@ void StoreTexturedGradients(const PlaneGradients<N> &g, const TriangleCorner<N> 
     t.uRounding = TexelRoundingBias(g.dX[1], g.dY[1], g.dX[0], g.dY[0], corners[0].value[1], w0);
     t.vRounding = TexelRoundingBias(g.dX[2], g.dY[2], g.dX[0], g.dY[0], corners[0].value[2], w0);
     for (int i = 3; i < N; ++i) {
-        rs.channelBias[i - 3] = ColourRoundingBias(g.dX[i], g.dY[i], corners[0].value[i]);
+        rs.channelBias[i - 3] = ColorRoundingBias(g.dX[i], g.dY[i], corners[0].value[i]);
         rs.channelStep[i - 3] = kiro_round_to_int(g.dX[i] * 65536.0f);
     }
     rs.depthStep = DepthStepFromGradient(g.dX[0]);

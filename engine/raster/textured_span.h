@@ -122,10 +122,10 @@ inline TrueColorPixel PackChannels(int32_t r, int32_t g, int32_t b) {
 }
 
 // A 16.16 colour accumulator of the Gouraud models, started from the left edge and stepped per pixel.
-struct ColourAccumulator {
+struct ColorAccumulator {
     uint32_t value;
     uint32_t step;
-    ColourAccumulator(float edgeValue, RasterChannel channel)
+    ColorAccumulator(float edgeValue, RasterChannel channel)
         : value(static_cast<uint32_t>(kiro_round_to_int(edgeValue * 65536.0f)) +
                 static_cast<uint32_t>(theRasterState.channelBias[channel])),
           step(static_cast<uint32_t>(theRasterState.channelStep[channel])) {}
@@ -140,11 +140,11 @@ inline int32_t Modulate(int32_t texel, int32_t colour) { return ((texel * colour
 inline int32_t Saturate255(int32_t v) { return v > 255 ? 255 : v; }
 
 // The colour models: Shade(source, dest) gives the pixel to store, Step() moves to the next pixel.
-template <TexturedColour Colour, BlendMode Mode, int N>
+template <TexturedColor Color, BlendMode Mode, int N>
 struct TexelShader;
 
 template <BlendMode Mode, int N>
-struct TexelShader<TexturedColour::Unlit, Mode, N> {
+struct TexelShader<TexturedColor::Unlit, Mode, N> {
     int32_t factor;
     explicit TexelShader(const TriangleEdge<N> &) : factor(theRasterState.blendFactor) {}
     TrueColorPixel Shade(TrueColorPixel source, TrueColorPixel dest) const {
@@ -164,7 +164,7 @@ inline TrueColorPixel ModulateTexel(TrueColorPixel texel, __m128i factors16) {
 }
 
 template <BlendMode Mode, int N>
-struct TexelShader<TexturedColour::Flat, Mode, N> {
+struct TexelShader<TexturedColor::Flat, Mode, N> {
     int32_t factor;
     __m128i factors16;  // blue, green, red, 0 in the low four 16-bit lanes
     explicit TexelShader(const TriangleEdge<N> &)
@@ -179,10 +179,11 @@ struct TexelShader<TexturedColour::Flat, Mode, N> {
 };
 
 template <BlendMode Mode, int N>
-struct TexelShader<TexturedColour::FlatSpecular, Mode, N> {
+struct TexelShader<TexturedColor::FlatSpecular, Mode, N> {
     int32_t factor, red, green, blue, specularRed, specularGreen, specularBlue;
     explicit TexelShader(const TriangleEdge<N> &)
-        : factor(theRasterState.blendFactor), red(static_cast<int32_t>(theRasterState.modulateRed)),
+        : factor(theRasterState.blendFactor),
+          red(static_cast<int32_t>(theRasterState.modulateRed)),
           green(static_cast<int32_t>(theRasterState.modulateGreen)),
           blue(static_cast<int32_t>(theRasterState.modulateBlue)),
           specularRed(static_cast<int32_t>((theRasterState.flatSpecularRed >> 16) & 0xFF)),
@@ -198,14 +199,14 @@ struct TexelShader<TexturedColour::FlatSpecular, Mode, N> {
 };
 
 template <BlendMode Mode, int N>
-struct TexelShader<TexturedColour::Gouraud, Mode, N> {
+struct TexelShader<TexturedColor::Gouraud, Mode, N> {
     int32_t factor;
     // The 16.16 accumulators of blue, green and red in lanes 0 to 2 (the byte order of a pixel), lane 3
-    // at 0; each lane wraps in 32 bits as ColourAccumulator does.
+    // at 0; each lane wraps in 32 bits as ColorAccumulator does.
     __m128i accumulators;
     __m128i steps;
     explicit TexelShader(const TriangleEdge<N> &left) : factor(theRasterState.blendFactor) {
-        const ColourAccumulator red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
+        const ColorAccumulator red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
             blue(left.value[5], ChannelBlue);
         accumulators = _mm_set_epi32(0, red.Fixed(), green.Fixed(), blue.Fixed());
         steps = _mm_set_epi32(0, static_cast<int32_t>(red.step), static_cast<int32_t>(green.step),
@@ -245,19 +246,23 @@ inline uint32_t SpecularChannel(int32_t lit, int32_t specular, int32_t dest, int
 }
 
 template <BlendMode Mode, int N>
-struct TexelShader<TexturedColour::GouraudSpecular, Mode, N> {
+struct TexelShader<TexturedColor::GouraudSpecular, Mode, N> {
     int32_t factor;
-    ColourAccumulator red, green, blue, specularRed, specularGreen, specularBlue;
+    ColorAccumulator red, green, blue, specularRed, specularGreen, specularBlue;
     explicit TexelShader(const TriangleEdge<N> &left)
-        : factor(theRasterState.blendFactor), red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
-          blue(left.value[5], ChannelBlue), specularRed(left.value[6], ChannelSpecularRed),
-          specularGreen(left.value[7], ChannelSpecularGreen), specularBlue(left.value[8], ChannelSpecularBlue) {}
+        : factor(theRasterState.blendFactor),
+          red(left.value[3], ChannelRed),
+          green(left.value[4], ChannelGreen),
+          blue(left.value[5], ChannelBlue),
+          specularRed(left.value[6], ChannelSpecularRed),
+          specularGreen(left.value[7], ChannelSpecularGreen),
+          specularBlue(left.value[8], ChannelSpecularBlue) {}
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Red keeps the specular's 16 fraction bits, green 8, blue none.
-        const uint32_t r = SpecularChannel<Mode>(Modulate(TexelRed(t), red.Whole()), specularRed.Fixed(),
-                                                 TexelRed(dest), 16, factor);
-        const uint32_t g = SpecularChannel<Mode>(Modulate(TexelGreen(t), green.Whole()),
-                                                 specularGreen.Fixed() >> 8, TexelGreen(dest), 8, factor);
+        const uint32_t r =
+            SpecularChannel<Mode>(Modulate(TexelRed(t), red.Whole()), specularRed.Fixed(), TexelRed(dest), 16, factor);
+        const uint32_t g = SpecularChannel<Mode>(Modulate(TexelGreen(t), green.Whole()), specularGreen.Fixed() >> 8,
+                                                 TexelGreen(dest), 8, factor);
         const uint32_t b = SpecularChannel<Mode>(Modulate(TexelBlue(t), blue.Whole()), specularBlue.Fixed() >> 16,
                                                  TexelBlue(dest), 0, factor);
         return (r << 16) | (g << 8) | b;
@@ -274,14 +279,14 @@ struct TexelShader<TexturedColour::GouraudSpecular, Mode, N> {
 
 // The body of every textured filler; the triangle set-up also calls it directly for the plain member
 // of its family, which the row loop then takes in.
-template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
-[[gnu::always_inline]] inline void FillTexturedSpan(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right,
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+[[gnu::always_inline]] inline void FillTexturedSpan(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right,
                                                     int32_t width) {
-    static_assert(Test != TexelTest::Mask || Colour == TexturedColour::Unlit, "only the unlit family masks");
-    constexpr int N = TexturedInterpolants<Colour>;
+    static_assert(Test != TexelTest::Mask || Color == TexturedColor::Unlit, "only the unlit family masks");
+    constexpr int N = TexturedInterpolants<Color>;
     const RasterState &rs = theRasterState;
     const TexelSource source = TexelSource::FromRasterState<Wraps>(rs);
-    TexelShader<Colour, Mode, N> shader(*left);
+    TexelShader<Color, Mode, N> shader(*left);
     const TrueColorPixel mask = rs.maskColor;
     TrueColorPixel *pixel = rs.colorRow + left->x;
     [[maybe_unused]] DepthBufferValue *depth = nullptr;
@@ -311,7 +316,7 @@ template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, B
     });
 }
 
-template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
-void SpanTextured(const TexturedEdge<Colour> *left, const TexturedEdge<Colour> *right, int32_t width) {
-    FillTexturedSpan<Colour, Test, DepthTested, Wraps, Mode>(left, right, width);
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void SpanTextured(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right, int32_t width) {
+    FillTexturedSpan<Color, Test, DepthTested, Wraps, Mode>(left, right, width);
 }

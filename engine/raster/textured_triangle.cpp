@@ -4,6 +4,7 @@
 #include "raster/blend.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
+#include "raster/render_target.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/texture_binding.h"
@@ -12,19 +13,18 @@
 #include "raster/textured_span.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 
 // First SpanFillerTable slot of each family.
-template <TexturedColour Family>
-constexpr int32_t FamilyBase = Family == TexturedColour::Unlit     ? SpanTexBase
-                               : Family == TexturedColour::Flat    ? SpanTexFlatBase
-                               : Family == TexturedColour::Gouraud ? SpanTexGouraudBase
-                                                                   : SpanTexGouraudSpecBase;
+template <TexturedColor Family>
+constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
+                               : Family == TexturedColor::Flat    ? SpanTexFlatBase
+                               : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
+                                                                  : SpanTexGouraudSpecBase;
 
 template <int N>
-void PutCornerColour(TriangleCorner<N> &corner, int first, uint32_t color) {
+void PutCornerColor(TriangleCorner<N> &corner, int first, uint32_t color) {
     corner.value[first] = ColorRed(color);
     corner.value[first + 1] = ColorGreen(color);
     corner.value[first + 2] = ColorBlue(color);
@@ -32,7 +32,7 @@ void PutCornerColour(TriangleCorner<N> &corner, int first, uint32_t color) {
 
 // One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
 // 0, 8, 16 or 24 (the set-up adds the mask or flat-specular offset where the material asks for it).
-template <TexturedColour Family, bool DepthTested>
+template <TexturedColor Family, bool DepthTested>
 void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices, int32_t textureSlot,
                           int32_t cornerSet, int32_t variant) {
     constexpr int N = TexturedInterpolants<Family>;
@@ -54,18 +54,18 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
         corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
         corners[i].value[1] = cornerSet == 0 ? coordinates.u0 : coordinates.u1;
         corners[i].value[2] = cornerSet == 0 ? coordinates.v0 : coordinates.v1;
-        if constexpr (N >= 6) PutCornerColour(corners[i], 3, polygon->colors[polygonCorner]);
-        if constexpr (N >= 9) PutCornerColour(corners[i], 6, polygon->speculars[polygonCorner]);
+        if constexpr (N >= 6) PutCornerColor(corners[i], 3, polygon->colors[polygonCorner]);
+        if constexpr (N >= 9) PutCornerColor(corners[i], 6, polygon->speculars[polygonCorner]);
     }
 
-    if constexpr (Family == TexturedColour::Unlit) {
+    if constexpr (Family == TexturedColor::Unlit) {
         // Slot 1 without depth buffer draws the colour-op colour through the texture's key.
         if (textureSlot == 1 && !DepthTested && (material->flags & MaterialFlagColorOp) != 0) {
             variant = SpanVariantMask;
             rs.maskColor = material->colorOpColor;
         }
     }
-    if constexpr (Family == TexturedColour::Flat) {
+    if constexpr (Family == TexturedColor::Flat) {
         const uint32_t face = polygon->colors[0];
         rs.modulateRed = (face >> 16) & 0xFFu;
         rs.modulateGreen = (face >> 8) & 0xFFu;
@@ -120,11 +120,10 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
 
 // The six entries of a family: slots 0 and 1 read coordinate set 0, the environment map set 1;
 // slot 1 is the colour-keyed one.
-template <TexturedColour Family, int32_t TextureSlot, bool DepthTested>
+template <TexturedColor Family, int32_t TextureSlot, bool DepthTested>
 void DrawFamilyTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
     constexpr int32_t cornerSet = TextureSlot == 2 ? 1 : 0;
-    constexpr int32_t variant =
-        (TextureSlot == 1 ? SpanVariantKey : 0) + (DepthTested ? SpanVariantDepth : 0);
+    constexpr int32_t variant = (TextureSlot == 1 ? SpanVariantKey : 0) + (DepthTested ? SpanVariantDepth : 0);
     DrawTexturedTriangle<Family, DepthTested>(polygon, vertices, TextureSlot, cornerSet, variant);
 }
 
@@ -132,15 +131,15 @@ void DrawFamilyTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) 
 
 void StepTexturedEdge(TriangleEdge<3> *edge) { StepTriangleEdge(*edge); }
 
-#define KIRO_TEXTURED_ENTRIES(Name, family)                                                                   \
-    void Name##0(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, false>(p, v); }  \
-    void Name##0Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, true>(p, v); }  \
-    void Name##1(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, false>(p, v); }  \
-    void Name##1Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, true>(p, v); }  \
-    void Name##2(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, false>(p, v); }  \
+#define KIRO_TEXTURED_ENTRIES(Name, family)                                                                 \
+    void Name##0(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, false>(p, v); } \
+    void Name##0Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 0, true>(p, v); } \
+    void Name##1(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, false>(p, v); } \
+    void Name##1Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 1, true>(p, v); } \
+    void Name##2(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, false>(p, v); } \
     void Name##2Z(const MeshPolygon *p, const MeshVertex *v) { DrawFamilyTriangle<family, 2, true>(p, v); }
 
-KIRO_TEXTURED_ENTRIES(DrawUnlitTexturedTriangle, TexturedColour::Unlit)
-KIRO_TEXTURED_ENTRIES(DrawFlatTexturedTriangle, TexturedColour::Flat)
-KIRO_TEXTURED_ENTRIES(DrawGouraudTexturedTriangle, TexturedColour::Gouraud)
-KIRO_TEXTURED_ENTRIES(DrawGouraudSpecularTexturedTriangle, TexturedColour::GouraudSpecular)
+KIRO_TEXTURED_ENTRIES(DrawUnlitTexturedTriangle, TexturedColor::Unlit)
+KIRO_TEXTURED_ENTRIES(DrawFlatTexturedTriangle, TexturedColor::Flat)
+KIRO_TEXTURED_ENTRIES(DrawGouraudTexturedTriangle, TexturedColor::Gouraud)
+KIRO_TEXTURED_ENTRIES(DrawGouraudSpecularTexturedTriangle, TexturedColor::GouraudSpecular)

@@ -19,7 +19,7 @@ struct TriangleSide {
 // A back side is drawn with the back material and the corners in stored order; a front side with
 // the front material and the stored order reversed, so that both run clockwise on the screen.
 inline TriangleSide ChooseTriangleSide(const MeshPolygon *polygon) {
-    if ((polygon->flags & RENDER_BACK_SIDE) != 0) return {polygon->backMaterial, {0, 1, 2}};
+    if ((polygon->flags & PolygonFlagBackSide) != 0) return {polygon->backMaterial, {0, 1, 2}};
     return {polygon->frontMaterial, {2, 1, 0}};
 }
 

@@ -29,13 +29,13 @@ struct PlaneGradients {
 // The walker of one edge from its top corner to its bottom corner.
 template <int N>
 struct TriangleEdge {
-    int32_t x;            // first pixel column at or right of the edge on the current row
-    int32_t xStep;        // floor of the columns moved per row
-    int32_t numerator;    // remainder of that slope, 0 <= numerator < denominator
-    int32_t denominator;  // 16 x the edge height in 28.4 units
-    int32_t errorTerm;    // accumulated remainder, 0 <= errorTerm < denominator
-    int32_t y;            // current pixel row
-    int32_t height;       // rows left to walk
+    int32_t x;                       // first pixel column at or right of the edge on the current row
+    int32_t xStep;                   // floor of the columns moved per row
+    int32_t numerator;               // remainder of that slope, 0 <= numerator < denominator
+    int32_t denominator;             // 16 x the edge height in 28.4 units
+    int32_t errorTerm;               // accumulated remainder, 0 <= errorTerm < denominator
+    int32_t y;                       // current pixel row
+    int32_t height;                  // rows left to walk
     std::array<float, N> value;      // interpolants at pixel (x, y)
     std::array<float, N> step;       // change per row when x moves by xStep
     std::array<float, N> stepExtra;  // change for the extra column of a carry

@@ -1,4 +1,5 @@
-// The DrawModeTable entries that this directory draws, and the entry that draws nothing.
+// The DrawModeTable entries: the triangles this directory draws, the entry that draws nothing and
+// the wire triangles that the line routines draw.
 #pragma once
 
 #include "kiro/mesh.h"
@@ -16,9 +17,18 @@ void DrawFlatPointTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertic
 void DrawGouraudPointTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);   // three points, corner colours
 void DrawGouraudPointTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices);  // the same, depth-tested
 
+// The wire entries: a face's visible edges as lines, clipped against the near and far planes and the
+// clip rectangle (flat or Gouraud, depth-tested in the Z entries, antialiased when the polygon has the
+// antialiased-wire bit). Drawn by the line routines.
+void ClipAndDrawFlatWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);     // colour 0
+void ClipAndDrawFlatWireTriangleZ(const MeshPolygon *polygon, const MeshVertex *vertices);    // colour 0, depth-tested
+void ClipAndDrawGouraudWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);  // corner colours
+void ClipAndDrawGouraudWireTriangleZ(const MeshPolygon *polygon,
+                                     const MeshVertex *vertices);  // corner colours, depth-tested
+
 // The textured entries: texture slot 0, 1 (colour-keyed, or masked by the colour-op colour in the
 // unlit family without depth buffer) and 2 (environment map, coordinate set 1); Z: depth-tested.
-#define KIRO_DECLARE_TEXTURED_ENTRIES(Name)                         \
+#define KIRO_DECLARE_TEXTURED_ENTRIES(Name)                                \
     void Name##0(const MeshPolygon *polygon, const MeshVertex *vertices);  \
     void Name##0Z(const MeshPolygon *polygon, const MeshVertex *vertices); \
     void Name##1(const MeshPolygon *polygon, const MeshVertex *vertices);  \

@@ -3,16 +3,16 @@
 // Scenes belong to their clients and survive both calls; they are taken out of the global scene list
 // one by one (their links cleared), so that a scene a client still deletes afterwards finds itself
 // in no list and cannot reach freed or foreign neighbours.
-#include "core/quaternion.h"
+#include "render/engine_start.h"
+#include "core/fast_sqrt.h"
 #include "core/scene_internal.h"
-#include "core/skeleton.h"
+#include "core/skeleton_internal.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"
 #include "kiro/renderer.h"
 #include "kiro/sort.h"
-#include "render/corner_shades.h"
-#include "render/engine_start.h"
+#include "render/lighting/corner_shades.h"
 
 namespace {
 

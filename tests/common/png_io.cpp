@@ -1,7 +1,7 @@
 // The one home of the stb implementation for the test programs that share png_io.h.
 #include "common/png_io.h"
 
-#include <cstdlib>
+#include "common/golden.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -34,8 +34,7 @@ bool ReadPngPixels(const std::string &path, std::vector<uint32_t> *pixels, int *
 
 std::string CompareWithGolden(const std::string &name, const uint32_t *pixels, int width, int height) {
     const std::string base = std::string(KIRO_TEST_DATA_DIR) + "/" + name;
-    const char *update = std::getenv("KIRO_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
+    if (UpdatingGoldenFiles()) {
         WritePngPixels(base + ".png", pixels, width, height);
         return std::string();
     }

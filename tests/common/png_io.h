@@ -1,6 +1,6 @@
 // PNG reading and writing for the tests' golden images (0x00RRGGBB pixels, RGB files), and
 // the comparison of a frame with its fixture: a mismatch writes <name>.actual.png beside it, and
-// KIRO_UPDATE_GOLDENS=1 writes the fixture itself (look at it before committing).
+// KIRO_UPDATE_GOLDEN=1 writes the fixture itself (look at it before committing).
 #pragma once
 
 #include <cstdint>

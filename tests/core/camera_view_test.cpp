@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
+#include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "kiro/viewport.h"
 
@@ -116,7 +117,7 @@ TEST(CameraViewMatrix, OrthonormalAndAimedAtTheTarget) {
     }
 }
 
-TEST(CameraViewMatrix, MultiplyMatrix3x3TakesBTimesA) {
+TEST(RotationProduct, TakesATimesBAndLeavesTheTranslation) {
     Matrix3x4 a = {}, b = {}, out = {};
     float value = 1;
     for (int i = 0; i < 3; ++i) {
@@ -127,10 +128,10 @@ TEST(CameraViewMatrix, MultiplyMatrix3x3TakesBTimesA) {
         }
     }
     out.m[0][3] = 7;
-    MultiplyMatrix3x3(&a, &b, &out);
+    MultiplyRotations(a, b, &out);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            const float expected = b.m[i][0] * a.m[0][j] + b.m[i][1] * a.m[1][j] + b.m[i][2] * a.m[2][j];
+            const float expected = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
             EXPECT_EQ(out.m[i][j], expected);
         }
     }

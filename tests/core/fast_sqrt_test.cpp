@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 class ForcedCpuFeatures {
 public:

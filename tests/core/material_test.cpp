@@ -54,7 +54,7 @@ TEST(Materials, TemplateIsCopiedWholeButNamedAnew) {
     DeleteMaterial(nullptr);
 }
 
-TEST(Materials, ColoursAreClampedWithAFourthComponentOf255) {
+TEST(Materials, ColorsAreClampedWithAFourthComponentOf255) {
     Material m{};
     SetMaterialColor(&m, MaterialColorDiffuse, -5, 300, 128);
     EXPECT_EQ(m.diffuse[0], 0.0f);
@@ -97,7 +97,7 @@ TEST(Materials, HighlightSwitchFollowsShininessAndLevel) {
     EXPECT_EQ(GetMaterialSpecularLevel(&m), 3.0f);
 }
 
-TEST(Materials, AlphaAndColourOperation) {
+TEST(Materials, AlphaAndColorOperation) {
     Material m{};
     const struct {
         int32_t level;

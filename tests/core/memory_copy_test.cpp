@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/forced_cpu_features.h"
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 

@@ -127,7 +127,7 @@ TEST_F(FilledMesh, VertexSettersCheckTheIndex) {
     EXPECT_EQ(SetMeshVertexColor(mesh, -1, 1, 2, 3), 0);
 }
 
-TEST_F(FilledMesh, VertexColourReplacesTheWordAndClampsEachComponent) {
+TEST_F(FilledMesh, VertexColorReplacesTheWordAndClampsEachComponent) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float red, green, blue;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/engine.h"
 #include "kiro/qvobject.h"
 #include "scene_model_fixtures.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 #include "kiro/normals.h"

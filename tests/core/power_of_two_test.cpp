@@ -1,7 +1,7 @@
 // The power-of-two tests used for texture sizes.
 #include <gtest/gtest.h>
 
-#include "core/quaternion.h"
+#include "core/power_of_two.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/bounds.h"
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"

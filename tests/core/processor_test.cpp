@@ -7,7 +7,7 @@
 
 #include "core/cpuid.h"
 #include "core/forced_cpu_features.h"
-#include "core/memory.h"
+#include "core/memory_routines.h"
 #include "kiro/processor.h"
 
 namespace {

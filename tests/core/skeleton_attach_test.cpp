@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/skeleton.h"
+#include "core/skeleton_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
 #include "kiro/skeleton.h"

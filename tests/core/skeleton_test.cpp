@@ -1,7 +1,7 @@
 // Skeletons: the registry, the transform state, the checksum and deletion from every scene.
 #include <gtest/gtest.h>
 
-#include "core/skeleton.h"
+#include "core/skeleton_internal.h"
 #include "kiro/list.h"
 #include "kiro/scene.h"
 #include "kiro/skeleton.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
+#include "core/memory_routines.h"
 
 namespace {
 

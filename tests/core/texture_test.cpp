@@ -159,7 +159,7 @@ TEST(TextureSlots, SetTextureBindsTheMeshMaterialToTheSource) {
     DeleteMesh(mesh);
 }
 
-TEST(CheckerTexture, TopLeftSquareIsColourB) {
+TEST(CheckerTexture, TopLeftSquareIsColorB) {
     const uint32_t a = 0xAA, b = 0xBB;
     Texture *texture = CreateCheckerTexture(4, 4, 2, a, b);
     ASSERT_NE(texture, nullptr);

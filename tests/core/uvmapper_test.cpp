@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/bounds.h"
 #include "kiro/mesh.h"
 #include "kiro/normals.h"

@@ -4,13 +4,14 @@
 // of every tick is compared with a recorded trace. The trace was recorded before the update loop was
 // tuned for speed; any change to what a tick computes, or to the order it calls things in, shows here.
 //
-// KIRO_WRITE_GOLDEN=1 in the environment rewrites the fixture instead of comparing.
+// KIRO_UPDATE_GOLDEN=1 in the environment rewrites the fixture instead of comparing.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "common/golden.h"
 #include "kf_test_support.h"
 
 namespace {
@@ -298,7 +299,7 @@ TEST_F(UpdateTraceTest, EveryBoundWordOfEveryTickMatchesTheRecordedTrace) {
     }
 
     const std::string actual = trace.str();
-    if (std::getenv("KIRO_WRITE_GOLDEN") != nullptr) {
+    if (UpdatingGoldenFiles()) {
         std::ofstream(kFixture, std::ios::binary) << actual;
         GTEST_SKIP() << "trace written to " << kFixture;
     }

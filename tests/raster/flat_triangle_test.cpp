@@ -24,7 +24,7 @@ TEST(DrawFlatTriangle, DocumentedRows) {
             EXPECT_EQ(target.Pixel(x, y), x + y < 4 ? 0x00ABCDEFu : 0u) << x << "," << y;
 }
 
-TEST(DrawFlatTriangle, FaceColourTopByteAndTheColourKey) {
+TEST(DrawFlatTriangle, FaceColorTopByteAndTheColorKey) {
     struct Case {
         uint32_t face;
         AlphaMode mode;

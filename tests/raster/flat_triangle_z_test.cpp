@@ -49,7 +49,7 @@ TEST(DrawFlatTriangleZ, EqualDepthDoesNotOverwriteAndNearerDoes) {
     EXPECT_EQ(target.Pixel(1, 1), 0x33u);
 }
 
-TEST(DrawFlatTriangleZ, ColourMaskAndBlends) {
+TEST(DrawFlatTriangleZ, ColorMaskAndBlends) {
     struct Case {
         uint32_t face;
         AlphaMode mode;

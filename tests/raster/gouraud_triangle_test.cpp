@@ -18,7 +18,7 @@ void SetCornerColors(TestTriangle &t, uint32_t c0, uint32_t c1, uint32_t c2) {
     t.polygon.colors[0] = c2;
 }
 
-TEST(DrawGouraudTriangle, EqualCornerColoursFillEveryPixelWithThatColour) {
+TEST(DrawGouraudTriangle, EqualCornerColorsFillEveryPixelWithThatColor) {
     for (Entry draw : entries) {
         for (uint32_t color : {0x00FF8000u, 0x00010203u, 0x00000000u, 0x00FFFFFFu}) {
             RasterTarget target(32, 32, 0, 0x00ABCDEFu);
@@ -40,7 +40,7 @@ TEST(DrawGouraudTriangle, EqualCornerColoursFillEveryPixelWithThatColour) {
     }
 }
 
-TEST(DrawGouraudTriangle, ColoursMatchAnAffineReference) {
+TEST(DrawGouraudTriangle, ColorsMatchAnAffineReference) {
     // Corners (drawing order) with their colours; the reference interpolates in double precision.
     const double px[3] = {2.25, 60.5, 10.75}, py[3] = {1.5, 20.25, 58.0};
     const uint32_t colors[3] = {0x00FF0010u, 0x0000FF80u, 0x002040FFu};

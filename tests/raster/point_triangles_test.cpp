@@ -47,7 +47,7 @@ TEST(PointEntries, CornersBeyondTheNearOrFarPlaneAreSkipped) {
     EXPECT_EQ(target.Pixel(6, 6), 0x00000033u);
 }
 
-TEST(PointEntries, FlatUsesTheFirstColourGouraudEachCornersOwn) {
+TEST(PointEntries, FlatUsesTheFirstColorGouraudEachCornersOwn) {
     RasterTarget target(16, 16);
     Points p(4, 4, 5, 5, 6, 6);
     DrawGouraudPointTriangle(&p.t.polygon, p.t.vertices);

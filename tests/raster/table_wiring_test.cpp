@@ -9,7 +9,7 @@
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"
 #include "raster/textured_fillers.h"
-#include "render/wire_triangles.h"
+#include "raster/triangle_entries.h"
 
 namespace {
 
@@ -69,28 +69,28 @@ bool Holds(int32_t index, Filler expected) {
     return held != nullptr && *held == expected;
 }
 
-template <TexturedColour Colour, TexelTest Test, bool DepthTested, bool Wraps>
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps>
 void ExpectTexturedGroup(int32_t first) {
-    using Filler = EdgePairSpanFiller<TexturedInterpolants<Colour>>;
-    const Filler members[4] = {&SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::None>,
-                               &SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::Add>,
-                               &SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::Blend>,
-                               &SpanTextured<Colour, Test, DepthTested, Wraps, BlendMode::Sub>};
+    using Filler = EdgePairSpanFiller<TexturedInterpolants<Color>>;
+    const Filler members[4] = {&SpanTextured<Color, Test, DepthTested, Wraps, BlendMode::None>,
+                               &SpanTextured<Color, Test, DepthTested, Wraps, BlendMode::Add>,
+                               &SpanTextured<Color, Test, DepthTested, Wraps, BlendMode::Blend>,
+                               &SpanTextured<Color, Test, DepthTested, Wraps, BlendMode::Sub>};
     for (int32_t mode = 0; mode < 4; ++mode) EXPECT_TRUE(Holds(first + mode, members[mode])) << first + mode;
 }
 
-template <TexturedColour Colour, TexelTest Test, bool DepthTested>
+template <TexturedColor Color, TexelTest Test, bool DepthTested>
 void ExpectTexturedVariant(int32_t first) {
-    ExpectTexturedGroup<Colour, Test, DepthTested, false>(first);
-    ExpectTexturedGroup<Colour, Test, DepthTested, true>(first + SpanWrapOffset);
+    ExpectTexturedGroup<Color, Test, DepthTested, false>(first);
+    ExpectTexturedGroup<Color, Test, DepthTested, true>(first + SpanWrapOffset);
 }
 
-template <TexturedColour Colour>
+template <TexturedColor Color>
 void ExpectTexturedVariants(int32_t base) {
-    ExpectTexturedVariant<Colour, TexelTest::Plain, false>(base);
-    ExpectTexturedVariant<Colour, TexelTest::Plain, true>(base + SpanVariantDepth);
-    ExpectTexturedVariant<Colour, TexelTest::Key, false>(base + SpanVariantKey);
-    ExpectTexturedVariant<Colour, TexelTest::Key, true>(base + SpanVariantKeyDepth);
+    ExpectTexturedVariant<Color, TexelTest::Plain, false>(base);
+    ExpectTexturedVariant<Color, TexelTest::Plain, true>(base + SpanVariantDepth);
+    ExpectTexturedVariant<Color, TexelTest::Key, false>(base + SpanVariantKey);
+    ExpectTexturedVariant<Color, TexelTest::Key, true>(base + SpanVariantKeyDepth);
 }
 
 TEST(SpanFillerTable, EverySlotHoldsItsListedFiller) {
@@ -114,12 +114,12 @@ TEST(SpanFillerTable, EverySlotHoldsItsListedFiller) {
         EXPECT_TRUE(Holds(180 + mode, flatDepth[mode]));
     }
     // Textured families: every slot holds its own member of the perspective-span engine.
-    ExpectTexturedVariants<TexturedColour::Unlit>(SpanTexBase);
-    ExpectTexturedVariant<TexturedColour::Unlit, TexelTest::Mask, false>(SpanTexBase + SpanVariantMask);
-    ExpectTexturedVariants<TexturedColour::GouraudSpecular>(SpanTexGouraudSpecBase);
-    ExpectTexturedVariants<TexturedColour::Gouraud>(SpanTexGouraudBase);
-    ExpectTexturedVariants<TexturedColour::Flat>(SpanTexFlatBase);
-    ExpectTexturedVariants<TexturedColour::FlatSpecular>(SpanTexFlatBase + SpanVariantFlatSpecular);
+    ExpectTexturedVariants<TexturedColor::Unlit>(SpanTexBase);
+    ExpectTexturedVariant<TexturedColor::Unlit, TexelTest::Mask, false>(SpanTexBase + SpanVariantMask);
+    ExpectTexturedVariants<TexturedColor::GouraudSpecular>(SpanTexGouraudSpecBase);
+    ExpectTexturedVariants<TexturedColor::Gouraud>(SpanTexGouraudBase);
+    ExpectTexturedVariants<TexturedColor::Flat>(SpanTexFlatBase);
+    ExpectTexturedVariants<TexturedColor::FlatSpecular>(SpanTexFlatBase + SpanVariantFlatSpecular);
 }
 
 TEST(SpanFillerTable, IndexRuleAndTypedLookup) {

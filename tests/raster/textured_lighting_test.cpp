@@ -36,11 +36,11 @@ uint32_t DrawLit(Entry entry, const LitCase &c, uint32_t materialFlags = 0) {
     return target.Pixel(4, 5);
 }
 
-TEST(FlatTexturedTriangle, FaceColourModulatesTheTexel) {
+TEST(FlatTexturedTriangle, FaceColorModulatesTheTexel) {
     const LitCase cases[] = {
         {"white under white", 0x00FFFFFFu, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0, 0x00FEFEFEu},
         {"top byte ignored", 0x80FFFFFFu, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0, 0x00FEFEFEu},
-        {"key is black in slot 0", TEXEL_COLOR_KEY, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0x00123456u, 0},
+        {"key is black in slot 0", TexelColorKey, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0x00123456u, 0},
         {"per channel", 0x00804020u, 0x00FF8040u, 0, AlphaModeNone, 255, 0, 0x007F2008u},
         {"add", 0x00C8C8C8u, 0x00808080u, 0, AlphaModeAdd, 255, 0x00646464u, 0x00C8C8C8u},
         {"sub", 0x00C8C8C8u, 0x00808080u, 0, AlphaModeSub, 255, 0x00101010u, 0x00545454u},
@@ -54,20 +54,20 @@ TEST(FlatTexturedTriangle, FlatSpecularIsAddedAndSaturated) {
     const LitCase cases[] = {
         {"white plus one", 0x00FFFFFFu, 0x00FFFFFFu, 0x00010101u, AlphaModeNone, 255, 0, 0x00FFFFFFu},
         {"full specular", 0x00102030u, 0x00404040u, 0x00FFFFFFu, AlphaModeNone, 255, 0, 0x00FFFFFFu},
-        {"key is black plus specular", TEXEL_COLOR_KEY, 0x00FFFFFFu, 0x00030405u, AlphaModeNone, 255, 0, 0x00030405u},
+        {"key is black plus specular", TexelColorKey, 0x00FFFFFFu, 0x00030405u, AlphaModeNone, 255, 0, 0x00030405u},
         {"add saturates once", 0x00C8C8C8u, 0x00808080u, 0x000A0A0Au, AlphaModeAdd, 255, 0x00F0F000u, 0x00FFFF6Eu},
     };
     for (const LitCase &c : cases)
         EXPECT_EQ(DrawLit(&DrawFlatTexturedTriangle0, c, MaterialFlagSpecular), c.expected) << c.what;
 }
 
-TEST(FlatTexturedTriangle, SlotOneIsKeyedEvenWithColourOp) {
-    const LitCase c{"key", TEXEL_COLOR_KEY, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0x00123456u, 0x00123456u};
+TEST(FlatTexturedTriangle, SlotOneIsKeyedEvenWithColorOp) {
+    const LitCase c{"key", TexelColorKey, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0x00123456u, 0x00123456u};
     EXPECT_EQ(DrawLit(&DrawFlatTexturedTriangle1, c, MaterialFlagColorOp), 0x00123456u);
     EXPECT_EQ(DrawLit(&DrawFlatTexturedTriangle1Z, c, MaterialFlagColorOp | MaterialFlagSpecular), 0x00123456u);
 }
 
-TEST(GouraudTexturedTriangle, CornerColoursModulateTheTexel) {
+TEST(GouraudTexturedTriangle, CornerColorsModulateTheTexel) {
     const LitCase cases[] = {
         {"255 under 255", 0x00FFFFFFu, 0x00FFFFFFu, 0, AlphaModeNone, 255, 0, 0x00FEFEFEu},
         {"colour 0", 0x00FFFFFFu, 0x00000000u, 0, AlphaModeNone, 255, 0x00777777u, 0},
@@ -88,7 +88,7 @@ TEST(GouraudSpecularTexturedTriangle, SpecularAddsAtTheChannelsPlace) {
         {"sub", 0x00C8C8C8u, 0x00808080u, 0x000A0A0Au, AlphaModeSub, 255, 0x00646464u, 0x000A0A0Au},
         // Factor 1 over white: the specular's fraction bits take part in red and green only.
         {"blend", 0, 0x00808080u, 0x00010101u, AlphaModeBlend, 254, 0x00FFFFFFu, 0x00020201u},
-        {"key is black in slot 0", TEXEL_COLOR_KEY, 0x00FFFFFFu, 0x00050505u, AlphaModeNone, 255, 0, 0x00050505u},
+        {"key is black in slot 0", TexelColorKey, 0x00FFFFFFu, 0x00050505u, AlphaModeNone, 255, 0, 0x00050505u},
     };
     for (const LitCase &c : cases)
         EXPECT_EQ(DrawLit(&DrawGouraudSpecularTexturedTriangle0, c), c.expected) << c.what;
@@ -96,7 +96,7 @@ TEST(GouraudSpecularTexturedTriangle, SpecularAddsAtTheChannelsPlace) {
 
 // A colour ramp over a texture with one keyed column: the keyed pixels keep pixel and depth, and the
 // pixels after them get the same colour as where the column is not keyed.
-TEST(GouraudTexturedTriangle, KeyedTexelsSkipButColoursKeepStepping) {
+TEST(GouraudTexturedTriangle, KeyedTexelsSkipButColorsKeepStepping) {
     for (Entry entry : {&DrawGouraudTexturedTriangle1Z, &DrawGouraudSpecularTexturedTriangle1Z}) {
         uint32_t pixels[2][16 * 4];
         uint32_t depths[2][16 * 4];
@@ -104,7 +104,7 @@ TEST(GouraudTexturedTriangle, KeyedTexelsSkipButColoursKeepStepping) {
             RasterTarget target(16, 4, 0, 0x00313131u);
             std::fill(target.depthStorage.begin(), target.depthStorage.end(), 5u);
             TestTexture texture(16, 4, [keyed](int32_t x, int32_t) {
-                return keyed && x == 6 ? TEXEL_COLOR_KEY : 0x00E0C0A0u;
+                return keyed && x == 6 ? TexelColorKey : 0x00E0C0A0u;
             });
             TestQuad quad(0, 0, 16, 4);
             quad.ForBoth([&](TestTriangle &t) {

@@ -85,7 +85,7 @@ TEST(TexturedSpan, PerspectiveRunsFollowTheDoubleModel) {
             right.x = 3 + width;
             const float n = static_cast<float>(width);
             right.value = {line.w0 + n * line.dW, line.p0 + n * line.dP, line.q0 + n * line.dQ};
-            SpanTextured<TexturedColour::Unlit, TexelTest::Plain, false, true, BlendMode::None>(&left, &right, width);
+            SpanTextured<TexturedColor::Unlit, TexelTest::Plain, false, true, BlendMode::None>(&left, &right, width);
             for (int32_t i = 0; i < static_cast<int32_t>(row.size()); ++i) {
                 const uint32_t pixel = row[static_cast<size_t>(i)];
                 if (i < 3 || i >= 3 + width) {
@@ -103,7 +103,7 @@ TEST(TexturedSpan, PerspectiveRunsFollowTheDoubleModel) {
 TEST(TexturedSpan, DepthIsTestedBeforeTheKey) {
     // SpanTexKeyZNone over depth words of 5 with z = 6: a key texel leaves pixel and depth alone, an
     // ordinary texel writes both; a pixel behind the stored depth is never drawn, keyed or not.
-    TestTexture texture(4, 1, [](int32_t x, int32_t) { return x % 2 == 1 ? TEXEL_COLOR_KEY : 0x00ABCDEFu; });
+    TestTexture texture(4, 1, [](int32_t x, int32_t) { return x % 2 == 1 ? TexelColorKey : 0x00ABCDEFu; });
     std::vector<uint32_t> color(4, 0x00111111u);
     std::vector<uint32_t> depth = {5, 5, 7, 7};
     RasterState &rs = theRasterState;
@@ -120,14 +120,14 @@ TEST(TexturedSpan, DepthIsTestedBeforeTheKey) {
     left.value = {w, 0.0f, 0.0f};
     right.x = 4;
     right.value = {w, 4.0f * w, 0.0f};
-    SpanTextured<TexturedColour::Unlit, TexelTest::Key, true, false, BlendMode::None>(&left, &right, 4);
+    SpanTextured<TexturedColor::Unlit, TexelTest::Key, true, false, BlendMode::None>(&left, &right, 4);
     EXPECT_EQ(color, (std::vector<uint32_t>{0x00ABCDEFu, 0x00111111u, 0x00111111u, 0x00111111u}));
     EXPECT_EQ(depth, (std::vector<uint32_t>{6, 5, 7, 7}));
 
     // The blended member tests the same way and writes no depth.
     color.assign(4, 0x00111111u);
     depth = {5, 5, 7, 7};
-    SpanTextured<TexturedColour::Unlit, TexelTest::Key, true, false, BlendMode::Add>(&left, &right, 4);
+    SpanTextured<TexturedColor::Unlit, TexelTest::Key, true, false, BlendMode::Add>(&left, &right, 4);
     EXPECT_EQ(color, (std::vector<uint32_t>{0x00BCDEFFu, 0x00111111u, 0x00111111u, 0x00111111u}));
     EXPECT_EQ(depth, (std::vector<uint32_t>{5, 5, 7, 7}));
 }
@@ -159,7 +159,7 @@ TEST(TexturedSpan, FullRunsStepByFloorAndTheLastRunByTruncation) {
         left.value = {1.0f, 5.5f, 0.0f};
         right.x = c.width;
         right.value = {1.0f, 5.5f + static_cast<float>(c.width) * dP, 0.0f};
-        SpanTextured<TexturedColour::Unlit, TexelTest::Plain, false, false, BlendMode::None>(&left, &right, c.width);
+        SpanTextured<TexturedColor::Unlit, TexelTest::Plain, false, false, BlendMode::None>(&left, &right, c.width);
         EXPECT_EQ(SampledColumn(row[0]), 6) << c.width;
         EXPECT_EQ(SampledColumn(row[1]), c.secondColumn) << c.width;
     }

@@ -82,14 +82,14 @@ TEST(UnlitTexturedTriangle, HalfTexelsGoTheWayTheCoordinateMoves) {
 // Slot 1 of a material: texels with the key in the left half.
 struct KeyedScene {
     RasterTarget target{8, 4, 0, 0x00555555u};
-    TestTexture texture{8, 4, [](int32_t x, int32_t y) { return x < 4 ? TEXEL_COLOR_KEY : Distinct(x, y); }};
+    TestTexture texture{8, 4, [](int32_t x, int32_t y) { return x < 4 ? TexelColorKey : Distinct(x, y); }};
     TestQuad quad{0, 0, 8, 4};
     KeyedScene() {
         quad.ForBoth([&](TestTriangle &t) { BindTestTexture(t.front, 1, texture); });
     }
 };
 
-TEST(UnlitTexturedTriangle, ColourKeyAndMask) {
+TEST(UnlitTexturedTriangle, ColorKeyAndMask) {
     {
         KeyedScene s;
         s.quad.Draw(&DrawUnlitTexturedTriangle1);
@@ -121,7 +121,7 @@ TEST(UnlitTexturedTriangle, ColourKeyAndMask) {
         KeyedScene s;
         s.quad.ForBoth([&](TestTriangle &t) { BindTestTexture(t.front, 0, s.texture); });
         s.quad.Draw(&DrawUnlitTexturedTriangle0);
-        EXPECT_EQ(s.target.Pixel(1, 2), TEXEL_COLOR_KEY);
+        EXPECT_EQ(s.target.Pixel(1, 2), TexelColorKey);
     }
 }
 
@@ -196,7 +196,7 @@ TEST(UnlitTexturedTriangle, BackSideUsesTheBackMaterialInStoredOrder) {
     BindTestTexture(t.back, 0, back);
     DrawUnlitTexturedTriangle0(&t.polygon, t.vertices);
     EXPECT_EQ(target.Pixel(1, 1), 0u);
-    t.polygon.flags |= RENDER_BACK_SIDE;
+    t.polygon.flags |= PolygonFlagBackSide;
     DrawUnlitTexturedTriangle0(&t.polygon, t.vertices);
     EXPECT_EQ(target.Pixel(1, 1), 0x000000BBu);
 }

@@ -93,13 +93,13 @@ TEST(SortTriangleCorners, TopMiddleBottomAndSide) {
 
 namespace {
 
-TEST(RoundingBias, ColourRuleComparesTheGradientWithCornerZero) {
-    EXPECT_EQ(ColourRoundingBias(1.0f, 0.0f, 0.0f), 0x8000);
-    EXPECT_EQ(ColourRoundingBias(1.0f, 0.0f, 2.0f), 0x7FFF);   // growing, but below corner 0's value
-    EXPECT_EQ(ColourRoundingBias(0.0f, 0.0f, 0.0f), 0x8000);   // constant 0
-    EXPECT_EQ(ColourRoundingBias(0.0f, 0.0f, 200.0f), 0x7FFF); // constant above 0
-    EXPECT_EQ(ColourRoundingBias(5.0f, -1.0f, 5.0f), 0x7FFF);  // equal: the y gradient decides
-    EXPECT_EQ(ColourRoundingBias(5.0f, 6.0f, 5.0f), 0x8000);
+TEST(RoundingBias, ColorRuleComparesTheGradientWithCornerZero) {
+    EXPECT_EQ(ColorRoundingBias(1.0f, 0.0f, 0.0f), 0x8000);
+    EXPECT_EQ(ColorRoundingBias(1.0f, 0.0f, 2.0f), 0x7FFF);   // growing, but below corner 0's value
+    EXPECT_EQ(ColorRoundingBias(0.0f, 0.0f, 0.0f), 0x8000);   // constant 0
+    EXPECT_EQ(ColorRoundingBias(0.0f, 0.0f, 200.0f), 0x7FFF); // constant above 0
+    EXPECT_EQ(ColorRoundingBias(5.0f, -1.0f, 5.0f), 0x7FFF);  // equal: the y gradient decides
+    EXPECT_EQ(ColorRoundingBias(5.0f, 6.0f, 5.0f), 0x8000);
 }
 
 TEST(RoundingBias, TexelRuleFollowsTheDirectionOfU) {
@@ -116,7 +116,7 @@ TEST(RoundingBias, TexelRuleFollowsTheDirectionOfU) {
     EXPECT_EQ(TexelRoundingBias(nan, -1.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x7FFF);
     EXPECT_EQ(TexelRoundingBias(nan, 1.0f, 0.0f, 0.0f, 3.0f, 0.5f), 0x8000);
     // The colour rule with NaN: not above 0, so 0x7FFF.
-    EXPECT_EQ(ColourRoundingBias(nan, 1.0f, 0.0f), 0x7FFF);
+    EXPECT_EQ(ColorRoundingBias(nan, 1.0f, 0.0f), 0x7FFF);
 }
 
 }  // namespace

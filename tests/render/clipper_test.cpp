@@ -9,7 +9,7 @@
 #include "kiro/material.h"
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
-#include "render/clipper.h"
+#include "render/scene_pass/clipper.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
-#include "render/corner_shades.h"
-#include "render/frame_state.h"
-#include "render/shading.h"
+#include "raster/render_target.h"
+#include "render/lighting/corner_shades.h"
+#include "render/lighting/shading.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         InitFastSqrtTable();
         camera.eyeLighting = {0.0f, 0.0f, -10.0f};
         camera.viewMatrix = Identity();
-        FrameCamera = &camera;
+        CurrentCamera = &camera;
 
         const Vector3 positions[4] = {{1.0f, 2.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {-5.0f, 3.0f, 1.0f}};
         for (int v = 0; v < 4; ++v) vertices[v].modelPosition = vertices[v].worldPosition = positions[v];
@@ -86,10 +86,10 @@ protected:
         }
         SetupMeshLights(&mesh);
     }
-    void TearDown() override { FrameCamera = nullptr; }
+    void TearDown() override { CurrentCamera = nullptr; }
 
     Lit Shade(int p) {
-        uint32_t flags = MeshShadeGouraud | (p == Textured ? MeshTextureSlot0 : 0u);
+        uint32_t flags = MeshShadeGouraud | (p == Textured ? static_cast<uint32_t>(MeshTextureSlot0) : 0u);
         ShadeFaceGouraud(&mesh, &polygons[p], &flags, &materials[p == OtherMaterial ? 1 : 0]);
         return {{polygons[p].colors[0], polygons[p].colors[1], polygons[p].colors[2]},
                 {polygons[p].speculars[0], polygons[p].speculars[1], polygons[p].speculars[2]},
@@ -112,7 +112,7 @@ protected:
     Material materials[2]{};
 };
 
-TEST_F(CornerShades, APassGivesEveryPolygonTheColoursItGetsAlone) {
+TEST_F(CornerShades, APassGivesEveryPolygonTheColorsItGetsAlone) {
     const std::array<Lit, Count> alone = ShadeEachAlone();
     // The cases differ where they should, so a wrongly shared corner would show.
     for (int p : {OtherNormal, OtherMaterial, BackSide, Textured}) {

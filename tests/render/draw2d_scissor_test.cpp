@@ -36,7 +36,7 @@ struct Triangle2D {
             polygon.vertexIndex[k] = static_cast<uint32_t>(k);
             polygon.corners[k] = {float(k == 1), float(k == 2), 0.0f, 0.0f};
         }
-        polygon.flags = RENDER_MODE_SOLID | RENDER_SHADE_UNLIT;
+        polygon.flags = MeshRenderSolid | MeshShadeUnlit;
         polygon.frontMaterial = polygon.backMaterial = material;
         polygon.colors[0] = Face;
     }
@@ -64,7 +64,7 @@ struct TexturedMaterial {
         texture.imageHeight = texture.height = 4;
         texture.pitch = 16;
         SetMaterialTexture(&material, 0, &texture, 0);
-        material.flags = RENDER_MODE_SOLID | RENDER_TEXTURE_SLOT0;
+        material.flags = MeshRenderSolid | MeshTextureSlot0;
     }
 };
 

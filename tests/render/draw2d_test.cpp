@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "draw_canvas.h"
+#include "raster/render_target.h"
 #include "raster/triangle_entries.h"
-#include "render/render_state.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Triangle2D {
             vertices[k].inverseZ = 0.5f;
             polygon.vertexIndex[k] = static_cast<uint32_t>(k);
         }
-        polygon.flags = RENDER_MODE_SOLID | RENDER_SHADE_UNLIT;
+        polygon.flags = MeshRenderSolid | MeshShadeUnlit;
         polygon.frontMaterial = polygon.backMaterial = &material;
         polygon.colors[0] = Face;
     }
@@ -119,7 +119,7 @@ TEST(Draw2D, EveryCallLeavesANullCameraAndThePreviousViewport) {
     Camera *camera = CreateCamera(&eye, &target, 0.0f, 60.0f, 10.0f);
     Triangle2D t(4.0f, 4.0f, 6.0f, 12.0f, 14.0f, 8.0f);
     Material layer = MakeMaterial(AlphaModeNone);
-    layer.flags = RENDER_MODE_SOLID;
+    layer.flags = MeshRenderSolid;
     SetViewportMaterial(other.viewport, &layer, 0);
     SetViewportMaterial(other.viewport, &layer, 1);
     for (int call = 0; call < 4; ++call) {
@@ -164,12 +164,12 @@ TEST(DrawTexturedTriangle2D, ScalesByTheTextureOfTheDrawnSide) {
     // Clockwise in stored order: drawn from the back side, with the back material's 8 x 8 texture
     // in slot 1, while the front material binds a 4 x 4 texture in slot 0.
     Triangle2D t(2.0f, 2.0f, 30.0f, 2.0f, 2.0f, 30.0f);
-    t.polygon.flags |= RENDER_BACK_SIDE;
+    t.polygon.flags |= PolygonFlagBackSide;
     Material front = MakeMaterial(AlphaModeNone), back = MakeMaterial(AlphaModeNone);
     ASSERT_NE(SetMaterialTexture(&front, 0, &frontTexels.texture, 0), nullptr);
     ASSERT_NE(SetMaterialTexture(&back, 1, &wideTexture, 0), nullptr);
-    front.flags = RENDER_MODE_SOLID | RENDER_TEXTURE_SLOT0;
-    back.flags = RENDER_MODE_SOLID | RENDER_TEXTURE_SLOT1;
+    front.flags = MeshRenderSolid | MeshTextureSlot0;
+    back.flags = MeshRenderSolid | MeshTextureSlot1;
     t.polygon.frontMaterial = &front;
     t.polygon.backMaterial = &back;
     t.polygon.corners[0] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -198,7 +198,7 @@ TEST(DrawTexturedTriangle2D, ScalesByTheTextureOfTheDrawnSide) {
     }
 
     // A drawn side whose material selects no texture slot 0 or 1 draws nothing.
-    back.flags = RENDER_MODE_SOLID | RENDER_TEXTURE_SLOT2;
+    back.flags = MeshRenderSolid | MeshTextureSlot2;
     DrawCanvas none(32, 32, 0);
     DrawTexturedTriangle2D(&t.polygon, t.vertices, none.viewport);
     EXPECT_EQ(none.CountOther(0), 0);
@@ -213,7 +213,7 @@ protected:
 
 TEST_F(Layers, BackgroundFillsTheScissorUnblendedForegroundBlends) {
     Material layer = MakeMaterial(AlphaModeAdd);
-    layer.flags = RENDER_MODE_SOLID | RENDER_SHADE_GOURAUD;  // the shade mode does not matter
+    layer.flags = MeshRenderSolid | MeshShadeGouraud;  // the shade mode does not matter
     SetMaterialColor(&layer, MaterialColorAmbient, 10, 10, 10);
     SetMaterialColor(&layer, MaterialColorDiffuse, 100, 100, 100);
     SetMaterialColor(&layer, MaterialColorEmissive, 200, 0, 0);
@@ -239,7 +239,7 @@ TEST_F(Layers, MissingLayerOrKindWithoutMeaningDrawsNothing) {
     DrawViewportPostFX(canvas.viewport);
     DrawViewportPreFX(canvas.viewport);
     Material wire = MakeMaterial(AlphaModeNone);
-    wire.flags = RENDER_MODE_WIRE | 0xE00;
+    wire.flags = MeshRenderWire | 0xE00;
     SetViewportMaterial(canvas.viewport, &wire, 0);
     DrawViewportPreFX(canvas.viewport);
     EXPECT_EQ(canvas.CountOther(0x404040), 0);
@@ -249,7 +249,7 @@ TEST_F(Layers, TexturedLayerSpansTheScissor) {
     SmallTexture texels(0x500);
     Material layer = MakeMaterial(AlphaModeNone);
     ASSERT_NE(SetMaterialTexture(&layer, 0, &texels.texture, 0), nullptr);
-    layer.flags = RENDER_MODE_SOLID | RENDER_TEXTURE_SLOT0;
+    layer.flags = MeshRenderSolid | MeshTextureSlot0;
     SetViewportScissor(canvas.viewport, 4, 20, 2, 18);  // 16 x 16 pixels, four per texel
     SetViewportMaterial(canvas.viewport, &layer, 0);
     DrawViewportPreFX(canvas.viewport);

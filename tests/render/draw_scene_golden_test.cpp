@@ -2,7 +2,7 @@
 // billboard, a skinned strip and a billboard in front of a cube, each depth-sorted and depth-buffered,
 // at 64 x 48.
 //
-// A mismatch writes the frame as <name>.actual.png beside the fixture. KIRO_UPDATE_GOLDENS=1 writes
+// A mismatch writes the frame as <name>.actual.png beside the fixture. KIRO_UPDATE_GOLDEN=1 writes
 // the fixtures themselves (look at them before committing).
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 
-#include "../examples/sample_scene.h"
+#include "scenes/sample_scene.h"
 #include "common/png_io.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "../examples/sample_scene.h"
-#include "core/camera.h"
-#include "render/frame_state.h"
-#include "render/scene_pass.h"
+#include "core/camera_internal.h"
+#include "raster/render_target.h"
+#include "render/scene_pass/scene_pass.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 
@@ -43,16 +43,13 @@ struct DrawSceneFixture : ::testing::Test {
         SampleClear(viewport);
         DrawScene(scene);
         int drawn = 0;
-        for (int i = 0; i < kWidth * kHeight; ++i) drawn += target.pixels[i] != viewport->clearColour ? 1 : 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) drawn += target.pixels[i] != viewport->clearColor ? 1 : 0;
         return drawn;
     }
 
     // Sets up the frame state as DrawScene does, for calling the pass's stages one by one.
     void StartFrame() {
-        FrameViewport = viewport;
-        FrameCamera = camera;
         SetRenderInfos(viewport, camera);
-        GetClipperInfos(&FrameClipRect.xmin, &FrameClipRect.xmax, &FrameClipRect.ymin, &FrameClipRect.ymax);
         camera->eyeWorking = camera->eye;
         camera->targetWorking = camera->target;
         CalcSceneWorldMatrices(scene);

@@ -4,7 +4,7 @@
 
 #include "core/radix_sort.h"
 #include "core/scene_internal.h"
-#include "core/skeleton.h"
+#include "core/skeleton_internal.h"
 #include "kiro/renderer.h"
 #include "kiro/scene.h"
 #include "kiro/skeleton.h"

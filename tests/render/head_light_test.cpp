@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kiro/material.h"
-#include "render/shading.h"
+#include "render/lighting/shading.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct HeadLightFixture : ::testing::Test {
     }
 };
 
-TEST_F(HeadLightFixture, UntexturedFacesTakeTheDiffuseColourByTheCosine) {
+TEST_F(HeadLightFixture, UntexturedFacesTakeTheDiffuseColorByTheCosine) {
     EXPECT_EQ(Shade(0.5f, 0x700003), (105u << 16) | (50u << 8) | 35u);  // 0.5 x D + E + A
     EXPECT_EQ(polygon.speculars[0], 0u);  // the head light adds no highlight
     EXPECT_EQ(Shade(1.0f, 0x700007), (205u << 16) | (100u << 8) | 60u);
@@ -45,7 +45,7 @@ TEST_F(HeadLightFixture, FacesAtOrBeyondNinetyDegreesAreBlack) {
     }
 }
 
-TEST_F(HeadLightFixture, UnlitShadeBitsGiveTheUnlitColourWhateverTheIntensity) {
+TEST_F(HeadLightFixture, UnlitShadeBitsGiveTheUnlitColorWhateverTheIntensity) {
     EXPECT_EQ(Shade(-1.0f, 0x700001), (205u << 16) | (100u << 8) | 60u);
     EXPECT_EQ(polygon.speculars[0], 0xABCDEFu);  // left alone
     EXPECT_EQ(Shade(0.3f, 0xF00001), 0xFFFFFFu);  // textured: white, the texels untinted

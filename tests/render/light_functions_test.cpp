@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
-#include "render/frame_state.h"
-#include "render/lighting_context.h"
+#include "raster/render_target.h"
+#include "render/lighting/lighting_context.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ protected:
     void SetUp() override {
         InitFastRSqrtTable();
         InitFastSqrtTable();
-        FrameCamera = &camera;
+        CurrentCamera = &camera;
         Lighting = LightingContext{};
         Lighting.point = &point;
         Lighting.shininess = 8.0f;
         Lighting.specularEnabled = 0x80000;
     }
-    void TearDown() override { FrameCamera = nullptr; }
+    void TearDown() override { CurrentCamera = nullptr; }
 
     Light MakeLight(uint32_t type, float z, float directionZ) {
         Light light{};

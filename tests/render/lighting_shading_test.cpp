@@ -10,15 +10,15 @@
 
 #include <array>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 #include "kiro/skeleton.h"
-#include "render/frame_state.h"
-#include "render/lighting_context.h"
-#include "render/shading.h"
+#include "raster/render_target.h"
+#include "render/lighting/lighting_context.h"
+#include "render/lighting/shading.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
         InitFastSqrtTable();
         camera.eyeLighting = {0.0f, 0.0f, -10.0f};
         camera.viewMatrix = Identity();
-        FrameCamera = &camera;
+        CurrentCamera = &camera;
 
         vertices[0].modelPosition = {0.0f, 0.0f, 0.0f};
         vertices[1].modelPosition = {10.0f, 0.0f, 0.0f};
@@ -80,7 +80,7 @@ protected:
         material.specularLevel = 1.0f;
         material.shininess = 10.0f;
     }
-    void TearDown() override { FrameCamera = nullptr; }
+    void TearDown() override { CurrentCamera = nullptr; }
 
     Camera camera{};
     MeshVertex vertices[3]{};
@@ -157,7 +157,7 @@ TEST_F(Shading, BackSideUsesTheBackMembers) {
     EXPECT_EQ(polygon.colors[0], Pack(115, 70, 50));
 }
 
-TEST_F(Shading, VertexColoursShortCircuitTheCorner) {
+TEST_F(Shading, VertexColorsShortCircuitTheCorner) {
     material.flags = MaterialFlagSpecular;
     vertices[0].word = 0x11223300u | 2u;  // colour bits and an influence count
     vertices[1].word = 0xFF000000u;

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "draw_canvas.h"
+#include "raster/render_target.h"
+#include "raster/triangle_entries.h"
 #include "render/engine_start.h"
-#include "render/line_state.h"
-#include "render/render_state.h"
-#include "render/wire_triangles.h"
+#include "render/lines/line_state.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST_F(Lines, KindsOutsideTheTableAndDepthKindsWithoutDepthBufferDrawNothing) {
     }
 }
 
-TEST_F(Lines, GouraudKindsDrawTheLineColour) {
+TEST_F(Lines, GouraudKindsDrawTheLineColor) {
     for (int32_t kind : {0, 1}) {
         DrawCanvas flat(32, 20, 0), gouraud(32, 20, 0);
         Line(flat, 1.5f, 3.0f, 29.0f, 15.25f, 0x80FF10, 1, nullptr, kind);

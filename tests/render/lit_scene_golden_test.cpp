@@ -1,7 +1,7 @@
 // A lit frame of DrawScene compared pixel-exact with PNG fixtures in both depth modes: a Gouraud
 // sphere with a highlight and a flat cube under an attenuated omni light and a directional light.
 //
-// A mismatch writes the frame as <name>.actual.png beside the fixture. KIRO_UPDATE_GOLDENS=1 writes
+// A mismatch writes the frame as <name>.actual.png beside the fixture. KIRO_UPDATE_GOLDEN=1 writes
 // the fixtures themselves (look at them before committing).
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 
-#include "../examples/sample_lit_scene.h"
-#include "../examples/sample_scene.h"
+#include "scenes/sample_lit_scene.h"
+#include "scenes/sample_scene.h"
 #include "common/png_io.h"
 
 namespace {

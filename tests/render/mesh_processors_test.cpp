@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/quaternion.h"
+#include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
@@ -12,9 +12,9 @@
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"
 #include "kiro/viewport.h"
-#include "render/frame_state.h"
-#include "render/mesh_processors.h"
-#include "render/projection.h"
+#include "raster/render_target.h"
+#include "render/scene_pass/mesh_processors.h"
+#include "render/scene_pass/mesh_projection.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ struct ProcessorFixture : ::testing::Test {
         camera.nearPlane = 10.0f;
         camera.farPlane = 1000.0f;
         camera.viewMatrix = Identity();
-        FrameViewport = &viewport;
-        FrameCamera = &camera;
-        FrameClipRect = {0.0f, 200.0f, 0.0f, 100.0f};
+        CurrentViewport = &viewport;
+        CurrentCamera = &camera;
+        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f, 199.0f, 99.0f};
     }
     void TearDown() override {
         for (Mesh *mesh : meshes) DeleteMesh(mesh);
@@ -235,7 +235,7 @@ TEST_F(ProcessorFixture, SharedCornersAreProjectedOnceAndEachKeyIsItsOwnSum) {
     EXPECT_EQ(mesh->projectedBits[0], 0xFu);
 }
 
-TEST_F(ProcessorFixture, UnlitColourIsEmissivePlusDiffusePlusAmbientLimitedTo255) {
+TEST_F(ProcessorFixture, UnlitColorIsEmissivePlusDiffusePlusAmbientLimitedTo255) {
     Mesh *mesh = MakeMesh(1);
     SetMeshShadeMode(mesh, 1);
     Material *m = &mesh->defaultMaterial;

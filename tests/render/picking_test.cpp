@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../examples/sample_scene.h"
+#include "scenes/sample_scene.h"
 #include "kiro/picking.h"
 
 namespace {

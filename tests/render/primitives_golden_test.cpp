@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../examples/primitives_scene.h"
+#include "scenes/primitives_scene.h"
 #include "common/png_io.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "core/camera.h"
+#include "core/camera_internal.h"
 #include "kiro/camera.h"
 #include "kiro/projection.h"
 #include "kiro/skeleton.h"
 #include "kiro/viewport.h"
-#include "render/frame_state.h"
-#include "render/projection.h"
+#include "raster/render_target.h"
+#include "render/scene_pass/mesh_projection.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct ProjectionFixture : ::testing::Test {
         camera.focal = 100.0f;
         camera.nearPlane = 10.0f;
         camera.farPlane = 1000.0f;
-        FrameClipRect = {0.0f, 200.0f, 0.0f, 100.0f};
+        CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f, 199.0f, 99.0f};
         mesh.modelViewMatrix = Identity();
         mesh.modelViewMatrix.m[2][3] = 100.0f;
     }
@@ -245,7 +245,7 @@ TEST_F(SkinFixture, SkinnedEnvironmentCoordinatesUseTheBlendedNormalInViewSpace)
     polygon.vertexIndex[0] = 0;
     polygon.vertexIndex[1] = 1;  // no influence: zero normal becomes (1, 1, 1)
     polygon.vertexIndex[2] = 2;
-    FrameCamera = &camera;
+    CurrentCamera = &camera;
     CalcSkinnedEnvMapUV(&mesh, &polygon);
     EXPECT_FLOAT_EQ(polygon.corners[0].u1, 0.0f);
     EXPECT_FLOAT_EQ(polygon.corners[0].v1, 1.0f);  // (1, 0, 0) turned to (0, 1, 0)

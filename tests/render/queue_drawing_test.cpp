@@ -7,7 +7,7 @@
 #include "kiro/scene.h"
 #include "kiro/sort.h"
 #include "raster/draw_mode_table.h"
-#include "render/queue_order.h"
+#include "render/scene_pass/queue_order.h"
 
 namespace {
 

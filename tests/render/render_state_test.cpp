@@ -3,7 +3,7 @@
 
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
-#include "render/render_state.h"
+#include "raster/render_target.h"
 
 namespace {
 

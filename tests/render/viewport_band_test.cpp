@@ -51,7 +51,7 @@ TEST_F(ViewportBand, FractionalLastRowScissorClearsInsideBothBuffers) {
     SetViewportScissor(vp, 0, 64, 63.6f, 64);
     for (int i = 0; i < 4096; ++i) vp->depthBuffer[i] = 5;
     ClearViewportDepthBuffer(vp, 7);
-    vp->clearColour = 0x222222;
+    vp->clearColor = 0x222222;
     ClearViewportAABuffer(vp);
     // The band starts at round(63.6) x 64 = 4096: there is no row left to clear.
     EXPECT_EQ(TestAllocator::SpoiltGuards(), spoilt);
@@ -101,7 +101,7 @@ TEST_F(ViewportBand, EveryAcceptedScissorClearsTheModelsBand) {
                     }
                 }
             }
-            vp->clearColour = 0x300000u + static_cast<uint32_t>(n);
+            vp->clearColor = 0x300000u + static_cast<uint32_t>(n);
             ClearViewportAABuffer(vp);
             if ((vp->flags & VIEWPORT_SUPERSAMPLED) == 0) {
                 const Band band = ModelBand(vp->scissorY0, vp->scissorY1, vp->pitch, rows);
@@ -109,7 +109,7 @@ TEST_F(ViewportBand, EveryAcceptedScissorClearsTheModelsBand) {
                     for (int32_t x = 0; x < c.width; ++x) {
                         const int64_t word = int64_t(y) * vp->pitch + x;
                         if (word >= band.first && word < band.end) {
-                            EXPECT_EQ(target.At(x, y), vp->clearColour);
+                            EXPECT_EQ(target.At(x, y), vp->clearColor);
                         }
                     }
                 }

@@ -47,7 +47,7 @@ TEST(CreateViewport, OnATargetWithDepthBuffer) {
     EXPECT_EQ(v->aspect, -1.0f);
     EXPECT_EQ(v->ySign, -1.0f);
     EXPECT_EQ(v->pitch, 512u);
-    EXPECT_EQ(v->clearColour, 0x80000000u);
+    EXPECT_EQ(v->clearColor, 0x80000000u);
     EXPECT_EQ(v->flags, 0x1Cu);
     EXPECT_EQ(v->frameBuffer, target.pixels.data());
     ExpectScissor(v.get(), 0, 512, 0, 384);
@@ -61,7 +61,7 @@ TEST(CreateViewport, OnATargetWithDepthBuffer) {
 TEST(CreateViewport, WithoutTargetOrDepth) {
     ViewportPtr v(CreateViewport(nullptr, 640, 480, 0, 0));
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->clearColour, 0u);
+    EXPECT_EQ(v->clearColor, 0u);
     EXPECT_EQ(v->pitch, 0u);
     EXPECT_EQ(v->frameBuffer, nullptr);
     EXPECT_EQ(v->depthBuffer, nullptr);
@@ -181,7 +181,7 @@ TEST(Viewport, TypeLayersAndCamera) {
 TEST(ClearViewportAABuffer, FillsTheScissorRowsOverTheFullWidth) {
     TargetTexture target(512, 32, 512);
     ViewportPtr v(CreateViewport(&target.texture, 512, 32, 1, 0));
-    v->clearColour = 0x00ABCDEFu;
+    v->clearColor = 0x00ABCDEFu;
     SetViewportScissor(v.get(), 100, 200, 10, 20);
     ClearViewportAABuffer(v.get());
     ClearViewportDepthBuffer(v.get(), 9);
@@ -198,7 +198,7 @@ TEST(ClearViewportAABuffer, RowsWiderThanThePictureClearExactlyTheBandRows) {
     TargetTexture target(16, 8, 20);
     ViewportPtr v(CreateViewport(&target.texture, 16, 8, 0, 0));
     ASSERT_EQ(v->pitch, 20u);
-    v->clearColour = 0x00123456u;
+    v->clearColor = 0x00123456u;
     SetViewportScissor(v.get(), 0, 16, 2, 5);
     ClearViewportAABuffer(v.get());
     for (size_t i = 0; i < target.pixels.size(); ++i) {

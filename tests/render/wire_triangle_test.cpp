@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "../examples/sample_scene.h"
-#include "draw_canvas.h"
 #include "common/png_io.h"
-#include "render/line_state.h"
-#include "render/render_state.h"
-#include "render/wire_triangles.h"
+#include "draw_canvas.h"
+#include "raster/render_target.h"
+#include "raster/triangle_entries.h"
+#include "render/lines/line_state.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(WireTriangles, OnlyVisibleEdgesAreDrawn) {
 
 TEST_F(WireTriangles, BlendComesFromTheDrawnSide) {
     WireFace face;
-    face.polygon.flags |= RENDER_BACK_SIDE;
+    face.polygon.flags |= PolygonFlagBackSide;
     face.front = MakeMaterial(AlphaModeNone);
     face.back = MakeMaterial(AlphaModeAdd);
     DrawCanvas gouraud(32, 20, 0, 0x010101);
@@ -90,7 +90,7 @@ TEST_F(WireTriangles, BlendComesFromTheDrawnSide) {
     EXPECT_EQ(flat.At(25, 8), 0xFF0000u);
 }
 
-TEST_F(WireTriangles, GouraudEdgesRunFromCornerColourToCornerColour) {
+TEST_F(WireTriangles, GouraudEdgesRunFromCornerColorToCornerColor) {
     WireFace face;
     face.polygon.flags = PolygonEdgeVisible01;
     face.vertices[1].screenY = 2.0f;  // a horizontal edge from (3, 2) red to (25, 2) green
@@ -122,7 +122,7 @@ TEST_F(WireTriangles, DepthTestedEdges) {
     };
     for (const Case &c : cases) {
         WireFace face;
-        face.polygon.flags = PolygonEdgeVisible01 | (c.antialiased ? RENDER_WIRE_ANTIALIASED : 0u);
+        face.polygon.flags = PolygonEdgeVisible01 | (c.antialiased ? static_cast<uint32_t>(MeshFlagAntialiasedWire) : 0u);
         face.vertices[1].screenY = 2.0f;
         for (MeshVertex &v : face.vertices) v.inverseZ = c.inverseZ;
         face.front = MakeMaterial(c.mode);
@@ -244,9 +244,9 @@ TEST_P(WireCubeGolden, MatchesTheFixture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WireCubeGolden,
-                         ::testing::Values(WireCase{"wire_cube_sorted", 0, RENDER_MODE_WIRE},
-                                           WireCase{"wire_cube_buffered", 1, RENDER_MODE_WIRE},
-                                           WireCase{"wire_cube_antialiased", 0, RENDER_MODE_WIRE | RENDER_WIRE_ANTIALIASED}),
+                         ::testing::Values(WireCase{"wire_cube_sorted", 0, MeshRenderWire},
+                                           WireCase{"wire_cube_buffered", 1, MeshRenderWire},
+                                           WireCase{"wire_cube_antialiased", 0, MeshRenderWire | MeshFlagAntialiasedWire}),
                          [](const ::testing::TestParamInfo<WireCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

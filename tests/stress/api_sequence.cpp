@@ -597,7 +597,7 @@ private:
             polygon.corners[k] = {Real(-1, 2), Real(-1, 2), 0, 0};
         }
         MaterialRec *m = Pick(materials_);
-        polygon.flags = RENDER_MODE_SOLID | RENDER_SHADE_UNLIT | (Chance(50) ? RENDER_BACK_SIDE : 0u);
+        polygon.flags = MeshRenderSolid | MeshShadeUnlit | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
         polygon.frontMaterial = polygon.backMaterial = m != nullptr ? m->material : nullptr;
         polygon.colors[0] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
         if (m != nullptr && Chance(50)) {
@@ -627,7 +627,7 @@ private:
         }
         MaterialRec *m = Pick(materials_);
         if (m == nullptr) return;
-        polygon.flags = RENDER_MODE_WIRE | 0xE00u | (Chance(30) ? 0x40u : 0u) | (Chance(50) ? RENDER_BACK_SIDE : 0u);
+        polygon.flags = MeshRenderWire | 0xE00u | (Chance(30) ? 0x40u : 0u) | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
         polygon.frontMaterial = polygon.backMaterial = m->material;
         if (Chance(50)) {
             Note("FlatWireTriangle");

@@ -20,8 +20,7 @@ constexpr int kHeight = 100;
 const QColor kInk(255, 255, 255);
 const QColor kAccent(255, 196, 64);
 
-const char* const kStepTitles[5] = {"Welcome", "File and player", "Mesh and light", "Camera and animation",
-                                    "Publish"};
+const char* const kStepTitles[5] = {"Welcome", "File and player", "Mesh and light", "Camera and animation", "Publish"};
 
 QImage NewImage(bool opaque) {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32);

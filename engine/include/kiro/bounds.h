@@ -5,21 +5,21 @@
 #include "kiro/types.h"
 
 struct BVSphere {
-    uint16_t flags;      /* zero at creation; not read by the engine */
-    uint16_t reserved;   /* second word: zero at creation; not read by the engine */
-    Vector3 centre;      /* in the coordinates of the points it bounds (model space for a mesh) */
-    float radius;        /* 0 around a single point or for a fresh sphere */
+    uint16_t flags;    /* zero at creation; not read by the engine */
+    uint16_t reserved; /* second word: zero at creation; not read by the engine */
+    Vector3 centre;    /* in the coordinates of the points it bounds (model space for a mesh) */
+    float radius;      /* 0 around a single point or for a fresh sphere */
 };
 
 KIRO_BEGIN_DECLS
 
-KIRO_API BVSphere *CreateBVSphere(void);                                           /* a zero sphere, or NULL when memory runs out */
-KIRO_API void DeleteBVSphere(BVSphere *sphere);                                    /* frees the record; NULL is ignored */
+KIRO_API BVSphere *CreateBVSphere(void);                                               /* a zero sphere, or NULL when memory runs out */
+KIRO_API void DeleteBVSphere(BVSphere *sphere);                                        /* frees the record; NULL is ignored */
 KIRO_API void ComputeBVSphere(BVSphere *sphere, const Vector3 *points, int32_t count); /* centroid and farthest point; count 0 changes nothing */
-KIRO_API void MergeBVSphere(BVSphere *sphere, const Vector3 *centre, float radius); /* grows the sphere to enclose the other one */
-KIRO_API void MergeBVSpheres(BVSphere *sphere, const BVSphere *other);             /* has no effect */
-KIRO_API void CreateMeshBVSphere(Mesh *mesh);                                      /* new sphere around the vertices, stored in the mesh */
-KIRO_API Mesh *CreateAABB(Mesh *source);                                           /* wireframe box mesh; writes the source's extent maxima */
+KIRO_API void MergeBVSphere(BVSphere *sphere, const Vector3 *centre, float radius);    /* grows the sphere to enclose the other one */
+KIRO_API void MergeBVSpheres(BVSphere *sphere, const BVSphere *other);                 /* has no effect */
+KIRO_API void CreateMeshBVSphere(Mesh *mesh);                                          /* new sphere around the vertices, stored in the mesh */
+KIRO_API Mesh *CreateAABB(Mesh *source);                                               /* wireframe box mesh; writes the source's extent maxima */
 
 KIRO_END_DECLS
 

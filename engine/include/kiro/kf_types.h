@@ -9,8 +9,8 @@
 typedef struct KfGroup KfGroup;
 typedef struct KfSequence KfSequence;
 
-/* KfState: the code passed to group and sequence state callbacks. */
-enum {
+/* The code passed to group and sequence state callbacks. */
+enum KfState {
     KfStatePlay = 1,
     KfStateStop = 2,
     KfStatePause = 3,
@@ -18,8 +18,8 @@ enum {
     KfStateSeek = 5
 };
 
-/* KfSequenceState bits. */
-enum {
+/* The bits of a sequence's state word (KfSequenceGetState). */
+enum KfSequenceState {
     KfSequencePaused = 2,
     KfSequenceEndReached = 4,
     KfSequenceStopped = 8,
@@ -27,8 +27,8 @@ enum {
     KfSequenceQvContext = 0x20000000
 };
 
-/* KfKeyFormat: the value kind of a channel's keys and target. */
-enum {
+/* The value kind of a channel's keys and target. */
+enum KfKeyFormat {
     KfFormatEvent = 1,      /* a function and its arguments; no target */
     KfFormatInt = 2,        /* 1 float key value, 32-bit integer target */
     KfFormatFloat = 3,      /* 1 float */
@@ -39,24 +39,26 @@ enum {
     KfFormatQuaternion = 8  /* a Quaternion */
 };
 
-/* KfKeyFlags, the flags of KfAddKey. */
-enum {
-    KfKeyRelativeTime = 1,       /* the time is added to the sequence's latest key time */
-    KfKeyOffsets = 0x10000,      /* at play, the target's value is added to every key */
-    KfKeyIncrements = 0x20000,   /* at play, every key adds the previous one */
-    KfKeyRates = 0x40000         /* every key is a rate per second until the next key */
+/* The flags of KfAddKey; the offset, increment and rate bits are also the options of KfSetInterpolationType. */
+enum KfKeyFlags {
+    KfKeyRelativeTime = 1,     /* the time is added to the sequence's latest key time */
+    KfKeyOffsets = 0x10000,    /* at play, the target's value is added to every key */
+    KfKeyIncrements = 0x20000, /* at play, every key adds the previous one */
+    KfKeyRates = 0x40000       /* every key is a rate per second until the next key */
 };
 
-/* KfInterpolationType. */
-enum {
+/* The word of KfSetInterpolationType: the interpolation type in the low 16 bits (0 keeps the channel's),
+   options in the high 16 (the KfKeyFlags offset, increment and rate bits), collected into the channel's. */
+enum KfInterpolationType {
+    KfInterpolationTypeBits = 0xFFFF, /* the low 16 bits: the type */
     KfInterpolateEvent = 1,
     KfInterpolateLinear = 2,
     KfInterpolateTcb = 3,
     KfInterpolateStep = 6
 };
 
-/* KfExtrapolation modes: the low nibble applies before the first key, bits 16 to 19 after the last. */
-enum {
+/* Extrapolation modes: the low nibble applies before the first key, bits 16 to 19 after the last. */
+enum KfExtrapolation {
     KfExtrapolateNone = 0,
     KfExtrapolateRestore = 1,
     KfExtrapolateHold = 2,
@@ -64,6 +66,24 @@ enum {
     KfExtrapolateCycle = 4,
     KfExtrapolatePingPong = 5,
     KfExtrapolateRepeatClosed = 8
+};
+
+/* The option words of the keyframer's calls, each named for the call that reads it. */
+enum KfCallOption {
+    KfFlushNow = 2,              /* KfFlush: run the tick whatever the refresh interval */
+    KfPlayInPlace = 1,           /* KfSequencePlay: play the sequence itself, not a copy of it */
+    KfDuplicateWithoutGroup = 1, /* KfSequenceDuplicate: the copy joins no group */
+    KfContextNotQvObject = 2,    /* KfSequenceSetContext: take no callbacks from the context as a QvObject */
+    KfContextKeepOthers = 0x80,  /* KfSequenceSetContext: other sequences of the context are not freed */
+    KfContextUnchecked = 1,      /* KfSequenceGetContext: no handle check */
+    KfAssignItself = 1           /* KfGroupAssignSequence: the sequence itself joins, not a copy of it */
+};
+
+/* The mode of KfSequenceSeek and KfGroupSeek: where the time counts from. */
+enum KfSeekMode {
+    KfSeekAbsolute = 0,
+    KfSeekRelative = 1, /* from the current time */
+    KfSeekFromEnd = 2   /* from the end of the range */
 };
 
 /* Per-key parameters of the TCB interpolator. */
@@ -123,7 +143,13 @@ typedef void (*KfGroupPlayFunc)(KfGroup *group);
 
 /* A client's clock attached to a group in place of the engine's. Any function may be null. */
 typedef float (*KfTimerReadFunc)(uintptr_t user1, uintptr_t user2);
-typedef void (*KfTimerNotifyFunc)(int32_t code, uintptr_t user1, uintptr_t user2); /* 1 start/resume, 3 pause, 4 stop */
+/* The code a client's clock is told when its group starts or resumes, pauses or stops. */
+enum KfTimerNotifyCode {
+    KfTimerNotifyStart = 1, /* play or resume */
+    KfTimerNotifyPause = 3,
+    KfTimerNotifyStop = 4
+};
+typedef void (*KfTimerNotifyFunc)(int32_t code, uintptr_t user1, uintptr_t user2);            /* a KfTimerNotifyCode */
 typedef float (*KfTimerSeekFunc)(float time, int32_t mode, uintptr_t user1, uintptr_t user2); /* the new local time */
 
 typedef struct KfTimer {

@@ -6,21 +6,21 @@
 
 /* The kind of a node, in the low 6 bits of its type word. */
 typedef enum NodeType {
-    NodeTypeMesh = 1,          /* a Mesh */
-    NodeTypeMeshLike = 2,      /* handled like a mesh by the hierarchy code; never created by the engine */
-    NodeTypeCamera = 4,        /* a Camera */
-    NodeTypeCameraTarget = 8,  /* the second header of a Camera, for its target */
-    NodeTypeLight = 16,        /* a Light */
-    NodeTypeLightTarget = 32,  /* the second header of a directional Light, for its target */
-    NodeTypeMask = 63          /* bits of the type word that hold the kind */
+    NodeTypeMesh = 1,         /* a Mesh */
+    NodeTypeMeshLike = 2,     /* handled like a mesh by the hierarchy code; never created by the engine */
+    NodeTypeCamera = 4,       /* a Camera */
+    NodeTypeCameraTarget = 8, /* the second header of a Camera, for its target */
+    NodeTypeLight = 16,       /* a Light */
+    NodeTypeLightTarget = 32, /* the second header of a directional Light, for its target */
+    NodeTypeMask = 63         /* bits of the type word that hold the kind */
 } NodeType;
 
 /* A node's header pointer is its record's own pointer (or, for a target, the second header inside it). */
 struct NodeHeader {
-    uint16_t type;          /* NodeType in the low 6 bits, the other bits zero */
-    int16_t childCount;     /* entries of children (at most 32767) */
-    NodeHeader *parent;     /* null for a root */
-    NodeHeader **children;  /* exactly childCount entries, null when there are none */
+    uint16_t type;         /* NodeType in the low 6 bits, the other bits zero */
+    int16_t childCount;    /* entries of children (at most 32767) */
+    NodeHeader *parent;    /* null for a root */
+    NodeHeader **children; /* exactly childCount entries, null when there are none */
 };
 
 KIRO_BEGIN_DECLS

@@ -23,14 +23,14 @@ typedef struct QvObjectClass {
    and the class record of a sequence's context, animates its frame counter and clears its sequence
    pointer when that sequence is freed; everything else belongs to the client. */
 typedef struct QvObject {
-    char tag[4];                 /* "QVO" and a zero byte */
+    char tag[4]; /* "QVO" and a zero byte */
     uint8_t clientBytes0[108];
-    int32_t frameCounter;        /* the target of KfSequenceCreateByFramesPerSec */
-    uint32_t priority;           /* becomes the priority of the object's sequences */
+    int32_t frameCounter; /* the target of KfSequenceCreateByFramesPerSec */
+    uint32_t priority;    /* becomes the priority of the object's sequences */
     uint8_t clientBytes1[36];
     QvObjectClass *objectClass;
     uint8_t clientBytes2[256];
-    KfSequence *sequence;        /* cleared when the sequence it names is freed */
+    KfSequence *sequence; /* cleared when the sequence it names is freed */
 } QvObject;
 
 #endif /* KIRO_QVOBJECT_H */

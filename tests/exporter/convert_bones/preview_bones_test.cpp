@@ -9,8 +9,7 @@
 namespace bones_test {
 namespace {
 
-Vector3 Sub(const Vector3 &a, const Vector3 &b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-float Dot(const Vector3 &a, const Vector3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// Sub and Dot are the engine's (core/vector_maths.h, through the exporter's helper header).
 float Length(const Vector3 &a) { return std::sqrt(Dot(a, a)); }
 
 class PreviewBonesTest : public BonesTest {

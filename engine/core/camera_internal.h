@@ -1,0 +1,14 @@
+// Camera helpers shared with the scene pass and the skeleton pose (not exported).
+#pragma once
+
+#include "kiro/camera.h"
+
+// Rebuilds the camera's direction and view matrix from its working eye and target and its roll.
+void UpdateCameraViewMatrix(Camera *camera);
+
+// The focal length in pixels for a picture of that half width and aspect factor (-1 for 4:3).
+float ComputeCameraFocal(float halfWidth, float aspect, float fovDegrees);
+
+// Detaches every child hung below node, so that none keeps a parent pointer into a record about to
+// be freed. Used when a camera or light is deleted, for both its headers.
+void DetachAllNodeChildren(NodeHeader *node);

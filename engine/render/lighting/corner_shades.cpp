@@ -1,0 +1,63 @@
+#include "render/lighting/corner_shades.h"
+
+#include <cstddef>
+
+#include "kiro/memory.h"
+
+namespace {
+
+struct CornerShadeTable {
+    CornerShade *entries = nullptr;
+    int32_t capacity = 0;
+    const Mesh *mesh = nullptr;  // the mesh of the current pass; null keeps nothing
+    int32_t used = 0;            // its vertex count
+    uint32_t pass = 0;
+};
+
+CornerShadeTable table;
+
+// Grows the table to at least n entries (it never shrinks); new entries are zero, so stale.
+bool Reserve(int32_t n) {
+    if (table.capacity >= n) return true;
+    const size_t bytes = static_cast<size_t>(n) * sizeof(CornerShade);
+    if (bytes > UINT32_MAX) return false;
+    auto *grown = static_cast<CornerShade *>(AllocateMemory(static_cast<uint32_t>(bytes)));
+    if (grown == nullptr) return false;
+    FreeMemory(table.entries);
+    table.entries = grown;
+    table.capacity = n;
+    table.pass = 0;
+    return true;
+}
+
+}  // namespace
+
+void BeginCornerShadePass(const Mesh *mesh) {
+    EndCornerShadePass();
+    const int32_t vertexCount = mesh->vertexCount;
+    if (vertexCount <= 0 || !Reserve(vertexCount)) return;
+    if (++table.pass == 0) {
+        // The stamp wrapped: forget every entry so that none of an old pass can match.
+        for (int32_t i = 0; i < table.capacity; ++i) table.entries[i].pass = 0;
+        table.pass = 1;
+    }
+    table.mesh = mesh;
+    table.used = vertexCount;
+}
+
+void EndCornerShadePass() {
+    table.mesh = nullptr;
+    table.used = 0;
+}
+
+CornerShade *CornerShadeOf(const Mesh *mesh, uint32_t vertexIndex) {
+    if (mesh != table.mesh || vertexIndex >= static_cast<uint32_t>(table.used)) return nullptr;
+    return &table.entries[vertexIndex];
+}
+
+uint32_t CurrentCornerShadePass() { return table.pass; }
+
+void ReleaseCornerShades() {
+    FreeMemory(table.entries);
+    table = CornerShadeTable{};
+}

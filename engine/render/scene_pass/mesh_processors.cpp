@@ -1,0 +1,213 @@
+// The twelve mesh processors, one template over mesh kind, lighting and depth mode.
+//
+// For every polygon, in array order: choose the side the camera sees and its material (billboards
+// always show their front), drop it when that side is culled, fully transparent (depth-buffered rigid
+// meshes) or wholly beyond one clip plane, give it its colours, and queue it with its render flags.
+#include <cmath>
+
+#include "core/vector_maths.h"
+#include "kiro/camera.h"
+#include "kiro/material.h"
+#include "raster/render_target.h"
+#include "render/lighting/corner_shades.h"
+#include "render/lighting/shading.h"
+#include "render/scene_pass/mesh_processors.h"
+#include "render/scene_pass/mesh_projection.h"
+
+RenderQueueCursors QueueCursors;
+const MeshProcessor *MeshProcessorTable = DepthSortedProcessors;
+
+namespace {
+
+constexpr uint32_t LitFlagMask = MeshRenderMask | MeshShadeMask;  // 0x7F00007
+constexpr uint32_t AntialiasBit = MeshFlagAntialiasedWire;
+constexpr uint32_t BackSideBit = PolygonFlagBackSide;
+constexpr uint32_t ProcessorMask = LitFlagMask | AntialiasBit;  // 0x7F00047
+constexpr uint32_t CullBoth = MeshCullBoth;
+
+// The eye in the mesh's model space: W.R transposed applied to (eye - W.t).
+Vector3 EyeInModelSpace(const Mesh *mesh, const Vector3 &eye) {
+    const Matrix3x4 &w = mesh->worldMatrix;
+    const float dx = eye.x - w.m[0][3];
+    const float dy = eye.y - w.m[1][3];
+    const float dz = eye.z - w.m[2][3];
+    return {w.m[0][0] * dx + w.m[1][0] * dy + w.m[2][0] * dz, w.m[0][1] * dx + w.m[1][1] * dy + w.m[2][1] * dz,
+            w.m[0][2] * dx + w.m[1][2] * dy + w.m[2][2] * dz};
+}
+
+// Emissive + diffuse + ambient, or white for textured faces so that the texels are not tinted.
+uint32_t UnlitColor(uint32_t renderFlags, const Material *material) {
+    const uint32_t textureBits = renderFlags & MeshTextureMask;
+    if (textureBits != 0 && textureBits != MeshTextureSlot2) return 0xFFFFFFu;
+    const float *e = material->emissive;
+    const float *d = material->diffuse;
+    const float *a = material->ambient;
+    return ShadeChannel(e[0] + d[0] + a[0]) << 16 | ShadeChannel(e[1] + d[1] + a[1]) << 8 |
+           ShadeChannel(e[2] + d[2] + a[2]);
+}
+
+// Blended, additive, subtractive and antialiased triangles are drawn after the opaque ones, far first.
+inline bool NeedsSorting(uint32_t polygonFlags, const Material *material) {
+    if (polygonFlags & MeshFlagAntialiasedWire) return true;
+    const uint32_t mode = material->alphaMode;
+    return mode == AlphaModeAdd || mode == AlphaModeSub || (mode == AlphaModeBlend && material->alphaLevel != 255);
+}
+
+template <int32_t Kind, bool Lit, bool DepthBuffered>
+int32_t QueueMesh(Mesh *mesh) {
+    constexpr bool Skinned = Kind == MeshKindSkinned;
+    constexpr bool Billboard = Kind == MeshKindBillboard;
+    Camera *camera = CurrentCamera;
+    // Skinned positions are already in world space, so their lighting space is world space.
+    const Vector3 eye = Skinned ? camera->eyeWorking : EyeInModelSpace(mesh, camera->eyeWorking);
+    camera->eyeLighting = eye;
+    float inverseEyeDistance = 0.0f;
+    bool hasLights = false;
+    if constexpr (Lit) {
+        inverseEyeDistance = 1.0f / std::sqrt(Dot(eye, eye));
+        SetupMeshLights(mesh);
+        if constexpr (!Skinned) BeginCornerShadePass(mesh);
+        hasLights = mesh->lights != nullptr && mesh->lights[0] != nullptr;
+    }
+    const uint32_t mask = mesh->flags & ProcessorMask;
+    const uint32_t cull = mesh->flags & MeshCullMask;
+    const Vector3 pivot = mesh->pivot;
+    RenderQueueCursors &cursors = QueueCursors;
+    int32_t queued = 0;
+    MeshPolygon *polygons = mesh->polygons;
+    for (int32_t i = 0; i < mesh->polygonCount; ++i) {
+        MeshPolygon *polygon = &polygons[i];
+        const Vector3 &n = polygon->plane.normal;
+        const float normalDotEye = Dot(n, eye);
+        Material *material;
+        bool backSide = false;
+        if constexpr (Billboard) {
+            polygon->flags &= ~(AntialiasBit | BackSideBit);
+            material = polygon->frontMaterial;
+            if constexpr (Lit) backSide = normalDotEye + polygon->plane.d - Dot(n, pivot) >= 0.0f;
+        } else {
+            const Material *cullMaterial = (cull & MeshCullBack) ? polygon->backMaterial : polygon->frontMaterial;
+            const uint32_t cullMode = (cullMaterial->flags & CullBoth) ? CullBoth : cull;
+            const float side =
+                Skinned ? normalDotEye + polygon->plane.d : normalDotEye + polygon->plane.d - Dot(n, pivot);
+            backSide = side >= 0.0f;
+            if (cullMode == MeshCullFront) {
+                if (backSide) continue;
+            } else if (cullMode == MeshCullBack) {
+                if (!backSide) continue;
+            } else if (cullMode != CullBoth) {
+                continue;
+            }
+            if (backSide) {
+                polygon->flags = (polygon->flags & ~AntialiasBit) | BackSideBit;
+                material = polygon->backMaterial;
+            } else {
+                polygon->flags &= ~(AntialiasBit | BackSideBit);
+                material = polygon->frontMaterial;
+            }
+        }
+        polygon->flags |= material->flags & mask & MeshFlagAntialiasedWire;
+
+        bool sorted = true;  // a depth-sorted frame queues everything with a key
+        if constexpr (DepthBuffered) {
+            if (material->alphaMode == AlphaModeBlend && material->alphaLevel == 0) {
+                if constexpr (Kind == MeshKindRigid) continue;  // fully transparent: nothing to draw
+                // skinned and billboard meshes queue it among the sorted ones; the set-ups drop it
+            } else {
+                sorted = NeedsSorting(polygon->flags, material);
+            }
+        }
+        RenderQueueEntry *entry =
+            sorted ? &cursors.queue[cursors.sortedCount] : &cursors.queue[cursors.capacity - 1 - cursors.opaqueCount];
+
+        if constexpr (Skinned) {
+            const MeshVertex *vertices = mesh->vertices;
+            const MeshVertex &a = vertices[polygon->vertexIndex[0]];
+            const MeshVertex &b = vertices[polygon->vertexIndex[1]];
+            const MeshVertex &c = vertices[polygon->vertexIndex[2]];
+            if ((a.word & b.word & c.word & VertexOutcodeMask) != 0) continue;
+            if (sorted) entry->depthKey = a.viewPosition.z + b.viewPosition.z + c.viewPosition.z;
+        } else {
+            if (ProjectTriangleLazy(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
+        }
+
+        uint32_t flags;
+        if constexpr (Lit) {
+            flags = mesh->flags & material->flags & polygon->flags & LitFlagMask;
+            if (!hasLights) {
+                const float intensity =
+                    backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
+                ShadeFaceHeadLight(polygon, intensity, flags, material);
+                flags = (flags & ~4u) | MeshShadeFlat;
+            } else {
+                switch (flags & MeshShadeMask) {
+                case MeshShadeUnlit: polygon->colors[0] = UnlitColor(flags, material); break;
+                case MeshShadeFlat: ShadeFaceFlat(mesh, polygon, flags, material); break;
+                case MeshShadeGouraud:
+                    if constexpr (Skinned) {
+                        ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
+                    } else {
+                        ShadeFaceGouraud(mesh, polygon, &flags, material);
+                    }
+                    break;
+                default: break;
+                }
+            }
+        } else {
+            flags = (mesh->flags & material->flags & polygon->flags & MeshRenderMask) | MeshShadeUnlit;
+            polygon->colors[0] = UnlitColor(flags, material);
+        }
+        if ((flags & MeshTextureMask) == MeshTextureSlot2) {
+            if constexpr (Skinned) {
+                CalcSkinnedEnvMapUV(mesh, polygon);
+            } else {
+                CalcEnvMapUV(mesh, polygon);
+            }
+        }
+
+        entry->mesh = mesh;
+        entry->polygon = polygon;
+        entry->flags = flags;
+        if (sorted) {
+            ++cursors.sortedCount;
+        } else {
+            ++cursors.opaqueCount;
+        }
+        ++queued;
+    }
+    if constexpr (Lit && !Skinned) EndCornerShadePass();
+    return queued;
+}
+
+}  // namespace
+
+int32_t QueueRigidMeshUnlitDepthSorted(Mesh *mesh) { return QueueMesh<MeshKindRigid, false, false>(mesh); }
+int32_t QueueRigidMeshLitDepthSorted(Mesh *mesh) { return QueueMesh<MeshKindRigid, true, false>(mesh); }
+int32_t QueueRigidMeshUnlitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindRigid, false, true>(mesh); }
+int32_t QueueRigidMeshLitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindRigid, true, true>(mesh); }
+int32_t QueueSkinnedMeshUnlitDepthSorted(Mesh *mesh) { return QueueMesh<MeshKindSkinned, false, false>(mesh); }
+int32_t QueueSkinnedMeshLitDepthSorted(Mesh *mesh) { return QueueMesh<MeshKindSkinned, true, false>(mesh); }
+int32_t QueueSkinnedMeshUnlitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindSkinned, false, true>(mesh); }
+int32_t QueueSkinnedMeshLitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindSkinned, true, true>(mesh); }
+int32_t QueueBillboardMeshUnlitDepthSorted(Mesh *mesh) { return QueueMesh<MeshKindBillboard, false, false>(mesh); }
+int32_t QueueBillboardMeshLitDepthSorted(Mesh *mesh) { return QueueMesh<MeshKindBillboard, true, false>(mesh); }
+int32_t QueueBillboardMeshUnlitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindBillboard, false, true>(mesh); }
+int32_t QueueBillboardMeshLitDepthBuffered(Mesh *mesh) { return QueueMesh<MeshKindBillboard, true, true>(mesh); }
+
+const MeshProcessor DepthSortedProcessors[MeshProcessorSlots] = {
+    QueueRigidMeshUnlitDepthSorted, QueueRigidMeshLitDepthSorted,       QueueSkinnedMeshUnlitDepthSorted,
+    QueueSkinnedMeshLitDepthSorted, QueueBillboardMeshUnlitDepthSorted, QueueBillboardMeshLitDepthSorted,
+};
+
+const MeshProcessor DepthBufferedProcessors[MeshProcessorSlots] = {
+    QueueRigidMeshUnlitDepthBuffered, QueueRigidMeshLitDepthBuffered,       QueueSkinnedMeshUnlitDepthBuffered,
+    QueueSkinnedMeshLitDepthBuffered, QueueBillboardMeshUnlitDepthBuffered, QueueBillboardMeshLitDepthBuffered,
+};
+
+void StartRenderQueue(RenderQueueEntry *queue, int32_t capacity, bool depthBuffered) {
+    MeshProcessorTable = depthBuffered ? DepthBufferedProcessors : DepthSortedProcessors;
+    QueueCursors.queue = queue;
+    QueueCursors.capacity = capacity;
+    QueueCursors.sortedCount = 0;
+    QueueCursors.opaqueCount = 0;
+}

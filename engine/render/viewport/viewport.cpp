@@ -1,0 +1,125 @@
+// Viewports: creation, the depth buffer, the scissor, layers, type and camera.
+#include "kiro/viewport.h"
+#include "kiro/material.h"
+#include "kiro/memory.h"
+#include "render/viewport/viewport_buffers.h"
+
+namespace {
+
+void FreeDepthBuffer(Viewport *viewport) {
+    FreeMemory(viewport->depthBuffer);
+    viewport->depthBuffer = nullptr;
+    viewport->depthRowLength = 0;
+    viewport->flags &= ~VIEWPORT_DEPTH_FLAGS;
+}
+
+// A new depth buffer at the current size, cleared over the scissor band; false when out of memory.
+bool CreateDepthBuffer(Viewport *viewport) {
+    const uint32_t rowLength = DepthRowLengthFor(viewport);
+    DepthBufferValue *buffer = AllocateDepthBuffer(rowLength, ViewportPixels(viewport->height));
+    if (buffer == nullptr) return false;
+    viewport->depthBuffer = buffer;
+    viewport->depthRowLength = rowLength;
+    viewport->flags |= VIEWPORT_DEPTH_FLAGS;
+    ClearScissorBand(viewport, buffer, rowLength, 0);
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height, int32_t depth,
+                                  int32_t superSampleMode) {
+    Viewport *viewport = static_cast<Viewport *>(AllocateMemory(sizeof(Viewport)));
+    if (viewport == nullptr) return nullptr;
+    SetViewportGeometry(viewport, static_cast<float>(width), static_cast<float>(height));
+    if (target != nullptr) {
+        viewport->clearColor = TexelColorKey;
+        viewport->pitch = static_cast<uint32_t>(target->pitch) >> 2;
+        viewport->frameBuffer = target->pixels;
+    }
+    SetViewportScissor(viewport, 0.0f, viewport->width, 0.0f, viewport->height);
+    viewport->flags = VIEWPORT_CREATED;
+    SetViewportSuperSampleState(viewport, superSampleMode);
+    if (depth == 1) {
+        if (viewport->depthBuffer == nullptr) CreateDepthBuffer(viewport);
+    } else {
+        FreeDepthBuffer(viewport);
+    }
+    return viewport;
+}
+
+KIRO_API void DeleteViewport(Viewport *viewport) {
+    if (viewport == nullptr) return;
+    FreeMemory(viewport->depthBuffer);
+    if (IsSuperSampled(viewport)) FreeMemory(viewport->frameBuffer);
+    FreeMemory(viewport);
+}
+
+KIRO_API int32_t SetViewportDepthState(Viewport *viewport, int32_t on) {
+    if (on != 1) {
+        FreeDepthBuffer(viewport);
+        return 0;
+    }
+    if (viewport->depthBuffer != nullptr) return 1;
+    return CreateDepthBuffer(viewport) ? 1 : 0;
+}
+
+KIRO_API void ClearViewportDepthBuffer(Viewport *viewport, uint32_t value) {
+    ClearScissorBand(viewport, viewport->depthBuffer, viewport->depthRowLength, value);
+}
+
+KIRO_API void ClearViewportAABuffer(Viewport *viewport) {
+    // Rows are stepped by the pitch: on a target whose rows are wider than the picture, stepping by the
+    // width would clear rows above the band and leave its last rows uncleared.
+    ClearScissorBand(viewport, viewport->frameBuffer, viewport->pitch, viewport->clearColor);
+}
+
+KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y0, float y1) {
+    if (IsSuperSampled(viewport)) {
+        x0 *= 2.0f;
+        x1 *= 2.0f;
+        y0 *= 2.0f;
+        y1 *= 2.0f;
+    }
+    const float width = viewport->width;
+    const float height = viewport->height;
+    if (y1 > height || x1 > width) return;
+    auto clamp = [](float v, float limit) { return v < 0.0f ? 0.0f : (v > limit ? limit : v); };
+    viewport->scissorX0 = clamp(x0, width);
+    viewport->scissorX1 = clamp(x1, width);
+    viewport->scissorY0 = clamp(y0, height);
+    viewport->scissorY1 = clamp(y1, height);
+}
+
+KIRO_API void GetViewportScissor(Viewport *viewport, float *scissor) {
+    const float scale = IsSuperSampled(viewport) ? 0.5f : 1.0f;
+    scissor[0] = viewport->scissorX0 * scale;
+    scissor[1] = viewport->scissorX1 * scale;
+    scissor[2] = viewport->scissorY0 * scale;
+    scissor[3] = viewport->scissorY1 * scale;
+}
+
+KIRO_API void SetViewportMaterial(Viewport *viewport, Material *material, int32_t which) {
+    if (which == 1) viewport->foreground = material;
+    else viewport->background = material;
+}
+
+KIRO_API Material *GetViewportMaterial(Viewport *viewport, int32_t which) {
+    return which == 1 ? viewport->foreground : viewport->background;
+}
+
+KIRO_API void SetViewportType(Viewport *viewport, int32_t type) {
+    const uint32_t value = static_cast<uint32_t>(type);
+    if ((value & VIEWPORT_TYPE_MASK) != 0) viewport->flags = (viewport->flags & ~VIEWPORT_TYPE_MASK) | value;
+}
+
+KIRO_API int32_t GetViewportType(Viewport *viewport) {
+    return static_cast<int32_t>(viewport->flags & VIEWPORT_TYPE_MASK);
+}
+
+KIRO_API void SetViewportCamera(Viewport *viewport, Camera *camera) { viewport->camera = camera; }
+
+KIRO_API Camera *GetViewportCamera(Viewport *viewport) { return viewport->camera; }
+}

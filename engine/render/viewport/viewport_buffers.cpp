@@ -1,0 +1,58 @@
+// Sizing, allocating and band-clearing the viewport's buffers.
+#include "render/viewport/viewport_buffers.h"
+
+#include <cstddef>
+
+#include "core/fixed.h"
+#include "core/memory_routines.h"
+#include "kiro/memory.h"
+
+int32_t ViewportPixels(float size) {
+    const int32_t pixels = kiro_round_to_int(size);
+    return pixels > 0 ? pixels : 0;
+}
+
+void SetViewportGeometry(Viewport *viewport, float width, float height) {
+    viewport->width = width;
+    viewport->height = height;
+    viewport->centreX = width * 0.5f;
+    viewport->centreY = height * 0.5f;
+    viewport->aspect = -(height * 4.0f) / (width * 3.0f);
+    viewport->ySign = -1.0f;
+    viewport->reserved = 0;
+}
+
+DepthBufferValue *AllocateDepthBuffer(uint32_t rowLength, int32_t rows) {
+    if (rows < 0) return nullptr;
+    const uint64_t bytes = static_cast<uint64_t>(rowLength) * static_cast<uint64_t>(rows) * sizeof(DepthBufferValue);
+    if (bytes > UINT32_MAX) return nullptr;
+    return static_cast<DepthBufferValue *>(AllocateMemory(static_cast<uint32_t>(bytes)));
+}
+
+uint32_t DepthRowLengthFor(const Viewport *viewport) {
+    const uint32_t width = static_cast<uint32_t>(ViewportPixels(viewport->width));
+    return viewport->pitch > width ? viewport->pitch : width;
+}
+
+void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLength, uint32_t value) {
+    if (buffer == nullptr) return;
+    const float length = static_cast<float>(rowLength);
+    const int32_t firstRow = kiro_round_to_int(viewport->scissorY0);
+    const int32_t start = kiro_round_to_int(static_cast<float>(firstRow) * length);
+    int32_t count = kiro_round_to_int((viewport->scissorY1 - viewport->scissorY0) * length);
+    if (start < 0 || count <= 0) return;
+    // The rounded band may begin or end past the buffer (a fractional scissor in its last row): it
+    // ends at the buffer's last word.
+    const int64_t words = static_cast<int64_t>(rowLength) * ViewportPixels(viewport->height);
+    if (start >= words) return;
+    if (count > words - start) count = static_cast<int32_t>(words - start);
+    // FillMemory32 counts bytes in a signed 32-bit word: very large bands go in pieces.
+    constexpr int32_t maxWords = INT32_MAX / 4;
+    uint32_t *dest = buffer + start;
+    for (int32_t left = count; left > 0;) {
+        const int32_t words = left < maxWords ? left : maxWords;
+        FillMemory32(dest, value, words * 4);
+        dest += words;
+        left -= words;
+    }
+}

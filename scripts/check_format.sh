@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Checks that the C and C++ sources of the formatted folders are as clang-format writes them, each by
+# the .clang-format nearest to it (the engine's at the top, the wizard's in wizard/); run by CI.
+#   scripts/check_format.sh          lists the files that differ and fails when there is one
+#   scripts/check_format.sh --fix    rewrites them instead
+# The formatter is Debian's clang-format (scripts/setup.sh format); another version may format otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The folders kept formatted; add a folder here once it has been reformatted in a commit of its own.
+folders=(engine wizard)
+
+bash scripts/setup.sh format
+mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')
+if [ "${1:-}" = "--fix" ]; then
+  clang-format -i --style=file "${files[@]}"
+  exit 0
+fi
+differing=()
+for f in "${files[@]}"; do
+  clang-format --style=file "$f" | cmp -s - "$f" || differing+=("$f")
+done
+if [ ${#differing[@]} -gt 0 ]; then
+  echo "not formatted as clang-format ($(clang-format --version)) writes them; scripts/check_format.sh --fix rewrites them:" >&2
+  printf '  %s\n' "${differing[@]}" >&2
+  exit 1
+fi
+echo "formatted: ${#files[@]} files in ${folders[*]}"
