@@ -272,7 +272,7 @@ int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const Key
 }
 
 KeyEmitTarget CurrentKeyEmitTarget() {
-    return KeyEmitTarget{g_previewGroup, theExportContext != nullptr ? theExportContext->outputFile : nullptr};
+    return KeyEmitTarget{g_previewGroup, theExportContext != nullptr ? theExportContext->outputFile.handle : nullptr};
 }
 
 void SetPreviewKeyGroup(KfGroup *group) { g_previewGroup = group; }
