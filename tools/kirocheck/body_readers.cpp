@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "kirocheck/placed_object_bodies.h"
+
 namespace kirocheck {
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 // One line per chunk kind whose body the checker reads, each reader in a file of its own.
 const BodyReaderEntry kBuiltInReaders[] = {
     {0, "none", nullptr},
+    {0x014D4143, "CAM", ReadCameraBody},
+    {0x01504C48, "HLP", ReadHelperBody},
+    {0x0154474C, "LGT", ReadLightBody},
 };
 
 }  // namespace

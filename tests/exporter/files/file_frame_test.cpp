@@ -163,7 +163,8 @@ TEST_F(FilesTest, ChunkSizesReachTheNextTag) {
         CountChunk(header, c.bit);
     }
     ASSERT_TRUE(FinishExportFile(out, header));
-    const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath("many.scn"));
+    // Filler bodies: the frame alone is checked.
+    const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath("many.scn"), kirocheck::BodyReaderRegistry());
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunks.size(), 7u);
     for (size_t i = 0; i < 7; ++i) {

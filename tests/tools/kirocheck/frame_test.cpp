@@ -11,10 +11,14 @@
 
 namespace {
 
-using kirocheck::CheckBytes;
 using kirocheck::CheckResult;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::PutU32;
+
+// The frame alone: the bodies of these files are filler that the body readers would refuse.
+CheckResult CheckBytes(std::span<const uint8_t> bytes) {
+    return kirocheck::CheckBytes(bytes, kirocheck::BodyReaderRegistry());
+}
 
 constexpr uint32_t kBase = 0x01008000;
 
