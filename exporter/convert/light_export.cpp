@@ -1,6 +1,7 @@
 // Lights in the preview and in LGT chunks; exclusion lists differ between host builds.
 #include "convert/light_export.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <genlight.h>
@@ -144,11 +145,12 @@ int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
 
 void WriteExclusions(OutputFile &file, GenLight *light) {
     const uint32_t countAt = TellOutput(file);
-    const int count = ExclusionEntryCount(light);
+    // The count is a uint16: a longer list is cut to the indices the count can announce.
+    const int count = std::min(ExclusionEntryCount(light), 0xFFFF);
     WriteU16(file, static_cast<uint16_t>(count));
     int written = 0;
     ForEachExcludedName(light, [&](const char *hostName) {
-        if (written >= 0xFFFF) return;
+        if (written >= count) return;
         const int index = FindNodeIndexByName(theExporterUtility.nodes, SanitizeName(hostName));
         if (index < 0) return;
         WriteU32(file, static_cast<uint32_t>(index));

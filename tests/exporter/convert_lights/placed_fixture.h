@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         ScriptedDesktopTest::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) / "kiro placed" /
+        // One folder per host build: the four programs run side by side.
+        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro placed " + std::to_string(KIRO_HOST_VERSION)) /
                   (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
