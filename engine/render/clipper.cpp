@@ -19,14 +19,15 @@ enum ClipPlane : int32_t { PlaneX = 0, PlaneY = 1, PlaneZ = 2 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// NaN counts as outside (left, above), as the projectors count it.
 inline uint32_t OutcodeX(float x) {
-    if (x < CurrentClipper.xmin) return ClipOutcodeLeft;
+    if (!(x >= CurrentClipper.xmin)) return ClipOutcodeLeft;
     if (x > CurrentClipper.xmax) return ClipOutcodeRight;
     return 0;
 }
 
 inline uint32_t OutcodeY(float y) {
-    if (y < CurrentClipper.ymin) return ClipOutcodeAbove;
+    if (!(y >= CurrentClipper.ymin)) return ClipOutcodeAbove;
     if (y > CurrentClipper.ymax) return ClipOutcodeBelow;
     return 0;
 }

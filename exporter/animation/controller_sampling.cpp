@@ -283,3 +283,23 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
     track->hidden = current;
     AddNoteWhenKeysGrew(record, track, before, kVisibilitySampledNote);
 }
+
+KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {
+    if (record == nullptr || which < 0 || which > 1) return nullptr;
+    const int32_t index = record->keyTrack[which];
+    const List &tracks = theExporterUtility.nodeTracks;
+    if (index < 0 || index >= tracks.count) return nullptr;
+    return static_cast<KeyTrack *>(tracks.items[index]);
+}
+
+void SamplePositionKeys(NodeRecord *record, Control *controller, int which) {
+    SamplePositionKeys(record, controller, which, NodeKeyTrack(record, which), HostSamplingClock());
+}
+
+void SampleRotationKeys(NodeRecord *record, Control *controller) {
+    SampleRotationKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), HostSamplingClock());
+}
+
+void SampleVisibilityKeys(NodeRecord *record, Control *controller) {
+    SampleVisibilityKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), HostSamplingClock());
+}

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "animation/target_resolvers.h"
-#include "files/file_routines.h"
 #include "plugin/export_context.h"
 #include "scene/records.h"
 
@@ -83,8 +82,6 @@ const KindSpec kKinds[] = {
     Kind("bone", 0x0C, false, 2, kBoneChannels),
 };
 
-KfGroup *g_previewGroup = nullptr;
-
 uint32_t TrackWord(const KeyTrack &track, WordSource source) {
     switch (source) {
     case WordSource::Position: return track.positionExtrapolation;
@@ -118,18 +115,7 @@ TcbBlock *ChannelTcb(const ChannelSpec &channel, KeyRecord &record) {
     }
 }
 
-void Write(HANDLE file, const void *bytes, DWORD count) { FileWrite(file, bytes, count); }
-void WriteU32(HANDLE file, uint32_t value) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    Write(file, bytes, 4);
-}
-void WriteF32(HANDLE file, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    WriteU32(file, bits);
-}
-void WriteTcb(HANDLE file, const TcbBlock &tcb) {
+void WriteTcb(OutputFile &file, const TcbBlock &tcb) {
     WriteF32(file, tcb.tension);
     WriteF32(file, tcb.continuity);
     WriteF32(file, tcb.bias);
@@ -137,7 +123,7 @@ void WriteTcb(HANDLE file, const TcbBlock &tcb) {
     WriteF32(file, tcb.easeOut);
 }
 
-void WriteValue(HANDLE file, const ChannelSpec &channel, const KeyRecord &record) {
+void WriteValue(OutputFile &file, const ChannelSpec &channel, const KeyRecord &record) {
     switch (channel.value) {
     case KeyValue::Position:
         WriteF32(file, record.position.x);
@@ -150,7 +136,7 @@ void WriteValue(HANDLE file, const ChannelSpec &channel, const KeyRecord &record
         WriteF32(file, record.rotation.z);
         WriteF32(file, record.rotation.w);
         break;
-    case KeyValue::Hidden: Write(file, &record.hidden, 1); break;
+    case KeyValue::Hidden: WriteU8(file, record.hidden); break;
     case KeyValue::Roll: WriteF32(file, record.roll); break;
     case KeyValue::Fov: WriteF32(file, record.fov); break;
     case KeyValue::Color: WriteU32(file, record.color); break;
@@ -236,14 +222,13 @@ void EmitPreview(KeyTrack &track, const KindSpec &kind, KfGroup *group) {
     }
 }
 
-void EmitFile(const KeyTrack &track, const KindSpec &kind, HANDLE file) {
+void EmitFile(const KeyTrack &track, const KindSpec &kind, OutputFile &file) {
     WriteU32(file, track.keyCount);
     bool wordWritten[8] = {};
     for (KeyRecord *record = track.first; record != nullptr; record = record->next) {
         const uint32_t flags = record->flags & kind.mask;
-        WriteU32(file, static_cast<uint32_t>(record->time));
-        const uint8_t flagByte = static_cast<uint8_t>(flags);
-        Write(file, &flagByte, 1);
+        WriteI32(file, record->time);
+        WriteU8(file, static_cast<uint8_t>(flags));
         for (size_t c = 0; c < kind.channelCount; ++c) {
             const ChannelSpec &channel = kind.channels[c];
             const int form = ChannelForm(channel, flags);
@@ -262,20 +247,23 @@ void EmitFile(const KeyTrack &track, const KindSpec &kind, HANDLE file) {
 
 int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const KeyEmitTarget &target) {
     if (track == nullptr || track->keyCount == 0) return 0;
+    if (mode != 1 && target.file == nullptr) return 0;
     const KindSpec &spec = kKinds[static_cast<int>(kind)];
     if (mode == 1) {
         EmitPreview(*track, spec, target.group);
-    } else {
-        EmitFile(*track, spec, target.file);
+    } else if (target.file != nullptr) {
+        EmitFile(*track, spec, *target.file);
     }
     return 1;
 }
 
 KeyEmitTarget CurrentKeyEmitTarget() {
-    return KeyEmitTarget{g_previewGroup, theExportContext != nullptr ? theExportContext->outputFile.handle : nullptr};
+    if (theExportContext == nullptr) return KeyEmitTarget{nullptr, nullptr};
+    Scene *scene = theExportContext->mainScene;
+    // The preview keeps its key group in the main scene's client word.
+    KfGroup *group = scene != nullptr ? static_cast<KfGroup *>(scene->clientData) : nullptr;
+    return KeyEmitTarget{group, &theExportContext->outputFile};
 }
-
-void SetPreviewKeyGroup(KfGroup *group) { g_previewGroup = group; }
 
 int32_t ExportKeyTrack(KeyTrack *track, int32_t mode) {
     return EmitKeyTrack(track, KeyTrackKind::MeshNode, mode, CurrentKeyEmitTarget());

@@ -2,11 +2,10 @@
 // or as a key block at the output file's position (mode 0).
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 
 #include "animation/key_track.h"
+#include "files/output_file.h"
 
 // Track kinds by the chunk that carries their block; each has its own channel table and mask.
 enum class KeyTrackKind : int32_t {
@@ -23,11 +22,11 @@ enum class KeyTrackKind : int32_t {
 // Where an emitter's output goes: the preview's key group (mode 1) and the open file (mode 0).
 struct KeyEmitTarget {
     KfGroup *group;
-    HANDLE file;
+    OutputFile *file;
 };
 
-// Emits the track by the kind's table. 0 when the track is null or has no keys (nothing created or
-// written), else 1. Mode 1 stores the sequence in the owner's node sequence (target kinds: its
+// Emits the track by the kind's table. 0 when the track is null or has no keys, or in mode 0 without
+// a file (nothing created or written), else 1. Mode 1 stores the sequence in the owner's node sequence (target kinds: its
 // target sequence); mode 0 writes the key count, then per record its time, its flag byte (flags &
 // mask) and the values, each channel's word before its first value.
 int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const KeyEmitTarget &target);
@@ -36,7 +35,6 @@ int32_t EmitKeyTrack(KeyTrack *track, KeyTrackKind kind, int32_t mode, const Key
 int32_t ExportKeyTrack(KeyTrack *track, int32_t mode);
 int32_t ExportDummyKeys(KeyTrack *track, int32_t mode);
 
-// The emit target of the open preview and export: the main scene's key group and the output file.
+// The emit target of the open preview and export: the key group kept in the main scene's client
+// word and the context's output file (both null without a context).
 KeyEmitTarget CurrentKeyEmitTarget();
-// The preview sets the group of its main scene here when it makes it (null when none).
-void SetPreviewKeyGroup(KfGroup *group);

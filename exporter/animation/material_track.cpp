@@ -10,7 +10,6 @@
 
 #include "animation/parameter_sampler.h"
 #include "animation/target_resolvers.h"
-#include "files/file_routines.h"
 #include "plugin/exporter_utility.h"
 
 namespace {
@@ -81,19 +80,6 @@ uint32_t PackedOf(const KeyRecord &r, MaterialValue v) {
     case MaterialValue::Specular: return r.specular;
     default: return r.selfIllumination;
     }
-}
-
-void WriteU32(HANDLE file, uint32_t value) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    FileWrite(file, bytes, 4);
-}
-
-void WriteF32(HANDLE file, float value) {
-    uint32_t bits;
-    static_assert(sizeof bits == sizeof value);
-    std::memcpy(&bits, &value, 4);
-    WriteU32(file, bits);
 }
 
 }  // namespace
@@ -197,6 +183,10 @@ int32_t ExportMaterialTrack(MaterialRecord *record, int32_t mode, const KeyEmitT
     FreeKeyRecords(scratch);  // the count is cleared; nothing may be left from an earlier track
     SampleMaterialParameters(record, clock.start, clock.end);
     if (*scratch.count == 0) return 0;
+    if (mode != 1 && target.file == nullptr) {
+        FreeKeyRecords(scratch);
+        return 0;
+    }
 
     if (mode == 1) {
         KfSequence *sequence = KfSequenceCreate();
@@ -205,15 +195,14 @@ int32_t ExportMaterialTrack(MaterialRecord *record, int32_t mode, const KeyEmitT
         KfGroupAssignSequence(target.group, KfGetLastSequence(), 1);
         KfSequenceSetContext(KfGetLastSequence(), record, 2);
     } else {
-        WriteU32(target.file, *scratch.count);
+        WriteU32(*target.file, *scratch.count);
     }
     int32_t channels[7] = {};
     for (KeyRecord *r = *scratch.head; r != nullptr; r = r->next) {
         const float seconds = TicksToSeconds(r->time);
         if (mode != 1) {
-            WriteU32(target.file, static_cast<uint32_t>(r->time));
-            const uint8_t flagByte = static_cast<uint8_t>(r->flags & 0x7F);
-            FileWrite(target.file, &flagByte, 1);
+            WriteI32(*target.file, r->time);
+            WriteU8(*target.file, static_cast<uint8_t>(r->flags & 0x7F));
         }
         for (size_t c = 0; c < std::size(kMaterialChannels); ++c) {
             const MaterialChannel &channel = kMaterialChannels[c];
@@ -233,11 +222,11 @@ int32_t ExportMaterialTrack(MaterialRecord *record, int32_t mode, const KeyEmitT
                 }
                 KfAddKey(current, channels[c], values, seconds, 0);
             } else if (channel.value == MaterialValue::Opacity) {
-                FileWrite(target.file, &r->opacity, 1);
+                WriteU8(*target.file, r->opacity);
             } else if (channel.keyFormat == 7) {
-                WriteU32(target.file, PackedOf(*r, channel.value));
+                WriteU32(*target.file, PackedOf(*r, channel.value));
             } else {
-                WriteF32(target.file, values[0]);
+                WriteF32(*target.file, values[0]);
             }
         }
     }

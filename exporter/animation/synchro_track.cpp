@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "animation/target_resolvers.h"
-#include "files/file_routines.h"
 #include "plugin/exporter_utility.h"
 #include "scene/records.h"
 
@@ -14,12 +13,6 @@ namespace {
 
 SynchroMarker g_markers[SYNCHRO_MARKER_CAPACITY];
 int32_t g_markerCount = 0;
-
-void WriteU32(HANDLE file, uint32_t value) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    FileWrite(file, bytes, 4);
-}
 
 int32_t Capped(int64_t count) {
     if (count < 0) return 0;
@@ -107,7 +100,8 @@ int32_t ExportSynchroTrack(NodeRecord *record, int32_t unused, int32_t mode, con
         AddLogEntry(&record->log, kSynchroKeyNote);
     }
     const uint32_t count = *scratch.count;
-    if (count == 0) {
+    if (count == 0 || (mode != 1 && target.file == nullptr)) {
+        FreeKeyRecords(scratch);
         record->synchroKeyCount = 0;
         return 0;
     }
@@ -121,14 +115,13 @@ int32_t ExportSynchroTrack(NodeRecord *record, int32_t unused, int32_t mode, con
         KfGroupAssignSequence(target.group, KfGetLastSequence(), 1);
         KfSequenceSetContext(KfGetLastSequence(), record, 2);
     } else {
-        WriteU32(target.file, count);
+        WriteU32(*target.file, count);
     }
     for (KeyRecord *r = *scratch.head; r != nullptr; r = r->next) {
         const float seconds = TicksToSeconds(r->time);
         if (mode != 1) {
-            WriteU32(target.file, static_cast<uint32_t>(r->time));
-            const uint8_t flagByte = static_cast<uint8_t>(r->flags & 0x01);
-            FileWrite(target.file, &flagByte, 1);
+            WriteI32(*target.file, r->time);
+            WriteU8(*target.file, static_cast<uint8_t>(r->flags & 0x01));
         }
         if ((r->flags & 0x01) == 0) continue;
         if (mode == 1) {
@@ -140,9 +133,7 @@ int32_t ExportSynchroTrack(NodeRecord *record, int32_t unused, int32_t mode, con
             KfAddKey(current, channel, &r->synchroValue, seconds, 0);
             if (markers < SYNCHRO_MARKER_CAPACITY) g_markers[markers++] = SynchroMarker{seconds, r->synchroValue};
         } else {
-            uint32_t bits;
-            std::memcpy(&bits, &r->synchroValue, 4);
-            WriteU32(target.file, bits);
+            WriteF32(*target.file, r->synchroValue);
         }
     }
     // Both modes: the count follows the keys; mode 0 leaves the table as the preview filled it. The

@@ -22,6 +22,18 @@ TEST(ApiSequence, FixedSeedsWriteNothingOutsideTheBuffers) {
     }
 }
 
+// Sequences that once broke something, kept as they ran: seed 5069 draws a mesh whose transformed
+// corners overflow to NaN, which once passed the outcodes as inside.
+TEST(ApiSequence, SeedsThatOnceFoundFaults) {
+    struct Case {
+        uint32_t seed;
+        int steps;
+    };
+    for (const Case c : {Case{5069, 2000}}) {
+        EXPECT_EQ(RunApiSequence(c.seed, c.steps).failure, "") << "seed " << c.seed;
+    }
+}
+
 TEST(ApiSequence, ManySeeds) {
     const int seeds = EnvironmentNumber("KIRO_SEQUENCE_SEEDS", 0);
     if (seeds <= 0) GTEST_SKIP() << "set KIRO_SEQUENCE_SEEDS (and KIRO_SEQUENCE_STEPS, KIRO_SEQUENCE_FIRST_SEED)";

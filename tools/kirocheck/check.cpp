@@ -1,14 +1,23 @@
 // Whole-file checks: read the bytes, read the frame, catch the first violation.
 #include "kirocheck/check.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
 
 namespace kirocheck {
+
+namespace {
+// Every size in the frame is a 32-bit word, so no exported file is larger than this.
+constexpr uint64_t kLargestCheckedFile = 0xFFFFFFFFull;
+}  // namespace
 
 CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry &readers) {
     CheckResult result;
@@ -24,17 +33,36 @@ CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry 
 }
 
 CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        CheckResult result;
-        result.unreadable = true;
+    CheckResult result;
+    result.unreadable = true;
+    // Opened without blocking so that a FIFO given by mistake cannot hang the check; only regular files
+    // are read, and none larger than 32-bit chunk sizes can describe.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         result.message = "cannot open " + path;
         return result;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        CheckResult result;
-        result.unreadable = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.message = "not a regular file: " + path;
+        return result;
+    }
+    if (static_cast<uint64_t>(info.st_size) > kLargestCheckedFile) {
+        ::close(fd);
+        result.message = "too large for an exported file (over 4 GiB): " + path;
+        return result;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (done != bytes.size()) {
         result.message = "cannot read " + path;
         return result;
     }

@@ -14,9 +14,14 @@ int main(int argc, char **argv) {
         quiet = true;
         first = 2;
     }
+    static const char usage[] = "usage: kirocheck [--quiet] FILE...\n"
+                                "Checks the frame of exported .msh, .skn, .scn and .act files.\n";
+    if (first < argc && std::strcmp(argv[first], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: kirocheck [--quiet] FILE...\n"
-                             "Checks the frame of exported .msh, .skn, .scn and .act files.\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     int status = 0;

@@ -103,7 +103,7 @@ struct HostKey {
 
 class HSDK_API IKeyControl {
 public:
-    virtual ~IKeyControl() = default;
+    virtual ~IKeyControl();  // defined in the library, which keeps the class's type information
     virtual int GetNumKeys() = 0;
     // Copies key i into the caller's key, which must be of the controller's layout.
     virtual void GetKey(int i, IKey *key) = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+IKeyControl::~IKeyControl() = default;
+
 Control::Control(Class_ID cid, SClass_ID superClass) : classId(cid), superClassId(superClass) {}
 
 Control::~Control() {

@@ -14,7 +14,7 @@
 
 #include "animation/key_emitter.h"
 #include "animation/key_track.h"
-#include "files/file_routines.h"
+#include "files/output_file.h"
 #include "kiro_testing/desktop_test.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
@@ -69,13 +69,19 @@ protected:
         return path;
     }
 
+    // The bytes of a file in the scratch folder.
+    std::vector<uint8_t> FileBytes(const std::string &name) const {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     // The bytes a mode-0 emit of the track writes into a fresh file, and the emitter's result.
     std::vector<uint8_t> EmitToFile(KeyTrack *track, KeyTrackKind kind, int32_t *result = nullptr) {
-        HANDLE file = FileCreate(Win32Path("block.bin").c_str());
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
-        const int32_t emitted = EmitKeyTrack(track, kind, 0, KeyEmitTarget{nullptr, file});
+        OutputFile file;
+        EXPECT_TRUE(OpenOutputFile(file, Win32Path("block.bin").c_str()));
+        const int32_t emitted = EmitKeyTrack(track, kind, 0, KeyEmitTarget{nullptr, &file});
         if (result != nullptr) *result = emitted;
-        FileClose(file);
+        EXPECT_TRUE(CloseOutputFile(file));
         std::ifstream in(folder_ / "block.bin", std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }

@@ -10,6 +10,7 @@
 
 #include "animation/controller_sampling.h"
 #include "animation_fixture.h"
+#include "plugin/exporter_utility.h"
 
 namespace animation_test {
 namespace {
@@ -324,6 +325,24 @@ TEST_F(ControllerSamplingTest, SampledVisibilityChangesAndTheBlockThatCarriesIt)
     ASSERT_EQ(block.keys.size(), 2u);
     EXPECT_EQ(kirocheck::FindChannel(block.keys[0], "visibility")->fields, std::vector<uint32_t>{0});
     EXPECT_EQ(kirocheck::FindChannel(block.keys[1], "visibility")->fields, std::vector<uint32_t>{1});
+}
+
+TEST_F(ControllerSamplingTest, RecordsFindTheirTracksInTheNodeTrackList) {
+    List &tracks = theExporterUtility.nodeTracks;
+    const int32_t before = tracks.count;
+    AddListElement(&tracks, track_);
+    record_.keyTrack[KEY_TRACK_NODE] = before;
+    record_.keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;
+    EXPECT_EQ(NodeKeyTrack(&record_, KEY_TRACK_NODE), track_);
+    EXPECT_EQ(NodeKeyTrack(&record_, KEY_TRACK_TARGET), nullptr);
+    record_.keyTrack[KEY_TRACK_NODE] = before + 1;  // past the list's end
+    EXPECT_EQ(NodeKeyTrack(&record_, KEY_TRACK_NODE), nullptr);
+
+    // Without a track the sampler leaves the record alone.
+    Control bezier(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID);
+    SamplePositionKeys(&record_, &bezier, 1);
+    EXPECT_EQ(record_.log.count, 0);
+    RemoveListElement(&tracks, track_);
 }
 
 }  // namespace

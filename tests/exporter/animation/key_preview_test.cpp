@@ -3,6 +3,7 @@
 
 #include "animation/target_resolvers.h"
 #include "animation_fixture.h"
+#include "plugin/exporter_utility.h"
 
 namespace animation_test {
 namespace {
@@ -83,6 +84,43 @@ TEST_F(AnimationTest, TargetTracksBindTheTargetSequenceAndKeepTheEyes) {
     EXPECT_EQ(record_.position.z, 3.0f);
     EXPECT_EQ(record_.targetPosition.z, 6.0f);
     FreeKeyTrack(target);
+}
+
+// The keyframer as built holds a channel's only key for the whole playback, before and after it.
+TEST_F(AnimationTest, PreviewHoldsASingleKeyOverThePlayback) {
+    KfGroup *group = StartKeyframer();
+    Key(4800, 0x01)->position = Vector3{3.0f, 4.0f, 5.0f};
+    track_->positionExtrapolation = 0x20002;
+    ASSERT_EQ(EmitKeyTrack(track_, KeyTrackKind::MeshNode, 1, KeyEmitTarget{group, nullptr}), 1);
+    KfGroupPlay(group);
+    for (float step : {0.0f, 0.5f, 1.0f, 1.0f}) {
+        SCOPED_TRACE(step);
+        record_.position = Vector3{};
+        Tick(step);
+        EXPECT_EQ(record_.position.x, 3.0f);
+        EXPECT_EQ(record_.position.z, 5.0f);
+    }
+}
+
+// The writers' entry points reach the preview's group through the main scene and the file through the context.
+TEST_F(AnimationTest, ExportKeyTrackUsesTheContextsGroupAndFile) {
+    KfGroup *group = StartKeyframer();
+    Key(0, 0x01)->position = Vector3{1.0f, 2.0f, 3.0f};
+    ExportContext *saved = theExportContext;
+    theExportContext = &theExporterUtility.context;
+    Scene scene{};
+    scene.clientData = group;
+    theExportContext->mainScene = &scene;
+
+    EXPECT_EQ(ExportDummyKeys(track_, 1), 1);
+    EXPECT_EQ(KfSequenceGetGroup(record_.nodeSequence), group);
+
+    ASSERT_TRUE(OpenOutputFile(theExportContext->outputFile, Win32Path("context.bin").c_str()));
+    EXPECT_EQ(ExportKeyTrack(track_, 0), 1);
+    EXPECT_TRUE(CloseOutputFile(theExportContext->outputFile));
+    EXPECT_EQ(FileBytes("context.bin").size(), 4u + 4u + 1u + 4u + 12u);
+    theExportContext->mainScene = nullptr;
+    theExportContext = saved;
 }
 
 TEST(TargetResolvers, MarkTheAnimatedWordOnlyWhenItIsClear) {

@@ -2,10 +2,12 @@
 // blocks that kirocheck reads back, and played into their records by the keyframer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdmat.h>
 
 #include "animation/material_track.h"
+#include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "animation_fixture.h"
 #include "plugin/exporter_utility.h"
@@ -39,10 +41,11 @@ protected:
 
     // The material block a mode-0 emit writes, read back whole.
     kirocheck::KeyBlockContents MaterialBlock(int32_t *result = nullptr) {
-        HANDLE file = FileCreate(Win32Path("material.bin").c_str());
-        const int32_t emitted = ExportMaterialTrack(&materialRecord_, 0, KeyEmitTarget{nullptr, file}, clock_);
+        OutputFile file;
+        EXPECT_TRUE(OpenOutputFile(file, Win32Path("material.bin").c_str()));
+        const int32_t emitted = ExportMaterialTrack(&materialRecord_, 0, KeyEmitTarget{nullptr, &file}, clock_);
         if (result != nullptr) *result = emitted;
-        FileClose(file);
+        EXPECT_TRUE(CloseOutputFile(file));
         return ReadBack(ReadFile("material.bin"), KeyBlockKind::Material);
     }
     std::vector<uint8_t> ReadFile(const std::string &name) {
@@ -180,11 +183,20 @@ TEST_F(TrackTest, SynchroKeysBecomeKeysAndMarkers) {
     Tick(0.6f);
     EXPECT_EQ(synchro->synchroValue, 2.0f);  // held until the next key
 
-    HANDLE file = FileCreate(Win32Path("synchro.bin").c_str());
-    ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, file}), 1);
-    FileClose(file);
+    OutputFile file;
+    ASSERT_TRUE(OpenOutputFile(file, Win32Path("synchro.bin").c_str()));
+    ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, &file}), 1);
+    EXPECT_TRUE(CloseOutputFile(file));
     const auto block = ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro);
     ASSERT_EQ(block.keys.size(), 3u);
+    // The file's keys leave the preview's markers as they were; the list prints them.
+    ASSERT_EQ(WriteSynchroMarkerList(Win32Path("scene.Txt").c_str()), 1);
+    const std::vector<uint8_t> text = ReadFile("scene.Txt");
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "Marker\tTimecode\tValue\t   Explanations\n"
+              "1\t0.0000\t\t1.0000\t=> \n"
+              "2\t0.5000\t\t2.0000\t=> \n"
+              "3\t1.0000\t\t3.0000\t=> \n");
     EXPECT_EQ(block.keys[2].time, 4800);
     EXPECT_EQ(FindChannel(block.keys[2], "synchro value")->fields, std::vector<uint32_t>{Bits(3.0f)});
 }
@@ -227,10 +239,18 @@ TEST_F(TrackTest, LongSynchroTrackFillsTheMarkerTableWithoutOverrunningIt) {
     EXPECT_EQ(GetSynchroMarker(511)->value, 511.0f);
     EXPECT_EQ(GetSynchroMarker(512), nullptr);
 
-    HANDLE file = FileCreate(Win32Path("synchro.bin").c_str());
-    ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, file}), 1);
-    FileClose(file);
+    OutputFile file;
+    ASSERT_TRUE(OpenOutputFile(file, Win32Path("synchro.bin").c_str()));
+    ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, &file}), 1);
+    EXPECT_TRUE(CloseOutputFile(file));
     EXPECT_EQ(ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro).keys.size(), 600u);
+
+    ASSERT_EQ(WriteSynchroMarkerList(Win32Path("scene.Txt").c_str()), 1);
+    const std::vector<uint8_t> text = ReadFile("scene.Txt");
+    const std::string list(text.begin(), text.end());
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1 + SYNCHRO_MARKER_CAPACITY);
+    EXPECT_NE(list.find("\n512\t"), std::string::npos);
+    EXPECT_EQ(list.find("\n513\t"), std::string::npos);
 }
 
 TEST_F(TrackTest, OnlyTheFirstSynchroTrackWithKeysIsEmitted) {
@@ -238,10 +258,11 @@ TEST_F(TrackTest, OnlyTheFirstSynchroTrackWithKeysIsEmitted) {
     NodeRecord *first = AddSynchro("SYNCHRO", Class_ID(0x2001, 0), HostKeyLayout::LinearFloat, {{0, 5.0f}});
     NodeRecord *second = AddSynchro("Synchro", Class_ID(0x442311, 0), HostKeyLayout::TcbFloat, {{160, 9.0f}});
     EXPECT_EQ(ExportSynchroTrack(silent, 0, 0, KeyEmitTarget{}), 0);
-    HANDLE file = FileCreate(Win32Path("synchro.bin").c_str());
-    EXPECT_EQ(ExportSynchroTrack(first, 0, 0, KeyEmitTarget{nullptr, file}), 1);
-    EXPECT_EQ(ExportSynchroTrack(second, 0, 0, KeyEmitTarget{nullptr, file}), 0);
-    FileClose(file);
+    OutputFile file;
+    ASSERT_TRUE(OpenOutputFile(file, Win32Path("synchro.bin").c_str()));
+    EXPECT_EQ(ExportSynchroTrack(first, 0, 0, KeyEmitTarget{nullptr, &file}), 1);
+    EXPECT_EQ(ExportSynchroTrack(second, 0, 0, KeyEmitTarget{nullptr, &file}), 0);
+    EXPECT_TRUE(CloseOutputFile(file));
     EXPECT_EQ(second->synchroKeyCount, 0);
     const auto block = ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro);
     ASSERT_EQ(block.keys.size(), 1u);

@@ -46,8 +46,8 @@ protected:
         InitEngine3D();
         ASSERT_EQ(KfInit(), 1);
         group_ = KfGroupCreate();
-        SetPreviewKeyGroup(group_);
         scene_ = CreateScene();
+        scene_->clientData = group_;  // where the preview keeps its key group
         theExportContext->mainScene = scene_;
         theExporterUtility.ip = &host_.Host();
         theExporterUtility.fileHeader = FileHeaderState{};
@@ -61,7 +61,6 @@ protected:
         theExporterUtility.FreeAllRecords();
         theExporterUtility.ip = nullptr;
         theExportContext->mainScene = nullptr;
-        SetPreviewKeyGroup(nullptr);
         KfRelease();
         DeleteWholeScene(scene_);
         ScriptedDesktopTest::TearDown();

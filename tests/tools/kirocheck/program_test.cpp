@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,29 @@ TEST(KirocheckProgram, StatusAndOutput) {
 
     EXPECT_EQ(RunKirocheck("").status, 2);
     std::filesystem::remove_all(std::filesystem::path(goodPath).parent_path());
+}
+
+// What is not a regular file is refused at once with one line, never read: a FIFO would wait for a
+// writer for good, /dev/zero would be read until memory runs out, a folder threw out of the program.
+TEST(KirocheckProgram, RefusesWhatIsNotARegularFile) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("kirocheck odd " + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "pipe.scn").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cases[] = {dir.string(), fifo, "/dev/zero"};
+    for (const std::string &path : cases) {
+        const ProgramRun run = RunKirocheck("'" + path + "'");
+        EXPECT_EQ(run.status, 2) << path << ": " << run.output;
+        EXPECT_EQ(run.output, path + ": not a regular file: " + path + "\n");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(KirocheckProgram, HelpPrintsTheUsage) {
+    const ProgramRun help = RunKirocheck("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: kirocheck", 0), 0u) << help.output;
 }
 
 }  // namespace

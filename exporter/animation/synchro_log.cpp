@@ -1,0 +1,24 @@
+// The synchro marker list: a heading and one tab-separated line per marker.
+#include "animation/synchro_log.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "animation/synchro_track.h"
+#include "files/output_file.h"
+
+int32_t WriteSynchroMarkerList(const char *path) {
+    OutputFile file;
+    if (path == nullptr || !OpenOutputFile(file, path)) return 0;
+    static const char kHeading[] = "Marker\tTimecode\tValue\t   Explanations\n";
+    WriteBytes(file, kHeading, std::strlen(kHeading));
+    for (int32_t i = 0; i < SynchroMarkerCount(); ++i) {
+        const SynchroMarker *marker = GetSynchroMarker(i);
+        // Room for the widest float "%.4f" gives (a 39-digit whole part), twice, and the number.
+        char line[160];
+        const int length = std::snprintf(line, sizeof line, "%d\t%.4f\t\t%.4f\t=> \n", i + 1,
+                                         static_cast<double>(marker->time), static_cast<double>(marker->value));
+        if (length > 0) WriteBytes(file, line, static_cast<size_t>(length) < sizeof line ? length : sizeof line - 1);
+    }
+    return CloseOutputFile(file) ? 1 : 0;
+}
