@@ -95,6 +95,12 @@ int32_t ExportCameraPreview(NodeRecord *record) {
     const float fov = FovDegrees(record->node, t);
 
     Camera *camera = CreateCamera(&eye, &target, 0.0f, fov, kCameraNearPlane);
+    // A camera the scene could not take is given up: nothing else would ever free it.
+    if (camera != nullptr && (theExportContext == nullptr || theExportContext->mainScene == nullptr ||
+                              AssignCameraToScene(theExportContext->mainScene, camera) != 1)) {
+        DeleteCamera(camera);
+        camera = nullptr;
+    }
     record->engineObject = camera;
     record->position = eye;
     record->targetPosition = target;
@@ -103,12 +109,7 @@ int32_t ExportCameraPreview(NodeRecord *record) {
     Camera placed{};
     placed.eye = eye;
     placed.target = target;
-    if (camera != nullptr) {
-        SetCameraName(camera, record->name);
-        if (theExportContext != nullptr && theExportContext->mainScene != nullptr) {
-            AssignCameraToScene(theExportContext->mainScene, camera);
-        }
-    }
+    if (camera != nullptr) SetCameraName(camera, record->name);
     MakeEyeAndTargetTracks(record, placed, fov);
 
     const float dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;

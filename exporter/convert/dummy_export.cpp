@@ -54,8 +54,11 @@ int32_t ExportDummyPreview(NodeRecord *record, const DummyPlacement &placement) 
     record->position = Vector3{0.0f, 0.0f, 0.0f};
     record->rotation = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
     ActivateMesh(cube);
-    if (theExportContext != nullptr && theExportContext->mainScene != nullptr) {
-        AssignMeshToScene(theExportContext->mainScene, cube, 0);
+    // A cube the scene could not take is given up: nothing else would ever free it.
+    if (theExportContext == nullptr || theExportContext->mainScene == nullptr ||
+        AssignMeshToScene(theExportContext->mainScene, cube, 0) == nullptr) {
+        DeleteMesh(cube);
+        return 0;
     }
     record->hidden = (record->kindFlags & NODE_HIDDEN) != 0 ? 1 : 0;
     record->engineObject = cube;

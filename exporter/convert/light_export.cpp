@@ -94,6 +94,12 @@ int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
 
     Light *engineLight = omni ? CreateOmniLight(&position, color, state.intens, state.attenStart, state.attenEnd, flags)
                               : CreateDirectLight(&position, &target, color, state.intens, flags | kLightCreateSided);
+    // A light the scene could not take is given up: nothing else would ever free it.
+    if (engineLight != nullptr && (theExportContext == nullptr || theExportContext->mainScene == nullptr ||
+                                   AssignLightToScene(theExportContext->mainScene, engineLight, 1) != 1)) {
+        DeleteLight(engineLight);
+        engineLight = nullptr;
+    }
     record->engineObject = engineLight;
     record->keyTrack[KEY_TRACK_NODE] = NO_KEY_TRACK;
     record->keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;
@@ -106,9 +112,6 @@ int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
     record->attenuationFar = omni ? state.attenEnd : 0.0f;
     if (engineLight != nullptr) {
         SetLightStatus(engineLight, state.on, state.useAtten, state.affectDiffuse, state.affectSpecular);
-        if (theExportContext != nullptr && theExportContext->mainScene != nullptr) {
-            AssignLightToScene(theExportContext->mainScene, engineLight, 1);
-        }
         RemoveExcludedMeshes(light, engineLight);
         SetLightName(engineLight, record->name);
         record->position = engineLight->position;
