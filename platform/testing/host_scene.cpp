@@ -1,6 +1,9 @@
 // The host-scene builder of the tests.
 #include "kiro_testing/host_scene.h"
 
+#include <dummy.h>
+#include <genlight.h>
+
 namespace kiro::testing {
 
 Mesh MakeMesh(int vertices, int faces, const std::vector<MtlID> &materialIds) {
@@ -83,19 +86,19 @@ NodeBuilder HostScene::AddUnconvertible(const std::string &name) {
 }
 
 NodeBuilder HostScene::AddCamera(const std::string &name, bool withTarget) {
-    NodeBuilder camera = AddNode(name, new Object(CAMERA_CLASS_ID, Class_ID(withTarget ? LOOKAT_CAM_CLASS_ID : SIMPLE_CAM_CLASS_ID, 0)));
+    NodeBuilder camera = AddNode(name, new GenCamera(Class_ID(withTarget ? LOOKAT_CAM_CLASS_ID : SIMPLE_CAM_CLASS_ID, 0)));
     if (withTarget) camera.Node()->SetTargetNode(AddTargetObject(name + ".Target"));
     return camera;
 }
 
 NodeBuilder HostScene::AddLight(const std::string &name, bool withTarget) {
-    NodeBuilder light = AddNode(name, new Object(LIGHT_CLASS_ID, Class_ID(withTarget ? SPOT_LIGHT_CLASS_ID : OMNI_LIGHT_CLASS_ID, 0)));
+    NodeBuilder light = AddNode(name, new GenLight(Class_ID(withTarget ? SPOT_LIGHT_CLASS_ID : OMNI_LIGHT_CLASS_ID, 0), withTarget ? SPOT_LGT : OMNI_LGT));
     if (withTarget) light.Node()->SetTargetNode(AddTargetObject(name + ".Target"));
     return light;
 }
 
 NodeBuilder HostScene::AddDummy(const std::string &name) {
-    return AddNode(name, new Object(HELPER_CLASS_ID, Class_ID(DUMMY_CLASS_ID, 0)));
+    return AddNode(name, new DummyObject());
 }
 
 NodeBuilder HostScene::AddPointHelper(const std::string &name) {

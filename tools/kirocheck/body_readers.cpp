@@ -7,6 +7,7 @@
 #include "kirocheck/mat_body.h"
 #include "kirocheck/tex_body.h"
 #include "kirocheck/msh_body.h"
+#include "kirocheck/placed_object_bodies.h"
 
 namespace kirocheck {
 
@@ -19,6 +20,9 @@ const BodyReaderEntry kBuiltInReaders[] = {
     {0x0154414D, "MAT", ReadMaterialChunk},
     {0x01584554, "TEX", ReadTextureChunk},
     {0x0148534D, "MSH", ReadMeshChunkBody},
+    {0x014D4143, "CAM", ReadCameraBody},
+    {0x01504C48, "HLP", ReadHelperBody},
+    {0x0154474C, "LGT", ReadLightBody},
 };
 
 }  // namespace

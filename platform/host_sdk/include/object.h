@@ -2,6 +2,7 @@
 #pragma once
 
 #include "interval.h"
+#include "matrix3.h"
 #include "mesh.h"
 
 class TriObject;
@@ -25,6 +26,10 @@ public:
 
     // Host side: geometry that is not itself a triangle mesh object but converts to one with this mesh.
     void SetConversionMesh(const Mesh &mesh);
+
+    // The box of the object's deformable points through tm (its own space when tm is null); objects
+    // without points leave box as it was.
+    virtual void GetDeformBBox(TimeValue t, Box3 &box, Matrix3 *tm = nullptr, BOOL useSel = FALSE);
 
 private:
     SClass_ID superClassId;

@@ -50,7 +50,9 @@ TEST(BoneSampleTimes, StepsSnapToFramesAndAlwaysEnd) {
         const std::vector<int64_t> times = SampleTimes(c.start, c.end, c.ticksPerFrame, c.step);
         ASSERT_EQ(times.size(), c.count);
         for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(times[i], c.first[i]);
-        if (c.count > 0) EXPECT_EQ(times.back(), c.last);
+        if (c.count > 0) {
+            EXPECT_EQ(times.back(), c.last);
+        }
     }
 }
 

@@ -134,7 +134,9 @@ TEST_F(MaterialsTest, EachKindOfMaterialGivesItsEngineFieldsAndChunk) {
         EXPECT_EQ(m.ambient, 0x1A6699u);
         EXPECT_EQ(m.diffuse, 0xFF8000u);
         EXPECT_EQ(m.selfIllumination.has_value(), c.selfIllumField);
-        if (c.selfIllumField) EXPECT_EQ(*m.selfIllumination, 0x00FF00u);
+        if (c.selfIllumField) {
+            EXPECT_EQ(*m.selfIllumination, 0x00FF00u);
+        }
         if (m.standard) {
             EXPECT_EQ(m.specular, 0x1A1A1Au);
             EXPECT_EQ(m.shininess, 25.0f);
@@ -223,9 +225,10 @@ TEST_F(MaterialsTest, MapKindRules) {
         EXPECT_EQ(slots, c.previewSlots);
         EXPECT_EQ(record->engineMaterial->clientWord, c.previewSlots);
         ASSERT_EQ(record->log.count, c.logged ? 1 : 0);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_STREQ(static_cast<LogEntry *>(record->log.items[0])->text,
                          "The reflection map is not taken into account when the diffuse channel is assigned.");
+        }
 
         const kirocheck::CheckResult check = WriteScene("maps.scn", [&] {
             theExporterUtility.fileHeader = FileHeaderState{HDR_BASE | HDR_TEXTURE_NAMES, 0};

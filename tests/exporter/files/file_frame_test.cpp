@@ -208,7 +208,7 @@ TEST_F(FilesTest, ShortWriteIsSeenAndTheFileIsRejected) {
 }
 
 TEST_F(FilesTest, UncreatableFileFailsWithoutWritingAnywhere) {
-    for (const std::string path : {std::string("Q:\\unmapped\\a.msh"), Win32Path("no such folder\\a.msh"),
+    for (const std::string& path : {std::string("Q:\\unmapped\\a.msh"), Win32Path("no such folder\\a.msh"),
                                    Win32Path("bad|name.msh")}) {
         EXPECT_FALSE(WriteSmallMesh(path)) << path;
         EXPECT_EQ(kiro::testing::OpenFileCount(), 0u);

@@ -11,7 +11,6 @@
 
 namespace {
 
-using kirocheck::CheckBytes;
 using kirocheck::CheckResult;
 
 // The bodies here are placeholders: only the frame is checked, every body is skipped.

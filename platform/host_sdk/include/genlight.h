@@ -1,0 +1,145 @@
+// Host SDK: cameras and lights: their evaluated states, their animatable parameters and the light's
+// exclusion list.
+//
+// Every animatable value follows a curve or a controller the host side sets (a constant by default).
+// Evaluating a state narrows the caller's validity interval to the instant t when something the state
+// reads is animated, and leaves it alone otherwise.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "color.h"
+#include "control.h"
+#include "object.h"
+#include "tab.h"
+
+class INode;
+
+// The camera's state at a time.
+struct CameraState {
+    BOOL isOrtho = FALSE;
+    float fov = 0.0f;      // horizontal field of view, radians
+    float tdist = 0.0f;
+    float nearRange = 0.0f, farRange = 0.0f;
+};
+
+// Light types of LightState::type.
+#define OMNI_LGT 0
+#define SPOT_LGT 1
+#define DIRECT_LGT 2
+#define AMBIENT_LGT 3
+
+// The light's state at a time.
+struct LightState {
+    int type = OMNI_LGT;
+    Color color;
+    float intens = 1.0f;    // the multiplier
+    BOOL useAtten = FALSE;
+    float attenStart = 0.0f;
+    float attenEnd = 0.0f;
+    BOOL on = TRUE;
+    BOOL affectDiffuse = TRUE;
+    BOOL affectSpecular = TRUE;
+};
+
+#define REF_SUCCEED 1
+typedef int RefResult;
+
+class HSDK_API GenCamera : public Object {
+public:
+    explicit GenCamera(Class_ID cid);
+    ~GenCamera() override;
+
+    RefResult EvalCameraState(TimeValue t, Interval &valid, CameraState *cs);
+    // The field-of-view controller, null when the parameter is not animated.
+    Control *GetFOVControl() const { return fovControl; }
+
+    // Host side: the constant field of view (radians), or a controller (owned) whose float curve gives it.
+    void SetFOV(TimeValue t, float f) { (void)t; fov = f; }
+    void SetFOVControl(Control *c);
+
+private:
+    float fov = 0.785398f;
+    Control *fovControl = nullptr;
+};
+
+// A light's exclusion list in host 4 and later: nodes, some entries of which may be empty (a node
+// deleted from the scene leaves its slot).
+class HSDK_API ExclList {
+public:
+    int Count() const { return static_cast<int>(nodes.size()); }
+    INode *operator[](int i) const { return i >= 0 && i < Count() ? nodes[static_cast<size_t>(i)] : nullptr; }
+    BOOL TestFlag(DWORD f) const { return (flags & f) != 0; }
+    void SetFlag(DWORD f, BOOL on = TRUE) { flags = on ? (flags | f) : (flags & ~f); }
+    // Host side: appends an entry (null for an empty one).
+    void Append(INode *node) { nodes.push_back(node); }
+
+private:
+    std::vector<INode *> nodes;
+    DWORD flags = 0;
+};
+#define NT_INCLUDE 1
+
+// A light's exclusion list in host 3: the excluded nodes' names.
+class HSDK_API NameTab {
+public:
+    int Count() const { return static_cast<int>(names.size()); }
+    MCHAR *operator[](int i) { return names[static_cast<size_t>(i)].data(); }
+    void AddName(const char *name) { names.emplace_back(name); }
+
+private:
+    std::vector<std::string> names;
+};
+
+class HSDK_API GenLight : public Object {
+public:
+    GenLight(Class_ID cid, int type);
+    ~GenLight() override;
+
+    RefResult EvalLightState(TimeValue t, Interval &valid, LightState *ls);
+    int Type() const { return type; }
+    BOOL GetUseLight() const { return useLight; }
+    BOOL GetUseAtten() const { return useAtten; }
+    // The colour controller, null when the colour is not animated through one.
+    Control *GetColorControl() const { return colorControl; }
+#if KIRO_HOST_VERSION >= 4
+    ExclList &GetExclusionList() { return exclusions; }
+#else
+    NameTab &GetExclusionList() { return exclusionNames; }
+#endif
+
+    // Host side.
+    void SetUseLight(BOOL on) { useLight = on; }
+    void SetUseAtten(BOOL on) { useAtten = on; }
+    void SetAffectDiffuse(BOOL on) { affectDiffuse = on; }
+    void SetAffectSpecular(BOOL on) { affectSpecular = on; }
+    void SetRGBColor(TimeValue t, const Point3 &rgb);
+    void SetIntensity(TimeValue t, float f);
+    void SetAtten(TimeValue t, int which, float f);  // which 0 start, 1 end
+    // A controller (owned) whose point3 curve gives the colour; a curve of its own makes the value animated.
+    void SetColorControl(Control *c);
+    void SetColorCurve(std::function<Color(TimeValue)> c) { colorCurve = std::move(c); }
+    void SetIntensityCurve(std::function<float(TimeValue)> c) { intensCurve = std::move(c); }
+    void SetAttenStartCurve(std::function<float(TimeValue)> c) { startCurve = std::move(c); }
+    void SetAttenEndCurve(std::function<float(TimeValue)> c) { endCurve = std::move(c); }
+    ExclList &HostExclList() { return exclusions; }
+    NameTab &HostExclNames() { return exclusionNames; }
+
+private:
+    int type;
+    BOOL useLight = TRUE;
+    BOOL useAtten = FALSE;
+    BOOL affectDiffuse = TRUE;
+    BOOL affectSpecular = TRUE;
+    Color color = Color(1.0f, 1.0f, 1.0f);
+    float intens = 1.0f;
+    float attenStart = 0.0f;
+    float attenEnd = 0.0f;
+    Control *colorControl = nullptr;
+    std::function<Color(TimeValue)> colorCurve;
+    std::function<float(TimeValue)> intensCurve, startCurve, endCurve;
+    ExclList exclusions;
+    NameTab exclusionNames;
+};

@@ -1,0 +1,242 @@
+// Lights: engine omni and directional lights with their markers, sampled colour and parameter keys,
+// exclusions in each host build, and LGT chunks read back.
+#include "convert/light_export.h"
+#include "host_variant.h"
+#include "kirocheck/byte_reader.h"
+#include "kirocheck/key_block.h"
+#include "placed_fixture.h"
+
+namespace placed_test {
+namespace {
+
+constexpr uint32_t kOnDiffuseSpecular = 0xE0000000u;
+
+class LightTest : public PlacedObjectTest {
+protected:
+    // A light at (1, 2, 3) (host axes), colour (1, 0.5, 0), multiplier 2.
+    NodeRecord *MakeLight(const char *name, int type, bool withTarget, INode **node = nullptr) {
+        GenLight *object = new GenLight(Class_ID(type == OMNI_LGT ? OMNI_LIGHT_CLASS_ID : TDIR_LIGHT_CLASS_ID, 0), type);
+        object->SetRGBColor(0, Point3(1.0f, 0.5f, 0.0f));
+        object->SetIntensity(0, 2.0f);
+        auto light = host_.AddNode(name, object);
+        light.World(TransMatrix(Point3(1.0f, 2.0f, 3.0f)));
+        if (withTarget) {
+            INode *target = host_.AddTargetObject(std::string(name) + ".Target");
+            target->SetNodeTM(0, TransMatrix(Point3(4.0f, 5.0f, 6.0f)));
+            light.Node()->SetTargetNode(target);
+        }
+        light_ = object;
+        if (node != nullptr) *node = light;
+        return Record(light, NODE_LIGHT);
+    }
+    GenLight *light_ = nullptr;
+};
+
+TEST_F(LightTest, OmniLightWithoutAttenuation) {
+    NodeRecord *record = MakeLight("Omni01", OMNI_LGT, false);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    auto *light = static_cast<Light *>(record->engineObject);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->flags & LightTypeMask, static_cast<uint32_t>(LightTypeOmni));
+    EXPECT_NE(light->flags & LightFlagOn, 0u);
+    EXPECT_EQ(light->position.y, 3.0f);
+    EXPECT_EQ(light->intensity, 2.0f);
+    EXPECT_STREQ(light->name, "Omni01");
+    EXPECT_EQ(record->lightColor[1], 127.5f);
+    EXPECT_EQ(record->keyTrack[KEY_TRACK_TARGET], NO_KEY_TRACK) << "an omni light has no target track";
+
+    EngineMesh *marker = record->previewMesh;
+    ASSERT_NE(marker, nullptr);
+    EXPECT_STREQ(marker->name, "LightMeshPreview");
+    EXPECT_EQ(marker->vertexCount, 6);
+    EXPECT_EQ(marker->polygonCount, 8);
+    EXPECT_NE(marker->flags & 0x10000u, 0u);
+    EXPECT_EQ(marker->vertices[0].modelPosition.z, -8.0f);
+
+    // Nothing animated: the multiplier sampler still leaves one key at the range end.
+    KeyTrack *track = Track(record, KEY_TRACK_NODE);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->keyCount, 1u);
+    EXPECT_EQ(track->first->flags, 0x20u);
+    EXPECT_EQ(track->first->time, 30 * 160);
+    EXPECT_EQ(track->first->multiplier, 2.0f);
+
+    kirocheck::CheckResult check;
+    const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT, &check);
+    EXPECT_EQ(U32(chunk, 0), 0x0154474Cu);
+    EXPECT_EQ(U32(chunk, 8), kOnDiffuseSpecular | 0x1000u | 0x300u | 2u);
+    EXPECT_EQ(U32(chunk, 16), 0xFFFFFFFFu);
+    EXPECT_EQ(F32(chunk, 20), 1.0f);
+    EXPECT_EQ(F32(chunk, 24), 3.0f);
+    EXPECT_EQ(U32(chunk, 32), 0x00FF8000u);
+    EXPECT_EQ(F32(chunk, 36), 2.0f);
+    EXPECT_EQ(chunk[40], 6) << "the name follows the multiplier";
+    EXPECT_EQ(U16(chunk, 47), 0u) << "the exclusion count after the name";
+    EXPECT_NE(check.frame->flags & HDR_SAMPLED_KEYS, 0u);
+    kirocheck::ByteReader reader(chunk, 0, "LGT");
+    reader.Bytes(49, "the fields");
+    const auto block = kirocheck::ReadKeyBlock(reader, kirocheck::KeyBlockKind::Light);
+    ASSERT_EQ(block.keys.size(), 1u);
+    EXPECT_EQ(block.keys[0].flags, 0x20);
+    reader.ExpectEnd("the LGT chunk");
+}
+
+TEST_F(LightTest, OmniLightWithAttenuation) {
+    NodeRecord *record = MakeLight("Bulb", OMNI_LGT, false);
+    light_->SetUseAtten(TRUE);
+    light_->SetAtten(0, 0, 10.0f);
+    light_->SetAtten(0, 1, 100.0f);
+    light_->SetUseLight(FALSE);
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    auto *light = static_cast<Light *>(record->engineObject);
+    EXPECT_EQ(light->nearAttenuation, 10.0f);
+    EXPECT_EQ(light->farAttenuation, 100.0f);
+    EXPECT_EQ(light->flags & LightFlagOn, 0u) << "a light not in use is made off";
+    // The attenuation samplers add their keys at the range end beside the multiplier's.
+    EXPECT_EQ(Track(record, KEY_TRACK_NODE)->first->flags, 0xE0u);
+
+    const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
+    EXPECT_EQ(U32(chunk, 8) & 0x1F, 3u);
+    EXPECT_EQ(U32(chunk, 8) & 0x80000000u, 0u);
+    EXPECT_EQ(F32(chunk, 40), 10.0f);
+    EXPECT_EQ(F32(chunk, 44), 100.0f);
+    EXPECT_EQ(chunk[48], 4);
+}
+
+TEST_F(LightTest, SpotWithItsTargetUnderAMesh) {
+    auto mesh = host_.AddMesh("Table");
+    INode *node = nullptr;
+    MakeLight("Spot", SPOT_LGT, true, &node);
+    // Recorded again once the target hangs under the mesh, the mesh first.
+    theExporterUtility.FreeAllRecords();
+    Record(mesh, NODE_MESH);
+    mesh.Node()->AttachChild(node->GetTarget());
+    NodeRecord *record = Record(node, NODE_LIGHT);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    auto *light = static_cast<Light *>(record->engineObject);
+    EXPECT_EQ(light->flags & LightTypeMask, static_cast<uint32_t>(LightTypeDirect | LightTypeSided));
+    EXPECT_EQ(light->target.y, 6.0f);
+    ASSERT_NE(record->previewMesh, nullptr);
+    EXPECT_EQ(record->previewMesh->vertexCount, 13);
+    EXPECT_EQ(record->previewMesh->polygonCount, 16);
+    ASSERT_NE(Track(record, KEY_TRACK_TARGET), nullptr);
+
+    const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
+    EXPECT_EQ(U32(chunk, 8) & 0x1F, 4u);
+    EXPECT_EQ(U32(chunk, 8) & 0x400u, 0u);
+    EXPECT_EQ(U32(chunk, 16), 0xFFFFu | (0u << 16)) << "the target's link names the mesh, node 0";
+    EXPECT_EQ(F32(chunk, 40), 4.0f);
+    EXPECT_EQ(F32(chunk, 44), 6.0f);
+    EXPECT_EQ(F32(chunk, 48), 5.0f);
+}
+
+TEST_F(LightTest, FreeDirectionalLightAimsAtTheOrigin) {
+    NodeRecord *record = MakeLight("Sun", DIRECT_LGT, false);
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    auto *light = static_cast<Light *>(record->engineObject);
+    EXPECT_EQ(light->target.x, 0.0f);
+    EXPECT_EQ(light->target.y, 0.0f);
+    KeyTrack *target = Track(record, KEY_TRACK_TARGET);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->keyCount, 0u);
+    EXPECT_EQ(record->targetSequence, nullptr);
+    const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
+    EXPECT_EQ(U32(chunk, 8) & 0x700u, 0x300u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(U32(chunk, 40 + 4 * i), 0u);
+}
+
+TEST_F(LightTest, ColourSampledAroundItsChanges) {
+    NodeRecord *record = MakeLight("Fade", OMNI_LGT, false);
+    auto *color = new Control(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POINT3_CLASS_ID);
+    color->SetPoint3Curve([](TimeValue t) {
+        const int frame = t / 160;
+        return frame < 21 ? Point3(1.0f, 0.5f, 0.0f) : Point3(0.0f, static_cast<float>(frame) / 100.0f, 0.0f);
+    });
+    light_->SetColorControl(color);
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    KeyTrack *track = Track(record, KEY_TRACK_NODE);
+    std::vector<int32_t> times;
+    for (KeyRecord *r = track->first; r != nullptr; r = r->next) {
+        if (r->flags & 0x08) times.push_back(r->time);
+    }
+    std::vector<int32_t> expected = {0};
+    for (int frame = 21; frame <= 30; ++frame) expected.push_back(frame * 160);
+    EXPECT_EQ(times, expected);
+    EXPECT_EQ(track->first->color, 0x00FF8000u);
+    EXPECT_EQ(track->colorExtrapolation, 0x20002u);
+    EXPECT_EQ(Notes(*record), std::vector<std::string>{kColorSampledNote});
+    EXPECT_NE(record->nodeSequence, nullptr);
+}
+
+TEST_F(LightTest, TcbColourKeysAreCopied) {
+    NodeRecord *record = MakeLight("Keyed", OMNI_LGT, false);
+    auto *color = new Control(Class_ID(TCBINTERP_POINT3_CLASS_ID, 0), CTRL_POINT3_CLASS_ID);
+    color->SetKeyLayout(HostKeyLayout::TcbPoint3);
+    HostKey key;
+    key.time = 480;
+    key.value[0] = 0.0f;
+    key.value[1] = 1.0f;
+    key.value[2] = 0.2f;
+    key.easeOut = 25.0f;
+    color->AddKey(key);
+    light_->SetColorControl(color);
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    KeyRecord *r = FindKeyRecord(480, Track(record, KEY_TRACK_NODE));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->flags, 0x10u);
+    EXPECT_EQ(r->color, 0x0000FF33u);
+    EXPECT_EQ(r->colorTcb.easeOut, 0.5f);
+}
+
+// The exclusion list: a mesh hidden in the host (not recorded, no engine mesh), an empty entry where
+// the host keeps them, and a recorded mesh.
+TEST_F(LightTest, ExclusionsFollowTheHostBuild) {
+    auto hidden = host_.AddMesh("Hidden");
+    hidden.Hidden();
+    auto table = host_.AddMesh("Table");
+    auto chair = host_.AddMesh("Chair");
+    Record(hidden, NODE_MESH);
+    Record(chair, NODE_MESH);
+    Record(table, NODE_MESH);
+    EngineMesh *tableMesh = SceneMesh("Table");
+    EngineMesh *chairMesh = SceneMesh("Chair");
+    NodeRecord *record = MakeLight("Lamp", OMNI_LGT, false);
+    light_->HostExclList().Append(hidden);
+    light_->HostExclList().Append(nullptr);
+    light_->HostExclList().Append(table);
+    light_->HostExclNames().AddName("Hidden");
+    light_->HostExclNames().AddName("TABLE");
+
+    ASSERT_EQ(ExportLight(record, 1), 1);
+    auto *light = static_cast<Light *>(record->engineObject);
+    EXPECT_TRUE(Lights(chairMesh, light));
+    const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
+    const size_t countAt = 40 + 1 + 4;
+    const int tableIndex = theExporterUtility.FindNodeRecord(table)->nodeIndex;
+    if constexpr (host_variant::Host5Variant) {
+        EXPECT_TRUE(Lights(tableMesh, light)) << "host 5 reads no exclusions";
+        EXPECT_EQ(U16(chunk, countAt), 0u);
+    } else if constexpr (host_variant::Host3Variant) {
+        // Names are matched exactly in the preview and ignoring case in the file.
+        EXPECT_TRUE(Lights(tableMesh, light));
+        ASSERT_EQ(U16(chunk, countAt), 1u);
+        EXPECT_EQ(U32(chunk, countAt + 2), static_cast<uint32_t>(tableIndex));
+    } else {
+        EXPECT_FALSE(Lights(tableMesh, light));
+        ASSERT_EQ(U16(chunk, countAt), 1u) << "the count is corrected to the indices written";
+        EXPECT_EQ(U32(chunk, countAt + 2), static_cast<uint32_t>(tableIndex));
+    }
+}
+
+TEST_F(LightTest, NodeWithoutALightIsSkipped) {
+    auto dummy = host_.AddDummy("NotALight");
+    NodeRecord record{};
+    record.node = dummy;
+    EXPECT_EQ(ExportLight(&record, 1), 0);
+    EXPECT_EQ(record.engineObject, nullptr);
+}
+
+}  // namespace
+}  // namespace placed_test
