@@ -35,8 +35,8 @@ enum : int32_t {
 // The name of the free preview cameras that the mouse moves.
 extern const char kPreviewCameraName[];
 
-// Builds the recorded scene into the preview (the scene export in preview mode). A replaceable source:
-// tests build their own scenes through it.
+// Builds the recorded scene into the preview: ExportScene (1) by default. A replaceable source: tests
+// build their own scenes through it.
 using PreviewSceneBuilder = void (*)();
 extern PreviewSceneBuilder thePreviewSceneBuilder;
 

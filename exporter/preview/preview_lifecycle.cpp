@@ -105,11 +105,12 @@ float RenderImageAspect(int32_t width, int32_t height) {
     return aspect > 0.0f ? aspect : static_cast<float>(width) / static_cast<float>(height);
 }
 
-void BuildNothing() {}
+// The recorded scene, built by the scene export in preview mode.
+void BuildRecordedScene() { theExporterUtility.ExportScene(1); }
 
 }  // namespace
 
-PreviewSceneBuilder thePreviewSceneBuilder = BuildNothing;
+PreviewSceneBuilder thePreviewSceneBuilder = BuildRecordedScene;
 
 int32_t CreatePreviewTarget(int32_t width, int32_t height, int32_t x, int32_t y, int32_t trueColour,
                             int32_t forRenderWindow, HWND window) {

@@ -10,7 +10,6 @@
 #include "common/golden.h"
 #include "common/png_io.h"
 #include "preview_fixture.h"
-#include "scene_build.h"
 
 namespace host_scene_helpers {
 // Puts a camera's or light's target node at p.
@@ -108,8 +107,9 @@ TEST_F(PreviewAnimationTest, AMovingBoxUnderAnOmniLightPlaysFrameByFrame) {
     auto *light = static_cast<GenLight *>(omni.Node()->GetObjectRef());
     light->SetRGBColor(0, Point3(1.0f, 1.0f, 1.0f));
     light->SetIntensity(0, 1.0f);
+    host.Host().SetBackGround(0, Point3(0.19f, 0.22f, 0.28f));
     utility.RecordHostScene();
-    SceneBuild() = BuildRecordedPreviewScene;
+    thePreviewSceneBuilder = sceneExport;
     utility.context.preferences = kDefaultPreferences & ~(PREF_SHOW_LIGHTS | PREF_SHOW_CAMERAS);
 
     ASSERT_EQ(Open(), 1);

@@ -50,13 +50,13 @@ protected:
                                  nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         kiro::testing::FillWindowSurface(window, kBackdrop);
-        savedBuilder = thePreviewSceneBuilder;
+        sceneExport = thePreviewSceneBuilder;
         thePreviewSceneBuilder = BuildTestScene;
         SceneBuild() = nullptr;
     }
     void TearDown() override {
         Close();
-        thePreviewSceneBuilder = savedBuilder;
+        thePreviewSceneBuilder = sceneExport;
         SceneBuild() = nullptr;
         for (int i = 0; i < utility.nodeTracks.count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
         FreeMemory(utility.nodeTracks.items);
@@ -116,9 +116,8 @@ protected:
     ExporterUtility &utility = theExporterUtility;
     kiro::testing::HostScene host;
     HWND window = nullptr;
-
-private:
-    PreviewSceneBuilder savedBuilder = nullptr;
+    // The builder the preview has outside the tests: the scene export in preview mode.
+    PreviewSceneBuilder sceneExport = nullptr;
 };
 
 }  // namespace preview_test
