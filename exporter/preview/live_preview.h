@@ -55,8 +55,9 @@ int32_t CreatePreviewTarget(int32_t width, int32_t height, int32_t x, int32_t y,
 void RenderPreviewFrame(int32_t materialMode, int32_t bonesMode, uint32_t spinMask);
 // Copies the values the keyframer animated into the records onto the engine's objects.
 void SyncPreviewObjects();
-// Tears the preview down (nothing unless it is ready); the main and bones scene, frame buffer and
-// viewport references stay for the window to clear.
+// Tears the preview down (nothing unless it is ready). The render window's frame buffer and viewport
+// references are cleared; the main and bones scene, default frame buffer and main viewport references
+// stay for the window to clear.
 void ReleasePreview();
 // Playback of the preview's key group (materialPreview 0) or the quadrants switched on (materialPreview
 // 1 and command PLAYBACK_PLAY) or off (any other command); nothing before the preview is ready.

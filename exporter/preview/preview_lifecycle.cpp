@@ -222,6 +222,12 @@ void ReleasePreview() {
     context->parkedQuadrants = 0;
     if (context->renderFrameBuffer != nullptr) FreePreviewFrameBuffer(context->renderFrameBuffer);
     FreePreviewFrameBuffer(context->defaultFrameBuffer);
+    // The render pair is made only when the Render Preview window first opens, so nothing else replaces
+    // these two references: left set, a later preview that never opens the window would free them again.
+    if (context->currentFrameBuffer == context->renderFrameBuffer) context->currentFrameBuffer = nullptr;
+    if (context->currentViewport == context->renderViewport) context->currentViewport = nullptr;
+    context->renderFrameBuffer = nullptr;
+    context->renderViewport = nullptr;
     ReleaseEngine3D();
     context->ready = 0;
     context->renderTargetMade = 0;

@@ -266,12 +266,17 @@ TEST_F(PreviewObjectsTest, TheRenderWindowsTargetIsMadeOnceAndFreedAtTheFirstClo
     ASSERT_EQ(CreatePreviewTarget(640, 480, 0, 0, 1, 1, render), 1);
     EXPECT_EQ(c.renderFrameBuffer, first) << "reopening keeps the buffer";
     EXPECT_EQ(c.renderViewport->flags & VIEWPORT_SUPERSAMPLED, 0u);
-    Close();
+    // The release alone, before the window clears what it leaves: the render pair is forgotten already.
+    ReleasePreview();
+    EXPECT_EQ(c.renderViewport, nullptr);
+    EXPECT_EQ(c.renderFrameBuffer, nullptr);
     DestroyWindow(render);
     // The second run never opens the Render Preview window; closing it frees nothing twice (ASan watches).
     ASSERT_EQ(Open(), 1);
     EXPECT_EQ(c.renderTargetMade, 0);
     EXPECT_EQ(c.renderViewport, nullptr);
+    ReleasePreview();
+    EXPECT_EQ(c.ready, 0);
 }
 
 }  // namespace
