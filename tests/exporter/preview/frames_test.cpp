@@ -399,3 +399,114 @@ TEST_F(PreviewFramesTest, AMeshBeyond5000UnitsIsFramedOnABoxReachingBackTo5000) 
 
 }  // namespace
 }  // namespace preview_test
+
+namespace preview_test {
+namespace {
+
+class PreviewSyncTest : public PreviewTest {};
+
+TEST_F(PreviewSyncTest, AnAnimatedMaterialTakesItsValuesAndItsBlendFromTheOpacity) {
+    ASSERT_EQ(Open(), 1);
+    struct Case {
+        const char *name;
+        uint32_t modeBefore;
+        float opacity;
+        uint32_t modeAfter;
+    };
+    const Case cases[] = {
+        {"opaque", AlphaModeBlend, 255.0f, AlphaModeNone},
+        {"half transparent", AlphaModeNone, 127.6f, AlphaModeBlend},
+        {"additive stays additive", AlphaModeAdd, 100.0f, AlphaModeAdd},
+        {"subtractive stays subtractive", AlphaModeSub, 255.0f, AlphaModeSub},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *record = static_cast<MaterialRecord *>(AllocateMemory(sizeof(MaterialRecord)));
+        record->engineMaterial = CreateMaterial(nullptr);
+        AssignMaterialToScene(utility.context.mainScene, record->engineMaterial);
+        SetMaterialAlphaMode(record->engineMaterial, c.modeBefore);
+        record->sequence = KfSequenceCreate();
+        const float diffuse[4] = {10, 20, 30, 0}, ambient[4] = {1, 2, 3, 0}, specular[4] = {40, 50, 60, 0},
+                    self[4] = {7, 8, 9, 0};
+        std::memcpy(record->diffuse, diffuse, sizeof diffuse);
+        std::memcpy(record->ambient, ambient, sizeof ambient);
+        std::memcpy(record->specular, specular, sizeof specular);
+        std::memcpy(record->selfIllumination, self, sizeof self);
+        record->opacity = c.opacity;
+        record->shininess = 30.0f;
+        record->specularLevel = 70.0f;
+        utility.materials.Append(1, &record);
+        SyncPreviewObjects();
+        const Material *m = record->engineMaterial;
+        EXPECT_EQ(m->alphaMode, c.modeAfter);
+        EXPECT_EQ(m->alphaLevel, static_cast<uint16_t>(std::lround(c.opacity)));
+        EXPECT_EQ(m->diffuse[1], 20.0f);
+        EXPECT_EQ(m->ambient[2], 3.0f);
+        EXPECT_EQ(m->specular[0], 40.0f);
+        EXPECT_EQ(m->emissive[1], 8.0f);
+        EXPECT_EQ(m->shininess, 30.0f);
+        EXPECT_EQ(m->specularLevel, 70.0f);
+    }
+    // A material without a sequence keeps what it has.
+    auto *still = static_cast<MaterialRecord *>(AllocateMemory(sizeof(MaterialRecord)));
+    still->engineMaterial = CreateMaterial(nullptr);
+    AssignMaterialToScene(utility.context.mainScene, still->engineMaterial);
+    SetMaterialAlphaMode(still->engineMaterial, AlphaModeBlend);
+    utility.materials.Append(1, &still);
+    SyncPreviewObjects();
+    EXPECT_EQ(still->engineMaterial->alphaMode, static_cast<uint32_t>(AlphaModeBlend));
+}
+
+TEST_F(PreviewSyncTest, ALightsMarkerShowsWhileTheLightIsOnAndStandsAtItsPosition) {
+    Light *light = nullptr;
+    EngineMesh *marker = nullptr;
+    SceneBuild() = [&] {
+        const Vector3 at = {0, 0, 0};
+        const float white[3] = {1, 1, 1};
+        light = CreateOmniLight(&at, white, 1.0f, 10.0f, 100.0f, 0x80000002u);
+        AssignLightToScene(theExportContext->mainScene, light, 0);
+        EngineMesh *mesh = Square(10.0f, 0.0f, 0xFFFFFF);
+        SetMeshName(mesh, "LightMeshPreview");
+        AssignMeshToScene(theExportContext->mainScene, mesh, 0);
+        mesh->flags |= MeshFlagLocked;
+        marker = mesh;
+    };
+    ASSERT_EQ(Open(), 1);
+    auto *record = static_cast<NodeRecord *>(AllocateMemory(sizeof(NodeRecord)));
+    record->kindFlags = NODE_LIGHT | NODE_EXPORT;
+    record->engineObject = light;
+    record->previewMesh = marker;
+    record->nodeSequence = KfSequenceCreate();
+    record->position = {5, 6, 7};
+    const float colour[4] = {255, 128, 0, 0};
+    std::memcpy(record->lightColor, colour, sizeof colour);
+    record->lightMultiplier = 0.5f;
+    record->attenuationNear = 20.0f;
+    record->attenuationFar = 200.0f;
+    utility.nodes.Append(1, &record);
+    struct Case {
+        uint32_t preferences;
+        bool on;
+        bool shown;
+    };
+    for (const Case &c : {Case{PREF_SHOW_LIGHTS, true, true}, Case{PREF_SHOW_LIGHTS, false, false},
+                          Case{0, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.preferences << " on " << c.on);
+        utility.context.preferences = c.preferences;
+        if (c.on) light->flags |= LightFlagOn;
+        else light->flags &= ~LightFlagOn;
+        SyncPreviewObjects();
+        EXPECT_EQ(IsHiddenMesh(marker) == 0, c.shown);
+        EXPECT_NE(marker->flags & MeshFlagLocked, 0u);
+    }
+    EXPECT_EQ(light->position.y, 6.0f);
+    EXPECT_FLOAT_EQ(light->color[1], 128.0f / 255.0f);
+    EXPECT_EQ(light->intensity, 0.5f);
+    EXPECT_EQ(light->nearAttenuation, 20.0f);
+    EXPECT_EQ(light->farAttenuation, 200.0f);
+    EXPECT_EQ(marker->animationMatrix.m[0][3], 5.0f);
+    EXPECT_EQ(marker->animationMatrix.m[2][3], 7.0f);
+}
+
+}  // namespace
+}  // namespace preview_test
