@@ -169,7 +169,8 @@ bool SaveArea(Window& window, const std::string& path, RECT area) {
     return WritePng(path, first, window.surfaceWidth, area.right - area.left, area.bottom - area.top);
 }
 
-// Counts a blit into a window and, every n-th time when frames are being saved, saves the area it drew.
+// Counts a DIB blit into a window (a frame: the preview shows each of its frames with one) and, every n-th
+// time when frames are being saved, saves the area it drew.
 void CountWindowBlit(Window& window, RECT area) {
     Desktop& desktop = Desktop::Get();
     ++desktop.windowBlits;
@@ -448,9 +449,6 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
         *s = block[at];
         return present[at] != 0;
     });
-    if (dc->window) {
-        if (Window* window = Desktop::Get().FindWindow(dc->window)) CountWindowBlit(*window, RECT{x, y, x + cx, y + cy});
-    }
     return TRUE;
 }
 
@@ -545,7 +543,7 @@ void SaveWindowFrames(const std::string& folder, uint32_t every) {
     desktop.frameEvery = folder.empty() ? 0 : every;
 }
 
-uint64_t WindowBlitCount() { return Desktop::Get().windowBlits; }
+uint64_t WindowFrameCount() { return Desktop::Get().windowBlits; }
 
 size_t LiveDeviceContextCount() { return Desktop::Get().deviceContexts.size(); }
 

@@ -152,7 +152,7 @@ TEST_F(GdiTest, StretchDibitsRefusesWhatItCannotReadAndDrawsNothing) {
     ReleaseDC(window, dc);
     SurfaceImage s = WindowSurface(window);
     for (uint32_t p : s.pixels) ASSERT_EQ(p, kBackdrop);
-    EXPECT_EQ(WindowBlitCount(), 0u);
+    EXPECT_EQ(WindowFrameCount(), 0u);
 }
 
 TEST_F(GdiTest, BitBltCombinesSourceAndDestinationAsEachRasterOperationIsDocumented) {
@@ -327,7 +327,7 @@ TEST_F(GdiTest, TheSurfaceFollowsTheClientSizeAndKeepsItsPixels) {
     window = nullptr;
 }
 
-TEST_F(GdiTest, EveryNthWindowBlitIsSavedAsAPngOfTheAreaItDrew) {
+TEST_F(GdiTest, EveryNthFrameIsSavedAsAPngOfTheAreaItDrew) {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "kiro gdi frames";
     std::filesystem::remove_all(folder);
     SaveWindowFrames(folder.string(), 2);
@@ -337,10 +337,12 @@ TEST_F(GdiTest, EveryNthWindowBlitIsSavedAsAPngOfTheAreaItDrew) {
     for (int frame = 1; frame <= 5; ++frame) {
         memory[0] = static_cast<uint32_t>(frame);
         StretchDIBits(dc, 30, 20, 3, 2, 0, 0, 3, 2, memory.data(), Info(info), DIB_RGB_COLORS, SRCCOPY);
+        // A button drawn between frames is no frame.
+        BitBlt(dc, 0, 0, 2, 2, nullptr, 0, 0, WHITENESS);
     }
     ReleaseDC(window, dc);
     SaveWindowFrames(std::string(), 0);
-    EXPECT_EQ(WindowBlitCount(), 5u);
+    EXPECT_EQ(WindowFrameCount(), 5u);
     EXPECT_FALSE(std::filesystem::exists(folder / "frame_000001.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "frame_000005.png"));
     for (int frame : {2, 4}) {

@@ -64,7 +64,7 @@ TEST_F(FrameBufferTest, ABlitPutsPixelZeroAtTheBuffersPlaceAndRowZeroAtTheTop) {
             ASSERT_EQ(surface.At(x, y), expected) << "at " << x << ", " << y;
         }
     }
-    EXPECT_EQ(kiro::testing::WindowBlitCount(), 1u);
+    EXPECT_EQ(kiro::testing::WindowFrameCount(), 1u);
     FreePreviewFrameBuffer(buffer);
 }
 

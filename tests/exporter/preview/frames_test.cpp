@@ -156,7 +156,7 @@ TEST_F(PreviewFramesTest, TheBonesSceneIsDrawnThroughItsOwnCameraOnItsOwnOrbit) 
     EXPECT_FLOAT_EQ(c.bonesCamera->eye.y, 5.0f - 500.0f / std::sqrt(125.0f));
     EXPECT_FLOAT_EQ(c.bonesCamera->eye.z, -1000.0f / std::sqrt(125.0f));
     EXPECT_EQ(c.mainCamera->eye.x, mainEye.x);
-    EXPECT_EQ(kiro::testing::WindowBlitCount(), 1u);
+    EXPECT_EQ(kiro::testing::WindowFrameCount(), 1u);
 }
 
 TEST_F(PreviewFramesTest, PlaybackCommandsDriveTheKeyGroupAndThePlayState) {

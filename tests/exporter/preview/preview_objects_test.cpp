@@ -109,7 +109,7 @@ TEST_F(PreviewObjectsTest, GridsAreHiddenWithoutTheirPreferencesAndTheDepthBuffe
     EXPECT_EQ(utility.context.mainViewport->depthBuffer, nullptr);
     // The frame still runs without a depth buffer to clear.
     RenderPreviewFrame(0, 0, 0);
-    EXPECT_EQ(kiro::testing::WindowBlitCount(), 1u);
+    EXPECT_EQ(kiro::testing::WindowFrameCount(), 1u);
 }
 
 TEST_F(PreviewObjectsTest, TheFourQuadrantsRenderStraightIntoTheirQuartersOfTheBuffer) {
@@ -244,7 +244,7 @@ TEST_F(PreviewObjectsTest, APreviewThatCannotBeMadeLeavesNothingThatLaterCallsWo
     SyncPreviewObjects();
     ReleasePreview();
     EXPECT_EQ(c.playState, PLAY_STOPPED);
-    EXPECT_EQ(kiro::testing::WindowBlitCount(), 0u);
+    EXPECT_EQ(kiro::testing::WindowFrameCount(), 0u);
     // And a later preview opens normally.
     EXPECT_EQ(Open(), 1);
 }

@@ -293,13 +293,14 @@ void FillWindowSurface(HWND window, uint32_t pixel);
 bool SaveWindowSurfacePng(HWND window, const std::string& path, std::optional<RECT> area = std::nullopt);
 // Saves width by height 0x00RRGGBB pixels (rows top-down) as an RGB PNG file.
 bool SavePixelsPng(const std::string& path, const uint32_t* pixels, int width, int height);
-// From now on every n-th blit into a window (BitBlt or StretchDIBits, counted from the last reset) saves the
-// area it drew as folder/frame_NNNNNN.png, NNNNNN the blit's number; every 0 or an empty folder stops it. The
+// From now on every n-th frame, a StretchDIBits into a window (counted from the last reset; BitBlt, which
+// draws buttons and pictures, does not count), saves the area it drew as folder/frame_NNNNNN.png, NNNNNN the
+// frame's number; every 0 or an empty folder stops it. The
 // test host program sets it through the environment instead: KIRO_FRAME_FOLDER (the folder) and
 // KIRO_FRAME_EVERY (n, 1 when absent), read at every reset.
 void SaveWindowFrames(const std::string& folder, uint32_t every);
-// Blits into windows since the last reset.
-uint64_t WindowBlitCount();
+// Frames (StretchDIBits into windows) since the last reset.
+uint64_t WindowFrameCount();
 // Device contexts not released or deleted.
 size_t LiveDeviceContextCount();
 // Device contexts, bitmaps and icons not released or deleted.
