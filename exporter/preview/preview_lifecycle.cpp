@@ -93,7 +93,7 @@ void CreateQuadrant(ExportContext *context, int i) {
         }
     }
     const Vector3 lightPosition = {-900.0f, 740.0f, -740.0f};
-    const float white[3] = {1.0f, 1.0f, 1.0f};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};  // the engine reads four components
     view.light = CreateOmniLight(&lightPosition, white, 1.0f, 2000.0f, 2500.0f, 0x80000002u);
     if (view.scene != nullptr && view.light != nullptr) AssignLightToScene(view.scene, view.light, 1);
 }

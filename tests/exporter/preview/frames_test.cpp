@@ -462,7 +462,7 @@ TEST_F(PreviewSyncTest, ALightsMarkerShowsWhileTheLightIsOnAndStandsAtItsPositio
     EngineMesh *marker = nullptr;
     SceneBuild() = [&] {
         const Vector3 at = {0, 0, 0};
-        const float white[3] = {1, 1, 1};
+        const float white[4] = {1, 1, 1, 0};
         light = CreateOmniLight(&at, white, 1.0f, 10.0f, 100.0f, 0x80000002u);
         AssignLightToScene(theExportContext->mainScene, light, 0);
         EngineMesh *mesh = Square(10.0f, 0.0f, 0xFFFFFF);
