@@ -70,6 +70,36 @@ TEST_F(PreviewFramesTest, OnlyTheBandOfTheHostsRenderAspectIsDrawn) {
     }
 }
 
+TEST_F(PreviewFramesTest, WhileTheRenderWindowIsOpenItsSupersampledFramesGoToIt) {
+    BuildSquareScene();
+    utility.context.preferences |= PREF_ANTIALIASING;
+    ASSERT_EQ(Open(), 1);
+    ExportContext &c = utility.context;
+    HWND render = CreateWindowExA(0, "STATIC", "Render Preview", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
+                                  nullptr, nullptr, nullptr);
+    kiro::testing::FillWindowSurface(render, kBackdrop);
+    ASSERT_EQ(CreatePreviewTarget(320, 240, 0, 0, 1, 1, render), 1);
+    // What the Render Preview window does when it opens.
+    SetSceneViewport(c.mainScene, c.renderViewport);
+    c.currentViewport = c.renderViewport;
+    c.currentFrameBuffer = c.renderFrameBuffer;
+    RenderPreviewFrame(0, 0, 0);
+    RenderPreviewFrame(0, 0, 0);
+    kiro::testing::SurfaceImage shown = kiro::testing::WindowSurface(render);
+    // The whole 4:3 window is the band: the square fills it, the clear colour shows nowhere.
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_NE(shown.At(x, y), kClear) << x << ", " << y;
+    EXPECT_NE(shown.At(160, 120), kBackdrop);
+    EXPECT_EQ(PreviewArea().At(256, 192), kBackdrop) << "the exporter window gets no frame meanwhile";
+    // Closing it: frames go back to the exporter window.
+    SetSceneViewport(c.mainScene, c.mainViewport);
+    c.currentViewport = c.mainViewport;
+    c.currentFrameBuffer = c.defaultFrameBuffer;
+    DestroyWindow(render);
+    RenderPreviewFrame(0, 0, 0);
+    EXPECT_NE(PreviewArea().At(256, 192), kBackdrop);
+}
+
 TEST_F(PreviewFramesTest, TheMouseCameraIsPlacedOnItsOrbitTurnedByItsAngles) {
     BuildSquareScene();
     ASSERT_EQ(Open(), 1);
