@@ -700,6 +700,18 @@ std::optional<SceneError> BuildSceneFromText(const std::string &text, const std:
         const size_t colon = message.find(": ", message.find("parse error"));
         error.message = "syntax error: " + (colon != std::string::npos ? message.substr(colon + 2) : message);
         return error;
+    } catch (const json::exception &e) {
+        // A number too large for a double: the parser names the number but not where it stands.
+        std::string message = e.what();
+        const size_t quote = message.find("parsing '");
+        if (quote != std::string::npos) {
+            const size_t begin = quote + 9, end = message.find('\'', begin);
+            const size_t at = end == std::string::npos ? std::string::npos : text.find(message.substr(begin, end - begin));
+            if (at != std::string::npos) LineAndColumn(text, at, error.line, error.column);
+        }
+        const size_t bracket = message.find("] ");
+        error.message = bracket != std::string::npos ? message.substr(bracket + 2) : message;
+        return error;
     }
     try {
         SceneBuilder(scene, summary, baseFolder).Build(Field{document, ""});

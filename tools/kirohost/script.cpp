@@ -273,6 +273,8 @@ public:
                 open.push_back(&dialog);
                 RunCommands(&dialog);
                 open.pop_back();
+                // Frames are of the exporter window's preview: they stop when it closes.
+                if (dialog.TemplateId() == kExporterDialog) framesEvery = 0;
             });
         }
         RunCommands(nullptr);
@@ -299,7 +301,9 @@ private:
                 why = "the desktop reported:";
                 for (size_t i = errorsBefore; i < errors.size(); ++i) why += "\n    " + errors[i];
             }
-            if (!why.empty()) {
+            // The first failure is the one reported: a command that opened a dialog fails with the command
+            // inside it that failed.
+            if (!why.empty() && outcome.ok) {
                 outcome.ok = false;
                 outcome.error = script.name + ":" + std::to_string(command.line) + ": " + command.Text() + ": " + why;
             }
