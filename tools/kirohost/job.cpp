@@ -8,6 +8,7 @@
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <system_error>
 
 #include <maxapi.h>
@@ -16,6 +17,7 @@
 #include "kiro_testing/host_scene.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "kirocheck/check.h"
+#include "host_paths.h"
 #include "module_host.h"
 #include "options.h"
 #include "sample_scene.h"
@@ -127,13 +129,22 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         return kExitDone;
     }
 
+    kiro::testing::ResetDesktop();
     std::error_code ec;
-    fs::create_directories(options.outDir, ec);
-    if (!fs::is_directory(options.outDir, ec)) {
-        err << "kirohost: cannot make the output folder " << options.outDir << "\n";
+    std::string outDir = fs::absolute(options.outDir, ec).lexically_normal().string();
+    while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
+    // The plug-in is given Win32 paths into the folder: a folder they cannot name would have it write elsewhere.
+    if (!HostPathFor(outDir)) {
+        err << "kirohost: the output folder " << outDir
+            << " cannot be given to the plug-in: Win32 paths cannot hold its name (a backslash, colon, wildcard or "
+               "quote, or too long a path)\n";
+        return kExitUsage;
+    }
+    fs::create_directories(outDir, ec);
+    if (!fs::is_directory(outDir, ec)) {
+        err << "kirohost: cannot make the output folder " << outDir << "\n";
         return kExitFailed;
     }
-    const std::string outDir = fs::absolute(options.outDir, ec).lexically_normal().string();
 
     // The script first: a bad script is found before anything runs.
     std::string scriptText, scriptName = "default script";
@@ -156,7 +167,6 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         return kExitBadInput;
     }
 
-    kiro::testing::ResetDesktop();
     // The plug-in's preferences stay in the output folder, not in the user's configuration.
     kiro::testing::PersistRegistry(outDir);
 
@@ -205,7 +215,9 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
 
     ScriptOutcome outcome;
     {
-        ProgressLine progress(err, !options.quiet);
+        // The line is rewritten in place, which only a terminal shows as one line.
+        const bool terminal = &err != &std::cerr || isatty(STDERR_FILENO);
+        ProgressLine progress(err, !options.quiet && terminal);
         ScriptEnvironment environment;
         environment.rollup = rollup;
         environment.outDir = outDir;

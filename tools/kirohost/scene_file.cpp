@@ -47,12 +47,6 @@ void LineAndColumn(const std::string &text, size_t offset, int &line, int &colum
     }
 }
 
-std::string HostPathOf(const std::string &posixPath) {
-    std::string path = "Z:";
-    for (char c : posixPath) path += c == '/' ? '\\' : c;
-    return path;
-}
-
 namespace {
 
 // A field that breaks the schema: its JSON pointer and what is wrong.
@@ -316,7 +310,9 @@ private:
                 if (file.empty()) maps[key].Fail("a map needs a file name");
                 std::filesystem::path path(file);
                 if (path.is_relative()) path = std::filesystem::path(baseFolder) / path;
-                m->SetSubTexmap(channel, scene.AddBitmap(HostPathOf(path.lexically_normal().string())));
+                const std::optional<std::string> hostPath = HostPathFor(path.lexically_normal().string());
+                if (!hostPath) maps[key].Fail("the host cannot name the file " + path.lexically_normal().string());
+                m->SetSubTexmap(channel, scene.AddBitmap(*hostPath));
                 ++summary.maps;
             }
         }

@@ -1,6 +1,6 @@
 // Host scenes described in JSON: the loader that builds them into a stand-in host scene, and the errors it
 // reports (the file, the line and column of a syntax error, the JSON pointer of a field that is wrong).
-// The schema is described in docs/kirohost_scenes.md.
+// The schema is described in docs/kirohost.md.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include <point3.h>
 
+#include "host_paths.h"
 #include "kiro_testing/host_scene.h"
 
 namespace kirohost {
@@ -56,8 +57,5 @@ std::optional<SceneError> BuildSceneFromFile(const std::string &path, kiro::test
 
 // The 1-based line and column of a byte offset in text (a column counts bytes).
 void LineAndColumn(const std::string &text, size_t offset, int &line, int &column);
-
-// The Win32 path (on drive Z:, which maps "/") of a POSIX path, as the host's maps name their files.
-std::string HostPathOf(const std::string &posixPath);
 
 }  // namespace kirohost

@@ -12,7 +12,7 @@
 
 #include "kiro_testing/scripted_desktop.h"
 #include "png_write.h"
-#include "scene_file.h"
+#include "host_paths.h"
 
 // Tab-control messages and notifications, with their documented values, for desktops that declare no tab
 // control yet.
@@ -294,6 +294,7 @@ private:
         while (outcome.ok && next < script.commands.size()) {
             if (dialog && dialog->Ended()) return;
             const ScriptCommand &command = script.commands[next++];
+            if (env.progress) env.progress(script.name + ":" + std::to_string(command.line) + ": " + command.Text());
             const size_t errorsBefore = testing::DesktopErrors().size();
             std::string why = Execute(command);
             const auto &errors = testing::DesktopErrors();
@@ -443,7 +444,10 @@ private:
             if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
             std::error_code ec;
             path = std::filesystem::absolute(path, ec).lexically_normal();
-            testing::QueueSaveFileAnswer(HostPathOf(path.string()));
+            // A name the host cannot give back unchanged would have the plug-in write another file.
+            const std::optional<std::string> hostPath = HostPathFor(path.string());
+            if (!hostPath) return "the host cannot name the file " + path.string();
+            testing::QueueSaveFileAnswer(*hostPath);
         } else {
             for (const NamedId &a : kAnswers)
                 if (c.words[2] == a.name) testing::QueueMessageBoxAnswer(a.id);
@@ -467,6 +471,7 @@ private:
     }
 
     std::string Frames(const std::string &folder, int every) {
+        if (std::string need = NeedExporterWindow(); !need.empty()) return need;
         std::filesystem::path path(folder);
         if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
         std::error_code ec;

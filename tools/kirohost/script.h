@@ -10,8 +10,8 @@
 //   answer cancel                         the next save dialog is cancelled
 //   answer message <IDYES|IDNO|IDOK|IDCANCEL>  the next message box is answered so
 //   ticks <n>                             let n preview timer ticks (50 ms each) pass
-//   frames <folder> <every n>             save every n-th tick's preview frame as a PNG, until the exporter
-//                                         window closes
+//   frames <folder> <every n>             in the exporter window: save every n-th tick's preview frame as a
+//                                         PNG, until the window closes
 //   close                                 close the window on top (its close box)
 // One command a line; '#' starts a comment; a word with spaces is written in double quotes.
 #pragma once

@@ -66,6 +66,7 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         {{"--script", script, "--out", out}, kirohost::kExitBadInput, script + ":2: unknown command 'fly'"},
         {{"--script", (folder / "none.txt").string(), "--out", out}, kirohost::kExitBadInput, "none.txt: no such file"},
         {{"--out", Write("a file", "x")}, kirohost::kExitFailed, "cannot make the output folder"},
+        {{"--out", (folder / "back\\slash").string()}, kirohost::kExitUsage, "cannot be given to the plug-in"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -73,6 +74,7 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+    EXPECT_FALSE(std::filesystem::exists(folder / "back\\slash")) << "nothing is written for a refused folder";
 }
 
 TEST_F(KirohostJob, HelpListsTheOptions) {

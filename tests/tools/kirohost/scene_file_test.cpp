@@ -298,6 +298,8 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"range backwards", R"({"range": [100, 0]})", "/range/1", 0, 0, "ends before it starts"},
         {"spot light without target", R"({"nodes": [{"name": "L", "type": "light", "light": "spot"}]})", "/nodes/0", 0,
          0, "needs its target"},
+        {"map the host cannot name", R"({"materials": [{"name": "M", "maps": {"diffuse": "maps/a\\b.png"}}]})",
+         "/materials/0/maps/diffuse", 0, 0, "the host cannot name the file /scenes/maps/a\\b.png"},
         {"escaped pointer", R"({"nodes": [{"name": "L", "type": "dummy", "a/b~c": 1}]})", "/nodes/0/a~1b~0c", 0, 0,
          "unknown field"},
     };

@@ -162,7 +162,9 @@ TEST_F(ScriptRunTest, CommandsThatCannotBeDoneNameWhatIsMissing) {
         {"press IDC_PLAY", false,
          "the rollup page (dialog 101) has no control IDC_PLAY (20001); the exporter window (dialog 118) is not open"},
         {"close", false, "no dialog is open"},
-        {"frames f 1\nticks 2", false, "no frame to save: the exporter window (dialog 118) is not open", 1},
+        {"answer save \"a\\\\b.scn\"", false, "the host cannot name the file "},
+        {"answer save \"x:y.scn\"", false, "the host cannot name the file "},
+        {"frames f 1", false, "the exporter window (dialog 118) is not open"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command);
