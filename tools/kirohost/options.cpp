@@ -122,7 +122,7 @@ std::string HelpText() {
            "  --script FILE     the script that drives the dialogs (default: the main job's script)\n"
            "  --seconds S       preview play of the default script, in seconds (default 2)\n"
            "  --ticks N         the same in 50 ms timer ticks (default 40)\n"
-           "  --wizard          start kirowizard on the scene file at the end\n"
+           "  --wizard          start kirowizard on the scene file at the end, and wait until it is closed\n"
            "  --quiet           no progress line\n"
            "  --help            this text\n"
            "\n"

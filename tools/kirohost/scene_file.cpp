@@ -490,11 +490,16 @@ private:
             if (it == nodesByName.end()) p.field["parent"].Fail("no node named '" + p.parent + "'");
             std::string chain = p.field["name"].Name();
             size_t at = it->second;
-            for (size_t steps = 0; steps <= pending.size(); ++steps) {
+            for (size_t depth = 1;; ++depth) {
                 chain += " -> " + pending[at].field["name"].Name();
                 if (at == i) p.field["parent"].Fail("the parents form a cycle: " + chain);
+                if (depth >= kMaxHierarchyDepth)
+                    p.field["parent"].Fail("the node lies deeper than " + std::to_string(kMaxHierarchyDepth) +
+                                           " levels below the root");
                 if (pending[at].parent.empty()) break;
-                at = nodesByName.at(pending[at].parent);
+                const auto up = nodesByName.find(pending[at].parent);
+                if (up == nodesByName.end()) break;  // reported when that node's turn comes
+                at = up->second;
             }
         }
         // Every chain ends at the root, so linking in any order gives the same tree.

@@ -37,9 +37,10 @@ struct SceneSummary {
 
 // Limits of one scene file, far above any scene a test host needs; they keep a hostile file from taking the
 // machine's memory or stack.
-constexpr size_t kMaxSceneFileBytes = 64u << 20;
+constexpr size_t kMaxSceneFileBytes = 16u << 20;
 constexpr int kMaxNesting = 32;
 constexpr size_t kMaxNodes = 10000;
+constexpr size_t kMaxHierarchyDepth = 256;  // nodes from the root down, as the walks of the host recurse
 constexpr size_t kMaxMaterials = 1000;
 constexpr size_t kMaxMeshVertices = 65535;
 constexpr size_t kMaxMeshFaces = 65535;

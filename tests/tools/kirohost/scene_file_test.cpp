@@ -203,6 +203,17 @@ std::string Repeat(const std::string &item, size_t count) {
     return out + "]";
 }
 
+// A chain of dummies, each under the one before.
+std::string DeepChain(int count) {
+    std::string text = R"({"nodes": [)";
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + std::string(R"({"name": "N)") + std::to_string(i) + R"(", "type": "dummy")";
+        if (i > 0) text += R"(, "parent": "N)" + std::to_string(i - 1) + "\"";
+        text += "}";
+    }
+    return text + "]}";
+}
+
 TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
     struct Case {
         const char *name;
@@ -262,6 +273,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/nodes/0/parent", 0, 0, "cycle: A -> B -> A"},
         {"own parent", R"({"nodes": [{"name": "A", "type": "dummy", "parent": "A"}]})", "/nodes/0/parent", 0, 0,
          "cycle: A -> A"},
+        {"parents too deep", DeepChain(300), "/nodes/256/parent", 0, 0, "deeper than 256 levels"},
         {"unknown parent", R"({"nodes": [{"name": "A", "type": "dummy", "parent": "Nobody"}]})", "/nodes/0/parent", 0,
          0, "no node named 'Nobody'"},
         {"unknown material", R"({"nodes": [{"name": "A", "type": "dummy", "material": "Gold"}]})",
