@@ -410,6 +410,11 @@ private:
     std::string Select(const std::vector<std::string> &path) {
         HWND page = nullptr, tree = nullptr;
         if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
+        // Like a user, open each group on the way with its expand button (a click would select it).
+        for (size_t depth = 1; depth < path.size(); ++depth) {
+            HTREEITEM group = testing::FindTreeItem(tree, std::vector<std::string>(path.begin(), path.begin() + depth));
+            if (group) SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
+        }
         HTREEITEM item = testing::FindTreeItem(tree, path);
         if (!item) {
             std::string joined;
@@ -427,10 +432,10 @@ private:
             if (entry == e.name) id = e.id;
         HWND page = nullptr, tree = nullptr;
         if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
-        // The user opens the context menu on the selected item and picks the entry: the page gets its command.
+        // The entry picked in the context menu of the selected item reaches the page, the menu's owner, as its
+        // command; the menu itself is not opened, as the desktop does not script popup menus.
         HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
         if (!item) return "no item of the page is selected";
-        testing::RightClickTreeItem(tree, item);
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, 0), 0);
         return {};
     }
