@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The plug-in's registry key under the current user.
+constexpr const char *kPluginKey = "Software\\Vendrel\\Vendrel Exporter";
+
 bool IsExportedFile(const fs::path &path) {
     const std::string ext = path.extension().string();
     return ext == ".scn" || ext == ".msh" || ext == ".skn" || ext == ".act";
@@ -167,8 +170,14 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         return kExitBadInput;
     }
 
-    // The plug-in's preferences stay in the output folder, not in the user's configuration.
+    // The plug-in's preferences stay in the output folder, not in the user's configuration. The installation
+    // folder is what an installer records: the folder of this build's wizard.
     kiro::testing::PersistRegistry(outDir);
+#ifdef KIROHOST_WIZARD_PATH
+    const auto wizardFolder = HostPathFor(fs::path(KIROHOST_WIZARD_PATH).parent_path().string());
+    if (wizardFolder && !kiro::testing::ReadRegistryValue(HKEY_CURRENT_USER, kPluginKey, "InstallPath"))
+        kiro::testing::WriteRegistryString(HKEY_CURRENT_USER, kPluginKey, "InstallPath", *wizardFolder);
+#endif
 
     // The module outlives the scene, whose host window holds the module's rollup page.
     PluginModule module;
@@ -235,7 +244,9 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (!outcome.frames.empty())
         out << ", " << outcome.frames.size() << " frames in " << fs::path(outcome.frames.front()).parent_path().string();
     out << "\n";
-    if (written.empty()) out << "no file written\n";
+    out << "output folder: " << outDir << "\n";
+    if (options.sceneFile.empty()) out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
+    if (written.empty()) out << "no file written by the plug-in\n";
     for (const WrittenFile &file : written) {
         out << "  " << file.path;
         if (file.verdict != "not written") out << " (" << file.bytes << " bytes)";
