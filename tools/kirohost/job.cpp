@@ -1,23 +1,23 @@
 // kirohost's run, from the command line to the summary.
 #include "job.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <system_error>
 
 #include <maxapi.h>
 #include <utilapi.h>
 
+#include "host_paths.h"
 #include "kiro_testing/host_scene.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "kirocheck/check.h"
-#include "host_paths.h"
 #include "module_host.h"
 #include "options.h"
 #include "sample_scene.h"
@@ -242,10 +242,12 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     bool ok = outcome.ok;
     out << "played " << outcome.ticks << " ticks (" << outcome.ticks * kTickMilliseconds / 1000.0 << " s)";
     if (!outcome.frames.empty())
-        out << ", " << outcome.frames.size() << " frames in " << fs::path(outcome.frames.front()).parent_path().string();
+        out << ", " << outcome.frames.size() << " frames in "
+            << fs::path(outcome.frames.front()).parent_path().string();
     out << "\n";
     out << "output folder: " << outDir << "\n";
-    if (options.sceneFile.empty()) out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
+    if (options.sceneFile.empty())
+        out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
     if (written.empty()) out << "no file written by the plug-in\n";
     for (const WrittenFile &file : written) {
         out << "  " << file.path;

@@ -11,9 +11,9 @@ namespace kirohost {
 
 // Exit statuses.
 constexpr int kExitDone = 0;
-constexpr int kExitBadInput = 1;   // a scene or script file that cannot be read or is wrong
-constexpr int kExitUsage = 2;      // a bad command line
-constexpr int kExitFailed = 3;     // a module, a script command or a check of a written file failed
+constexpr int kExitBadInput = 1;  // a scene or script file that cannot be read or is wrong
+constexpr int kExitUsage = 2;     // a bad command line
+constexpr int kExitFailed = 3;    // a module, a script command or a check of a written file failed
 
 // One file the run wrote, with kirocheck's verdict (exported files only).
 struct WrittenFile {

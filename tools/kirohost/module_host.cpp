@@ -5,9 +5,7 @@
 
 namespace kirohost {
 
-std::string ModulePath(const std::string &folder, int host) {
-    return folder + "/Kiro" + std::to_string(host) + ".so";
-}
+std::string ModulePath(const std::string &folder, int host) { return folder + "/Kiro" + std::to_string(host) + ".so"; }
 
 std::string DefaultModuleFolder() {
 #ifdef KIROHOST_MODULE_DIR
@@ -39,8 +37,9 @@ bool PluginModule::Load(const std::string &path) {
     auto libNumberClasses = Entry<LibNumberClassesFunction>(module, "LibNumberClasses");
     auto libClassDesc = Entry<LibClassDescFunction>(module, "LibClassDesc");
     if (!libVersion || !libDescription || !libNumberClasses || !libClassDesc) {
-        error = path + " is no plug-in: an entry point (LibVersion, LibDescription, LibNumberClasses, LibClassDesc) "
-                       "is missing";
+        error = path +
+                " is no plug-in: an entry point (LibVersion, LibDescription, LibNumberClasses, LibClassDesc) "
+                "is missing";
         return false;
     }
     version = libVersion();

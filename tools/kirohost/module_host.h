@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include <windows.h>
 #include <plugapi.h>
 #include <utilapi.h>
+#include <windows.h>
 
 namespace kirohost {
 

@@ -86,8 +86,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             if (!value(text)) return parsed;
             int ticks = 0;
             if (!ParseWholeNumber(text, ticks) || ticks < 0 || ticks > kMaxPlayTicks) {
-                parsed.error = "--ticks takes a whole number from 0 to " + std::to_string(kMaxPlayTicks) + ", not '" +
-                               text + "'";
+                parsed.error =
+                    "--ticks takes a whole number from 0 to " + std::to_string(kMaxPlayTicks) + ", not '" + text + "'";
                 return parsed;
             }
             o.playTicks = ticks;

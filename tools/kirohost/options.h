@@ -8,15 +8,15 @@
 namespace kirohost {
 
 struct Options {
-    int host = 4;                 // the module Kiro<host>.so, 3 to 6
-    std::string moduleDir;        // where the modules are; empty: the build's module folder
-    std::string sceneFile;        // empty: the built-in sample scene
+    int host = 4;           // the module Kiro<host>.so, 3 to 6
+    std::string moduleDir;  // where the modules are; empty: the build's module folder
+    std::string sceneFile;  // empty: the built-in sample scene
     std::string outDir = "build/kirohost";
-    std::string scriptFile;       // empty: the default script of the main job
-    std::optional<int> playTicks; // --seconds or --ticks: preview timer ticks (50 ms each) of play
-    bool wizard = false;          // start kirowizard on the scene file at the end
+    std::string scriptFile;        // empty: the default script of the main job
+    std::optional<int> playTicks;  // --seconds or --ticks: preview timer ticks (50 ms each) of play
+    bool wizard = false;           // start kirowizard on the scene file at the end
     bool help = false;
-    bool quiet = false;           // no progress line
+    bool quiet = false;  // no progress line
 };
 
 // What ParseOptions found: the options, or the message of the first bad argument.

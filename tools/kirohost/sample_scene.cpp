@@ -18,8 +18,7 @@ constexpr int kFrame = 160;  // ticks of one frame at 30 frames a second
 // A box of the given half sizes around the origin: 8 corners, 12 faces, material ids 0 and 1 by side.
 json Box(double x, double y, double z) {
     json vertices = json::array();
-    for (int i = 0; i < 8; ++i)
-        vertices.push_back({i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : -z});
+    for (int i = 0; i < 8; ++i) vertices.push_back({i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : -z});
     const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     json faces = json::array();
     for (int q = 0; q < 6; ++q) {
@@ -61,9 +60,10 @@ json Character() {
             faces.push_back({p, q + around, p + around});
         }
     }
-    return {{"vertices", vertices},
-            {"faces", faces},
-            {"skin", {{"modifier", "physique"}, {"bones", {"Bip Spine", "Bip Neck", "Bip Head"}}, {"weights", weights}}}};
+    return {
+        {"vertices", vertices},
+        {"faces", faces},
+        {"skin", {{"modifier", "physique"}, {"bones", {"Bip Spine", "Bip Neck", "Bip Head"}}, {"weights", weights}}}};
 }
 
 // A turn about z by degrees, as a quaternion (x, y, z, w).
@@ -136,9 +136,11 @@ std::string SampleSceneText(const std::string &mapFile) {
                      {"parent", "Bip Neck"},
                      {"position", {0, 0, 20}},
                      {"keys", {{"rotation", {Key(0, TurnX(0)), Key(30, TurnX(-20)), Key(60, TurnX(0))}}}}});
-    nodes.push_back(Merge(Character(), {{"name", "Character"}, {"type", "mesh"}, {"material", "Skin"}, {"position", {-30, 0, 0}}}));
+    nodes.push_back(
+        Merge(Character(), {{"name", "Character"}, {"type", "mesh"}, {"material", "Skin"}, {"position", {-30, 0, 0}}}));
     // Camera and lights.
-    nodes.push_back({{"name", "Camera01"}, {"type", "camera"}, {"position", {0, -220, 90}}, {"target", {0, 0, 20}}, {"fov", 45}});
+    nodes.push_back(
+        {{"name", "Camera01"}, {"type", "camera"}, {"position", {0, -220, 90}}, {"target", {0, 0, 20}}, {"fov", 45}});
     nodes.push_back({{"name", "Omni01"},
                      {"type", "light"},
                      {"light", "omni"},

@@ -15,10 +15,10 @@
 
 #include <dummy.h>
 #include <genlight.h>
+#include <iskin.h>
 #include <maxapi.h>
 #include <modstack.h>
 #include <phyexp.h>
-#include <iskin.h>
 
 namespace kirohost {
 
@@ -60,7 +60,9 @@ struct Field {
     const json &value;
     std::string pointer;
 
-    [[noreturn]] void Fail(const std::string &message) const { throw SchemaError{pointer.empty() ? "/" : pointer, message}; }
+    [[noreturn]] void Fail(const std::string &message) const {
+        throw SchemaError{pointer.empty() ? "/" : pointer, message};
+    }
 
     bool Has(const char *key) const { return value.is_object() && value.contains(key); }
     Field operator[](const char *key) const { return Field{value.at(key), pointer + "/" + Escape(key)}; }
@@ -94,8 +96,10 @@ struct Field {
     }
     void Array(size_t most, size_t least = 0) const {
         if (!value.is_array()) Fail("expected an array, found " + std::string(value.type_name()));
-        if (value.size() > most) Fail("at most " + std::to_string(most) + " entries, found " + std::to_string(value.size()));
-        if (value.size() < least) Fail("at least " + std::to_string(least) + " entries, found " + std::to_string(value.size()));
+        if (value.size() > most)
+            Fail("at most " + std::to_string(most) + " entries, found " + std::to_string(value.size()));
+        if (value.size() < least)
+            Fail("at least " + std::to_string(least) + " entries, found " + std::to_string(value.size()));
     }
     double Number(double least, double most) const {
         if (!value.is_number()) Fail("expected a number, found " + std::string(value.type_name()));
@@ -133,7 +137,8 @@ struct Field {
     }
     Point3 Vector(double limit = 1e7) const {
         Array(3, 3);
-        return Point3((*this)[0].Number(-limit, limit), (*this)[1].Number(-limit, limit), (*this)[2].Number(-limit, limit));
+        return Point3((*this)[0].Number(-limit, limit), (*this)[1].Number(-limit, limit),
+                      (*this)[2].Number(-limit, limit));
     }
     Color Colour() const {
         Array(3, 3);
@@ -141,8 +146,8 @@ struct Field {
     }
     Quat Rotation() const {
         Array(4, 4);
-        Quat q(float((*this)[0].Number(-1e3, 1e3)), float((*this)[1].Number(-1e3, 1e3)), float((*this)[2].Number(-1e3, 1e3)),
-               float((*this)[3].Number(-1e3, 1e3)));
+        Quat q(float((*this)[0].Number(-1e3, 1e3)), float((*this)[1].Number(-1e3, 1e3)),
+               float((*this)[2].Number(-1e3, 1e3)), float((*this)[3].Number(-1e3, 1e3)));
         const double length = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
         if (length < 1e-6) Fail("a rotation quaternion may not be zero");
         return q.Normalize();
@@ -189,7 +194,8 @@ Quat Slerp(const Quat &a, Quat b, float u) {
         wa = std::sin((1.0 - u) * angle) / std::sin(angle);
         wb = std::sin(u * angle) / std::sin(angle);
     }
-    Quat q(float(wa * a.x + wb * b.x), float(wa * a.y + wb * b.y), float(wa * a.z + wb * b.z), float(wa * a.w + wb * b.w));
+    Quat q(float(wa * a.x + wb * b.x), float(wa * a.y + wb * b.y), float(wa * a.z + wb * b.z),
+           float(wa * a.w + wb * b.w));
     return q.Normalize();
 }
 
@@ -303,7 +309,8 @@ private:
         if (f.Has("maps")) {
             const Field maps = f["maps"];
             maps.Object({"diffuse", "opacity", "reflection"});
-            const std::pair<const char *, int> channels[] = {{"diffuse", ID_DI}, {"opacity", ID_OP}, {"reflection", ID_RL}};
+            const std::pair<const char *, int> channels[] = {
+                {"diffuse", ID_DI}, {"opacity", ID_OP}, {"reflection", ID_RL}};
             for (const auto &[key, channel] : channels) {
                 if (!maps.Has(key)) continue;
                 const std::string file = maps[key].Text(1000);
@@ -327,9 +334,10 @@ private:
     }
 
     void AddNode(const Field &f) {
-        f.Object({"name", "type", "parent", "hidden", "material", "position", "rotation", "scale", "keys",
-                  "visibility_keys", "vertices", "faces", "uvs", "uv_faces", "skin", "target", "fov", "light", "color",
-                  "intensity", "on", "attenuation", "box"});
+        f.Object({"name",     "type",      "parent", "hidden",          "material", "position",
+                  "rotation", "scale",     "keys",   "visibility_keys", "vertices", "faces",
+                  "uvs",      "uv_faces",  "skin",   "target",          "fov",      "light",
+                  "color",    "intensity", "on",     "attenuation",     "box"});
         const std::string name = f["name"].Name();
         if (nodesByName.count(name)) f["name"].Fail("a node named '" + name + "' is defined already");
         if (!f.Has("type")) f.Fail("a node needs its type");
@@ -361,9 +369,9 @@ private:
             const char *types;
         };
         static const Owned owned[] = {
-            {"vertices", "mesh"}, {"faces", "mesh"},       {"uvs", "mesh"},           {"uv_faces", "mesh"},
-            {"skin", "mesh"},     {"target", "camera light"}, {"fov", "camera"},      {"light", "light"},
-            {"color", "light"},   {"intensity", "light"}, {"on", "light"},           {"attenuation", "light"},
+            {"vertices", "mesh"}, {"faces", "mesh"},          {"uvs", "mesh"},   {"uv_faces", "mesh"},
+            {"skin", "mesh"},     {"target", "camera light"}, {"fov", "camera"}, {"light", "light"},
+            {"color", "light"},   {"intensity", "light"},     {"on", "light"},   {"attenuation", "light"},
             {"box", "dummy"},
         };
         for (const Owned &o : owned) {
@@ -520,7 +528,8 @@ private:
         node->SetNodeTM(0, Compose(scale, rotation, position) * node->GetParentTM(0));
         if (f.Has("keys")) AddTransformKeys(f["keys"], node, scale, position, rotation);
         if (f.Has("visibility_keys")) {
-            auto keys = ReadKeys<float>(f["visibility_keys"], 1, [](const Field &k) { return float(k[1].Number(-1e7, 1e7)); });
+            auto keys =
+                ReadKeys<float>(f["visibility_keys"], 1, [](const Field &k) { return float(k[1].Number(-1e7, 1e7)); });
             auto *control = new Control(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID);
             control->SetKeyLayout(HostKeyLayout::LinearFloat);
             for (const auto &[t, v] : keys) {
@@ -546,7 +555,8 @@ private:
             const Field box = f["box"];
             box.Array(2, 2);
             const Point3 low = box[0].Vector(), high = box[1].Vector();
-            if (high.x < low.x || high.y < low.y || high.z < low.z) box[1].Fail("a box's second corner lies below its first");
+            if (high.x < low.x || high.y < low.y || high.z < low.z)
+                box[1].Fail("a box's second corner lies below its first");
             static_cast<DummyObject *>(node->GetObjectRef())->SetBox(Box3(low, high));
         }
         if (f.Has("skin")) AddSkin(f["skin"], p);
@@ -707,7 +717,8 @@ std::optional<SceneError> BuildSceneFromText(const std::string &text, const std:
         const size_t quote = message.find("parsing '");
         if (quote != std::string::npos) {
             const size_t begin = quote + 9, end = message.find('\'', begin);
-            const size_t at = end == std::string::npos ? std::string::npos : text.find(message.substr(begin, end - begin));
+            const size_t at =
+                end == std::string::npos ? std::string::npos : text.find(message.substr(begin, end - begin));
             if (at != std::string::npos) LineAndColumn(text, at, error.line, error.column);
         }
         const size_t bracket = message.find("] ");
@@ -737,7 +748,8 @@ std::optional<SceneError> BuildSceneFromFile(const std::string &path, HostScene 
         return error;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        error.message = std::filesystem::is_directory(status) ? "is a folder, not a scene file" : "is not a regular file";
+        error.message =
+            std::filesystem::is_directory(status) ? "is a folder, not a scene file" : "is not a regular file";
         return error;
     }
     const auto size = std::filesystem::file_size(path, ec);

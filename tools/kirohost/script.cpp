@@ -10,9 +10,9 @@
 
 #include <commctrl.h>
 
+#include "host_paths.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "png_write.h"
-#include "host_paths.h"
 
 // Tab-control messages and notifications, with their documented values, for desktops that declare no tab
 // control yet.
@@ -100,10 +100,9 @@ const NamedId kControlIds[] = {
 
 // The entries of the pages' context menus, by their texts.
 const NamedId kMenuEntries[] = {
-    {"Export Node", 40029},          {"Export Material", 40029},        {"Export Texture", 40029},
-    {"Save Mesh", 40031},            {"Save Mesh as", 40032},           {"Preview Texture", 40033},
-    {"Store In File", 40034},        {"Dithered", 40035},               {"Save Skinned Mesh", 40036},
-    {"Save Skinned Mesh as", 40037}, {"Save Bone Motion", 40038},
+    {"Export Node", 40029},       {"Export Material", 40029},      {"Export Texture", 40029},   {"Save Mesh", 40031},
+    {"Save Mesh as", 40032},      {"Preview Texture", 40033},      {"Store In File", 40034},    {"Dithered", 40035},
+    {"Save Skinned Mesh", 40036}, {"Save Skinned Mesh as", 40037}, {"Save Bone Motion", 40038},
 };
 
 const NamedId kAnswers[] = {{"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDYES", IDYES}, {"IDNO", IDNO}};
@@ -191,8 +190,8 @@ struct CommandShape {
     int most;
 };
 const CommandShape kCommands[] = {
-    {"press", 1, 1}, {"page", 1, 1},  {"select", 1, -1}, {"menu", 1, 1},  {"answer", 1, 2},
-    {"ticks", 1, 1}, {"frames", 2, 2}, {"close", 0, 0},
+    {"press", 1, 1},  {"page", 1, 1},  {"select", 1, -1}, {"menu", 1, 1},
+    {"answer", 1, 2}, {"ticks", 1, 1}, {"frames", 2, 2},  {"close", 0, 0},
 };
 
 std::string CheckCommand(const ScriptCommand &c) {
@@ -231,7 +230,8 @@ std::string CheckCommand(const ScriptCommand &c) {
         if (!n || *n < 0 || *n > 72000) return "'ticks' takes a whole number from 0 to 72000, not '" + c.words[1] + "'";
     } else if (name == "frames") {
         const auto n = Number(c.words[2]);
-        if (!n || *n < 1 || *n > 72000) return "'frames' takes every how many ticks (1 or more), not '" + c.words[2] + "'";
+        if (!n || *n < 1 || *n > 72000)
+            return "'frames' takes every how many ticks (1 or more), not '" + c.words[2] + "'";
         if (c.words[1].empty()) return "'frames' needs a folder";
     } else if (name == "menu") {
         const std::string &entry = c.words[1];
@@ -256,7 +256,8 @@ bool IsInside(HWND window, HWND ancestor) {
 
 HWND FindChildOfClass(HWND ancestor, const char *className) {
     for (const testing::WindowInfo &w : testing::Windows())
-        if (w.window != ancestor && SameTextNoCase(w.className, className) && IsInside(w.window, ancestor)) return w.window;
+        if (w.window != ancestor && SameTextNoCase(w.className, className) && IsInside(w.window, ancestor))
+            return w.window;
     return nullptr;
 }
 
@@ -357,7 +358,8 @@ private:
             control = testing::FindControl(top, id);
             what = "control " + IdText(id);
             if (!control && id >= kToolbarFirst && id <= kToolbarLast) {
-                if (TopTemplate() != kExporterDialog) return "no toolbar button " + IdText(id) + ": " + NeedExporterWindow();
+                if (TopTemplate() != kExporterDialog)
+                    return "no toolbar button " + IdText(id) + ": " + NeedExporterWindow();
                 HWND toolbar = FindChildOfClass(top, TOOLBARCLASSNAMEA);
                 if (!toolbar) return DialogName(kExporterDialog) + " has no toolbar, so no button " + IdText(id);
                 SendMessageA(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(toolbar));
@@ -366,7 +368,8 @@ private:
         } else {
             what = "button \"" + word + "\"";
             for (const testing::WindowInfo &w : testing::Windows())
-                if (SameTextNoCase(w.className, "BUTTON") && w.text == word && IsInside(w.window, top)) control = w.window;
+                if (SameTextNoCase(w.className, "BUTTON") && w.text == word && IsInside(w.window, top))
+                    control = w.window;
         }
         if (!control) {
             std::string why = DialogName(TopTemplate()) + " has no " + what;

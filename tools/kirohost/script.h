@@ -69,9 +69,9 @@ struct ScriptOutcome {
 };
 
 struct ScriptEnvironment {
-    HWND rollup = nullptr;        // the utility's rollup page
-    std::string outDir;           // relative paths of the script are in here
-    FrameSource frames;           // null: DesktopFrameSource
+    HWND rollup = nullptr;                              // the utility's rollup page
+    std::string outDir;                                 // relative paths of the script are in here
+    FrameSource frames;                                 // null: DesktopFrameSource
     std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
 };
 

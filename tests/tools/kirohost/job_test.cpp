@@ -2,10 +2,10 @@
 // the main job on each host build, and the checks of the files a run wrote.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "job.h"
 #include "scene_file.h"
@@ -60,8 +60,12 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         {{"--host", "9"}, kirohost::kExitUsage, "kirohost: --host takes 3, 4, 5 or 6, not '9'"},
         {{"--colour"}, kirohost::kExitUsage, "unknown option '--colour'"},
         {{"--scene", syntax, "--out", out}, kirohost::kExitBadInput, syntax + ":2:13: syntax error"},
-        {{"--scene", cyclic, "--out", out}, kirohost::kExitBadInput, cyclic + ": /nodes/0/parent: the parents form a cycle"},
-        {{"--scene", (folder / "none.json").string(), "--out", out}, kirohost::kExitBadInput, "none.json: no such file"},
+        {{"--scene", cyclic, "--out", out},
+         kirohost::kExitBadInput,
+         cyclic + ": /nodes/0/parent: the parents form a cycle"},
+        {{"--scene", (folder / "none.json").string(), "--out", out},
+         kirohost::kExitBadInput,
+         "none.json: no such file"},
         {{"--scene", (folder / "dir.json").string(), "--out", out}, kirohost::kExitBadInput, "is a folder"},
         {{"--script", script, "--out", out}, kirohost::kExitBadInput, script + ":2: unknown command 'fly'"},
         {{"--script", (folder / "none.txt").string(), "--out", out}, kirohost::kExitBadInput, "none.txt: no such file"},
@@ -108,8 +112,8 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
         }
 
         // The sample written beside the files is a scene file that builds the same scene.
-        const RunResult again = Start({"--host", std::to_string(host), "--out", out, "--ticks", "0", "--scene",
-                                 out + "/sample_scene.json"});
+        const RunResult again = Start(
+            {"--host", std::to_string(host), "--out", out, "--ticks", "0", "--scene", out + "/sample_scene.json"});
         EXPECT_NE(again.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << again.out << again.err;
     }
 }

@@ -1,10 +1,10 @@
 // Scene files: what a good file builds in the host scene, and the error a hostile file gets (never a crash).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <dummy.h>
 #include <genlight.h>
@@ -17,11 +17,11 @@
 
 namespace {
 
+using kiro::testing::HostScene;
 using kirohost::BuildSceneFromFile;
 using kirohost::BuildSceneFromText;
 using kirohost::SceneError;
 using kirohost::SceneSummary;
-using kiro::testing::HostScene;
 
 INode *FindNode(INode *node, const std::string &name) {
     if (name == node->GetName()) return node;
@@ -229,8 +229,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"not JSON at all", "\x89PNG\r\n\x1a\n", "", 1, 1, "syntax error"},
         {"empty file", "", "", 1, 1, "syntax error"},
         {"number too large", "{\n\"range\": [0, 1e400]}", "", 2, 14, "number overflow"},
-        {"deep nesting", std::string(100, '[') + std::string(100, ']'), "", 1, 33,
-         "nested deeper than 32"},
+        {"deep nesting", std::string(100, '[') + std::string(100, ']'), "", 1, 33, "nested deeper than 32"},
         {"a list at the top", "[1, 2]", "/", 0, 0, "expected an object, found array"},
         {"misspelt field", R"({"nodez": []})", "/nodez", 0, 0, "unknown field"},
         {"nodes not a list", R"({"nodes": {"a": 1}})", "/nodes", 0, 0, "expected an array, found object"},
@@ -255,9 +254,9 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "may not be zero"},
         {"negative vertex index", MeshWith(tri, "[[0,-1,2]]"), "/nodes/0/faces/0/1", 0, 0, "from 0 to 2, found -1"},
         {"vertex index past the end", MeshWith(tri, "[[0,1,3]]"), "/nodes/0/faces/0/2", 0, 0, "from 0 to 2, found 3"},
-        {"huge vertex index", MeshWith(tri, "[[0,1,18446744073709551615]]"), "/nodes/0/faces/0/2", 0, 0,
-         "from 0 to 2"},
-        {"fractional vertex index", MeshWith(tri, "[[0,1.5,2]]"), "/nodes/0/faces/0/1", 0, 0, "expected a whole number"},
+        {"huge vertex index", MeshWith(tri, "[[0,1,18446744073709551615]]"), "/nodes/0/faces/0/2", 0, 0, "from 0 to 2"},
+        {"fractional vertex index", MeshWith(tri, "[[0,1.5,2]]"), "/nodes/0/faces/0/1", 0, 0,
+         "expected a whole number"},
         {"face of two corners", MeshWith(tri, "[[0,1]]"), "/nodes/0/faces/0", 0, 0, "at least 3 entries"},
         {"material id too large", MeshWith(tri, "[[0,1,2,70000]]"), "/nodes/0/faces/0/3", 0, 0, "from 0 to 65535"},
         {"no vertices", MeshWith("[]", "[]"), "/nodes/0/vertices", 0, 0, "at least 1 entries"},
@@ -276,13 +275,13 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"parents too deep", DeepChain(300), "/nodes/256/parent", 0, 0, "deeper than 256 levels"},
         {"unknown parent", R"({"nodes": [{"name": "A", "type": "dummy", "parent": "Nobody"}]})", "/nodes/0/parent", 0,
          0, "no node named 'Nobody'"},
-        {"unknown material", R"({"nodes": [{"name": "A", "type": "dummy", "material": "Gold"}]})",
-         "/nodes/0/material", 0, 0, "no material named 'Gold'"},
+        {"unknown material", R"({"nodes": [{"name": "A", "type": "dummy", "material": "Gold"}]})", "/nodes/0/material",
+         0, 0, "no material named 'Gold'"},
         {"multi-material naming a later one",
-         R"({"materials": [{"name": "M", "type": "multi", "slots": ["S"]}, {"name": "S"}]})", "/materials/0/slots/0",
-         0, 0, "before this multi-material"},
-        {"colour out of range", R"({"materials": [{"name": "M", "diffuse": [2, 0, 0]}]})", "/materials/0/diffuse/0",
-         0, 0, "from 0 to 1, found 2"},
+         R"({"materials": [{"name": "M", "type": "multi", "slots": ["S"]}, {"name": "S"}]})", "/materials/0/slots/0", 0,
+         0, "before this multi-material"},
+        {"colour out of range", R"({"materials": [{"name": "M", "diffuse": [2, 0, 0]}]})", "/materials/0/diffuse/0", 0,
+         0, "from 0 to 1, found 2"},
         {"map without a name", R"({"materials": [{"name": "M", "maps": {"diffuse": ""}}]})",
          "/materials/0/maps/diffuse", 0, 0, "needs a file name"},
         {"key times back in time",
@@ -292,8 +291,8 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          R"({"nodes": [{"name": "A", "type": "dummy", "visibility_keys": [[4294967296, 1]]}]})",
          "/nodes/0/visibility_keys/0/0", 0, 0, "whole number from"},
         {"a mesh as a bone of its own skin",
-         MeshWith(tri, "[[0,1,2]]", R"(, "skin": {"bones": ["M"], "weights": [[[0, 1]]]})"), "/nodes/0/skin/bones/0",
-         0, 0, "its own skin"},
+         MeshWith(tri, "[[0,1,2]]", R"(, "skin": {"bones": ["M"], "weights": [[[0, 1]]]})"), "/nodes/0/skin/bones/0", 0,
+         0, "its own skin"},
         {"skin bone index out of range",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "weights": [[[1, 1]]]}}]})",

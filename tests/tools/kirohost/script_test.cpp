@@ -9,13 +9,14 @@ using kirohost::ParseScript;
 
 TEST(KirohostScript, CommandsAreSplitIntoWords) {
     std::string error;
-    const auto script = ParseScript("# a comment\n"
-                                    "\n"
-                                    "press Run   # what the user does first\r\n"
-                                    "menu \"Save Skinned Mesh as\"\n"
-                                    "select Meshes \"Box \\\"01\\\"\" \"\"\n"
-                                    "  answer   save  \"C:\\\\out\\\\a b.scn\"\n",
-                                    "job", error);
+    const auto script = ParseScript(
+        "# a comment\n"
+        "\n"
+        "press Run   # what the user does first\r\n"
+        "menu \"Save Skinned Mesh as\"\n"
+        "select Meshes \"Box \\\"01\\\"\" \"\"\n"
+        "  answer   save  \"C:\\\\out\\\\a b.scn\"\n",
+        "job", error);
     ASSERT_TRUE(script.has_value()) << error;
     ASSERT_EQ(script->commands.size(), 4u);
     EXPECT_EQ(script->commands[0].line, 3);

@@ -2,9 +2,9 @@
 // checked against the build's constants, its module as the host loads it, and what its walk records.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <iskin.h>
@@ -26,11 +26,11 @@ namespace {
 // What the builds document as their differences, one row per host release.
 struct BuildRow {
     int host;
-    uint32_t versionWord;     // LibVersion
-    bool rollupCategory;      // the rollup page is added with the category 4000
-    bool assertsIndices;      // table indices outside a table go to the host's assertion routine
-    bool boneObject;          // the bone object of the later hosts records as a bone
-    bool skinModifier;        // the Skin modifier is read (Physique is read by every build)
+    uint32_t versionWord;  // LibVersion
+    bool rollupCategory;   // the rollup page is added with the category 4000
+    bool assertsIndices;   // table indices outside a table go to the host's assertion routine
+    bool boneObject;       // the bone object of the later hosts records as a bone
+    bool skinModifier;     // the Skin modifier is read (Physique is read by every build)
 };
 constexpr BuildRow kBuilds[] = {
     {3, 0x0C1C0700u, false, true, false, false},
@@ -78,8 +78,8 @@ TEST_F(HostBuildTest, TheSampleSceneRecordsInThisBuild) {
     const std::string bitmap = (folder / kirohost::kSampleBitmapName).string();
     ASSERT_TRUE(kirohost::WriteSampleBitmap(bitmap));
     kirohost::SceneSummary summary;
-    const auto error = kirohost::BuildSceneFromText(kirohost::SampleSceneText(bitmap), "sample", folder.string(), scene(),
-                                                    summary);
+    const auto error =
+        kirohost::BuildSceneFromText(kirohost::SampleSceneText(bitmap), "sample", folder.string(), scene(), summary);
     ASSERT_FALSE(error) << error->Text();
     theExporterUtility.RecordHostScene();
 
@@ -88,10 +88,9 @@ TEST_F(HostBuildTest, TheSampleSceneRecordsInThisBuild) {
         uint32_t kind;
     };
     const Expected expected[] = {
-        {"Floor", NODE_MESH},         {"Box01", NODE_MESH},       {"Character", NODE_MESH},
-        {"Camera01", NODE_CAMERA},    {"Omni01", NODE_LIGHT},     {"Sun", NODE_LIGHT},
-        {"Helpers", NODE_DUMMY},      {"Turntable", NODE_DUMMY},  {"SYNCHRO", NODE_SYNCHRO},
-        {"Bip Spine", NODE_ROOT_BONE}, {"Bip Neck", NODE_BONE},   {"Bip Head", NODE_BONE},
+        {"Floor", NODE_MESH},      {"Box01", NODE_MESH},          {"Character", NODE_MESH}, {"Camera01", NODE_CAMERA},
+        {"Omni01", NODE_LIGHT},    {"Sun", NODE_LIGHT},           {"Helpers", NODE_DUMMY},  {"Turntable", NODE_DUMMY},
+        {"SYNCHRO", NODE_SYNCHRO}, {"Bip Spine", NODE_ROOT_BONE}, {"Bip Neck", NODE_BONE},  {"Bip Head", NODE_BONE},
     };
     for (const Expected &e : expected) {
         SCOPED_TRACE(e.name);

@@ -15,9 +15,9 @@ namespace {
 
 // What the windows below saw.
 struct Seen {
-    std::vector<int> tabs;                  // the tab selected at each TCN_SELCHANGE
-    int refusedChanges = 0;                 // TCN_SELCHANGING notifications
-    std::vector<int> commands;              // WM_COMMAND ids of the page
+    std::vector<int> tabs;      // the tab selected at each TCN_SELCHANGE
+    int refusedChanges = 0;     // TCN_SELCHANGING notifications
+    std::vector<int> commands;  // WM_COMMAND ids of the page
     std::vector<HTREEITEM> selectedAtCommand;
     HWND tree = nullptr;
     HTREEITEM box = nullptr;
@@ -73,7 +73,8 @@ INT_PTR CALLBACK PagedWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 2U)) ++seen.refusedChanges;
-        if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 1U)) seen.tabs.push_back(tabSelection);
+        if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 1U))
+            seen.tabs.push_back(tabSelection);
         return 0;
     }
     case WM_CLOSE: EndDialog(window, 0); return 1;
@@ -82,8 +83,8 @@ INT_PTR CALLBACK PagedWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 const DialogItemTemplate kPageItems[] = {{WC_TREEVIEWA, nullptr, 1120, WS_VISIBLE | TVS_HASBUTTONS, 0, 1, 0, 154, 266}};
-const DialogTemplate kPageTemplate = {202, WS_CHILD | WS_VISIBLE, 0, 0, 0, 156, 266, nullptr, "MS Sans Serif", 8,
-                                      kPageItems, 1};
+const DialogTemplate kPageTemplate = {202,     WS_CHILD | WS_VISIBLE, 0, 0,          0, 156, 266,
+                                      nullptr, "MS Sans Serif",       8, kPageItems, 1};
 const ModuleResources kPageResources = {&kPageTemplate, 1, nullptr, 0, nullptr, 0, nullptr, 0};
 
 class PageCommandsTest : public PluginTest {
@@ -121,15 +122,16 @@ protected:
 };
 
 TEST_F(PageCommandsTest, PagesItemsAndMenuEntriesReachTheirWindows) {
-    const auto outcome = RunText("press Run\n"
-                                 "page Bones\n"
-                                 "page log\n"
-                                 "page Nodes\n"
-                                 "select Meshes Box01\n"
-                                 "menu \"Save Mesh as\"\n"
-                                 "menu ID_EXPORT_NODE\n"
-                                 "menu 40036\n"
-                                 "close\n");
+    const auto outcome = RunText(
+        "press Run\n"
+        "page Bones\n"
+        "page log\n"
+        "page Nodes\n"
+        "select Meshes Box01\n"
+        "menu \"Save Mesh as\"\n"
+        "menu ID_EXPORT_NODE\n"
+        "menu 40036\n"
+        "close\n");
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(seen.tabs, (std::vector<int>{1, 3, 0}));
     EXPECT_EQ(seen.refusedChanges, 3) << "each tab change is announced before it is made";

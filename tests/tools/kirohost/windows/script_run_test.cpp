@@ -3,8 +3,8 @@
 // script with a message naming the missing window or control.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -109,12 +109,13 @@ TEST_F(ScriptRunTest, TheExporterWindowIsDrivenUntilItClosesAndItsFramesAreSaved
         frame.pixels = {ticks << 16, 0x00FF00u, 0x0000FFu, 0x123456u, 0x000000u, 0xFFFFFFu};
         return true;
     };
-    const ScriptOutcome outcome = RunText("press Run\n"
-                                      "frames \"shots here\" 2\n"
-                                      "ticks 5\n"
-                                      "press ID_CLOSE\n"
-                                      "ticks 1\n",
-                                      source);
+    const ScriptOutcome outcome = RunText(
+        "press Run\n"
+        "frames \"shots here\" 2\n"
+        "ticks 5\n"
+        "press ID_CLOSE\n"
+        "ticks 1\n",
+        source);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(kiro::testing::ModalDialogsRun(), std::vector<int>{IDD_EXPORTER});
     EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);
@@ -147,11 +148,12 @@ TEST_F(ScriptRunTest, CommandsThatCannotBeDoneNameWhatIsMissing) {
         const char *command;
         bool exporterWindow;  // run inside the exporter window
         const char *message;
-        int ticks = 0;        // played before the failure
+        int ticks = 0;  // played before the failure
     };
     const Case cases[] = {
         {"page Nodes", true, "the exporter window (dialog 118) has no page tabs (control IDC_PAGES, 1080)"},
-        {"press ID_SAVE_SCENE", true, "the exporter window (dialog 118) has no toolbar, so no button ID_SAVE_SCENE (50000)"},
+        {"press ID_SAVE_SCENE", true,
+         "the exporter window (dialog 118) has no toolbar, so no button ID_SAVE_SCENE (50000)"},
         {"select Meshes Box01", true, "the exporter window (dialog 118) shows no page (dialog 202)"},
         {"menu \"Save Mesh\"", true, "shows no page (dialog 202)"},
         {"press Nowhere", true, "the exporter window (dialog 118) has no button \"Nowhere\""},
