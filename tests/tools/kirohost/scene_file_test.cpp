@@ -230,6 +230,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"empty file", "", "", 1, 1, "syntax error"},
         {"number too large", "{\n\"range\": [0, 1e400]}", "", 2, 14, "number overflow"},
         {"deep nesting", std::string(100, '[') + std::string(100, ']'), "", 1, 33, "nested deeper than 32"},
+        {"ill-formed UTF-8", "{\"nodes\": [{\"name\": \"\xff\xfe\", \"type\": \"dummy\"}]}", "", 0, 0, "UTF-8"},
         {"a list at the top", "[1, 2]", "/", 0, 0, "expected an object, found array"},
         {"misspelt field", R"({"nodez": []})", "/nodez", 0, 0, "unknown field"},
         {"nodes not a list", R"({"nodes": {"a": 1}})", "/nodes", 0, 0, "expected an array, found object"},
