@@ -106,6 +106,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             return parsed;
         }
     }
+    if (o.playTicks && !o.scriptFile.empty())
+        parsed.error = "--ticks and --seconds set the default script's play; a script of --script plays its own ticks";
     return parsed;
 }
 

@@ -18,17 +18,17 @@ TEST(KirohostOptions, ValuesAndDefaults) {
     EXPECT_FALSE(none.options.playTicks.has_value());
     EXPECT_FALSE(none.options.wizard);
 
-    const auto all = ParseOptions({"--host", "3", "--scene", "a b.json", "--out", "/tmp/x y", "--script", "s.txt",
-                                   "--ticks", "7", "--wizard", "--quiet", "--modules", "/m"});
+    const auto all = ParseOptions({"--host", "3", "--scene", "a b.json", "--out", "/tmp/x y", "--ticks", "7",
+                                   "--wizard", "--quiet", "--modules", "/m"});
     ASSERT_EQ(all.error, "");
     EXPECT_EQ(all.options.host, 3);
     EXPECT_EQ(all.options.sceneFile, "a b.json");
     EXPECT_EQ(all.options.outDir, "/tmp/x y");
-    EXPECT_EQ(all.options.scriptFile, "s.txt");
     EXPECT_EQ(all.options.playTicks, 7);
     EXPECT_TRUE(all.options.wizard);
     EXPECT_TRUE(all.options.quiet);
     EXPECT_EQ(all.options.moduleDir, "/m");
+    EXPECT_EQ(ParseOptions({"--script", "s.txt"}).options.scriptFile, "s.txt");
 
     // Seconds become whole 50 ms ticks, rounded up; the later of --ticks and --seconds counts.
     struct Seconds {
@@ -68,6 +68,7 @@ TEST(KirohostOptions, BadArgumentsNameTheProblem) {
         {{"--scene", ""}, "--scene needs a file name"},
         {{"--out", ""}, "--out needs a folder"},
         {{"--script"}, "--script needs a value"},
+        {{"--script", "job.txt", "--seconds", "3"}, "a script of --script plays its own ticks"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
