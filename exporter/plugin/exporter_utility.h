@@ -59,6 +59,11 @@ public:
     const char *GetTextureMapName(int index);  // sanitised file name without folder, shared buffer
     void FreeAllRecords();
 
+    // The scene export driver. Mode 1 builds the preview from the records (1); mode 0 asks for a .scn
+    // path and writes the scene file: 1 when written, 0 when the user cancelled the save dialog, -1 when
+    // the file could not be created or written (reported with an error box).
+    int32_t ExportScene(int32_t mode);
+
     // --- Fields, by group ---------------------------------------------------------------------
 
     ExportContext context;

@@ -1,11 +1,12 @@
-// The exporter window's services as the plug-in offers them so far. The live preview, the scene export, the
-// number formatter, the shell and the drawing calls are not part of the plug-in yet: until they are, the window
-// runs without a picture and these keep its state consistent (playback still changes the play state).
+// The exporter window's services as the plug-in offers them so far. The scene export is the driver's; the live
+// preview, the number formatter, the shell and the drawing calls are not part of the plug-in yet: until they are,
+// the window runs without a picture and these keep its state consistent (playback still changes the play state).
 #include "ui/exporter_dialog_services.h"
 
 #include <cstdio>
 
 #include "plugin/export_context.h"
+#include "plugin/exporter_utility.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void PlayStateOnly(int command, int materialPreview) {
 void Nothing() {}
 void NoMesh(EngineMesh *) {}
 void NoShape(int) {}
-int NoExport(int) { return 0; }
+int WriteScene(int mode) { return theExporterUtility.ExportScene(mode); }
 char *PlainNumber(double value, char *text, int decimals) {
     (void)decimals;
     std::snprintf(text, 64, "%f", value);
@@ -45,7 +46,7 @@ HBITMAP NoMask(int, int, const uint8_t *) { return nullptr; }
 
 ExporterDialogServices DefaultExporterDialogServices() {
     return ExporterDialogServices{NoPreview, NoFrame,    PlayStateOnly, Nothing,           Nothing,
-                                  NoMesh,    NoShape,    Nothing,       NoExport,          PlainNumber,
+                                  NoMesh,    NoShape,    Nothing,       WriteScene,        PlainNumber,
                                   NoDocument, DefaultRenderSize, NoBitmap, NoWindowBitmap, NoPixels,
                                   NoWrite,   NoMask};
 }

@@ -21,6 +21,16 @@ struct RollupPageRecord {
     BOOL deleted;          // removed again through DeleteRollupPage
 };
 
+// Host side: one call of the progress functions, as the host recorded it.
+enum ProgressEventKind { PROGRESS_EVENT_START, PROGRESS_EVENT_UPDATE, PROGRESS_EVENT_END };
+struct ProgressEventRecord {
+    ProgressEventKind kind;
+    char title[64];  // the start's title (cut), empty for the others
+    BOOL barShown;   // the start's dispBar
+    BOOL fnGiven;    // the start was given a progress function
+    int percent;     // the update's percentage
+};
+
 class HSDK_API Interface {
 public:
     // The host scene (not owned) and the host's main window with its command panel, which hold the
@@ -60,6 +70,31 @@ public:
     const RollupPageRecord &GetRollupPageRecord(int i) const { return rollups[i]; }
     int NumRollupMouseMessages() const { return mouseMessages; }
 
+    // Environment: the ambient light and background colours (0 to 1) as animated values. A colour set at
+    // a time holds from that time on, until the next one; before the first it is the first. The
+    // validity interval is narrowed to the span the returned colour holds.
+    struct TimedColor {
+        TimeValue t;
+        Point3 color;
+    };
+    Point3 GetAmbient(TimeValue t, Interval &valid);
+    Point3 GetBackGround(TimeValue t, Interval &valid);
+    void SetAmbient(TimeValue t, Point3 color);
+    void SetBackGround(TimeValue t, Point3 color);
+
+    // The progress bar of long operations. The host never calls fn here: the stand-in has no second
+    // thread that would poll it for a cancel.
+    BOOL ProgressStart(MCHAR *title, BOOL dispBar, LPTHREAD_START_ROUTINE fn, LPVOID arg);
+    void ProgressUpdate(int pct, BOOL showPct = TRUE, MCHAR *title = nullptr);
+    void ProgressEnd();
+
+    // Host side: every progress call in order.
+    int NumProgressEvents() const { return progressEvents.Count(); }
+    const ProgressEventRecord &GetProgressEvent(int i) const { return progressEvents[i]; }
+    void ClearProgressEvents() { progressEvents.ZeroCount(); }
+    // Whether a progress bar is showing (started and not ended).
+    BOOL InProgress() const { return progressShowing; }
+
 private:
     HWND AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param, DWORD flags,
                  int category, BOOL categoryGiven);
@@ -73,6 +108,11 @@ private:
     MSTR filePath;
     Tab<RollupPageRecord> rollups;
     int mouseMessages = 0;
+
+    Tab<TimedColor> ambientKeys;
+    Tab<TimedColor> backgroundKeys;
+    Tab<ProgressEventRecord> progressEvents;
+    BOOL progressShowing = FALSE;
 };
 
 HSDK_API int GetTicksPerFrame();

@@ -85,3 +85,69 @@ double GetMasterScale(int type) {
     (void)type;
     return 1.0;
 }
+
+// --- Environment and progress ----------------------------------------------------------------------
+
+namespace {
+
+// The colour that holds at t: the last one set at or before t, the first before every key, black
+// when none was set. valid becomes the span of that key.
+Point3 ColorAt(const Tab<Interface::TimedColor> &keys, TimeValue t, Interval &valid) {
+    if (keys.Count() == 0) {
+        valid = FOREVER;
+        return Point3(0.0f, 0.0f, 0.0f);
+    }
+    int at = 0;
+    while (at + 1 < keys.Count() && keys[at + 1].t <= t) ++at;
+    const TimeValue from = at == 0 ? TIME_NegInfinity : keys[at].t;
+    const TimeValue to = at + 1 < keys.Count() ? keys[at + 1].t - 1 : TIME_PosInfinity;
+    valid.Set(from, to);
+    return keys[at].color;
+}
+
+// Keeps the keys sorted by time; a key at a time already set replaces it.
+void SetColorAt(Tab<Interface::TimedColor> &keys, TimeValue t, Point3 color) {
+    int at = 0;
+    while (at < keys.Count() && keys[at].t < t) ++at;
+    if (at < keys.Count() && keys[at].t == t) {
+        keys[at].color = color;
+        return;
+    }
+    const Interface::TimedColor key{t, color};
+    keys.Insert(at, 1, &key);
+}
+
+}  // namespace
+
+Point3 Interface::GetAmbient(TimeValue t, Interval &valid) { return ColorAt(ambientKeys, t, valid); }
+Point3 Interface::GetBackGround(TimeValue t, Interval &valid) { return ColorAt(backgroundKeys, t, valid); }
+void Interface::SetAmbient(TimeValue t, Point3 color) { SetColorAt(ambientKeys, t, color); }
+void Interface::SetBackGround(TimeValue t, Point3 color) { SetColorAt(backgroundKeys, t, color); }
+
+BOOL Interface::ProgressStart(MCHAR *title, BOOL dispBar, LPTHREAD_START_ROUTINE fn, LPVOID arg) {
+    (void)arg;
+    ProgressEventRecord event = {};
+    event.kind = PROGRESS_EVENT_START;
+    if (title) std::strncpy(event.title, title, sizeof event.title - 1);
+    event.barShown = dispBar;
+    event.fnGiven = fn != nullptr;
+    progressEvents.Append(1, &event);
+    progressShowing = TRUE;
+    return TRUE;
+}
+
+void Interface::ProgressUpdate(int pct, BOOL showPct, MCHAR *title) {
+    (void)showPct;
+    (void)title;
+    ProgressEventRecord event = {};
+    event.kind = PROGRESS_EVENT_UPDATE;
+    event.percent = pct;
+    progressEvents.Append(1, &event);
+}
+
+void Interface::ProgressEnd() {
+    ProgressEventRecord event = {};
+    event.kind = PROGRESS_EVENT_END;
+    progressEvents.Append(1, &event);
+    progressShowing = FALSE;
+}

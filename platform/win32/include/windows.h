@@ -88,6 +88,9 @@ typedef BOOL *LPBOOL, *PBOOL;
 typedef WORD *LPWORD;
 typedef INT *LPINT;
 typedef UINT *LPUINT;
+/* A thread's start routine; the stand-in starts no threads, but callers hand such routines around. */
+typedef DWORD(WINAPI *PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 
 typedef union _LARGE_INTEGER {
     struct {
@@ -774,6 +777,11 @@ WINBASEAPI BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 /* Closes a file handle; FALSE with ERROR_INVALID_HANDLE for one that is not open. */
 WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject);
 WINBASEAPI BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+/* Renames a file; with MOVEFILE_REPLACE_EXISTING an existing destination file is replaced (not a folder), as one
+   step of the file system. Without it an existing destination fails with ERROR_ALREADY_EXISTS; a source opened
+   without FILE_SHARE_DELETE fails with ERROR_SHARING_VIOLATION. */
+WINBASEAPI BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
 /* FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY or FILE_ATTRIBUTE_NORMAL; INVALID_FILE_ATTRIBUTES if absent. */
 WINBASEAPI DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 /* The current directory as a Win32 path ("Z:\..." unless a mapped drive holds it); the length copied, or the
@@ -956,6 +964,7 @@ KIRO_WIN32_END_DECLS
 #define GetModuleFileName GetModuleFileNameA
 #define CreateFile CreateFileA
 #define DeleteFile DeleteFileA
+#define MoveFileEx MoveFileExA
 #define GetFileAttributes GetFileAttributesA
 #define GetCurrentDirectory GetCurrentDirectoryA
 #define SetCurrentDirectory SetCurrentDirectoryA
