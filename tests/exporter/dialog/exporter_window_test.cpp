@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "dialog_fixture.h"
 
 namespace dialog_test {
@@ -203,6 +205,38 @@ TEST_F(ExporterDialogTest, ALongAnimationKeepsItsWholeRangeOnTheSlider) {
             EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), c.rangeEnd);
         });
     }
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+}  // namespace
+}  // namespace dialog_test
+
+namespace dialog_test {
+namespace {
+
+using namespace kiro::testing;
+
+TEST_F(ExporterDialogTest, TheStatusBarShowsPositionsAndThePolygonsInView) {
+    scene().AddMesh("Box01");
+    static std::vector<int> decimalsAsked;
+    decimalsAsked.clear();
+    theExporterDialogServices.formatFloat = [](double value, char *text, int decimals) {
+        decimalsAsked.push_back(decimals);
+        std::snprintf(text, 64, "%.2f", value);
+        return text;
+    };
+    Run([&](ModalDialog &dialog) {
+        HWND bar = theExporterDialog.statusBar;
+        ShowPositionInfo(1.5f, -20.25f, 0.0f);
+        EXPECT_EQ(StatusText(bar, 0), "X: 1.50");
+        EXPECT_EQ(StatusText(bar, 1), "Y: -20.25");
+        EXPECT_EQ(StatusText(bar, 2), "Z: 0.00");
+        EXPECT_EQ(StatusText(bar, 3), "");
+        EXPECT_EQ(decimalsAsked, (std::vector<int>{2, 2, 2}));
+        theExportContext->mainScene->queuedPolygonCount = 17;  // as the scene pass leaves it
+        dialog.AdvanceTime(50);
+        EXPECT_EQ(StatusText(bar, 4), "In View : 17");
+    });
     EXPECT_NO_DESKTOP_ERRORS();
 }
 
