@@ -242,3 +242,37 @@ TEST_F(ExporterDialogTest, TheStatusBarShowsPositionsAndThePolygonsInView) {
 
 }  // namespace
 }  // namespace dialog_test
+
+namespace dialog_test {
+namespace {
+
+using namespace kiro::testing;
+
+TEST_F(ExporterDialogTest, TheProcedureAnswersOneForWhatItHandlesAndZeroOtherwise) {
+    scene().AddMesh("Box01");
+    Run([&](ModalDialog &dialog) {
+        HWND window = dialog.Window();
+        NMHDR foreign{dialog.Item(IDC_FRAME), IDC_FRAME, NM_CLICK};
+        struct Case {
+            const char *name;
+            UINT message;
+            WPARAM wParam;
+            LPARAM lParam;
+            INT_PTR answer;
+        } cases[] = {
+            {"timer", WM_TIMER, IDT_PREVIEW, 0, 0},
+            {"another timer id is a tick too", WM_TIMER, 7, 0, 0},
+            {"unknown command", WM_COMMAND, MAKEWPARAM(777, BN_CLICKED), 0, 1},
+            {"notification of another control", WM_NOTIFY, IDC_FRAME, reinterpret_cast<LPARAM>(&foreign), 0},
+            {"unhandled message", WM_SIZE, 0, 0, 0},
+            {"mouse on a tab that takes it", WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 1},
+        };
+        const size_t frames = fake.frames.size();
+        for (const Case &c : cases) EXPECT_EQ(ExporterDlgProc(window, c.message, c.wParam, c.lParam), c.answer) << c.name;
+        EXPECT_EQ(fake.frames.size(), frames + 2);
+    });
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+}  // namespace
+}  // namespace dialog_test
