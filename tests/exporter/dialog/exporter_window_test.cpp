@@ -276,3 +276,33 @@ TEST_F(ExporterDialogTest, TheProcedureAnswersOneForWhatItHandlesAndZeroOtherwis
 
 }  // namespace
 }  // namespace dialog_test
+
+namespace dialog_test {
+namespace {
+
+using namespace kiro::testing;
+
+TEST_F(ExporterDialogTest, TheCaptionTakesAnyFileNameLiterallyAndIsCutAt255Characters) {
+    scene().AddMesh("Box01");
+    const std::string longName = std::string(300, 'n') + ".max";
+    struct Case {
+        std::string path;
+        std::string caption;
+    } cases[] = {
+        {"C:\\scenes\\100%s %n %d.max", "100%s %n %d.max ... Build Date : Sep  3 2004"},
+        {"", " ... Build Date : Sep  3 2004"},
+        {"C:\\" + longName, std::string(255, 'n')},
+    };
+    for (const Case &c : cases) {
+        scene().Host().SetCurFilePath(c.path.c_str());
+        Run([&](ModalDialog &dialog) {
+            char caption[400];
+            GetWindowTextA(dialog.Window(), caption, sizeof caption);
+            EXPECT_EQ(std::string(caption), c.caption);
+        });
+    }
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+}  // namespace
+}  // namespace dialog_test
