@@ -36,4 +36,3 @@ INT_PTR CALLBACK LogPageDlgProc(HWND page, UINT message, WPARAM, LPARAM) { retur
 
 void ClearPageTree() { DeleteAllItems(g_pageTree); }
 
-void FillMaterialViews() {}
