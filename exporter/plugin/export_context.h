@@ -120,6 +120,10 @@ struct ExportContext {
                                               // bytes, one more for the terminator the registry may not give
     char currentPath[FILE_PATH_SIZE];     // the current export file path
     char lastSaveFolder[FILE_PATH_SIZE];  // the last folder used by the save dialogs
+
+    // Live preview: quadrant scenes whose ready bit ControlPlayback switched off (bit i: quadrant i), so
+    // that switching them on restores only a bit the engine had set.
+    uint32_t parkedQuadrants;
 };
 
 // The context embedded in theExporterUtility; null until the rollup page first opens.

@@ -35,5 +35,3 @@ INT_PTR CALLBACK MaterialsPageDlgProc(HWND page, UINT message, WPARAM, LPARAM) {
 INT_PTR CALLBACK LogPageDlgProc(HWND page, UINT message, WPARAM, LPARAM) { return PageProc(page, message); }
 
 void ClearPageTree() { DeleteAllItems(g_pageTree); }
-
-void FillMaterialViews() {}

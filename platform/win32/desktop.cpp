@@ -62,6 +62,7 @@ void Desktop::Reset() {
     log.clear();
     dllMainCalls.clear();
     pictures.clear();
+    ResetDrawing();
     registryRoots.clear();
     registryHandles.clear();
     registryFile.reset();

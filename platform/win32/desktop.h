@@ -104,6 +104,11 @@ struct Window {
 
     std::vector<RECT> invalidations;
     std::vector<CustomDrawRecord> lastPaint;
+
+    // Drawing: the client area's 32-bit surface, made by the first device context (gdi.cpp).
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    std::vector<uint32_t> surface;
 };
 
 // Deleted tree items stay allocated until the desktop is reset, so a notification in flight never dangles.
@@ -126,6 +131,14 @@ struct Picture {  // a bitmap or icon object
     int height = 0;
     WORD bitsPerPixel = 32;
     std::vector<uint32_t> pixels;
+};
+
+struct DeviceContext {
+    HWND window = nullptr;     // a window's context; NULL for a memory context
+    bool screen = false;       // GetDC(NULL): draws nowhere
+    uintptr_t bitmap = 0;      // memory contexts: the selected bitmap (0: the stock one, nothing drawn)
+    COLORREF textColor = 0x000000;
+    COLORREF backColor = 0xFFFFFF;
 };
 
 struct Timer {
@@ -256,6 +269,15 @@ public:
     std::string currentDirectory;  // Win32 form
     std::optional<uint64_t> diskSpace;
     std::map<uintptr_t, OpenFile> files;
+
+    // Drawing (gdi.cpp): live device contexts, the stock bitmap of new memory contexts, and the saving of
+    // window blits as PNG frames.
+    std::map<uintptr_t, DeviceContext> deviceContexts;
+    uintptr_t stockBitmap = 0;
+    std::string frameFolder;  // empty: frames are not saved
+    uint32_t frameEvery = 0;
+    uint64_t windowBlits = 0;
+    void ResetDrawing();
 
 private:
     Desktop();

@@ -95,6 +95,17 @@ public:
     // Whether a progress bar is showing (started and not ended).
     BOOL InProgress() const { return progressShowing; }
 
+    // The render output settings: size in pixels and image aspect (width over height); 640 by 480 and 4:3 at
+    // start. Host side: SetRendOutput changes them.
+    int GetRendWidth() const { return rendWidth; }
+    int GetRendHeight() const { return rendHeight; }
+    float GetRendImageAspect() const { return rendImageAspect; }
+    void SetRendOutput(int width, int height, float imageAspect) {
+        rendWidth = width;
+        rendHeight = height;
+        rendImageAspect = imageAspect;
+    }
+
 private:
     HWND AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param, DWORD flags,
                  int category, BOOL categoryGiven);
@@ -113,6 +124,10 @@ private:
     Tab<TimedColor> backgroundKeys;
     Tab<ProgressEventRecord> progressEvents;
     BOOL progressShowing = FALSE;
+
+    int rendWidth = 640;
+    int rendHeight = 480;
+    float rendImageAspect = 4.0f / 3.0f;
 };
 
 HSDK_API int GetTicksPerFrame();

@@ -1009,4 +1009,7 @@ KIRO_WIN32_END_DECLS
 #define LoadImage LoadImageA
 #define LoadIcon LoadIconA
 
+/* Drawing: device contexts, bitmaps and blits. */
+#include <wingdi.h>
+
 #endif /* KIRO_WIN32_WINDOWS_H */

@@ -276,6 +276,35 @@ std::vector<std::pair<HINSTANCE, DWORD>> DllMainCalls();
 // Whether InitCommonControls(Ex) has been called in this process.
 bool CommonControlsInitialised();
 
+// ---- Drawing ----
+
+// A copy of a window's client surface (see wingdi.h): 0x00RRGGBB pixels, rows top-down.
+struct SurfaceImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+// The window's surface at its client size (empty for a window that does not exist).
+SurfaceImage WindowSurface(HWND window);
+// Fills the window's surface, as a test's backdrop that shows where nothing was drawn.
+void FillWindowSurface(HWND window, uint32_t pixel);
+// Saves the window's surface, or the area of it, as an RGB PNG file; false when nothing could be written.
+bool SaveWindowSurfacePng(HWND window, const std::string& path, std::optional<RECT> area = std::nullopt);
+// Saves width by height 0x00RRGGBB pixels (rows top-down) as an RGB PNG file.
+bool SavePixelsPng(const std::string& path, const uint32_t* pixels, int width, int height);
+// From now on every n-th frame, a StretchDIBits into a window (counted from the last reset; BitBlt, which
+// draws buttons and pictures, does not count), saves the area it drew as folder/frame_NNNNNN.png, NNNNNN the
+// frame's number; every 0 or an empty folder stops it. The
+// test host program sets it through the environment instead: KIRO_FRAME_FOLDER (the folder) and
+// KIRO_FRAME_EVERY (n, 1 when absent), read at every reset.
+void SaveWindowFrames(const std::string& folder, uint32_t every);
+// Frames (StretchDIBits into windows) since the last reset.
+uint64_t WindowFrameCount();
+// Device contexts not released or deleted.
+size_t LiveDeviceContextCount();
+// Device contexts, bitmaps and icons not released or deleted.
+size_t LiveGdiObjectCount();
 // ---- Tab controls, status bars, toolbars, painting ----
 
 // A user's click on tab index: TCN_SELCHANGING (a nonzero answer keeps the old tab), then TCN_SELCHANGE; a click
