@@ -101,6 +101,10 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
         !BeginExportFile(file, staged, skinned ? Tag::SKN : Tag::MSH, TexturedFileBaseFlags(), u.fileHeader)) {
         DiscardStagedFile(staged);
         ReportFileFailure(path);
+        // The switches are left as after any mesh file.
+        u.KeyTracksWanted = 1;
+        u.SkinWanted = 1;
+        u.SingleObjectSave = 0;
         if (skinned) u.BoneKeysWanted = 1;
         return SAVE_FAILED;
     }
