@@ -140,9 +140,10 @@ protected:
         return utility.ExportScene(0);
     }
 
-    // The file read back by kirocheck, which must find it whole.
+    // The file read back by kirocheck with every whole-file rule, which it must pass.
     kirocheck::CheckResult Check(const std::string &name) const {
-        kirocheck::CheckResult result = kirocheck::CheckFile((folder_ / name).string());
+        kirocheck::CheckResult result = kirocheck::CheckFile(
+            (folder_ / name).string(), kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
         EXPECT_TRUE(result.ok) << name << ": " << result.message;
         return result;
     }
