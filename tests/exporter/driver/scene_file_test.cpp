@@ -35,7 +35,8 @@ protected:
         helper->AttachChild(camera.TargetNode());
         scene.AddLight("Lamp").Under(box);
         INode *spine = scene.AddBoneHelper("Spine");
-        scene.AddBoneHelper("Neck").Under(spine).World(TransMatrix(Point3(0.0f, 0.0f, 10.0f)));
+        INode *neck = scene.AddBoneHelper("Neck").Under(spine).World(TransMatrix(Point3(0.0f, 0.0f, 10.0f)));
+        scene.AddMesh("Hat").Under(neck);
     }
 
     // The records of the given kinds in table order, by name.
@@ -87,6 +88,12 @@ TEST_F(SceneFileTest, ASceneWithNothingTickedIsTheBareHeader) {
         Check("empty.scn");
     }
     EXPECT_FALSE(Exists("empty.Log")) << "no logs without the preference";
+
+    // A range that does not run forwards is written as it stands.
+    scene.Host().SetAnimRange(Interval(16000, 4800));
+    utility.context.preferences = 0;
+    ASSERT_EQ(SaveScene("backwards.scn"), 1);
+    EXPECT_EQ(ReadBytes("backwards.scn"), SceneHeader(0x01008400u, 0, 0, 0xFF8040u, 16000, 4800));
 }
 
 TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
@@ -126,6 +133,9 @@ TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
         }
         if (chunk.tag == kirocheck::kTagMesh && chunk.object.nodeIndex == Node("Lid")->nodeIndex) {
             EXPECT_EQ(chunk.object.link, static_cast<uint32_t>(Node("Box")->nodeIndex));
+        }
+        if (chunk.tag == kirocheck::kTagMesh && chunk.object.nodeIndex == Node("Hat")->nodeIndex) {
+            EXPECT_EQ(chunk.object.link, 0x0000FFFFu) << "a bone is no parent in the file";
         }
     }
     // The last save folder follows the chosen path; the dialog asked for a .scn.
@@ -219,6 +229,37 @@ TEST_F(SceneFileTest, SynchroTrackGivesTheBlockAndTheMarkerList) {
               "1\t0.0000\t\t1.0000\t=> \n"
               "2\t0.5000\t\t2.5000\t=> \n"
               "3\t1.0000\t\t3.0000\t=> \n");
+}
+
+// Of several synchro tracks the first with keys writes the one block; a later track without keys does
+// not clear the word that announces it.
+TEST_F(SceneFileTest, SeveralSynchroTracksWriteOneAnnouncedBlock) {
+    auto addSynchro = [&](const char *name, std::vector<std::pair<TimeValue, float>> keys) {
+        INode *node = scene.AddDummy(name);
+        auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
+        controller->SetKeyLayout(HostKeyLayout::BezierFloat);
+        for (const auto &[t, v] : keys) {
+            HostKey key;
+            key.time = t;
+            key.value[0] = v;
+            controller->AddKey(key);
+        }
+        node->SetVisController(controller);
+    };
+    addSynchro("SYNCHRO", {{0, 1.0f}, {800, 2.0f}});
+    addSynchro("Synchro", {});
+    ASSERT_EQ(BuildPreview(), 1);
+    std::vector<int32_t> keyCounts;  // in table order: the track with keys comes first
+    for (int i = 0; i < utility.GetNodeCount(); ++i) {
+        const NodeRecord *record = utility.GetNodeRecordAt(i);
+        if ((record->kindFlags & NODE_KIND_MASK) == NODE_SYNCHRO) keyCounts.push_back(record->synchroKeyCount);
+    }
+    ASSERT_EQ(keyCounts, (std::vector<int32_t>{2, 0}));
+    ASSERT_EQ(SaveScene("two.scn"), 1);
+    const kirocheck::CheckResult result = Check("two.scn");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.frame->scene.synchroWord, 0x80000000u);
+    EXPECT_EQ(result.frame->synchroKeys.size(), 2u);
 }
 
 TEST_F(SceneFileTest, AFailedWriteIsReportedAndLeavesTheEarlierFileWhole) {
