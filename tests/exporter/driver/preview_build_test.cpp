@@ -232,3 +232,44 @@ TEST_F(PreviewBuildTest, ADiffuseMapKeyedWithTwoOpacityMapsKeepsBothKeyedImages)
 
 }  // namespace
 }  // namespace driver_test
+
+namespace driver_test {
+namespace {
+
+// A used material whose texture file is missing says so in its log, the text cut to the entry's room
+// when the file name is long.
+TEST_F(PreviewBuildTest, AMissingTextureFileIsNotedInTheMaterialsLog) {
+    const std::string longName = std::string(240, 'w') + ".png";
+    StdMat *gone = scene.AddStandardMaterial("Gone");
+    gone->SetSubTexmap(ID_DI, scene.AddBitmap(Win32Path("gone.png")));
+    StdMat *far = scene.AddStandardMaterial("Far");
+    far->SetSubTexmap(ID_DI, scene.AddBitmap(Win32Path(longName)));
+    StdMat *here = scene.AddStandardMaterial("Here");
+    here->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage("here.png", 2, 2, 0x102030)));
+    scene.AddMesh("A").WithMaterial(gone);
+    scene.AddMesh("B").WithMaterial(far);
+    scene.AddMesh("C").WithMaterial(here);
+    ASSERT_EQ(BuildPreview(), 1);
+
+    auto log = [&](const char *name) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < utility.GetMaterialCount(); ++i) {
+            const MaterialRecord *record = utility.GetMaterialRecordAt(i);
+            if (std::string(record->name) != name) continue;
+            for (int32_t k = 0; k < record->log.count; ++k) texts.emplace_back(static_cast<LogEntry *>(record->log.items[k])->text);
+        }
+        return texts;
+    };
+    EXPECT_EQ(log("Gone"), std::vector<std::string>{"The texture gone.png has not been found on the hard drive."});
+    std::string farFile;  // as the record keeps it: the name routines cut the long path to 255 characters
+    for (int i = 0; i < utility.GetTextureCount(); ++i) {
+        if (utility.GetTextureRecord(i)->fileName[0] == 'w') farFile = utility.GetTextureRecord(i)->fileName;
+    }
+    const std::vector<std::string> farLog = log("Far");
+    ASSERT_EQ(farLog.size(), 1u);
+    EXPECT_EQ(farLog[0], ("The texture " + farFile + " has not been found on the hard drive.").substr(0, LOG_TEXT_LENGTH));
+    EXPECT_TRUE(log("Here").empty());
+}
+
+}  // namespace
+}  // namespace driver_test
