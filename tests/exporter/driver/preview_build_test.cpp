@@ -243,7 +243,9 @@ TEST_F(PreviewBuildTest, AMissingTextureFileIsNotedInTheMaterialsLog) {
     StdMat *gone = scene.AddStandardMaterial("Gone");
     gone->SetSubTexmap(ID_DI, scene.AddBitmap(Win32Path("gone.png")));
     StdMat *far = scene.AddStandardMaterial("Far");
-    far->SetSubTexmap(ID_DI, scene.AddBitmap(Win32Path(longName)));
+    // A short drive keeps the whole long name within the path routines' 255 characters.
+    kiro::testing::MapDrive('D', Folder().string());
+    far->SetSubTexmap(ID_DI, scene.AddBitmap("D:\\" + longName));
     StdMat *here = scene.AddStandardMaterial("Here");
     here->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage("here.png", 2, 2, 0x102030)));
     scene.AddMesh("A").WithMaterial(gone);
@@ -261,13 +263,9 @@ TEST_F(PreviewBuildTest, AMissingTextureFileIsNotedInTheMaterialsLog) {
         return texts;
     };
     EXPECT_EQ(log("Gone"), std::vector<std::string>{"The texture gone.png has not been found on the hard drive."});
-    std::string farFile;  // as the record keeps it: the name routines cut the long path to 255 characters
-    for (int i = 0; i < utility.GetTextureCount(); ++i) {
-        if (utility.GetTextureRecord(i)->fileName[0] == 'w') farFile = utility.GetTextureRecord(i)->fileName;
-    }
     const std::vector<std::string> farLog = log("Far");
     ASSERT_EQ(farLog.size(), 1u);
-    EXPECT_EQ(farLog[0], ("The texture " + farFile + " has not been found on the hard drive.").substr(0, LOG_TEXT_LENGTH));
+    EXPECT_EQ(farLog[0], ("The texture " + longName).substr(0, LOG_TEXT_LENGTH));
     EXPECT_TRUE(log("Here").empty());
 }
 
