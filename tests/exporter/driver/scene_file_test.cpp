@@ -145,6 +145,30 @@ TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
     EXPECT_EQ(std::string(utility.context.lastSaveFolder), Win32Path(""));
 }
 
+// A parent or target holder whose tick is removed writes no chunk, so nothing in the file links to it.
+TEST_F(SceneFileTest, LinksToUntickedParentsAreCut) {
+    BuildFixtureScene();
+    ASSERT_EQ(BuildPreview(), 1);
+    Node("Box")->kindFlags &= ~NODE_EXPORT;
+    Node("Helper")->kindFlags &= ~NODE_EXPORT;
+    ASSERT_EQ(SaveScene("unticked.scn"), 1);
+    const kirocheck::CheckResult result = Check("unticked.scn");
+    ASSERT_TRUE(result.ok) << result.message;
+    int linked = 0;
+    for (const kirocheck::Chunk &chunk : result.frame->chunks) {
+        const uint16_t index = chunk.object.nodeIndex;
+        // Meshes link in the low half; cameras and lights name their target's holder in the high half.
+        const bool placed = chunk.tag == kirocheck::kTagCamera || chunk.tag == kirocheck::kTagLight;
+        const bool child = chunk.tag == kirocheck::kTagMesh &&
+                           (index == Node("Lid")->nodeIndex || index == Node("Held")->nodeIndex);
+        if (placed || child) {
+            EXPECT_EQ(chunk.object.link, placed ? 0xFFFFFFFFu : 0x0000FFFFu) << "chunk of node " << index;
+            ++linked;
+        }
+    }
+    EXPECT_EQ(linked, 4);
+}
+
 TEST_F(SceneFileTest, TheDefaultNameIsTheHostFileNameUpToItsFirstDot) {
     scene.Host().SetCurFilePath("C:\\scenes\\robot.v2.max");
     std::snprintf(utility.context.lastSaveFolder, sizeof utility.context.lastSaveFolder, "%s", "C:\\exports\\");
