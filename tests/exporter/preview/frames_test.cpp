@@ -212,9 +212,15 @@ TEST_F(PreviewFramesTest, PlaybackCommandsDriveTheKeyGroupAndThePlayState) {
         EXPECT_EQ(c.playState, s.playState);
         const uint32_t state = KfGroupGetState(group);
         EXPECT_NE(state & s.groupBit, 0u) << state;
-        if (s.groupBit == 1) EXPECT_EQ(state & 6u, 0u) << "playing, neither paused nor stopped: " << state;
-        if (s.command == PLAYBACK_TO_END) EXPECT_FLOAT_EQ(KfGroupGetCurrentTime(group), 2.0f);
-        if (s.command == PLAYBACK_TO_START) EXPECT_FLOAT_EQ(KfGroupGetCurrentTime(group), 0.0f);
+        if (s.groupBit == 1) {
+            EXPECT_EQ(state & 6u, 0u) << "playing, neither paused nor stopped: " << state;
+        }
+        if (s.command == PLAYBACK_TO_END) {
+            EXPECT_FLOAT_EQ(KfGroupGetCurrentTime(group), 2.0f);
+        }
+        if (s.command == PLAYBACK_TO_START) {
+            EXPECT_FLOAT_EQ(KfGroupGetCurrentTime(group), 0.0f);
+        }
     }
 }
 

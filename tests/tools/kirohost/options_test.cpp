@@ -1,0 +1,97 @@
+// kirohost's command line: what each option sets, and the message for every kind of bad argument.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "options.h"
+
+namespace {
+
+using kirohost::ParseOptions;
+
+TEST(KirohostOptions, ValuesAndDefaults) {
+    const auto none = ParseOptions({});
+    ASSERT_EQ(none.error, "");
+    EXPECT_EQ(none.options.host, 4);
+    EXPECT_EQ(none.options.outDir, "build/kirohost");
+    EXPECT_EQ(none.options.sceneFile, "");
+    EXPECT_FALSE(none.options.playTicks.has_value());
+    EXPECT_FALSE(none.options.wizard);
+
+    const auto all = ParseOptions({"--host", "3", "--scene", "a b.json", "--out", "/tmp/x y", "--ticks", "7",
+                                   "--wizard", "--quiet", "--modules", "/m"});
+    ASSERT_EQ(all.error, "");
+    EXPECT_EQ(all.options.host, 3);
+    EXPECT_EQ(all.options.sceneFile, "a b.json");
+    EXPECT_EQ(all.options.outDir, "/tmp/x y");
+    EXPECT_EQ(all.options.playTicks, 7);
+    EXPECT_TRUE(all.options.wizard);
+    EXPECT_TRUE(all.options.quiet);
+    EXPECT_EQ(all.options.moduleDir, "/m");
+    EXPECT_EQ(ParseOptions({"--script", "s.txt"}).options.scriptFile, "s.txt");
+
+    // Seconds become whole 50 ms ticks, rounded up; the later of --ticks and --seconds counts.
+    struct Seconds {
+        const char *text;
+        int ticks;
+    };
+    for (const Seconds &s : {Seconds{"2", 40}, Seconds{"0", 0}, Seconds{"0.05", 1}, Seconds{"0.051", 2},
+                             Seconds{"1.5", 30}, Seconds{"3600", 72000}}) {
+        SCOPED_TRACE(s.text);
+        const auto parsed = ParseOptions({"--ticks", "3", "--seconds", s.text});
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.playTicks, s.ticks);
+    }
+}
+
+TEST(KirohostOptions, BadArgumentsNameTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *message;  // a part of the error
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"scene.json"}, "unknown option 'scene.json'"},
+        {{"--host"}, "--host needs a value"},
+        {{"--host", "7"}, "--host takes 3, 4, 5 or 6, not '7'"},
+        {{"--host", "2"}, "not '2'"},
+        {{"--host", "4x"}, "not '4x'"},
+        {{"--host", ""}, "not ''"},
+        {{"--ticks", "-1"}, "--ticks takes a whole number"},
+        {{"--ticks", "99999999999"}, "not '99999999999'"},
+        {{"--ticks", "72001"}, "from 0 to 72000"},
+        {{"--seconds", "nan"}, "--seconds takes a number"},
+        {{"--seconds", "1e3"}, "not '1e3'"},
+        {{"--seconds", "-2"}, "not '-2'"},
+        {{"--seconds", "1.2.3"}, "not '1.2.3'"},
+        {{"--seconds", "3601"}, "from 0 to 3600"},
+        {{"--scene", ""}, "--scene needs a file name"},
+        {{"--out", ""}, "--out needs a folder"},
+        {{"--script"}, "--script needs a value"},
+        {{"--script", "job.txt", "--seconds", "3"}, "a script of --script plays its own ticks"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        const auto parsed = ParseOptions(c.args);
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+}
+
+// Every option the parser knows is in the help text, and the help names no option the parser refuses.
+TEST(KirohostOptions, HelpListsExactlyTheOptions) {
+    const std::string help = kirohost::HelpText();
+    const std::regex option("--[a-z-]+");
+    int listed = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+        const std::string name = it->str();
+        ++listed;
+        const auto parsed = ParseOptions({name, "4"});
+        EXPECT_EQ(parsed.error.find("unknown option '" + name), std::string::npos) << name << ": " << parsed.error;
+    }
+    for (const char *name : {"--host", "--modules", "--scene", "--out", "--script", "--seconds", "--ticks", "--wizard",
+                             "--quiet", "--help"})
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    EXPECT_GE(listed, 10);
+}
+
+}  // namespace

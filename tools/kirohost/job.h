@@ -1,0 +1,36 @@
+// The whole run of kirohost: options, scene, module, script, checks of what was written, summary.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script.h"
+
+namespace kirohost {
+
+// Exit statuses.
+constexpr int kExitDone = 0;
+constexpr int kExitBadInput = 1;  // a scene or script file that cannot be read or is wrong
+constexpr int kExitUsage = 2;     // a bad command line
+constexpr int kExitFailed = 3;    // a module, a script command or a check of a written file failed
+
+// One file the run wrote, with kirocheck's verdict (exported files only).
+struct WrittenFile {
+    std::string path;
+    uintmax_t bytes = 0;
+    bool checked = false;  // an exported file that kirocheck read
+    bool ok = true;
+    std::string verdict;
+};
+
+// Runs kirohost with the arguments after the program name; the summary goes to out, the progress line and
+// errors to err. frames replaces the source of preview frames (null: the desktop's).
+int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+                const FrameSource &frames = nullptr);
+
+// The files a run wrote at the paths chosen in its save dialogs, with their companions (.Log, .Txt) and
+// kirocheck's verdict on each exported file.
+std::vector<WrittenFile> CheckWrittenFiles(const std::vector<std::string> &saved);
+
+}  // namespace kirohost

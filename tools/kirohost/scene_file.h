@@ -1,0 +1,62 @@
+// Host scenes described in JSON: the loader that builds them into a stand-in host scene, and the errors it
+// reports (the file, the line and column of a syntax error, the JSON pointer of a field that is wrong).
+// The schema is described in docs/kirohost.md.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <point3.h>
+
+#include "host_paths.h"
+#include "kiro_testing/host_scene.h"
+
+namespace kirohost {
+
+// Why a scene could not be built. line and column are 1-based and 0 when they do not apply; pointer is the
+// JSON pointer of the wrong field ("/nodes/3/faces/7/1"), empty for errors of the file or of its syntax.
+struct SceneError {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string pointer;
+    std::string message;
+
+    // "scene.json:3:14: message" or "scene.json: /nodes/0/name: message".
+    std::string Text() const;
+};
+
+// What a scene sets beyond the host scene's nodes and materials.
+struct SceneSummary {
+    int nodes = 0;
+    int materials = 0;
+    int maps = 0;
+    Point3 ambient{0.0f, 0.0f, 0.0f};     // the ambient light colour, 0 to 1
+    Point3 background{0.0f, 0.0f, 0.0f};  // the background colour, 0 to 1
+};
+
+// Limits of one scene file, far above any scene a test host needs; they keep a hostile file from taking the
+// machine's memory or stack.
+constexpr size_t kMaxSceneFileBytes = 16u << 20;
+constexpr int kMaxNesting = 32;
+constexpr size_t kMaxNodes = 10000;
+constexpr size_t kMaxHierarchyDepth = 256;  // nodes from the root down, as the walks of the host recurse
+constexpr size_t kMaxMaterials = 1000;
+constexpr size_t kMaxMeshVertices = 65535;
+constexpr size_t kMaxMeshFaces = 65535;
+constexpr size_t kMaxKeys = 100000;
+
+// Builds the scene of the JSON text into scene (whose host must be fresh). fileName names the text in errors;
+// map files given relative are found in baseFolder. On an error the scene may hold part of the nodes.
+std::optional<SceneError> BuildSceneFromText(const std::string &text, const std::string &fileName,
+                                             const std::string &baseFolder, kiro::testing::HostScene &scene,
+                                             SceneSummary &summary);
+
+// Reads a POSIX path and builds its scene; relative map files are found beside the file.
+std::optional<SceneError> BuildSceneFromFile(const std::string &path, kiro::testing::HostScene &scene,
+                                             SceneSummary &summary);
+
+// The 1-based line and column of a byte offset in text (a column counts bytes).
+void LineAndColumn(const std::string &text, size_t offset, int &line, int &column);
+
+}  // namespace kirohost

@@ -1,0 +1,615 @@
+// Parsing and running kirohost's scripts on the scripted desktop.
+#include "script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include <commctrl.h>
+
+#include "host_paths.h"
+#include "kiro_testing/scripted_desktop.h"
+#include "png_write.h"
+
+// Tab-control messages and notifications, with their documented values, for desktops that declare no tab
+// control yet.
+#ifndef TCM_FIRST
+#define TCM_FIRST 0x1300
+#endif
+#ifndef TCM_SETCURSEL
+#define TCM_SETCURSEL (TCM_FIRST + 12)
+#endif
+#ifndef TCN_FIRST
+#define TCN_FIRST (0U - 550U)
+#endif
+#ifndef TCN_SELCHANGE
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#endif
+#ifndef TCN_SELCHANGING
+#define TCN_SELCHANGING (TCN_FIRST - 2)
+#endif
+
+#ifndef TOOLBARCLASSNAMEA
+#define TOOLBARCLASSNAMEA "ToolbarWindow32"
+#endif
+
+namespace kirohost {
+
+namespace testing = kiro::testing;
+
+namespace {
+
+struct NamedId {
+    const char *name;
+    int id;
+};
+
+// The plug-in's control, toolbar and menu identifiers that scripts name.
+const NamedId kControlIds[] = {
+    {"IDOK", 1},
+    {"IDCANCEL", 2},
+    {"IDC_RUN", 1005},
+    {"IDC_PREFERENCES", 1006},
+    {"IDC_PREF_OK", 1108},
+    {"IDC_PAGES", 1080},
+    {"IDC_TIME_SLIDER", 1106},
+    {"IDC_LOOP_RANGE", 1113},
+    {"IDC_TREE", 1120},
+    {"IDC_SEEK_START", 20000},
+    {"IDC_PLAY", 20001},
+    {"IDC_PAUSE", 20002},
+    {"IDC_STOP", 20003},
+    {"IDC_SEEK_END", 20004},
+    {"ID_EXPORT_NODE", 40029},
+    {"ID_SAVE_MESH", 40031},
+    {"ID_SAVE_MESH_AS", 40032},
+    {"ID_PREVIEW_TEXTURE", 40033},
+    {"ID_STORE_IN_FILE", 40034},
+    {"ID_DITHER_TEXTURE", 40035},
+    {"ID_SAVE_SKINNED_MESH", 40036},
+    {"ID_SAVE_SKINNED_MESH_AS", 40037},
+    {"ID_SAVE_BONE_MOTION", 40038},
+    {"ID_SAVE_SCENE", 50000},
+    {"ID_CLOSE", 50001},
+    {"ID_PREVIEW_CAMERA", 50002},
+    {"ID_FRAME_VIEW", 50003},
+    {"ID_TOGGLE_GRID", 50004},
+    {"ID_SHADE_UNLIT", 50005},
+    {"ID_SHADE_FLAT", 50006},
+    {"ID_SHADE_GOURAUD", 50007},
+    {"ID_RENDER_POINTS", 50008},
+    {"ID_RENDER_WIRE", 50009},
+    {"ID_RENDER_SOLID", 50010},
+    {"ID_RENDER_TEXTURED", 50011},
+    {"ID_SHAPE_BOX", 50012},
+    {"ID_SHAPE_SPHERE", 50013},
+    {"ID_SHAPE_CYLINDER", 50014},
+    {"ID_SPIN_VIEW1", 50015},
+    {"ID_SPIN_VIEW2", 50016},
+    {"ID_SPIN_VIEW3", 50017},
+    {"ID_SPIN_VIEW4", 50018},
+    {"ID_HELP", 50019},
+    {"ID_PREFERENCES", 50020},
+    {"ID_ABOUT", 50021},
+    {"ID_RENDER_PREVIEW", 50022},
+    {"ID_TEXTURE_PREVIEW", 50023},
+};
+
+// The entries of the pages' context menus, by their texts.
+const NamedId kMenuEntries[] = {
+    {"Export Node", 40029},       {"Export Material", 40029},      {"Export Texture", 40029},   {"Save Mesh", 40031},
+    {"Save Mesh as", 40032},      {"Preview Texture", 40033},      {"Store In File", 40034},    {"Dithered", 40035},
+    {"Save Skinned Mesh", 40036}, {"Save Skinned Mesh as", 40037}, {"Save Bone Motion", 40038},
+};
+
+const NamedId kAnswers[] = {{"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDYES", IDYES}, {"IDNO", IDNO}};
+
+const char *const kPages[] = {"Nodes", "Bones", "Materials", "Log"};
+
+constexpr int kRollupDialog = 101;
+constexpr int kExporterDialog = 118;
+constexpr int kPageDialog = 202;
+constexpr int kToolbarFirst = 50000;
+constexpr int kToolbarLast = 50023;
+constexpr int kTickMs = 50;
+
+// The modal dialogs a script drives, with the names its messages give them.
+const NamedId kDialogs[] = {
+    {"the exporter window (dialog 118)", kExporterDialog},
+    {"the Preferences dialog (dialog 185)", 185},
+    {"the About box (dialog 186)", 186},
+};
+
+std::string DialogName(int templateId) {
+    if (templateId == kRollupDialog) return "the rollup page (dialog 101)";
+    for (const NamedId &d : kDialogs)
+        if (d.id == templateId) return d.name;
+    return "dialog " + std::to_string(templateId);
+}
+
+std::optional<int> Number(const std::string &word) {
+    int value = 0;
+    auto [at, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || at != word.data() + word.size() || word.empty()) return std::nullopt;
+    return value;
+}
+
+std::string IdText(int id) {
+    for (const NamedId &n : kControlIds)
+        if (n.id == id) return std::string(n.name) + " (" + std::to_string(id) + ")";
+    return std::to_string(id);
+}
+
+bool SameTextNoCase(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Splits a line into words; a word in double quotes may hold spaces (and \" and \\).
+bool SplitWords(const std::string &line, std::vector<std::string> &words, std::string &error) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    word += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    word += line[i++];
+                }
+            }
+            if (!closed) {
+                error = "a quoted word is not closed";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+// The argument counts of each command: least and most words after the name (-1: any number).
+struct CommandShape {
+    const char *name;
+    int least;
+    int most;
+};
+const CommandShape kCommands[] = {
+    {"press", 1, 1},  {"page", 1, 1},  {"select", 1, -1}, {"menu", 1, 1},
+    {"answer", 1, 2}, {"ticks", 1, 1}, {"frames", 2, 2},  {"close", 0, 0},
+};
+
+std::string CheckCommand(const ScriptCommand &c) {
+    const std::string &name = c.words[0];
+    const CommandShape *shape = nullptr;
+    for (const CommandShape &s : kCommands)
+        if (name == s.name) shape = &s;
+    if (!shape) return "unknown command '" + name + "'";
+    const int args = static_cast<int>(c.words.size()) - 1;
+    if (args < shape->least || (shape->most >= 0 && args > shape->most))
+        return "'" + name + "' takes " +
+               (shape->least == shape->most ? std::to_string(shape->least)
+                : shape->most < 0           ? "at least " + std::to_string(shape->least)
+                                            : std::to_string(shape->least) + " or " + std::to_string(shape->most)) +
+               " argument" + (shape->most == 1 ? "" : "s") + ", found " + std::to_string(args);
+    if (name == "page") {
+        const bool known = std::any_of(std::begin(kPages), std::end(kPages),
+                                       [&](const char *p) { return SameTextNoCase(p, c.words[1]); });
+        if (!known) return "no page '" + c.words[1] + "': the pages are Nodes, Bones, Materials and Log";
+    } else if (name == "answer") {
+        const std::string &kind = c.words[1];
+        if (kind == "save") {
+            if (args != 2 || c.words[2].empty()) return "'answer save' needs the path to pick";
+        } else if (kind == "cancel") {
+            if (args != 1) return "'answer cancel' takes nothing more";
+        } else if (kind == "message") {
+            if (args != 2) return "'answer message' needs IDYES, IDNO, IDOK or IDCANCEL";
+            const bool known = std::any_of(std::begin(kAnswers), std::end(kAnswers),
+                                           [&](const NamedId &a) { return c.words[2] == a.name; });
+            if (!known) return "'" + c.words[2] + "' is no answer: IDYES, IDNO, IDOK or IDCANCEL";
+        } else {
+            return "'answer' takes save, cancel or message, not '" + kind + "'";
+        }
+    } else if (name == "ticks") {
+        const auto n = Number(c.words[1]);
+        if (!n || *n < 0 || *n > 72000) return "'ticks' takes a whole number from 0 to 72000, not '" + c.words[1] + "'";
+    } else if (name == "frames") {
+        const auto n = Number(c.words[2]);
+        if (!n || *n < 1 || *n > 72000)
+            return "'frames' takes every how many ticks (1 or more), not '" + c.words[2] + "'";
+        if (c.words[1].empty()) return "'frames' needs a folder";
+    } else if (name == "menu") {
+        const std::string &entry = c.words[1];
+        const bool known = std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries),
+                                       [&](const NamedId &e) { return entry == e.name; }) ||
+                           (ControlIdByName(entry) >= 40029 && ControlIdByName(entry) <= 40038) ||
+                           (Number(entry) && *Number(entry) >= 40029 && *Number(entry) <= 40038);
+        if (!known) return "no menu entry '" + entry + "'";
+    }
+    return {};
+}
+
+bool IsInside(HWND window, HWND ancestor) {
+    for (HWND at = window; at != nullptr;) {
+        if (at == ancestor) return true;
+        const auto info = testing::WindowInfoOf(at);
+        if (!info) return false;
+        at = info->parent;
+    }
+    return false;
+}
+
+HWND FindChildOfClass(HWND ancestor, const char *className) {
+    for (const testing::WindowInfo &w : testing::Windows())
+        if (w.window != ancestor && SameTextNoCase(w.className, className) && IsInside(w.window, ancestor))
+            return w.window;
+    return nullptr;
+}
+
+class Runner {
+public:
+    Runner(const Script &script, const ScriptEnvironment &environment) : script(script), env(environment) {
+        source = env.frames ? env.frames : DesktopFrameSource();
+    }
+
+    ScriptOutcome Run() {
+        for (const NamedId &d : kDialogs) {
+            testing::OnDialog(d.id, [this](testing::ModalDialog &dialog) {
+                if (dialog.TemplateId() == kExporterDialog) ++exporterWindowsDriven;
+                open.push_back(&dialog);
+                RunCommands(&dialog);
+                open.pop_back();
+                // Frames are of the exporter window's preview: they stop when it closes.
+                if (dialog.TemplateId() == kExporterDialog) framesEvery = 0;
+            });
+        }
+        RunCommands(nullptr);
+        // Dialogs opened after the script close again, as nobody drives them any more.
+        for (const NamedId &d : kDialogs) testing::OnDialog(d.id, [](testing::ModalDialog &dialog) { dialog.Close(); });
+        for (const testing::SaveFileCall &call : testing::SaveFileCalls()) {
+            if (!call.chosen) continue;
+            if (auto posix = testing::TranslatePath(*call.chosen)) outcome.saved.push_back(*posix);
+        }
+        return outcome;
+    }
+
+private:
+    // Runs commands until the dialog (null: none) has ended or the script is done; what the script leaves
+    // open is closed, as a user closes it.
+    void RunCommands(testing::ModalDialog *dialog) {
+        while (outcome.ok && next < script.commands.size()) {
+            if (dialog && dialog->Ended()) return;
+            const ScriptCommand &command = script.commands[next++];
+            if (env.progress) env.progress(script.name + ":" + std::to_string(command.line) + ": " + command.Text());
+            const size_t errorsBefore = testing::DesktopErrors().size();
+            std::string why = Execute(command);
+            const auto &errors = testing::DesktopErrors();
+            if (why.empty() && errors.size() > errorsBefore) {
+                why = "the desktop reported:";
+                for (size_t i = errorsBefore; i < errors.size(); ++i) why += "\n    " + errors[i];
+            }
+            // The first failure is the one reported: a command that opened a dialog fails with the command
+            // inside it that failed.
+            if (!why.empty() && outcome.ok) {
+                outcome.ok = false;
+                outcome.error = script.name + ":" + std::to_string(command.line) + ": " + command.Text() + ": " + why;
+            }
+        }
+        if (dialog && !dialog->Ended()) dialog->Close();
+    }
+
+    HWND Top() const { return open.empty() ? env.rollup : open.back()->Window(); }
+    int TopTemplate() const { return open.empty() ? kRollupDialog : open.back()->TemplateId(); }
+
+    std::string NeedExporterWindow() const {
+        if (TopTemplate() == kExporterDialog) return {};
+        return DialogName(kExporterDialog) + " is not open" +
+               (open.empty() ? std::string() : " on top (" + DialogName(TopTemplate()) + " is)") +
+               (open.empty() && ClosedAsItOpened() ? " (it ran, and closed as it opened)" : "");
+    }
+
+    // A modal dialog that ends while it opens never reaches its handler: the exporter window ran, but nothing
+    // could be done in it.
+    bool ClosedAsItOpened() const {
+        const std::vector<int> run = testing::ModalDialogsRun();
+        return std::count(run.begin(), run.end(), kExporterDialog) > exporterWindowsDriven;
+    }
+
+    std::string Execute(const ScriptCommand &c) {
+        const std::string &name = c.words[0];
+        if (name == "press") return Press(c.words[1]);
+        if (name == "page") return Page(c.words[1]);
+        if (name == "select") return Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()));
+        if (name == "menu") return Menu(c.words[1]);
+        if (name == "answer") return Answer(c);
+        if (name == "ticks") return Ticks(*Number(c.words[1]));
+        if (name == "frames") return Frames(c.words[1], *Number(c.words[2]));
+        if (name == "close") {
+            if (open.empty()) return "no dialog is open";
+            open.back()->Close();
+            return {};
+        }
+        return "unknown command";
+    }
+
+    std::string Press(const std::string &word) {
+        HWND top = Top();
+        if (!top) return "no window is open";
+        int id = ControlIdByName(word);
+        if (id < 0) id = Number(word).value_or(-1);
+        HWND control = nullptr;
+        std::string what;
+        if (id >= 0) {
+            control = testing::FindControl(top, id);
+            what = "control " + IdText(id);
+            if (!control && id >= kToolbarFirst && id <= kToolbarLast) {
+                if (TopTemplate() != kExporterDialog)
+                    return "no toolbar button " + IdText(id) + ": " + NeedExporterWindow();
+                HWND toolbar = FindChildOfClass(top, TOOLBARCLASSNAMEA);
+                if (!toolbar) return DialogName(kExporterDialog) + " has no toolbar, so no button " + IdText(id);
+                SendMessageA(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(toolbar));
+                return {};
+            }
+        } else {
+            what = "button \"" + word + "\"";
+            for (const testing::WindowInfo &w : testing::Windows())
+                if (SameTextNoCase(w.className, "BUTTON") && w.text == word && IsInside(w.window, top))
+                    control = w.window;
+        }
+        if (!control) {
+            std::string why = DialogName(TopTemplate()) + " has no " + what;
+            if (open.empty()) why += "; " + DialogName(kExporterDialog) + " is not open";
+            return why;
+        }
+        const auto info = testing::WindowInfoOf(control);
+        if (info && !info->enabled) return what + " is disabled";
+        if (info && !info->visible) return what + " is hidden";
+        testing::ClickButton(control);
+        return {};
+    }
+
+    std::string Page(const std::string &page) {
+        if (std::string need = NeedExporterWindow(); !need.empty()) return need;
+        int index = 0;
+        for (int i = 0; i < 4; ++i)
+            if (SameTextNoCase(kPages[i], page)) index = i;
+        HWND tabs = testing::FindControl(Top(), 1080);
+        if (!tabs) return DialogName(kExporterDialog) + " has no page tabs (control IDC_PAGES, 1080)";
+        // A click on a tab: the parent may refuse the change, then the tab is selected and the parent told.
+        NMHDR header{tabs, 1080, TCN_SELCHANGING};
+        if (SendMessageA(Top(), WM_NOTIFY, 1080, reinterpret_cast<LPARAM>(&header)) != 0)
+            return "the exporter window refused to leave its page";
+        SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        header.code = TCN_SELCHANGE;
+        SendMessageA(Top(), WM_NOTIFY, 1080, reinterpret_cast<LPARAM>(&header));
+        return {};
+    }
+
+    // The current page's window and its tree.
+    std::string CurrentTree(HWND &page, HWND &tree) {
+        if (std::string need = NeedExporterWindow(); !need.empty()) return need;
+        page = testing::FindDialog(kPageDialog);
+        if (!page || !IsInside(page, Top())) return DialogName(kExporterDialog) + " shows no page (dialog 202)";
+        tree = testing::FindControl(page, 1120);
+        if (!tree) return "the page has no tree (control IDC_TREE, 1120)";
+        return {};
+    }
+
+    std::string Select(const std::vector<std::string> &path) {
+        HWND page = nullptr, tree = nullptr;
+        if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
+        // Like a user, open each group on the way with its expand button (a click would select it).
+        for (size_t depth = 1; depth < path.size(); ++depth) {
+            HTREEITEM group = testing::FindTreeItem(tree, std::vector<std::string>(path.begin(), path.begin() + depth));
+            if (group) SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
+        }
+        HTREEITEM item = testing::FindTreeItem(tree, path);
+        if (!item) {
+            std::string joined;
+            for (const std::string &p : path) joined += (joined.empty() ? "" : " / ") + p;
+            return "the page's tree has no item " + joined;
+        }
+        testing::ClickTreeItem(tree, item);
+        return {};
+    }
+
+    std::string Menu(const std::string &entry) {
+        int id = ControlIdByName(entry);
+        if (id < 0) id = Number(entry).value_or(-1);
+        for (const NamedId &e : kMenuEntries)
+            if (entry == e.name) id = e.id;
+        HWND page = nullptr, tree = nullptr;
+        if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
+        // The entry picked in the context menu of the selected item reaches the page, the menu's owner, as its
+        // command; the menu itself is not opened, as the desktop does not script popup menus.
+        HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        if (!item) return "no item of the page is selected";
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        return {};
+    }
+
+    std::string Answer(const ScriptCommand &c) {
+        const std::string &kind = c.words[1];
+        if (kind == "cancel") {
+            testing::QueueSaveFileCancel();
+        } else if (kind == "save") {
+            std::filesystem::path path(c.words[2]);
+            if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
+            std::error_code ec;
+            path = std::filesystem::absolute(path, ec).lexically_normal();
+            // A name the host cannot give back unchanged would have the plug-in write another file.
+            const std::optional<std::string> hostPath = HostPathFor(path.string());
+            if (!hostPath) return "the host cannot name the file " + path.string();
+            testing::QueueSaveFileAnswer(*hostPath);
+        } else {
+            for (const NamedId &a : kAnswers)
+                if (c.words[2] == a.name) testing::QueueMessageBoxAnswer(a.id);
+        }
+        return {};
+    }
+
+    std::string Ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            testing::AdvanceTime(kTickMs);
+            ++outcome.ticks;
+            ++framesCounter;
+            if (env.progress)
+                env.progress("playing: tick " + std::to_string(i + 1) + " of " + std::to_string(count) + ", " +
+                             std::to_string(outcome.frames.size()) + " frames saved");
+            if (framesEvery > 0 && framesCounter % framesEvery == 0) {
+                if (std::string why = SaveFrame(); !why.empty()) return why;
+            }
+        }
+        return {};
+    }
+
+    std::string Frames(const std::string &folder, int every) {
+        if (std::string need = NeedExporterWindow(); !need.empty()) return need;
+        std::filesystem::path path(folder);
+        if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        if (ec || !std::filesystem::is_directory(path)) return "cannot make the folder " + path.string();
+        framesFolder = path;
+        framesEvery = every;
+        framesCounter = 0;
+        return {};
+    }
+
+    std::string SaveFrame() {
+        HWND exporter = testing::FindDialog(kExporterDialog);
+        if (!exporter) return "no frame to save: " + NeedExporterWindow();
+        PreviewFrame frame;
+        std::string why;
+        if (!source(exporter, frame, why)) return "no frame to save: " + why;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%04zu.png", outcome.frames.size() + 1);
+        const std::string file = (framesFolder / name).string();
+        if (!WritePng(file, frame)) return "cannot write " + file;
+        outcome.frames.push_back(file);
+        return {};
+    }
+
+    const Script &script;
+    const ScriptEnvironment &env;
+    FrameSource source;
+    ScriptOutcome outcome;
+    size_t next = 0;
+    std::vector<testing::ModalDialog *> open;
+    std::filesystem::path framesFolder;
+    int framesEvery = 0;
+    int framesCounter = 0;
+    long exporterWindowsDriven = 0;
+};
+
+}  // namespace
+
+std::string ScriptCommand::Text() const {
+    std::string text;
+    for (const std::string &w : words) {
+        const bool quote = w.empty() || w.find_first_of(" \t\"#") != std::string::npos;
+        text += (text.empty() ? "" : " ") + (quote ? "\"" + w + "\"" : w);
+    }
+    return text;
+}
+
+int ControlIdByName(const std::string &name) {
+    for (const NamedId &n : kControlIds)
+        if (name == n.name) return n.id;
+    return -1;
+}
+
+std::optional<Script> ParseScript(const std::string &text, const std::string &name, std::string &error) {
+    Script script;
+    script.name = name;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ScriptCommand command;
+        command.line = number;
+        std::string why;
+        if (!SplitWords(line, command.words, why)) {
+            error = name + ":" + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        }
+        if (command.words.empty()) continue;
+        if (std::string bad = CheckCommand(command); !bad.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + bad;
+            return std::nullopt;
+        }
+        script.commands.push_back(std::move(command));
+    }
+    return script;
+}
+
+std::string DefaultScriptText(int playTicks) {
+    return "# The main job: \"Run\" opens the exporter window, the preview plays while frames are saved, then the\n"
+           "# scene, one mesh, the skinned mesh and the bone motion are saved, and the window is closed.\n"
+           "press Run\n"
+           "frames frames 5\n"
+           "ticks " +
+           std::to_string(playTicks) +
+           "\n"
+           "answer save scene.scn\n"
+           "answer message IDNO\n"
+           "press ID_SAVE_SCENE\n"
+           "page Nodes\n"
+           "select Meshes Box01\n"
+           "answer save box.msh\n"
+           "answer message IDNO\n"
+           "menu \"Save Mesh as\"\n"
+           "select Meshes Character\n"
+           "answer save character.skn\n"
+           "menu \"Save Skinned Mesh as\"\n"
+           "page Bones\n"
+           "select \"Bip Spine\"\n"
+           "answer save motion.act\n"
+           "menu \"Save Bone Motion\"\n"
+           "press ID_CLOSE\n";
+}
+
+FrameSource DesktopFrameSource() {
+    // The preview is blitted at (263, 38), 512 by 384, into the exporter window's client area.
+    constexpr int kLeft = 263, kTop = 38, kWidth = 512, kHeight = 384;
+    return [](HWND exporterWindow, PreviewFrame &frame, std::string &why) {
+        const testing::SurfaceImage surface = testing::WindowSurface(exporterWindow);
+        if (surface.width < kLeft + kWidth || surface.height < kTop + kHeight) {
+            why = "the exporter window's surface (" + std::to_string(surface.width) + " x " +
+                  std::to_string(surface.height) + ") does not hold the preview area";
+            return false;
+        }
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                frame.pixels[static_cast<size_t>(y) * kWidth + x] = surface.At(kLeft + x, kTop + y);
+            }
+        }
+        return true;
+    };
+}
+
+ScriptOutcome RunScript(const Script &script, const ScriptEnvironment &environment) {
+    return Runner(script, environment).Run();
+}
+
+}  // namespace kirohost

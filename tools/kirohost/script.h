@@ -1,0 +1,81 @@
+// The scripting surface of kirohost: a line-based script of user actions on the plug-in's windows (which
+// button, which page, which answers to the dialogs, how long to play), parsed and then run on the desktop of
+// the Win32 stand-in as a user would act.
+//
+//   press <control id, name or caption>   click a button, or a toolbar button of the exporter window
+//   page <Nodes|Bones|Materials|Log>      pick a tab of the exporter window
+//   select <item> [<child> ...]           click a tree item of the current page, by its texts from the top
+//   menu <entry text, name or id>         choose an entry of the current page's context menu
+//   answer save <path>                    the next save dialog picks path (relative: in the output folder)
+//   answer cancel                         the next save dialog is cancelled
+//   answer message <IDYES|IDNO|IDOK|IDCANCEL>  the next message box is answered so
+//   ticks <n>                             let n preview timer ticks (50 ms each) pass
+//   frames <folder> <every n>             in the exporter window: save every n-th tick's preview frame as a
+//                                         PNG, until the window closes
+//   close                                 close the window on top (its close box)
+// One command a line; '#' starts a comment; a word with spaces is written in double quotes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace kirohost {
+
+struct ScriptCommand {
+    int line = 0;
+    std::vector<std::string> words;  // the command's name first
+    std::string Text() const;        // the words joined again, for messages
+};
+
+struct Script {
+    std::string name;  // the file, or "default script"
+    std::vector<ScriptCommand> commands;
+};
+
+// Parses and checks the commands' names and arguments; an error names the line: "job.txt:4: ...".
+std::optional<Script> ParseScript(const std::string &text, const std::string &name, std::string &error);
+
+// The main job: press "Run", play while saving frames, save the scene, one mesh, the skinned mesh and the
+// bone motion, close. Written against the exporter window's control identifiers.
+std::string DefaultScriptText(int playTicks);
+
+// The control and menu identifiers a script may name, with their values; -1 when name is none of them.
+int ControlIdByName(const std::string &name);
+
+// One preview frame: 0x00RRGGBB pixels, top row first.
+struct PreviewFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+// Where frames come from: fills the frame of the exporter window (null when none is open), or returns false
+// with why.
+using FrameSource = std::function<bool(HWND exporterWindow, PreviewFrame &frame, std::string &why)>;
+// The default source: the pixels of the exporter window's preview area, as the desktop keeps them.
+FrameSource DesktopFrameSource();
+
+// What a run touched, for the summary.
+struct ScriptOutcome {
+    bool ok = true;
+    std::string error;                // the failing command and why
+    std::vector<std::string> saved;   // POSIX paths chosen in save dialogs
+    std::vector<std::string> frames;  // PNG files written
+    int ticks = 0;                    // ticks played
+};
+
+struct ScriptEnvironment {
+    HWND rollup = nullptr;                              // the utility's rollup page
+    std::string outDir;                                 // relative paths of the script are in here
+    FrameSource frames;                                 // null: DesktopFrameSource
+    std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
+};
+
+// Runs the script; stops at the first command that fails, closing the dialogs it opened.
+ScriptOutcome RunScript(const Script &script, const ScriptEnvironment &environment);
+
+}  // namespace kirohost
