@@ -6,6 +6,7 @@
 
 #include "animation/synchro_track.h"
 #include "files/output_file.h"
+#include "ui/format_float.h"
 
 int32_t WriteSynchroMarkerList(const char *path) {
     OutputFile file;
@@ -15,9 +16,12 @@ int32_t WriteSynchroMarkerList(const char *path) {
     for (int32_t i = 0; i < SynchroMarkerCount(); ++i) {
         const SynchroMarker *marker = GetSynchroMarker(i);
         // Room for the widest float "%.4f" gives (a 39-digit whole part), twice, and the number.
+        char time[64];
+        char value[64];
         char line[160];
-        const int length = std::snprintf(line, sizeof line, "%d\t%.4f\t\t%.4f\t=> \n", i + 1,
-                                         static_cast<double>(marker->time), static_cast<double>(marker->value));
+        const int length = std::snprintf(line, sizeof line, "%d\t%s\t\t%s\t=> \n", i + 1,
+                                         FormatFloat(marker->time, time, sizeof time, 4),
+                                         FormatFloat(marker->value, value, sizeof value, 4));
         if (length > 0) WriteBytes(file, line, static_cast<size_t>(length) < sizeof line ? length : sizeof line - 1);
     }
     return CloseOutputFile(file) ? 1 : 0;

@@ -238,6 +238,8 @@ uint32_t ParentLink(NodeRecord *record) {
     if (parent == nullptr) return MSH_NO_PARENT;
     const uint32_t kind = parent->kindFlags & NODE_KIND_MASK;
     if (kind != NODE_MESH && kind != NODE_DUMMY) return MSH_NO_PARENT;
+    // An unticked parent writes no chunk: a link to it would name a node the file does not hold.
+    if ((parent->kindFlags & NODE_EXPORT) == 0) return MSH_NO_PARENT;
     return static_cast<uint32_t>(parent->nodeIndex) & 0xFFFF;
 }
 

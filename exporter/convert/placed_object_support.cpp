@@ -38,6 +38,8 @@ uint32_t LinkHalf(INode *node) {
     if (record == nullptr) return 0xFFFF;
     const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
     if (kind != NODE_MESH && kind != NODE_DUMMY) return 0xFFFF;
+    // An unticked parent writes no chunk: a link to it would name a node the file does not hold.
+    if ((record->kindFlags & NODE_EXPORT) == 0) return 0xFFFF;
     return static_cast<uint32_t>(record->nodeIndex) & 0xFFFF;
 }
 

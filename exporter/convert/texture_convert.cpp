@@ -92,6 +92,27 @@ MaterialRecord *RecordOfEngineMaterial(const Material *material) {
     return nullptr;
 }
 
+// A keyed image the record no longer names: freed now when no material of the preview binds it, else
+// kept with the record until the records go (after the scenes), so that it is neither lost nor freed
+// under a material that still draws with it.
+void RetireKeyedImage(TextureRecord *record, Texture *image) {
+    bool bound = false;
+    if (Scene *scene = theExportContext->mainScene) {
+        for (int32_t i = 0; i < scene->materials.count && !bound; ++i) {
+            const auto *material = static_cast<const Material *>(scene->materials.items[i]);
+            for (const TextureSlot &slot : material->slots) bound = bound || slot.texture == image;
+        }
+    }
+    if (!bound) {
+        FreeMemory(image->pixels);
+        FreeMemory(image);
+        return;
+    }
+    // Short of memory the list cannot take it: the image then stays bound and unowned, a leak rather
+    // than a slot that points at freed texels.
+    AddListElement(&record->retiredKeyedImages, image);
+}
+
 // Where a diffuse and an opacity image meet: the keyed image goes into slot 1 alone. Images of
 // different sizes cannot be combined texel by texel; the diffuse image is kept alone and the material
 // says why in its log.
@@ -118,6 +139,7 @@ void KeyMaterial(Material *material, TextureRecord *record, Texture *diffuse, Te
         keyed = earlier;
     }
     SetMaterialTexture(material, 1, keyed, kBorrowedSlot);
+    if (earlier != nullptr && earlier != keyed && earlier != record->image) RetireKeyedImage(record, earlier);
     record->keyedImage = keyed;
 }
 

@@ -135,6 +135,9 @@ void FreeTextureRecords(Tab<TextureRecord *> &table) {
     for (int i = 0; i < table.Count(); ++i) {
         FreeImage(table[i]->image);
         if (table[i]->keyedImage != table[i]->image) FreeImage(table[i]->keyedImage);
+        List &retired = table[i]->retiredKeyedImages;
+        for (int32_t k = 0; k < retired.count; ++k) FreeImage(static_cast<Texture *>(retired.items[k]));
+        FreeMemory(retired.items);
         FreeMemory(table[i]);
     }
     table.ZeroCount();

@@ -132,6 +132,8 @@ struct TextureRecord {
     uint32_t flags;          // map kind (MAP_*), NODE_EXPORT, TEX_STORE_IN_FILE, TEX_DITHER, TEX_USED
     int32_t fileSize;        // the image file's length in bytes, -1 when it cannot be opened
     char fileName[RECORD_NAME_LENGTH + 1];  // the map's file name without its folder, sanitised
+    List retiredKeyedImages;  // Texture*: keyed images of earlier pairings, still bound to materials; freed
+                              // with the record
 };
 
 // Records a warning in a record's log; a text longer than LOG_TEXT_LENGTH is cut. 0 when memory is short.

@@ -13,6 +13,3 @@ INT_PTR CALLBACK LogPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM l
 
 // Deletes every item of the current page's tree.
 void ClearPageTree();
-// Puts the materials shown in the four material-preview quadrants on their sample objects again, from the
-// quadrants' remembered first item.
-void FillMaterialViews();

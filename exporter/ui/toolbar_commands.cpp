@@ -9,6 +9,7 @@
 #include "plugin/exporter_utility.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/resource.h"
+#include "preview/page_forwards.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/preferences.h"

@@ -1,6 +1,8 @@
 // The plain controls: buttons (push, check, radio, group, owner-drawn), statics with pictures, edit fields.
 #include <cstring>
 
+#include <wingdi.h>
+
 #include "desktop.h"
 
 using kiro::win32::Desktop;
@@ -44,9 +46,11 @@ void DrawOwnerButton(Desktop& desktop, Window& button) {
     draw.itemState = (button.pushed ? ODS_SELECTED : 0) | ((button.style & WS_DISABLED) ? ODS_DISABLED : 0) |
                      (desktop.focus == button.handle ? ODS_FOCUS : 0);
     draw.hwndItem = button.handle;
-    draw.hDC = reinterpret_cast<HDC>(desktop.NewObjectHandle());
+    HWND handle = button.handle;
+    draw.hDC = GetDC(handle);  // the parent draws into the button's own surface
     draw.rcItem = desktop.ClientRect(button);
     desktop.Send(button.parent, WM_DRAWITEM, static_cast<WPARAM>(button.id), reinterpret_cast<LPARAM>(&draw));
+    ReleaseDC(handle, draw.hDC);
 }
 
 // The left button pressed on an owner-drawn button captures the mouse and draws it pressed; released over it, it

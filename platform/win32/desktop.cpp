@@ -76,6 +76,7 @@ void Desktop::Reset() {
     diskSpace.reset();
     for (auto& entry : files) close(entry.second.fd);
     files.clear();
+    ResetShell();
 }
 
 void Desktop::Error(const std::string& text) { errors.push_back(text); }

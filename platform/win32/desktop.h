@@ -324,3 +324,8 @@ void RegistrySave();
 // Replaces the registry with the persisted file's content (an absent or damaged line is skipped).
 void RegistryLoad();
 }  // namespace kiro::win32
+
+namespace kiro::win32 {
+// Forgets the shell's recorded calls and turns real program starts off (part of a desktop reset).
+void ResetShell();
+}  // namespace kiro::win32

@@ -11,6 +11,7 @@
 
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
+#include "kirocheck/whole_file_checks.h"
 
 namespace kirocheck {
 
@@ -19,10 +20,11 @@ namespace {
 constexpr uint64_t kLargestCheckedFile = 0xFFFFFFFFull;
 }  // namespace
 
-CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry &readers) {
+CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry &readers, CheckDepth depth) {
     CheckResult result;
     try {
         result.frame = ReadFrame(bytes, readers);
+        if (depth == CheckDepth::WholeFile) CheckWholeFile(bytes, *result.frame, readers);
         result.tree = PrintFrame(*result.frame);
         result.ok = true;
     } catch (const FormatError &error) {
@@ -32,7 +34,7 @@ CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry 
     return result;
 }
 
-CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers) {
+CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers, CheckDepth depth) {
     CheckResult result;
     result.unreadable = true;
     // Opened without blocking so that a FIFO given by mistake cannot hang the check; only regular files
@@ -66,7 +68,7 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
         result.message = "cannot read " + path;
         return result;
     }
-    return CheckBytes(bytes, readers);
+    return CheckBytes(bytes, readers, depth);
 }
 
 }  // namespace kirocheck

@@ -15,7 +15,8 @@ int main(int argc, char **argv) {
         first = 2;
     }
     static const char usage[] = "usage: kirocheck [--quiet] FILE...\n"
-                                "Checks the frame of exported .msh, .skn, .scn and .act files.\n";
+                                "Checks exported .msh, .skn, .scn and .act files whole: their frame, chunks and\n"
+                                "the links between them.\n";
     if (first < argc && std::strcmp(argv[first], "--help") == 0) {
         std::fputs(usage, stdout);
         return 0;
@@ -27,7 +28,8 @@ int main(int argc, char **argv) {
     int status = 0;
     for (int i = first; i < argc; ++i) {
         const std::string path = argv[i];
-        const kirocheck::CheckResult result = kirocheck::CheckFile(path);
+        const kirocheck::CheckResult result =
+            kirocheck::CheckFile(path, kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
         if (result.ok) {
             if (!quiet) std::printf("%s: %s", path.c_str(), result.tree.c_str());
             continue;

@@ -250,10 +250,12 @@ public:
         if (root.Has("ambient")) {
             const Color c = root["ambient"].Colour();
             summary.ambient = Point3(c.r, c.g, c.b);
+            scene.Host().SetAmbient(0, summary.ambient);
         }
         if (root.Has("background")) {
             const Color c = root["background"].Colour();
             summary.background = Point3(c.r, c.g, c.b);
+            scene.Host().SetBackGround(0, summary.background);
         }
         if (root.Has("materials")) {
             const Field materials = root["materials"];

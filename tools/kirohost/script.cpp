@@ -587,11 +587,24 @@ std::string DefaultScriptText(int playTicks) {
 }
 
 FrameSource DesktopFrameSource() {
+    // The preview is blitted at (263, 38), 512 by 384, into the exporter window's client area.
+    constexpr int kLeft = 263, kTop = 38, kWidth = 512, kHeight = 384;
     return [](HWND exporterWindow, PreviewFrame &frame, std::string &why) {
-        (void)exporterWindow;
-        (void)frame;
-        why = "the desktop keeps no pixels of the exporter window's preview area";
-        return false;
+        const testing::SurfaceImage surface = testing::WindowSurface(exporterWindow);
+        if (surface.width < kLeft + kWidth || surface.height < kTop + kHeight) {
+            why = "the exporter window's surface (" + std::to_string(surface.width) + " x " +
+                  std::to_string(surface.height) + ") does not hold the preview area";
+            return false;
+        }
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                frame.pixels[static_cast<size_t>(y) * kWidth + x] = surface.At(kLeft + x, kTop + y);
+            }
+        }
+        return true;
     };
 }
 

@@ -1,14 +1,7 @@
-// The writers behind the pages' save commands. The single-object files are not part of this build yet: until
-// they are, the commands reach writers that write nothing and report a cancelled save.
+// The writers behind the pages' save commands: the single-object files.
+#include "files/single_object_files.h"
 #include "ui/pages/page_state.h"
 
-namespace {
-
-int32_t NoMeshFile(NodeRecord *, const char *) { return 0; }
-int32_t NoBoneMotionFile() { return 0; }
-
-}  // namespace
-
-PageFileWriters DefaultPageFileWriters() { return {NoMeshFile, NoMeshFile, NoBoneMotionFile}; }
+PageFileWriters DefaultPageFileWriters() { return {SaveMesh, SaveSkinnedMesh, SaveBoneMotion}; }
 
 PageFileWriters thePageFileWriters = DefaultPageFileWriters();

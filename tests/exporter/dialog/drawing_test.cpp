@@ -134,3 +134,44 @@ TEST_F(DrawingTest, EveryBitmapTheWindowLoadsGoesWithIt) {
 
 }  // namespace
 }  // namespace dialog_test
+
+namespace dialog_test {
+namespace {
+
+using namespace kiro::testing;
+
+// Through the real drawing calls: the button's surface shows its bitmap; in host 3 the key colour's pixels
+// keep what lay under the button.
+TEST_F(DrawingTest, DrawnButtonsShowTheirGlyphAndInHostThreeTheBackdropAroundIt) {
+    const ExporterDialogServices real = DefaultExporterDialogServices();
+    theExporterDialogServices.drawBitmap = real.drawBitmap;
+    theExporterDialogServices.readBitmap = real.readBitmap;
+    theExporterDialogServices.writeBitmap = real.writeBitmap;
+    theExporterDialogServices.createMask = real.createMask;
+    constexpr uint32_t kBackdrop = 0x00123456, kKeyGrey = 0x00C0C0C0, kYellow = 0x00FFFF00;
+    Run([&](ModalDialog &dialog) {
+        ClickButton(dialog.Item(IDC_PLAY));  // lit
+        for (int id : {IDC_SEEK_START, IDC_PLAY}) {
+            SCOPED_TRACE(id);
+            HWND button = dialog.Item(id);
+            FillWindowSurface(button, kBackdrop);
+            PaintWindow(button);
+            const SurfaceImage image = WindowSurface(button);
+            ASSERT_EQ(image.width, 24);
+            const uint32_t glyph = id == IDC_PLAY ? kYellow : 0u;
+            const uint32_t around = host_variant::Host3Variant ? kBackdrop : kKeyGrey;
+            int glyphPixels = 0, aroundPixels = 0;
+            for (uint32_t pixel : image.pixels) {
+                glyphPixels += pixel == glyph;
+                aroundPixels += pixel == around;
+            }
+            EXPECT_GT(glyphPixels, 40);
+            EXPECT_EQ(glyphPixels + aroundPixels, 24 * 24) << "nothing but the glyph and what lies around it";
+            EXPECT_EQ(image.At(0, 0), around);
+        }
+    });
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+}  // namespace
+}  // namespace dialog_test

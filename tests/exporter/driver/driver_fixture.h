@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include <maxapi.h>
 
 #include "animation/key_track.h"
+#include "common/png_io.h"
+#include "kirocheck/check.h"
 #include "convert/bone_convert.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
@@ -118,6 +121,45 @@ protected:
     std::string ReadText(const std::string &name) const {
         const std::vector<uint8_t> bytes = ReadBytes(name);
         return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Writes an image file of one texel colour; its Win32 path.
+    std::string WriteSolidImage(const std::string &name, int width, int height, uint32_t texel) {
+        const std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), texel);
+        EXPECT_TRUE(WritePngPixels((folder_ / name).string(), pixels.data(), width, height));
+        return Win32Path(name);
+    }
+
+    // The scene file command as the toolbar gives it: the save dialog picks name, the wizard question
+    // gets wizardAnswer (none asked when 0).
+    int32_t SaveScene(const std::string &name, int wizardAnswer = IDNO) {
+        kiro::testing::QueueSaveFileAnswer(Win32Path(name));
+        if (wizardAnswer != 0) {
+            kiro::testing::QueueMessageBoxAnswer(wizardAnswer, "Would you like to run the Kiro publish wizard ?", "KiRo");
+        }
+        return utility.ExportScene(0);
+    }
+
+    // The file read back by kirocheck with every whole-file rule, which it must pass.
+    kirocheck::CheckResult Check(const std::string &name) const {
+        kirocheck::CheckResult result = kirocheck::CheckFile(
+            (folder_ / name).string(), kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
+        EXPECT_TRUE(result.ok) << name << ": " << result.message;
+        return result;
+    }
+    static std::vector<std::string> Tags(const kirocheck::CheckResult &result) {
+        std::vector<std::string> tags;
+        if (!result.frame) return tags;
+        for (const kirocheck::Chunk &chunk : result.frame->chunks) tags.push_back(kirocheck::TagText(chunk.tag));
+        return tags;
+    }
+    bool Exists(const std::string &name) const { return std::filesystem::exists(folder_ / name); }
+    // The names in the folder, sorted.
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     kiro::testing::HostScene scene;

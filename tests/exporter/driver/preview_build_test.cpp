@@ -7,6 +7,8 @@
 #include "plugin/export_scene.h"
 #include "ui/preferences.h"
 
+#include <stdmat.h>
+
 namespace driver_test {
 namespace {
 
@@ -175,6 +177,96 @@ TEST_F(PreviewBuildTest, DepthComplexityClearsToBlackAndAFewColourDepthsPackTheB
     EXPECT_EQ(viewport->clearColor, 0u);
     utility.context.mainViewport = nullptr;
     DeleteViewport(viewport);
+}
+
+}  // namespace
+}  // namespace driver_test
+
+namespace driver_test {
+namespace {
+
+// A diffuse map recorded after the two opacity maps it meets in two materials (each opacity map came
+// first with another diffuse map): each material keeps its own keyed image, and both are freed with
+// the records (the sanitizer build finds one that is lost).
+TEST_F(PreviewBuildTest, ADiffuseMapKeyedWithTwoOpacityMapsKeepsBothKeyedImages) {
+    const std::vector<uint32_t> half = {0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000};
+    ASSERT_TRUE(WritePngPixels((Folder() / "half.png").string(), half.data(), 2, 2));
+    const std::string holes = WriteSolidImage("holes.png", 2, 2, 0x000000);
+    const std::string halfPath = Win32Path("half.png");
+    auto material = [&](const char *name, const std::string &diffuse, const std::string &opacity) {
+        StdMat *m = scene.AddStandardMaterial(name);
+        m->SetSubTexmap(ID_DI, scene.AddBitmap(diffuse));
+        m->SetSubTexmap(ID_OP, scene.AddBitmap(opacity));
+        return m;
+    };
+    StdMat *oak = material("Oak", WriteSolidImage("oak.png", 2, 2, 0x604020), holes);
+    StdMat *pine = material("Pine", WriteSolidImage("pine.png", 2, 2, 0x80A040), halfPath);
+    const std::string wood = WriteSolidImage("wood.png", 2, 2, 0x806040);
+    StdMat *first = material("First", wood, holes);
+    StdMat *second = material("Second", wood, halfPath);
+    int n = 0;
+    for (StdMat *m : {oak, pine, first, second}) scene.AddMesh("Mesh" + std::to_string(n++)).WithMaterial(m);
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(utility.GetTextureCount(), 5);
+    EXPECT_STREQ(utility.GetTextureRecord(4)->fileName, "wood.png") << "the diffuse map comes last";
+
+    auto keyedOf = [&](const char *name) -> Texture * {
+        for (int i = 0; i < utility.GetMaterialCount(); ++i) {
+            MaterialRecord *record = utility.GetMaterialRecordAt(i);
+            if (std::string(record->name) == name && record->engineMaterial != nullptr) {
+                return record->engineMaterial->slots[1].texture;
+            }
+        }
+        return nullptr;
+    };
+    Texture *firstKeyed = keyedOf("First");
+    Texture *secondKeyed = keyedOf("Second");
+    ASSERT_NE(firstKeyed, nullptr);
+    ASSERT_NE(secondKeyed, nullptr);
+    EXPECT_NE(firstKeyed, secondKeyed);
+    // All holes: every texel keyed; half: every other one.
+    EXPECT_EQ(firstKeyed->pixels[1], 0x80000000u);
+    EXPECT_EQ(secondKeyed->pixels[0], 0x806040u);
+    EXPECT_EQ(secondKeyed->pixels[1], 0x80000000u);
+}
+
+}  // namespace
+}  // namespace driver_test
+
+namespace driver_test {
+namespace {
+
+// A used material whose texture file is missing says so in its log, the text cut to the entry's room
+// when the file name is long.
+TEST_F(PreviewBuildTest, AMissingTextureFileIsNotedInTheMaterialsLog) {
+    const std::string longName = std::string(240, 'w') + ".png";
+    StdMat *gone = scene.AddStandardMaterial("Gone");
+    gone->SetSubTexmap(ID_DI, scene.AddBitmap(Win32Path("gone.png")));
+    StdMat *far = scene.AddStandardMaterial("Far");
+    // A short drive keeps the whole long name within the path routines' 255 characters.
+    kiro::testing::MapDrive('D', Folder().string());
+    far->SetSubTexmap(ID_DI, scene.AddBitmap("D:\\" + longName));
+    StdMat *here = scene.AddStandardMaterial("Here");
+    here->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage("here.png", 2, 2, 0x102030)));
+    scene.AddMesh("A").WithMaterial(gone);
+    scene.AddMesh("B").WithMaterial(far);
+    scene.AddMesh("C").WithMaterial(here);
+    ASSERT_EQ(BuildPreview(), 1);
+
+    auto log = [&](const char *name) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < utility.GetMaterialCount(); ++i) {
+            const MaterialRecord *record = utility.GetMaterialRecordAt(i);
+            if (std::string(record->name) != name) continue;
+            for (int32_t k = 0; k < record->log.count; ++k) texts.emplace_back(static_cast<LogEntry *>(record->log.items[k])->text);
+        }
+        return texts;
+    };
+    EXPECT_EQ(log("Gone"), std::vector<std::string>{"The texture gone.png has not been found on the hard drive."});
+    const std::vector<std::string> farLog = log("Far");
+    ASSERT_EQ(farLog.size(), 1u);
+    EXPECT_EQ(farLog[0], ("The texture " + longName).substr(0, LOG_TEXT_LENGTH));
+    EXPECT_TRUE(log("Here").empty());
 }
 
 }  // namespace

@@ -112,3 +112,22 @@ TEST(KirocheckProgram, HelpPrintsTheUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program checks files whole: a bone whose skeleton has no root in the file is a violation
+// (status 1), though its frame is sound.
+TEST(KirocheckProgram, WholeFileRulesFailTheRun) {
+    FileBuilder motion;
+    motion.Tag("MOT").U32(0x01004000).U32(1).U32(30);
+    motion.Tag("BON").U32(20 + 28 + 2).U32(0).U16(1).U16(0).U32(0);
+    for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) motion.F32(v);
+    motion.Name("X");
+    const std::string path = WriteFile("orphan.act", motion.bytes);
+    const ProgramRun run = RunKirocheck(Quoted(path));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("offset 16 (0x10): the BON chunk at 16 comes before any root bone"), std::string::npos)
+        << run.output;
+}
+
+}  // namespace

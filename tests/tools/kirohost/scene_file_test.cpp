@@ -45,6 +45,7 @@ const char kGoodScene[] = R"({
   "ticks_per_frame": 160,
   "range": [-160, 3200],
   "ambient": [0.25, 0.5, 1],
+  "background": [0, 0.1, 0.2],
   "materials": [
     {"name": "Wood", "diffuse": [1, 0.5, 0], "maps": {"diffuse": "maps/wood grain.png", "opacity": "/abs/mask.png"}},
     {"name": "Sides", "type": "multi", "slots": ["Wood", null]}
@@ -77,6 +78,10 @@ TEST(SceneFile, BuildsEveryKindOfNodeWithItsFields) {
     EXPECT_EQ(summary.materials, 2);
     EXPECT_EQ(summary.maps, 2);
     ExpectNear(summary.ambient, Point3(0.25f, 0.5f, 1.0f));
+    // The exporter reads the colours from the host, at time 0.
+    Interval colourValid = FOREVER;
+    ExpectNear(scene.Host().GetAmbient(0, colourValid), Point3(0.25f, 0.5f, 1.0f));
+    ExpectNear(scene.Host().GetBackGround(0, colourValid), Point3(0.0f, 0.1f, 0.2f));
     EXPECT_EQ(scene.Host().GetAnimRange().Start(), -160);
     EXPECT_EQ(scene.Host().GetAnimRange().End(), 3200);
 

@@ -305,7 +305,6 @@ uint64_t WindowFrameCount();
 size_t LiveDeviceContextCount();
 // Device contexts, bitmaps and icons not released or deleted.
 size_t LiveGdiObjectCount();
-
 // ---- Tab controls, status bars, toolbars, painting ----
 
 // A user's click on tab index: TCN_SELCHANGING (a nonzero answer keeps the old tab), then TCN_SELCHANGE; a click

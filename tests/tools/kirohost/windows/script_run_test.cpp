@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 
 #define STB_IMAGE_STATIC
@@ -235,6 +236,40 @@ TEST_F(ScriptRunTest, SaveAnswersAreFilesOfTheOutputFolder) {
     EXPECT_EQ(ask(), "cancelled");
     ASSERT_EQ(kiro::testing::TranslatePath(kirohost::HostPathOf((folder / "scene.scn").string())),
               (folder / "scene.scn").string());
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's frames are the preview area of the exporter window's surface, (263, 38) and 512 by 384; a
+// window too small to hold it gives no frame and says why.
+TEST_F(ScriptRunTest, DesktopFramesAreThePreviewAreaOfTheWindowsSurface) {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 450, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    kiro::testing::FillWindowSurface(window, 0x000000);
+    HDC dc = GetDC(window);
+    SetPixel(dc, 263, 38, RGB(255, 0, 0));
+    SetPixel(dc, 263 + 511, 38 + 383, RGB(0, 0, 255));
+    SetPixel(dc, 262, 38, RGB(0, 255, 0));
+    ReleaseDC(window, dc);
+
+    kirohost::PreviewFrame frame;
+    std::string why;
+    ASSERT_TRUE(kirohost::DesktopFrameSource()(window, frame, why)) << why;
+    ASSERT_EQ(frame.width, 512);
+    ASSERT_EQ(frame.height, 384);
+    EXPECT_EQ(frame.pixels.front(), 0xFF0000u);
+    EXPECT_EQ(frame.pixels.back(), 0x0000FFu);
+    EXPECT_EQ(std::count(frame.pixels.begin(), frame.pixels.end(), 0u), 512 * 384 - 2);
+
+    HWND small = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr, nullptr,
+                                 nullptr);
+    EXPECT_FALSE(kirohost::DesktopFrameSource()(small, frame, why));
+    EXPECT_NE(why.find("does not hold the preview area"), std::string::npos) << why;
+    DestroyWindow(small);
+    DestroyWindow(window);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The name log (.Log) written beside a scene file: the names of its meshes, materials, lights and
+// cameras, numbered in the order of their chunks.
+#pragma once
+
+#include <cstdint>
+
+#include "engine_access.h"
+#include "files/output_file.h"
+
+// The records of the chunks written, per kind, in file order.
+struct NameLogLists {
+    List meshes;     // NodeRecord*
+    List materials;  // MaterialRecord*
+    List lights;     // NodeRecord*
+    List cameras;    // NodeRecord*
+};
+
+// Writes the sections that have at least one line (meshes, materials, lights, cameras) into the open
+// file: a heading, then "Index : n\tName : name\n" per record. Nothing at all when every list is empty.
+void WriteNameLog(OutputFile &file, const NameLogLists &lists);
+
+// Frees the lists' storage (not the records).
+void FreeNameLogLists(NameLogLists &lists);

@@ -1,0 +1,330 @@
+// The scene file: its 28-byte header typed from the layout, the chunks of a fixture scene in their
+// order as kirocheck reads them back, the .Log and .Txt companions, and what a cancelled or failed
+// export leaves behind.
+#include "driver_fixture.h"
+
+#include <control.h>
+#include <stdmat.h>
+
+#include "animation/synchro_track.h"
+#include "kirocheck/byte_reader.h"
+#include "kirocheck/file_frame.h"
+#include "ui/preferences.h"
+
+namespace driver_test {
+namespace {
+
+using kiro::testing::MessageBoxCalls;
+using kiro::testing::SaveFileCalls;
+using Bytes = std::vector<uint8_t>;
+
+class SceneFileTest : public DriverTest {
+protected:
+    // Meshes under meshes and dummies, a camera whose target hangs under the dummy, an omni light under
+    // a mesh, a bone chain, a material with a diffuse bitmap and a multi-material.
+    void BuildFixtureScene() {
+        StdMat *steel = scene.AddStandardMaterial("Steel");
+        steel->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage("steel.png", 4, 4, 0x808080)));
+        Mtl *multi = scene.AddMultiMaterial("Multi", {scene.AddMaterial("Red"), scene.AddMaterial("Green"),
+                                                      scene.AddMaterial("Blue")});
+        INode *box = scene.AddMesh("Box", 3, 1).WithMaterial(steel);
+        scene.AddMesh("Lid", 3, 3, {2, 0, 2}).Under(box).WithMaterial(multi);
+        INode *helper = scene.AddDummy("Helper");
+        scene.AddMesh("Held").Under(helper);
+        auto camera = scene.AddCamera("Cam");
+        helper->AttachChild(camera.TargetNode());
+        scene.AddLight("Lamp").Under(box);
+        INode *spine = scene.AddBoneHelper("Spine");
+        INode *neck = scene.AddBoneHelper("Neck").Under(spine).World(TransMatrix(Point3(0.0f, 0.0f, 10.0f)));
+        scene.AddMesh("Hat").Under(neck);
+    }
+
+    // The records of the given kinds in table order, by name.
+    std::vector<std::string> RecordNames(std::initializer_list<uint32_t> kinds) {
+        std::vector<std::string> names;
+        for (int i = 0; i < utility.GetNodeCount(); ++i) {
+            const NodeRecord *record = utility.GetNodeRecordAt(i);
+            for (uint32_t kind : kinds) {
+                if ((record->kindFlags & NODE_KIND_MASK) == kind) names.emplace_back(record->name);
+            }
+        }
+        return names;
+    }
+};
+
+// Header words as the layout gives them, little-endian.
+Bytes SceneHeader(uint32_t flags, uint32_t count, uint32_t synchro, uint32_t background, int32_t start, int32_t end) {
+    Bytes bytes;
+    for (uint32_t word : {0x014E4353u, flags, count, synchro, background, static_cast<uint32_t>(start),
+                          static_cast<uint32_t>(end)}) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    }
+    return bytes;
+}
+
+TEST_F(SceneFileTest, ASceneWithNothingTickedIsTheBareHeader) {
+    struct Case {
+        const char *name;
+        uint32_t preferences;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"texture names", 0, 0x01008000u | 0x400u},
+        {"inserted textures", PREF_INSERT_TEXTURES, 0x01008000u},
+        {"dithered names", PREF_DITHER_TEXTURES, 0x01008000u | 0x400u | 0x800u},
+        {"inserted and dithered", PREF_INSERT_TEXTURES | PREF_DITHER_TEXTURES, 0x01008000u | 0x800u},
+    };
+    scene.AddMesh("Box");
+    scene.Host().SetAnimRange(Interval(0, 100 * 160));
+    scene.Host().SetBackGround(0, Point3(1.0f, 0.5f, 0.25f));
+    ASSERT_EQ(BuildPreview(), 1);
+    Node("Box")->kindFlags &= ~NODE_EXPORT;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        utility.context.preferences = c.preferences;
+        ASSERT_EQ(SaveScene("empty.scn"), 1);
+        // 0.5 × 255 and 0.25 × 255 round to the even 128 and to 64.
+        EXPECT_EQ(ReadBytes("empty.scn"), SceneHeader(c.flags, 0, 0, 0xFF8040u, 0, 16000));
+        Check("empty.scn");
+    }
+    EXPECT_FALSE(Exists("empty.Log")) << "no logs without the preference";
+
+    // A range that does not run forwards is written as it stands.
+    scene.Host().SetAnimRange(Interval(16000, 4800));
+    utility.context.preferences = 0;
+    ASSERT_EQ(SaveScene("backwards.scn"), 1);
+    EXPECT_EQ(ReadBytes("backwards.scn"), SceneHeader(0x01008400u, 0, 0, 0xFF8040u, 16000, 4800));
+}
+
+TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
+    BuildFixtureScene();
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(SaveScene("fixture.scn"), 1);
+    const kirocheck::CheckResult result = Check("fixture.scn");
+    ASSERT_TRUE(result.ok);
+
+    // MAT*, BON*, then MSH and HLP in table order, CAM and LGT in table order, TEX*.
+    std::vector<std::string> expected;
+    int materials = 0;
+    for (int i = 0; i < utility.GetMaterialCount(); ++i) {
+        const uint32_t flags = utility.GetMaterialFlagsAt(i);
+        if ((flags & MAT_USED) && (flags & NODE_EXPORT)) ++materials;
+    }
+    EXPECT_EQ(materials, 3) << "Steel, and the two sub-materials the faces use";
+    expected.insert(expected.end(), materials, "MAT");
+    expected.insert(expected.end(), 2, "BON");
+    for (const std::string &name : RecordNames({NODE_MESH, NODE_DUMMY})) {
+        expected.push_back(Node(name.c_str())->kindFlags & NODE_MESH ? "MSH" : "HLP");
+    }
+    for (const std::string &name : RecordNames({NODE_CAMERA, NODE_LIGHT})) {
+        expected.push_back(Node(name.c_str())->kindFlags & NODE_CAMERA ? "CAM" : "LGT");
+    }
+    expected.push_back("TEX");
+    EXPECT_EQ(Tags(result), expected);
+
+    const kirocheck::Frame &frame = *result.frame;
+    EXPECT_EQ(frame.flags & 0x40EDu, 0x4000u | 0x1u | 0x4u | 0x8u | 0x20u | 0x40u | 0x80u);
+    EXPECT_EQ(frame.chunkCount, expected.size());
+    EXPECT_EQ(frame.scene.synchroWord, 0u);
+    // Links: Lid under Box, Held under Helper; the camera's target half names the dummy.
+    for (const kirocheck::Chunk &chunk : frame.chunks) {
+        if (chunk.tag == kirocheck::kTagCamera) {
+            EXPECT_EQ(chunk.object.link, (static_cast<uint32_t>(Node("Helper")->nodeIndex) << 16) | 0xFFFFu);
+        }
+        if (chunk.tag == kirocheck::kTagMesh && chunk.object.nodeIndex == Node("Lid")->nodeIndex) {
+            EXPECT_EQ(chunk.object.link, static_cast<uint32_t>(Node("Box")->nodeIndex));
+        }
+        if (chunk.tag == kirocheck::kTagMesh && chunk.object.nodeIndex == Node("Hat")->nodeIndex) {
+            EXPECT_EQ(chunk.object.link, 0x0000FFFFu) << "a bone is no parent in the file";
+        }
+    }
+    // The last save folder follows the chosen path; the dialog asked for a .scn.
+    const auto &save = SaveFileCalls().back();
+    EXPECT_EQ(kiro::testing::FilterParts(save.filter), (std::vector<std::string>{"Files scn", "*.scn"}));
+    EXPECT_EQ(save.defaultExtension, "scn");
+    EXPECT_EQ(std::string(utility.context.lastSaveFolder), Win32Path(""));
+}
+
+// A parent or target holder whose tick is removed writes no chunk, so nothing in the file links to it.
+TEST_F(SceneFileTest, LinksToUntickedParentsAreCut) {
+    BuildFixtureScene();
+    ASSERT_EQ(BuildPreview(), 1);
+    Node("Box")->kindFlags &= ~NODE_EXPORT;
+    Node("Helper")->kindFlags &= ~NODE_EXPORT;
+    ASSERT_EQ(SaveScene("unticked.scn"), 1);
+    const kirocheck::CheckResult result = Check("unticked.scn");
+    ASSERT_TRUE(result.ok) << result.message;
+    int linked = 0;
+    for (const kirocheck::Chunk &chunk : result.frame->chunks) {
+        const uint16_t index = chunk.object.nodeIndex;
+        // Meshes link in the low half; cameras and lights name their target's holder in the high half.
+        const bool placed = chunk.tag == kirocheck::kTagCamera || chunk.tag == kirocheck::kTagLight;
+        const bool child = chunk.tag == kirocheck::kTagMesh &&
+                           (index == Node("Lid")->nodeIndex || index == Node("Held")->nodeIndex);
+        if (placed || child) {
+            EXPECT_EQ(chunk.object.link, placed ? 0xFFFFFFFFu : 0x0000FFFFu) << "chunk of node " << index;
+            ++linked;
+        }
+    }
+    EXPECT_EQ(linked, 4);
+}
+
+TEST_F(SceneFileTest, TheDefaultNameIsTheHostFileNameUpToItsFirstDot) {
+    scene.Host().SetCurFilePath("C:\\scenes\\robot.v2.max");
+    std::snprintf(utility.context.lastSaveFolder, sizeof utility.context.lastSaveFolder, "%s", "C:\\exports\\");
+    ASSERT_EQ(BuildPreview(), 1);
+    kiro::testing::QueueSaveFileCancel();
+    EXPECT_EQ(utility.ExportScene(0), 0);
+    ASSERT_EQ(SaveFileCalls().size(), 1u);
+    EXPECT_EQ(SaveFileCalls()[0].defaultName, "robot");
+    EXPECT_EQ(SaveFileCalls()[0].initialDir, "C:\\exports\\");
+    // A cancel writes nothing and asks nothing more.
+    EXPECT_TRUE(MessageBoxCalls().empty());
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{});
+    EXPECT_EQ(std::string(utility.context.lastSaveFolder), "C:\\exports\\");
+}
+
+TEST_F(SceneFileTest, NameLogListsEachKindFromZeroInChunkOrder) {
+    StdMat *steel = scene.AddStandardMaterial("Steel");
+    StdMat *glass = scene.AddStandardMaterial("Glass");
+    INode *box = scene.AddMesh("Box").WithMaterial(steel);
+    scene.AddMesh("Lid").Under(box).WithMaterial(glass);
+    scene.AddMesh("Hidden one");
+    scene.AddLight("Lamp");
+    scene.AddCamera("Cam");
+    utility.context.preferences = PREF_LOGS;
+    ASSERT_EQ(BuildPreview(), 1);
+    Node("Hidden one")->kindFlags &= ~NODE_EXPORT;
+    ASSERT_EQ(SaveScene("logged.scn"), 1);
+    Check("logged.scn");
+    EXPECT_EQ(ReadText("logged.Log"),
+              "Mesh List\n---------\n"
+              "Index : 0\tName : Box\n"
+              "Index : 1\tName : Lid\n"
+              "\nMaterial List\n---------\n"
+              "Index : 0\tName : Steel\n"
+              "Index : 1\tName : Glass\n"
+              "\nLight List\n---------\n"
+              "Index : 0\tName : Lamp\n"
+              "\nCamera List\n---------\n"
+              "Index : 0\tName : Cam\n");
+    EXPECT_FALSE(Exists("logged.Txt")) << "no marker list without markers";
+}
+
+TEST_F(SceneFileTest, LogsOfAnEmptySceneAndOfLongNames) {
+    const std::string longName(255, 'N');
+    scene.AddMesh(longName);
+    utility.context.preferences = PREF_LOGS;
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(SaveScene("long.scn"), 1);
+    EXPECT_EQ(ReadText("long.Log"), "Mesh List\n---------\nIndex : 0\tName : " + longName + "\n");
+
+    Node(longName.c_str())->kindFlags &= ~NODE_EXPORT;
+    ASSERT_EQ(SaveScene("empty.scn"), 1);
+    EXPECT_TRUE(Exists("empty.Log"));
+    EXPECT_EQ(ReadText("empty.Log"), "");
+}
+
+TEST_F(SceneFileTest, SynchroTrackGivesTheBlockAndTheMarkerList) {
+    INode *synchro = scene.AddDummy("SYNCHRO");
+    auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
+    controller->SetKeyLayout(HostKeyLayout::BezierFloat);
+    for (const auto &[t, v] : std::vector<std::pair<TimeValue, float>>{{0, 1.0f}, {2400, 2.5f}, {4800, 3.0f}}) {
+        HostKey key;
+        key.time = t;
+        key.value[0] = v;
+        controller->AddKey(key);
+    }
+    synchro->SetVisController(controller);
+    scene.AddMesh("Box");
+    utility.context.preferences = PREF_LOGS;
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(SynchroMarkerCount(), 3);
+    ASSERT_EQ(SaveScene("synchro.scn"), 1);
+    const kirocheck::CheckResult result = Check("synchro.scn");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.frame->scene.synchroWord, 0x80000000u);
+    ASSERT_EQ(result.frame->synchroKeys.size(), 3u);
+    EXPECT_EQ(result.frame->synchroKeys[1].time, 2400);
+    EXPECT_EQ(Tags(result), std::vector<std::string>{"MSH"}) << "the block is no chunk";
+    EXPECT_EQ(result.frame->chunkCount, 1u);
+    EXPECT_EQ(ReadText("synchro.Txt"),
+              "Marker\tTimecode\tValue\t   Explanations\n"
+              "1\t0.0000\t\t1.0000\t=> \n"
+              "2\t0.5000\t\t2.5000\t=> \n"
+              "3\t1.0000\t\t3.0000\t=> \n");
+}
+
+// Of several synchro tracks the first with keys writes the one block; a later track without keys does
+// not clear the word that announces it.
+TEST_F(SceneFileTest, SeveralSynchroTracksWriteOneAnnouncedBlock) {
+    auto addSynchro = [&](const char *name, std::vector<std::pair<TimeValue, float>> keys) {
+        INode *node = scene.AddDummy(name);
+        auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
+        controller->SetKeyLayout(HostKeyLayout::BezierFloat);
+        for (const auto &[t, v] : keys) {
+            HostKey key;
+            key.time = t;
+            key.value[0] = v;
+            controller->AddKey(key);
+        }
+        node->SetVisController(controller);
+    };
+    addSynchro("SYNCHRO", {{0, 1.0f}, {800, 2.0f}});
+    addSynchro("Synchro", {});
+    ASSERT_EQ(BuildPreview(), 1);
+    std::vector<int32_t> keyCounts;  // in table order: the track with keys comes first
+    for (int i = 0; i < utility.GetNodeCount(); ++i) {
+        const NodeRecord *record = utility.GetNodeRecordAt(i);
+        if ((record->kindFlags & NODE_KIND_MASK) == NODE_SYNCHRO) keyCounts.push_back(record->synchroKeyCount);
+    }
+    ASSERT_EQ(keyCounts, (std::vector<int32_t>{2, 0}));
+    ASSERT_EQ(SaveScene("two.scn"), 1);
+    const kirocheck::CheckResult result = Check("two.scn");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.frame->scene.synchroWord, 0x80000000u);
+    EXPECT_EQ(result.frame->synchroKeys.size(), 2u);
+}
+
+TEST_F(SceneFileTest, AFailedWriteIsReportedAndLeavesTheEarlierFileWhole) {
+    scene.AddMesh("Box", 3, 1);
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(SaveScene("scene.scn"), 1);
+    const Bytes good = ReadBytes("scene.scn");
+    ASSERT_GT(good.size(), 28u);
+
+    // The disk fills up half-way through the header: the box says so, no wizard is offered.
+    kiro::testing::SetDiskSpaceLimit(20);
+    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
+    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("scene.scn") + " could not be written.", "KiRo");
+    EXPECT_EQ(utility.ExportScene(0), -1);
+    kiro::testing::SetDiskSpaceLimit(std::nullopt);
+    EXPECT_EQ(ReadBytes("scene.scn"), good);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.scn"}) << "no staged file is left";
+    ASSERT_EQ(MessageBoxCalls().size(), 2u);
+    EXPECT_EQ(MessageBoxCalls()[1].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+
+    // A folder that does not exist: nothing can be created.
+    kiro::testing::QueueSaveFileAnswer(Win32Path("missing\\scene.scn"));
+    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("missing\\scene.scn") + " could not be written.",
+                                         "KiRo");
+    EXPECT_EQ(utility.ExportScene(0), -1);
+    EXPECT_EQ(MessageBoxCalls().size(), 3u);
+}
+
+TEST_F(SceneFileTest, ACompanionThatCannotBeWrittenIsReportedAndTheSceneStands) {
+    scene.AddMesh("Box");
+    utility.context.preferences = PREF_LOGS;
+    ASSERT_EQ(BuildPreview(), 1);
+    // A folder where the log would go: the log cannot be made.
+    std::filesystem::create_directories(Folder() / "scene.Log");
+    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
+    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("scene.Log") + " could not be written.", "KiRo");
+    kiro::testing::QueueMessageBoxAnswer(IDNO, "Would you like to run the Kiro publish wizard ?", "KiRo");
+    EXPECT_EQ(utility.ExportScene(0), 1);
+    Check("scene.scn");
+    EXPECT_TRUE(std::filesystem::is_directory(Folder() / "scene.Log"));
+}
+
+}  // namespace
+}  // namespace driver_test
