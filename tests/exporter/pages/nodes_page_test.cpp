@@ -239,3 +239,42 @@ Lights
 
 }  // namespace
 }  // namespace pages_test
+
+namespace pages_test {
+namespace {
+
+// The menus as shipped: the plug-in's own writers, the files read back.
+class NodesPageFilesTest : public PagesTest {
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        thePageFileWriters = DefaultPageFileWriters();
+        scene.AddMesh("Box", 4, 2);
+        scene.AddMesh("Lid", 3, 1);
+        ASSERT_EQ(BuildPreview(), 1);
+        ASSERT_NE(OpenPage(NodesPageDlgProc), nullptr);
+    }
+    uint32_t MeshChunkSize(const std::string &name) {
+        const kirocheck::CheckResult result = Check(name);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(Tags(result), std::vector<std::string>{"MSH"});
+        return result.ok && !result.frame->chunks.empty() ? result.frame->chunks[0].size : 0;
+    }
+};
+
+TEST_F(NodesPageFilesTest, SaveMeshWritesTheSecondMeshIntoTheFileChosenForTheFirst) {
+    kiro::testing::QueueSaveFileAnswer(Win32Path("shared.msh"));
+    kiro::testing::QueueMessageBoxAnswer(IDNO);  // the publish wizard is offered after each file
+    Menu(Item({"Meshes", "Box"}), ID_SAVE_MESH);
+    const uint32_t box = MeshChunkSize("shared.msh");
+    kiro::testing::QueueMessageBoxAnswer(IDNO);
+    Menu(Item({"Meshes", "Lid"}), ID_SAVE_MESH);
+    const uint32_t lid = MeshChunkSize("shared.msh");
+    EXPECT_EQ(SaveFileCalls().size(), 1u);
+    EXPECT_NE(box, 0u);
+    EXPECT_LT(lid, box) << "the file holds the smaller mesh now";
+    EXPECT_EQ(kiro::testing::MessageBoxCalls().size(), 2u);
+}
+
+}  // namespace
+}  // namespace pages_test
