@@ -74,7 +74,7 @@ void ShowPositionInfo(float x, float y, float z) {
     const char *formats[] = {"X: %s", "Y: %s", "Z: %s"};
     for (int part = 0; part < 3; ++part) {
         char number[64], text[96];
-        theExporterDialogServices.formatFloat(values[part], number, 2);
+        theExporterDialogServices.formatFloat(values[part], number, sizeof number, 2);
         std::snprintf(text, sizeof text, formats[part], number);
         SendMessageA(bar, SB_SETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
     }

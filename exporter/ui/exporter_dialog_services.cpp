@@ -1,16 +1,16 @@
-// The exporter window's services as the plug-in offers them: the live preview, the scene export and the drawing
-// calls of GDI. The number formatter and the shell's document opening are not part of the plug-in yet: until
-// they are, numbers are written with "%f" and the help file is not opened.
+// The exporter window's services as the plug-in offers them: the live preview, the scene export, the number
+// formatter, the shell and the drawing calls of GDI.
 #include "ui/exporter_dialog_services.h"
 
+#include <shellapi.h>
 #include <wingdi.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "plugin/export_context.h"
 #include "plugin/exporter_utility.h"
 #include "preview/live_preview.h"
+#include "ui/format_float.h"
 
 namespace {
 
@@ -19,12 +19,7 @@ void Frame(int materialMode, int bonesMode, uint32_t spinMask) { RenderPreviewFr
 void Playback(int command, int materialPreview) { ControlPlayback(command, materialPreview); }
 void Shape(int shape) { SetMaterialPreviewShape(shape); }
 int WriteScene(int mode) { return theExporterUtility.ExportScene(mode); }
-char *PlainNumber(double value, char *text, int decimals) {
-    (void)decimals;
-    std::snprintf(text, 64, "%f", value);
-    return text;
-}
-void NoDocument(HWND, const char *) {}
+void OpenWithShell(HWND owner, const char *path) { ShellExecuteA(owner, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL); }
 void HostRenderSize(int *width, int *height) {
     Interface *ip = theExporterUtility.GetHostInterface();
     *width = ip ? ip->GetRendWidth() : 640;
@@ -98,8 +93,8 @@ HBITMAP CreateMask(int width, int height, const uint8_t *bits) {
 
 ExporterDialogServices DefaultExporterDialogServices() {
     return ExporterDialogServices{Create,          Frame,        Playback,       ReleasePreview,    FramePreviewScene,
-                                  FramePreviewMesh, Shape,       ApplyMarkerMeshVisibility, WriteScene, PlainNumber,
-                                  NoDocument,      HostRenderSize, DrawBitmap,   DrawBitmapInWindow, ReadBitmap,
+                                  FramePreviewMesh, Shape,       ApplyMarkerMeshVisibility, WriteScene, FormatFloat,
+                                  OpenWithShell,   HostRenderSize, DrawBitmap,   DrawBitmapInWindow, ReadBitmap,
                                   WriteBitmap,     CreateMask};
 }
 

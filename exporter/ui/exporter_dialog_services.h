@@ -21,8 +21,8 @@ struct ExporterDialogServices {
     void (*applyMarkerMeshVisibility)();
     // The scene file, written in mode 0 (asks for a file name).
     int (*exportScene)(int mode);
-    // value with decimals digits after the point ("%f" when negative) into text; returns text.
-    char *(*formatFloat)(double value, char *text, int decimals);
+    // value with decimals digits after the point ("%f" when negative) into text of size bytes; returns text.
+    char *(*formatFloat)(double value, char *text, size_t size, int decimals);
     // Opens a document with the shell's default verb.
     void (*openDocument)(HWND owner, const char *path);
     // The host's render output size.

@@ -112,7 +112,7 @@ HTREEITEM ItemUnderCursor() {
 const char *PageNumber(double value, int decimals, int slot) {
     static char numbers[4][64];
     char *text = numbers[slot & 3];
-    return theExporterDialogServices.formatFloat(value, text, decimals);
+    return theExporterDialogServices.formatFloat(value, text, sizeof numbers[0], decimals);
 }
 
 int32_t RoundComponent(float value) { return kiro_round_to_int(value); }

@@ -220,9 +220,9 @@ TEST_F(ExporterDialogTest, TheStatusBarShowsPositionsAndThePolygonsInView) {
     scene().AddMesh("Box01");
     static std::vector<int> decimalsAsked;
     decimalsAsked.clear();
-    theExporterDialogServices.formatFloat = [](double value, char *text, int decimals) {
+    theExporterDialogServices.formatFloat = [](double value, char *text, size_t size, int decimals) {
         decimalsAsked.push_back(decimals);
-        std::snprintf(text, 64, "%.2f", value);
+        std::snprintf(text, size, "%.2f", value);
         return text;
     };
     Run([&](ModalDialog &dialog) {

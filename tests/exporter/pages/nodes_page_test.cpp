@@ -167,7 +167,7 @@ TEST_F(NodesPageTest, SelectionShowsThePositionOfWhatWasClicked) {
     Open();
     auto number = [](float value) {
         char text[64];
-        return std::string(Decimals(value, text, 2));
+        return std::string(Decimals(value, text, sizeof text, 2));
     };
     auto *box = static_cast<EngineMesh *>(Node("Box")->engineObject);
     auto *cam = static_cast<Camera *>(Node("Cam")->engineObject);

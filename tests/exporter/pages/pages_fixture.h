@@ -42,9 +42,9 @@ inline int32_t RecordMotion() {
     return 1;
 }
 
-// Numbers as "%.*f", so that the dumps show the decimals each line asks for.
-inline char *Decimals(double value, char *text, int decimals) {
-    std::snprintf(text, 64, "%.*f", decimals, value);
+// Numbers as "%.*f": what the read-outs are expected to show.
+inline char *Decimals(double value, char *text, size_t size, int decimals) {
+    std::snprintf(text, size, "%.*f", decimals, value);
     return text;
 }
 
@@ -58,7 +58,6 @@ protected:
         InitCommonControls();
         Saves().clear();
         thePageFileWriters = {RecordMesh, RecordSkinnedMesh, RecordMotion};
-        theExporterDialogServices.formatFloat = Decimals;
         host = CreateWindowExA(0, "STATIC", "Kiro", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr,
                                nullptr);
         ASSERT_NE(host, nullptr);
