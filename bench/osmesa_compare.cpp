@@ -1,7 +1,8 @@
 // This engine beside Mesa's software OpenGL (OSMesa, legacy fixed-function GL) on the same scenes, each
 // at 256 x 192, 512 x 384 and 1024 x 768 (the benchmark's argument is the width):
 //   lit:      10k Gouraud-lit triangles with a depth buffer (a turned grid)
-//   textured: a textured, lit sphere of 50k triangles, perspective-correct, with a depth buffer
+//   textured: a textured, lit sphere of 50k triangles, perspective-correct, with a depth buffer; the
+//             checker wraps on both sides (four times around, twice from pole to pole)
 //   blended:  1k large overlapping triangles blended by half (fill bound)
 // and a fill-bound reference in the same run: memset of the frame buffer and the plain flat span
 // filler over every row of the frame.
@@ -206,8 +207,10 @@ struct KiroScene {
         }
         mesh = ValidateMesh(mesh);
         if (kind == SceneKind::Textured) {
+            // Through the material's slot, which wraps a power-of-two texture as GL_REPEAT does (SetTexture
+            // binds it as a source, which clamps).
             checker = CreateCheckerTexture(256, 256, 8, 0xE0D040, 0x305090);
-            SetTexture(mesh, checker, 0);
+            SetMaterialTexture(&mesh->defaultMaterial, 0, checker, 0);
         }
         if (kind == SceneKind::Blended) {
             SetMeshCullMode(mesh, 0x08);
