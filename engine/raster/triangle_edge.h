@@ -91,24 +91,24 @@ bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, i
     return true;
 }
 
-// Builds the edge from corners[top] to corners[bottom]; the interpolants start at the edge's first
-// pixel centre (pre-stepped from the top corner along y, then x) and step with the edge. Only the
-// first Carried interpolants are set up: a right edge carries just those its span fillers read.
+// The integer part of the edge from t to b (SetupEdgeSteps); an edge with no row to walk gets only y
+// and height, everything else 0.
+template <int N>
+void SetupEdgeColumns(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const TriangleCorner<N> &b) {
+    if (SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
+    const int32_t y = edge.y, height = edge.height;
+    edge = TriangleEdge<N>{};
+    edge.y = y;
+    edge.height = height;
+}
+
+// The interpolants of an edge whose integer part is set, from its top corner t: they start at the edge's
+// first pixel centre (pre-stepped from t along y, then x) and step with the edge. Only the first Carried
+// are set up, the others are 0; an edge with no row to walk keeps all of them 0.
 template <int Carried, int N>
-void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
-                               const PlaneGradients<N> &gradients) {
+void SetupEdgeValues(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const PlaneGradients<N> &gradients) {
     static_assert(Carried >= 0 && Carried <= N);
-    const TriangleCorner<N> &t = corners[top];
-    const TriangleCorner<N> &b = corners[bottom];
-    if (!SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) {
-        // Nothing to walk: y and height as set, everything else 0.
-        const int32_t y = edge.y, height = edge.height;
-        edge = TriangleEdge<N>{};
-        edge.y = y;
-        edge.height = height;
-        return;
-    }
-    // Every integer field is set; of the interpolants, those past Carried are 0.
+    if (edge.height <= 0) return;
     for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
     if constexpr (Carried > 0) {
         const float yPrestep = static_cast<float>(static_cast<int64_t>(edge.y) * 16 - t.y) / 16.0f;
@@ -122,6 +122,15 @@ void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t botto
             edge.stepExtra[i] = gradients.dX[i];
         }
     }
+}
+
+// Builds the edge from corners[top] to corners[bottom]: its integer part, then the first Carried
+// interpolants (a right edge carries just those its span fillers read).
+template <int Carried, int N>
+void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
+                               const PlaneGradients<N> &gradients) {
+    SetupEdgeColumns(edge, corners[top], corners[bottom]);
+    SetupEdgeValues<Carried>(edge, corners[top], gradients);
 }
 
 template <int N>
