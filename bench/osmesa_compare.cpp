@@ -12,6 +12,8 @@
 // pixels its frame covered ("covered"), which shows that both sides draw the same picture size.
 //   osmesa_compare --hash   prints the hash of this engine's frame of every scene and size instead,
 //                           so that an optimisation can show it left every pixel as it was.
+//   osmesa_compare --draw <lit|textured|blended|opaque> <width> <frames>
+//                           only draws frames of this engine, for a profiler or instruction counter.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -275,18 +278,19 @@ BENCHMARK(Kiro_Textured)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg
 BENCHMARK(Kiro_Blended)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
 BENCHMARK(Kiro_Opaque)->Unit(benchmark::kMillisecond)->Arg(512)->Arg(1024);
 
+struct HashCase {
+    const char *name;
+    SceneKind kind;
+    uint32_t alphaMode;
+};
+const HashCase hashCases[] = {{"lit", SceneKind::Lit, 0},
+                              {"textured", SceneKind::Textured, 0},
+                              {"blended", SceneKind::Blended, AlphaModeBlend},
+                              {"opaque", SceneKind::Blended, AlphaModeNone}};
+
 // The frame hash of every scene and size, one line each: "<scene> <width>x<height> <hash>".
 int PrintFrameHashes() {
-    struct Case {
-        const char *name;
-        SceneKind kind;
-        uint32_t alphaMode;
-    };
-    const Case cases[] = {{"lit", SceneKind::Lit, 0},
-                          {"textured", SceneKind::Textured, 0},
-                          {"blended", SceneKind::Blended, AlphaModeBlend},
-                          {"opaque", SceneKind::Blended, AlphaModeNone}};
-    for (const Case &c : cases) {
+    for (const HashCase &c : hashCases) {
         for (const int32_t w : {256, 512, 1024}) {
             const int32_t h = w * 3 / 4;
             KiroScene kiro(c.kind, w, h, c.alphaMode);
@@ -297,6 +301,19 @@ int PrintFrameHashes() {
         }
     }
     return 0;
+}
+
+// Draws one scene's frame a given number of times, for a profiler or an instruction counter: the
+// difference between two counts of frames is the cost of the frames alone, without the scene's making.
+int DrawFrames(const char *name, int32_t width, int32_t frames) {
+    for (const HashCase &c : hashCases) {
+        if (std::strcmp(c.name, name) != 0) continue;
+        KiroScene kiro(c.kind, width, width * 3 / 4, c.alphaMode);
+        for (int32_t i = 0; i < frames; ++i) kiro.Frame();
+        return 0;
+    }
+    std::fprintf(stderr, "no scene %s\n", name);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -482,6 +499,7 @@ BENCHMARK(Fill_SpanFlatBlend)->Arg(512)->Arg(1024);
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "--hash") == 0) return PrintFrameHashes();
+    if (argc == 5 && std::strcmp(argv[1], "--draw") == 0) return DrawFrames(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
