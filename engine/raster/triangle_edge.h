@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include "core/fixed.h"
 
 // One corner as a set-up sees it: x and y in 28.4 fixed point and N float interpolants (1/z first
@@ -154,13 +157,25 @@ inline void StepTriangleEdgeCarrying(TriangleEdge<N> &edge) {
     edge.x += edge.xStep;
     edge.y += 1;
     edge.height -= 1;
-    for (int i = 0; i < Carried; ++i) edge.value[i] += edge.step[i];
     edge.errorTerm += edge.numerator;
     const uint32_t carry = edge.errorTerm >= edge.denominator ? 1u : 0u;
     const uint32_t carryMask = 0u - carry;
     edge.x += static_cast<int32_t>(carry);
     edge.errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(edge.denominator) & carryMask);
-    for (int i = 0; i < Carried; ++i) edge.value[i] = SelectStepped(edge.value[i], edge.stepExtra[i], carryMask);
+    // Four interpolants at a time in one register: the same single-precision additions lane by lane,
+    // and the same bitwise choice as SelectStepped.
+    constexpr int Vector = Carried / 4 * 4;
+    if constexpr (Vector > 0) {
+        const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(carryMask)));
+        for (int i = 0; i < Vector; i += 4) {
+            const __m128 v = _mm_add_ps(_mm_loadu_ps(&edge.value[i]), _mm_loadu_ps(&edge.step[i]));
+            const __m128 stepped = _mm_add_ps(v, _mm_loadu_ps(&edge.stepExtra[i]));
+            _mm_storeu_ps(&edge.value[i], _mm_or_ps(_mm_and_ps(mask, stepped), _mm_andnot_ps(mask, v)));
+        }
+    }
+    for (int i = Vector; i < Carried; ++i) {
+        edge.value[i] = SelectStepped(edge.value[i] + edge.step[i], edge.stepExtra[i], carryMask);
+    }
 }
 
 template <int N>
