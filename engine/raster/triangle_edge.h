@@ -75,7 +75,8 @@ inline int32_t CeilFixed28_4(int32_t v) {
 
 // The integer part of an edge from (tx, ty) to (bx, by). The products are formed in 64 bits so that
 // large (supersampled) targets cannot overflow them; inside the 32-bit range the results are the same.
-// Returns false for an edge of height 0, which gets only y and height.
+// Returns false for an edge of height 0, which gets only y and height. An edge of height 1 gets a slope
+// of 0: walkers step an edge only height times, so its slope moves it only past its last row.
 template <int N>
 bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, int32_t by) {
     edge.y = CeilFixed28_4(ty);
@@ -85,12 +86,19 @@ bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, i
     const int64_t dM = static_cast<int64_t>(bx) - tx;
     const int64_t denominator = dN * 16;
     const FloorQuotient start = FloorDivMod(dM * 16 * edge.y - dM * ty + dN * tx - 1 + denominator, denominator);
-    const FloorQuotient slope = FloorDivMod(dM * 16, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
+    edge.denominator = static_cast<int32_t>(denominator);
+    if (edge.height == 1) {
+        // An edge of one row is never stepped to a row it draws: the slope's division is left out, the
+        // slope taken as 0 (most edges of a small triangle are of one row).
+        edge.xStep = 0;
+        edge.numerator = 0;
+        return true;
+    }
+    const FloorQuotient slope = FloorDivMod(dM * 16, denominator);
     edge.xStep = static_cast<int32_t>(slope.quotient);
     edge.numerator = static_cast<int32_t>(slope.remainder);
-    edge.denominator = static_cast<int32_t>(denominator);
     return true;
 }
 
