@@ -23,6 +23,8 @@ int32_t Capped(int64_t count) {
 
 int32_t SynchroMarkerCount() { return Capped(g_markerCount); }
 
+void ClearSynchroMarkers() { g_markerCount = 0; }
+
 const SynchroMarker *GetSynchroMarker(int32_t index) {
     if (index < 0 || index >= SynchroMarkerCount()) return nullptr;
     return &g_markers[index];

@@ -23,6 +23,8 @@ struct SynchroMarker {
 int32_t SynchroMarkerCount();
 // Marker i (0-based), or null outside the count.
 const SynchroMarker *GetSynchroMarker(int32_t index);
+// Empties the marker table (the exporter window does as it opens, before the preview fills it).
+void ClearSynchroMarkers();
 
 extern const char kSynchroKeyNote[];
 

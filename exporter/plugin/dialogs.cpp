@@ -1,4 +1,4 @@
-// The rollup page, the About box and the exporter window's stand-in.
+// The rollup page and the About box.
 #include "plugin/dialogs.h"
 
 #include "plugin/exporter_utility.h"
@@ -53,21 +53,6 @@ INT_PTR CALLBACK AboutDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             return 1;
         }
         return 0;
-    default:
-        return 0;
-    }
-}
-
-INT_PTR CALLBACK ExporterPlaceholderDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
-    (void)lParam;
-    switch (message) {
-    case WM_INITDIALOG:
-        EndDialog(window, 1);
-        return 1;
-    case WM_DESTROY:
-        theExporterUtility.FreeAllRecords();
-        return 1;
     default:
         return 0;
     }

@@ -7,9 +7,5 @@
 INT_PTR CALLBACK RollupDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The About box (dialog 186).
 INT_PTR CALLBACK AboutDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The exporter window (dialog 118) as it stands until the preview is built: it ends itself as it opens
-// and frees the records when it is destroyed, as the full window does when it closes.
-INT_PTR CALLBACK ExporterPlaceholderDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 // The procedure "Run" opens dialog 118 with; a test may put its own in place.
 extern DLGPROC theExporterWindowProc;

@@ -6,8 +6,9 @@
 #include "plugin/plugin_entry.h"
 #include "plugin/resource.h"
 #include "scene/record_tables.h"
+#include "ui/exporter_dialog.h"
 
-DLGPROC theExporterWindowProc = ExporterPlaceholderDlgProc;
+DLGPROC theExporterWindowProc = ExporterDlgProc;
 
 // Every field starts zero; then the rotation of the decomposition is the identity.
 ExporterUtility::ExporterUtility()

@@ -3,6 +3,7 @@
 #include <kiro_dialog_template.h>
 
 #include "plugin/resource.h"
+#include "resources/exporter_dialog_template.h"
 #include "resources/preferences_dialog.h"
 
 namespace {
@@ -27,9 +28,8 @@ const DialogTemplate dialogs[] = {
     {IDD_ABOUT, DS_SETFONT | WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_STATICEDGE, 0, 0, 334, 98, nullptr, "MS Sans Serif", 8,
      aboutItems, sizeof aboutItems / sizeof aboutItems[0]},
     kPreferencesDialogTemplate,
-    // The exporter window, until its controls exist.
-    {IDD_EXPORTER, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 520, 340, "Kiro", "MS Sans Serif", 8,
-     nullptr, 0},
+    kExporterDialogTemplate,
+    kTreePageTemplate,
 };
 
 const StringTableEntry strings[] = {
@@ -50,11 +50,31 @@ void PaintAbout(uint32_t *pixels, int width, int height) {
 const BitmapResource bitmaps[] = {
     {IDB_ROLLUP_LOGO, 154, 72, 24, nullptr, PaintLogo},
     {IDB_ABOUT, 500, 159, 24, nullptr, PaintAbout},
+    // The exporter window's.
+    {IDB_SEEK_START, 24, 24, 8, nullptr, PaintSeekStartButton},
+    {IDB_SEEK_START_LIT, 24, 24, 8, nullptr, PaintSeekStartButtonLit},
+    {IDB_PLAY, 24, 24, 8, nullptr, PaintPlayButton},
+    {IDB_PLAY_LIT, 24, 24, 8, nullptr, PaintPlayButtonLit},
+    {IDB_PAUSE, 24, 24, 8, nullptr, PaintPauseButton},
+    {IDB_PAUSE_LIT, 24, 24, 8, nullptr, PaintPauseButtonLit},
+    {IDB_STOP, 24, 24, 8, nullptr, PaintStopButton},
+    {IDB_STOP_LIT, 24, 24, 8, nullptr, PaintStopButtonLit},
+    {IDB_SEEK_END, 24, 24, 8, nullptr, PaintSeekEndButton},
+    {IDB_SEEK_END_LIT, 24, 24, 8, nullptr, PaintSeekEndButtonLit},
+    {IDB_TOOLBAR, 600, 24, 8, nullptr, PaintToolbarImages},
+    {IDB_SLIDER_THUMB, 5, 13, 8, nullptr, PaintSliderThumb},
+    {IDB_SLIDER_CHANNEL, 512, 10, 8, nullptr, PaintSliderChannel},
+    {IDB_SLIDER_SPARE, 5, 8, 8, nullptr, PaintSliderThumb},
+    {IDB_PREVIEW_PLACEHOLDER, 512, 384, 8, nullptr, PaintPlaceholderImage},
+};
+
+const BitmapResource icons[] = {
+    {IDI_EXPORTER_SMALL, 16, 16, 8, nullptr, PaintExporterIcon},
 };
 
 const ModuleResources resources = {
     dialogs, sizeof dialogs / sizeof dialogs[0], strings, sizeof strings / sizeof strings[0],
-    bitmaps, sizeof bitmaps / sizeof bitmaps[0], nullptr, 0,
+    bitmaps, sizeof bitmaps / sizeof bitmaps[0], icons, sizeof icons / sizeof icons[0],
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The plain controls: buttons (push, check, radio, group, owner-drawn), statics with pictures, edit fields.
 #include <cstring>
 
+#include <wingdi.h>
+
 #include "desktop.h"
 
 using kiro::win32::Desktop;
@@ -34,6 +36,44 @@ void UncheckGroup(Desktop& desktop, Window& button) {
     }
 }
 
+// An owner-drawn button is drawn by its parent: WM_DRAWITEM with the button's state and whole client area.
+void DrawOwnerButton(Desktop& desktop, Window& button) {
+    if (!button.parent) return;
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_BUTTON;
+    draw.CtlID = static_cast<UINT>(button.id);
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = (button.pushed ? ODS_SELECTED : 0) | ((button.style & WS_DISABLED) ? ODS_DISABLED : 0) |
+                     (desktop.focus == button.handle ? ODS_FOCUS : 0);
+    draw.hwndItem = button.handle;
+    HWND handle = button.handle;
+    draw.hDC = GetDC(handle);  // the parent draws into the button's own surface
+    draw.rcItem = desktop.ClientRect(button);
+    desktop.Send(button.parent, WM_DRAWITEM, static_cast<WPARAM>(button.id), reinterpret_cast<LPARAM>(&draw));
+    ReleaseDC(handle, draw.hDC);
+}
+
+// The left button pressed on an owner-drawn button captures the mouse and draws it pressed; released over it, it
+// draws it raised again and clicks it.
+LRESULT PressOwnerButton(Desktop& desktop, Window& button, bool down) {
+    HWND handle = button.handle;
+    if (button.style & WS_DISABLED) return 0;
+    if (down) {
+        SetCapture(handle);
+        button.pushed = true;
+        DrawOwnerButton(desktop, button);
+        return 0;
+    }
+    bool wasPushed = button.pushed;
+    button.pushed = false;
+    if (desktop.capture == handle) ReleaseCapture();
+    Window* alive = desktop.FindWindow(handle);
+    if (!alive || !wasPushed) return 0;
+    DrawOwnerButton(desktop, *alive);
+    if ((alive = desktop.FindWindow(handle))) desktop.Command(*alive, BN_CLICKED);
+    return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -63,6 +103,13 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         window->image = reinterpret_cast<HANDLE>(lParam);
         return reinterpret_cast<LRESULT>(previous);
     }
+    case WM_PAINT:
+        if (ButtonType(*window) == BS_OWNERDRAW) DrawOwnerButton(desktop, *window);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        if (ButtonType(*window) == BS_OWNERDRAW) return PressOwnerButton(desktop, *window, message == WM_LBUTTONDOWN);
+        return DefWindowProcA(hWnd, message, wParam, lParam);
     case BM_CLICK: {
         if (window->style & WS_DISABLED) return 0;
         switch (ButtonType(*window)) {

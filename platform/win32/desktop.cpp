@@ -27,6 +27,9 @@ Desktop::Desktop() {
     classes.push_back({"#32770", CS_DBLCLKS | CS_SAVEBITS, DefDlgProcA, nullptr, false});
     classes.push_back({TRACKBAR_CLASSA, 0, TrackbarProc, nullptr, true});
     classes.push_back({WC_TREEVIEWA, CS_DBLCLKS, TreeViewProc, nullptr, true});
+    classes.push_back({WC_TABCONTROLA, CS_DBLCLKS, TabControlProc, nullptr, true});
+    classes.push_back({STATUSCLASSNAMEA, CS_DBLCLKS, StatusBarProc, nullptr, true});
+    classes.push_back({TOOLBARCLASSNAMEA, CS_DBLCLKS, ToolbarProc, nullptr, true});
     Reset();
 }
 

@@ -337,6 +337,26 @@ void PaintWindow(HWND handle) {
     desktop.Pump();
 }
 
+namespace {
+void PaintTree(HWND handle) {
+    Desktop& desktop = Desktop::Get();
+    Window* window = desktop.FindWindow(handle);
+    if (!window || !desktop.Visible(*window)) return;
+    desktop.Send(handle, WM_PAINT, 0, 0);
+    window = desktop.FindWindow(handle);
+    if (!window) return;
+    std::vector<HWND> children = window->children;
+    for (HWND child : children) PaintTree(child);
+}
+}  // namespace
+
+void PaintWindowTree(HWND handle) {
+    if (!Live(handle, "paint")) return;
+    Desktop::Get().Pump();
+    PaintTree(handle);
+    Desktop::Get().Pump();
+}
+
 std::vector<CustomDrawRecord> LastPaint(HWND control) {
     Window* window = Desktop::Get().FindWindow(control);
     return window ? window->lastPaint : std::vector<CustomDrawRecord>{};

@@ -1,6 +1,8 @@
 // The trackbar control: range, position, tics, selection, custom draw and the user's moves.
 #include <algorithm>
 
+#include <wingdi.h>
+
 #include "desktop.h"
 
 namespace kiro::win32 {
@@ -43,9 +45,18 @@ void Scroll(Desktop& desktop, Window& window, WORD code, LONG position) {
                  reinterpret_cast<LPARAM>(window.handle));
 }
 
+void PaintParts(Desktop& desktop, Window& window, HDC dc);
+
+// The parts are drawn through the trackbar's own device context, handed to the parent's custom draw.
 void Paint(Desktop& desktop, Window& window) {
     window.lastPaint.clear();
-    HDC dc = reinterpret_cast<HDC>(desktop.NewObjectHandle());
+    HWND handle = window.handle;
+    HDC dc = GetDC(handle);
+    PaintParts(desktop, window, dc);
+    ReleaseDC(handle, dc);
+}
+
+void PaintParts(Desktop& desktop, Window& window, HDC dc) {
     NMCUSTOMDRAW draw{};
     draw.dwDrawStage = CDDS_PREPAINT;
     draw.hdc = dc;

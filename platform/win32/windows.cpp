@@ -538,6 +538,8 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         slot = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(previous);
     }
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? window->smallIcon : window->bigIcon);
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_CONTEXTMENU:
         if (window->parent) return desktop.Send(window->parent, WM_CONTEXTMENU, wParam, lParam);

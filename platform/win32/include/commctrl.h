@@ -317,12 +317,169 @@ typedef struct tagNMTVCUSTOMDRAW {
 #define TVN_ITEMEXPANDED TVN_ITEMEXPANDEDA
 #define TVN_DELETEITEM TVN_DELETEITEMA
 
+/* ---- Tab control ("SysTabControl32") ----
+   Geometry of the stand-in: one row of tabs 20 pixels high along the top; TCM_ADJUSTRECT with FALSE turns a
+   window rectangle into its display area by moving the left, right and bottom edges in by 2 and the top edge
+   down by 24 (TRUE does the reverse). A user's click on a tab (the scripting surface's SelectTab) sends
+   TCN_SELCHANGING (a nonzero answer keeps the old tab), changes the selection, then sends TCN_SELCHANGE;
+   TCM_SETCURSEL changes it without notifying. */
+#define WC_TABCONTROLA "SysTabControl32"
+#define WC_TABCONTROL WC_TABCONTROLA
+
+#define TCS_TABS 0x0000
+#define TCS_BUTTONS 0x0100
+#define TCS_FIXEDWIDTH 0x0400
+#define TCS_FOCUSNEVER 0x8000
+
+#define TCIF_TEXT 0x0001
+#define TCIF_IMAGE 0x0002
+#define TCIF_PARAM 0x0008
+#define TCIF_STATE 0x0010
+
+typedef struct tagTCITEMA {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} TCITEMA, *LPTCITEMA;
+typedef TCITEMA TCITEM;
+typedef TCITEMA TC_ITEM;
+
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_GETITEMA (TCM_FIRST + 5)
+#define TCM_SETITEMA (TCM_FIRST + 6)
+#define TCM_INSERTITEMA (TCM_FIRST + 7)
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCM_GETITEM TCM_GETITEMA
+#define TCM_SETITEM TCM_SETITEMA
+#define TCM_INSERTITEM TCM_INSERTITEMA
+
+#define TCN_FIRST (0U - 550U)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2)
+
+/* ---- Status bar ("msctls_statusbar32") ----
+   The bar lies along the bottom of its parent's client area, 20 pixels high and as wide as the parent, and
+   follows the parent's size. SB_SETPARTS takes up to 256 right edges (-1: the bar's right edge); texts of the
+   parts survive a change of the count where their part remains. In simple mode the bar shows one text of its
+   own (part 255) and the parts' texts are kept. SB_GETTEXT gives the length in the low word. */
+#define STATUSCLASSNAMEA "msctls_statusbar32"
+#define STATUSCLASSNAME STATUSCLASSNAMEA
+
+#define SBARS_SIZEGRIP 0x0100
+#define SBT_NOBORDERS 0x0100
+#define SBT_POPOUT 0x0200
+#define SBT_OWNERDRAW 0x1000
+#define SB_SIMPLEID 0x00ff
+
+#define SB_SETTEXTA (WM_USER + 1)
+#define SB_GETTEXTA (WM_USER + 2)
+#define SB_GETTEXTLENGTHA (WM_USER + 3)
+#define SB_SETPARTS (WM_USER + 4)
+#define SB_GETPARTS (WM_USER + 6)
+#define SB_GETRECT (WM_USER + 10)
+#define SB_SIMPLE (WM_USER + 9)
+#define SB_ISSIMPLE (WM_USER + 14)
+#define SB_SETTEXT SB_SETTEXTA
+#define SB_GETTEXT SB_GETTEXTA
+#define SB_GETTEXTLENGTH SB_GETTEXTLENGTHA
+
+/* ---- Toolbar ("ToolbarWindow32") ----
+   Buttons are laid out left to right from x 0, each as wide as the button size, a separator 8 pixels; TB_AUTOSIZE
+   places the bar at the top of its parent, as wide as the parent's client area and 4 pixels higher than a
+   button. A user's click on an enabled button (the scripting surface's ClickToolbarButton) toggles a TBSTYLE_CHECK
+   button, checks a TBSTYLE_CHECKGROUP button and unchecks the others of its group (the neighbouring check-group
+   buttons, bounded by separators and other buttons), then sends WM_COMMAND (the command id, BN_CLICKED, the bar)
+   to the parent. */
+#define TOOLBARCLASSNAMEA "ToolbarWindow32"
+#define TOOLBARCLASSNAME TOOLBARCLASSNAMEA
+
+#define TBSTYLE_BUTTON 0x0000
+#define TBSTYLE_SEP 0x0001
+#define TBSTYLE_CHECK 0x0002
+#define TBSTYLE_GROUP 0x0004
+#define TBSTYLE_CHECKGROUP (TBSTYLE_GROUP | TBSTYLE_CHECK)
+#define TBSTYLE_TOOLTIPS 0x0100
+#define TBSTYLE_WRAPABLE 0x0200
+#define TBSTYLE_ALTDRAG 0x0400
+#define TBSTYLE_FLAT 0x0800
+#define TBSTYLE_LIST 0x1000
+#define TBSTYLE_TRANSPARENT 0x8000
+#define CCS_TOP 0x0001
+#define CCS_NOMOVEY 0x0002
+#define CCS_BOTTOM 0x0003
+#define CCS_NORESIZE 0x0004
+#define CCS_NOPARENTALIGN 0x0008
+#define CCS_ADJUSTABLE 0x0020
+#define CCS_NODIVIDER 0x0040
+
+#define TBSTATE_CHECKED 0x01
+#define TBSTATE_PRESSED 0x02
+#define TBSTATE_ENABLED 0x04
+#define TBSTATE_HIDDEN 0x08
+#define TBSTATE_INDETERMINATE 0x10
+#define TBSTATE_WRAP 0x20
+
+typedef struct _TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[6]; /* 64-bit layout: the data word is pointer-aligned */
+    DWORD_PTR dwData;
+    INT_PTR iString;
+} TBBUTTON, *PTBBUTTON, *LPTBBUTTON;
+typedef const TBBUTTON *LPCTBBUTTON;
+
+typedef struct tagTBADDBITMAP {
+    HINSTANCE hInst;
+    UINT_PTR nID;
+} TBADDBITMAP, *LPTBADDBITMAP;
+
+#define TB_ENABLEBUTTON (WM_USER + 1)
+#define TB_CHECKBUTTON (WM_USER + 2)
+#define TB_PRESSBUTTON (WM_USER + 3)
+#define TB_HIDEBUTTON (WM_USER + 4)
+#define TB_ISBUTTONENABLED (WM_USER + 9)
+#define TB_ISBUTTONCHECKED (WM_USER + 10)
+#define TB_ISBUTTONPRESSED (WM_USER + 11)
+#define TB_ISBUTTONHIDDEN (WM_USER + 12)
+#define TB_SETSTATE (WM_USER + 17)
+#define TB_GETSTATE (WM_USER + 18)
+#define TB_ADDBITMAP (WM_USER + 19)
+#define TB_ADDBUTTONSA (WM_USER + 20)
+#define TB_DELETEBUTTON (WM_USER + 22)
+#define TB_GETBUTTON (WM_USER + 23)
+#define TB_BUTTONCOUNT (WM_USER + 24)
+#define TB_COMMANDTOINDEX (WM_USER + 25)
+#define TB_BUTTONSTRUCTSIZE (WM_USER + 30)
+#define TB_SETBUTTONSIZE (WM_USER + 31)
+#define TB_SETBITMAPSIZE (WM_USER + 32)
+#define TB_AUTOSIZE (WM_USER + 33)
+#define TB_GETITEMRECT (WM_USER + 29)
+#define TB_ADDBUTTONS TB_ADDBUTTONSA
+
 KIRO_WIN32_BEGIN_DECLS
 
 /* Registers the common control classes (all of them, whatever dwICC asks). */
 KIRO_WIN32_API void WINAPI InitCommonControls(void);
 /* FALSE when dwSize is not sizeof(INITCOMMONCONTROLSEX). */
 KIRO_WIN32_API BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX *picce);
+/* A toolbar child of hwnd with the buttons given, its images taken from bitmap wBMID of hBMInst (nBitmaps
+   images of dxBitmap by dyBitmap side by side) and buttons dxButton by dyButton (0: the bitmap size + 7 by 6);
+   NULL when the bitmap is absent or uStructSize is not sizeof(TBBUTTON). */
+KIRO_WIN32_API HWND WINAPI CreateToolbarEx(HWND hwnd, DWORD ws, UINT wID, int nBitmaps, HINSTANCE hBMInst,
+                                           UINT_PTR wBMID, LPCTBBUTTON lpButtons, int iNumButtons, int dxButton,
+                                           int dyButton, int dxBitmap, int dyBitmap, UINT uStructSize);
 
 KIRO_WIN32_END_DECLS
 

@@ -144,6 +144,11 @@ TEST_F(ModuleLoaderTest, RunRecordsTheSceneAndOpensTheExporterWindow) {
     HWND rollup = scene.Host().GetRollupPageRecord(0).hwnd;
     ASSERT_NE(rollup, nullptr);
 
+    // The exporter window runs until the user closes it.
+    kiro::testing::OnDialog(118, [](kiro::testing::ModalDialog &dialog) {
+        dialog.AdvanceTime(100);
+        dialog.Close();
+    });
     for (int run = 0; run < 2; ++run) {
         kiro::testing::ClickButton(kiro::testing::FindControl(rollup, 1005));
     }

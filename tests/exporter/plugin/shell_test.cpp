@@ -79,9 +79,10 @@ TEST_F(PluginTest, RunRecordsTheSceneIntoEmptyTablesEachTime) {
     CloseUtility();
 }
 
-TEST_F(PluginTest, TheExporterWindowStandInClosesAndFreesTheRecords) {
+TEST_F(PluginTest, TheExporterWindowClosesAndFreesTheRecords) {
     scene().AddMesh("Box01");
     HWND rollup = OpenUtility();
+    kiro::testing::OnDialog(IDD_EXPORTER, [](kiro::testing::ModalDialog &dialog) { dialog.Close(); });
     kiro::testing::ClickButton(kiro::testing::FindControl(rollup, IDC_RUN));
     EXPECT_EQ(kiro::testing::ModalDialogsRun(), std::vector<int>{IDD_EXPORTER});
     EXPECT_EQ(theExporterUtility.GetNodeCount(), 0);

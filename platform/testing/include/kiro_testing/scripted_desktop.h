@@ -305,6 +305,30 @@ uint64_t WindowFrameCount();
 size_t LiveDeviceContextCount();
 // Device contexts, bitmaps and icons not released or deleted.
 size_t LiveGdiObjectCount();
+// ---- Tab controls, status bars, toolbars, painting ----
+
+// A user's click on tab index: TCN_SELCHANGING (a nonzero answer keeps the old tab), then TCN_SELCHANGE; a click
+// on the current tab sends nothing. A missing tab or a hidden control is an error.
+void SelectTab(HWND tab, int index);
+// The tabs' texts, in order.
+std::vector<std::string> TabTexts(HWND tab);
+// The text of a status bar part (SB_SIMPLEID: the simple-mode text); empty when there is none.
+std::string StatusText(HWND bar, int part);
+
+struct ToolbarButtonInfo {
+    int command;
+    int image;
+    BYTE style;  // TBSTYLE_*
+    BYTE state;  // TBSTATE_*
+};
+// The toolbar's buttons and separators, in order.
+std::vector<ToolbarButtonInfo> ToolbarButtons(HWND toolbar);
+// A user's click on the button with this command id (see commctrl.h); a missing, disabled or hidden button is an
+// error.
+void ClickToolbarButton(HWND toolbar, int command);
+// A repaint of a window and of everything on it, as the system orders it: WM_PAINT to the window first, then
+// to each visible child (in creation order, each before its own children), so a child draws over its parent.
+void PaintWindowTree(HWND window);
 
 }  // namespace kiro::testing
 #pragma GCC visibility pop

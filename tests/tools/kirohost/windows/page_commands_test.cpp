@@ -28,6 +28,7 @@ HINSTANCE pages = nullptr;  // the test's module, holding the page template
 
 // The tab control: keeps its selection.
 LRESULT CALLBACK TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 0x1300 + 11) return tabSelection;  // TCM_GETCURSEL
     if (message == 0x1300 + 12) {  // TCM_SETCURSEL
         const int before = tabSelection;
         tabSelection = static_cast<int>(wParam);
@@ -65,6 +66,15 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
 INT_PTR CALLBACK PagedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
+        // The template's tab control gets the four tabs the exporter window gives it.
+        if (HWND own = GetDlgItem(window, 1080)) {
+            for (int i = 0; i < 4; ++i) {
+                TCITEMA item = {};
+                item.mask = TCIF_TEXT;
+                item.pszText = const_cast<char *>("page");
+                SendMessageA(own, TCM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            }
+        }
         HWND tabs = CreateWindowExA(0, "KiroTestTabs", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 400, window,
                                     reinterpret_cast<HMENU>(1080), nullptr, nullptr);
         CreateDialogParamA(pages, MAKEINTRESOURCEA(202), tabs, PageProc, 0);
@@ -73,8 +83,9 @@ INT_PTR CALLBACK PagedWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 2U)) ++seen.refusedChanges;
+        // The tabs the script reaches: the template's own tab control, or this test's where there is none.
         if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 1U))
-            seen.tabs.push_back(tabSelection);
+            seen.tabs.push_back(static_cast<int>(SendMessageA(header->hwndFrom, 0x1300 + 11, 0, 0)));
         return 0;
     }
     case WM_CLOSE: EndDialog(window, 0); return 1;

@@ -62,6 +62,21 @@ INT_PTR CALLBACK ToolbarWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return StayingWindowProc(window, message, wParam, lParam);
 }
 
+// The exporter window without the page tabs of its template, and without anything else it builds.
+INT_PTR CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        if (HWND tabs = GetDlgItem(window, 1080)) DestroyWindow(tabs);
+    }
+    return StayingWindowProc(window, message, wParam, lParam);
+}
+
+// The exporter window as a build without it had it: it ends as it opens.
+INT_PTR CALLBACK EndingWindowProc(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(window, 1);
+    if (message == WM_DESTROY) theExporterUtility.FreeAllRecords();
+    return message == WM_INITDIALOG || message == WM_DESTROY;
+}
+
 class ScriptRunTest : public PluginTest {
 protected:
     void SetUp() override {
@@ -171,7 +186,7 @@ TEST_F(ScriptRunTest, CommandsThatCannotBeDoneNameWhatIsMissing) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command);
-        theExporterWindowProc = StayingWindowProc;
+        theExporterWindowProc = BareWindowProc;
         const std::string script = std::string(c.exporterWindow ? "press Run\n" : "") + c.command + "\nticks 3\n";
         const ScriptOutcome outcome = RunText(script);
         EXPECT_FALSE(outcome.ok);
@@ -185,6 +200,7 @@ TEST_F(ScriptRunTest, CommandsThatCannotBeDoneNameWhatIsMissing) {
 
 // The exporter window as it stands on a build without it: it ends as it opens, and the script says so.
 TEST_F(ScriptRunTest, AWindowThatClosesAsItOpensIsNamed) {
+    theExporterWindowProc = EndingWindowProc;
     const ScriptOutcome outcome = RunText("press Run\npage Nodes\n");
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error,

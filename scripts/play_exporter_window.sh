@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Plays a fixture scene (a box moving over a floor) for two seconds through the real exporter window, headless,
+# and saves every frame the window shows as build/exporter_window/frame_NNNNNN.png (the Win32 stand-in's frame
+# saving, KIRO_FRAME_FOLDER). Usage: scripts/play_exporter_window.sh [host build 3..4] [every n-th frame]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+host="${1:-4}"
+every="${2:-1}"
+folder="$PWD/build/exporter_window"
+cmake --preset default > /dev/null
+cmake --build --preset default --target "kiro_exporter_dialog_host${host}_tests" -- -j3
+rm -rf "$folder"
+mkdir -p "$folder"
+KIRO_FRAME_FOLDER="$folder" KIRO_FRAME_EVERY="$every" \
+  "./build/default/tests/exporter/kiro_exporter_dialog_host${host}_tests" \
+  --gtest_filter='PlayTest.AFixtureScenePlaysForTwoSecondsInTheRealWindow'
+echo "frames in $folder: $(ls "$folder" | wc -l)"
