@@ -1,19 +1,28 @@
-// This engine beside Mesa's software OpenGL (OSMesa, legacy fixed-function GL) on the same scenes:
-//   lit:      10k Gouraud-lit triangles with a depth buffer (a turned grid), 512 x 384
-//   textured: a textured, lit sphere of 50k triangles, perspective-correct, with a depth buffer, 512 x 384
-//   blended:  1k large overlapping triangles blended by half (fill bound), 512 x 384 and 1024 x 768
+// This engine beside Mesa's software OpenGL (OSMesa, legacy fixed-function GL) on the same scenes, each
+// at 256 x 192, 512 x 384 and 1024 x 768 (the benchmark's argument is the width):
+//   lit:      10k Gouraud-lit triangles with a depth buffer (a turned grid)
+//   textured: a textured, lit sphere of 50k triangles, perspective-correct, with a depth buffer; the
+//             checker wraps on both sides (four times around, twice from pole to pole)
+//   blended:  1k large overlapping triangles blended by half (fill bound)
 // and a fill-bound reference in the same run: memset of the frame buffer and the plain flat span
 // filler over every row of the frame.
 // The Mesa driver is chosen by the environment before the first context is made (LP_NUM_THREADS=0 for
 // single-threaded llvmpipe, GALLIUM_DRIVER=softpipe), so each driver runs in its own process:
 // scripts/bench_compare.sh runs them all and prints the ratio table. Every benchmark reports the
 // pixels its frame covered ("covered"), which shows that both sides draw the same picture size.
+//   osmesa_compare --hash   prints the hash of this engine's frame of every scene and size instead,
+//                           so that an optimisation can show it left every pixel as it was.
+//   osmesa_compare --draw <lit|textured|blended|opaque> <width> <frames>
+//                           only draws frames of this engine, for a profiler or instruction counter.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -201,8 +210,10 @@ struct KiroScene {
         }
         mesh = ValidateMesh(mesh);
         if (kind == SceneKind::Textured) {
+            // Through the material's slot, which wraps a power-of-two texture as GL_REPEAT does (SetTexture
+            // binds it as a source, which clamps).
             checker = CreateCheckerTexture(256, 256, 8, 0xE0D040, 0x305090);
-            SetTexture(mesh, checker, 0);
+            SetMaterialTexture(&mesh->defaultMaterial, 0, checker, 0);
         }
         if (kind == SceneKind::Blended) {
             SetMeshCullMode(mesh, 0x08);
@@ -250,20 +261,60 @@ void RunKiro(benchmark::State &state, SceneKind kind, int32_t w, int32_t h, uint
     state.counters["triangles"] = static_cast<double>(SceneGeometry(kind).triangles.size() / 3);
 }
 
-void Kiro_Lit(benchmark::State &s) { RunKiro(s, SceneKind::Lit, 512, 384, 0); }
-void Kiro_Textured(benchmark::State &s) { RunKiro(s, SceneKind::Textured, 512, 384, 0); }
-void Kiro_Blended(benchmark::State &s) { RunKiro(s, SceneKind::Blended, 512, 384, AlphaModeBlend); }
-void Kiro_Blended1024(benchmark::State &s) { RunKiro(s, SceneKind::Blended, 1024, 768, AlphaModeBlend); }
-// The same overlapping triangles unblended: every covered pixel goes through the plain flat filler.
-void Kiro_Opaque(benchmark::State &s) { RunKiro(s, SceneKind::Blended, 512, 384, AlphaModeNone); }
-void Kiro_Opaque1024(benchmark::State &s) { RunKiro(s, SceneKind::Blended, 1024, 768, AlphaModeNone); }
+// The frame size of a benchmark: its argument is the width, the height three quarters of it.
+int32_t FrameWidth(const benchmark::State &s) { return static_cast<int32_t>(s.range(0)); }
+int32_t FrameHeight(const benchmark::State &s) { return static_cast<int32_t>(s.range(0) * 3 / 4); }
 
-BENCHMARK(Kiro_Lit)->Unit(benchmark::kMillisecond);
-BENCHMARK(Kiro_Textured)->Unit(benchmark::kMillisecond);
-BENCHMARK(Kiro_Blended)->Unit(benchmark::kMillisecond);
-BENCHMARK(Kiro_Blended1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(Kiro_Opaque)->Unit(benchmark::kMillisecond);
-BENCHMARK(Kiro_Opaque1024)->Unit(benchmark::kMillisecond);
+void Kiro_Lit(benchmark::State &s) { RunKiro(s, SceneKind::Lit, FrameWidth(s), FrameHeight(s), 0); }
+void Kiro_Textured(benchmark::State &s) { RunKiro(s, SceneKind::Textured, FrameWidth(s), FrameHeight(s), 0); }
+void Kiro_Blended(benchmark::State &s) {
+    RunKiro(s, SceneKind::Blended, FrameWidth(s), FrameHeight(s), AlphaModeBlend);
+}
+// The same overlapping triangles unblended: every covered pixel goes through the plain flat filler.
+void Kiro_Opaque(benchmark::State &s) { RunKiro(s, SceneKind::Blended, FrameWidth(s), FrameHeight(s), AlphaModeNone); }
+
+BENCHMARK(Kiro_Lit)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
+BENCHMARK(Kiro_Textured)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
+BENCHMARK(Kiro_Blended)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
+BENCHMARK(Kiro_Opaque)->Unit(benchmark::kMillisecond)->Arg(512)->Arg(1024);
+
+struct HashCase {
+    const char *name;
+    SceneKind kind;
+    uint32_t alphaMode;
+};
+const HashCase hashCases[] = {{"lit", SceneKind::Lit, 0},
+                              {"textured", SceneKind::Textured, 0},
+                              {"blended", SceneKind::Blended, AlphaModeBlend},
+                              {"opaque", SceneKind::Blended, AlphaModeNone}};
+
+// The frame hash of every scene and size, one line each: "<scene> <width>x<height> <hash>".
+int PrintFrameHashes() {
+    for (const HashCase &c : hashCases) {
+        for (const int32_t w : {256, 512, 1024}) {
+            const int32_t h = w * 3 / 4;
+            KiroScene kiro(c.kind, w, h, c.alphaMode);
+            kiro.Frame();
+            const size_t count = static_cast<size_t>(w) * h;
+            std::printf("%-8s %4dx%-4d %08" PRIx32 " covered %" PRId64 "\n", c.name, w, h, HashPixels(kiro.pixels, count),
+                        CountCovered(kiro.pixels, count, kClearColor));
+        }
+    }
+    return 0;
+}
+
+// Draws one scene's frame a given number of times, for a profiler or an instruction counter: the
+// difference between two counts of frames is the cost of the frames alone, without the scene's making.
+int DrawFrames(const char *name, int32_t width, int32_t frames) {
+    for (const HashCase &c : hashCases) {
+        if (std::strcmp(c.name, name) != 0) continue;
+        KiroScene kiro(c.kind, width, width * 3 / 4, c.alphaMode);
+        for (int32_t i = 0; i < frames; ++i) kiro.Frame();
+        return 0;
+    }
+    std::fprintf(stderr, "no scene %s\n", name);
+    return 1;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Mesa through OSMesa, fixed-function GL 1.x with vertex arrays.
@@ -379,15 +430,13 @@ void RunMesa(benchmark::State &state, SceneKind kind, int32_t w, int32_t h) {
     state.counters["triangles"] = static_cast<double>(SceneGeometry(kind).triangles.size() / 3);
 }
 
-void Mesa_Lit(benchmark::State &s) { RunMesa(s, SceneKind::Lit, 512, 384); }
-void Mesa_Textured(benchmark::State &s) { RunMesa(s, SceneKind::Textured, 512, 384); }
-void Mesa_Blended(benchmark::State &s) { RunMesa(s, SceneKind::Blended, 512, 384); }
-void Mesa_Blended1024(benchmark::State &s) { RunMesa(s, SceneKind::Blended, 1024, 768); }
+void Mesa_Lit(benchmark::State &s) { RunMesa(s, SceneKind::Lit, FrameWidth(s), FrameHeight(s)); }
+void Mesa_Textured(benchmark::State &s) { RunMesa(s, SceneKind::Textured, FrameWidth(s), FrameHeight(s)); }
+void Mesa_Blended(benchmark::State &s) { RunMesa(s, SceneKind::Blended, FrameWidth(s), FrameHeight(s)); }
 
-BENCHMARK(Mesa_Lit)->Unit(benchmark::kMillisecond);
-BENCHMARK(Mesa_Textured)->Unit(benchmark::kMillisecond);
-BENCHMARK(Mesa_Blended)->Unit(benchmark::kMillisecond);
-BENCHMARK(Mesa_Blended1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mesa_Lit)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
+BENCHMARK(Mesa_Textured)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
+BENCHMARK(Mesa_Blended)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(512)->Arg(1024);
 
 // ---------------------------------------------------------------------------------------------------
 // The fill-bound reference: nanoseconds per frame pixel (items are pixels).
@@ -447,3 +496,13 @@ BENCHMARK(Fill_SpanFlatNone)->Arg(512)->Arg(1024);
 BENCHMARK(Fill_SpanFlatBlend)->Arg(512)->Arg(1024);
 
 }  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--hash") == 0) return PrintFrameHashes();
+    if (argc == 5 && std::strcmp(argv[1], "--draw") == 0) return DrawFrames(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

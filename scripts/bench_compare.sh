@@ -5,11 +5,18 @@
 # configure time. Each Mesa driver runs in its own process because Mesa reads its driver choice once:
 # llvmpipe single-threaded (LP_NUM_THREADS=0) and softpipe (GALLIUM_DRIVER=softpipe).
 # Then the keyframer: a tick of 10,000 playing sequences (ns per channel) and a 10,000-key channel build.
+# Every program runs pinned to one CPU, KIRO_BENCH_CPU (default: the last one), so that both sides of a
+# ratio run on the same core and neither is moved between cores mid-run. KIRO_BENCH_SOFTPIPE=0 leaves
+# softpipe out (its column is then empty), KIRO_BENCH_KEYFRAMER=0 the keyframer. The frame hashes of
+# this engine's scenes close the output.
 # Not part of ctest or the CI: it takes a few minutes and its figures depend on the machine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
 reps=${2:-5}
+cpu=${KIRO_BENCH_CPU:-$(($(nproc) - 1))}
+softpipe=${KIRO_BENCH_SOFTPIPE:-1}
+keyframer=${KIRO_BENCH_KEYFRAMER:-1}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -19,17 +26,26 @@ fi
 cmake --build "$build" --target osmesa_compare keyframer_bench >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
 program=$build/bench/osmesa_compare
 common="--benchmark_min_time=0.2 --benchmark_format=json"
+pin="taskset -c $cpu"
 
 # The machine may be shared: the three runs alternate round by round and every ratio is the median of
 # the rounds' own ratios, so that a slow spell weighs on both sides of a ratio alike.
 # The keyframer's figures in the same run: ticks of 10,000 playing sequences and a 10,000-key build.
-"$build/bench/keyframer_bench" --benchmark_filter='/10000$|BuildTenThousand' --benchmark_repetitions="$reps" \
-  --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/keyframer.json"
+if [ "$keyframer" != 0 ]; then
+  $pin "$build/bench/keyframer_bench" --benchmark_filter='/10000$|BuildTenThousand' --benchmark_repetitions="$reps" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/keyframer.json"
+fi
 
 for round in $(seq 1 "$reps"); do
-  "$program" --benchmark_filter='^(Kiro_|Fill_)' $common >"$out/kiro.$round.json"
-  LP_NUM_THREADS=0 "$program" --benchmark_filter='^Mesa_' $common >"$out/llvmpipe.$round.json"
-  GALLIUM_DRIVER=softpipe "$program" --benchmark_filter='^Mesa_' $common >"$out/softpipe.$round.json"
+  $pin "$program" --benchmark_filter='^(Kiro_|Fill_)' $common >"$out/kiro.$round.json"
+  LP_NUM_THREADS=0 $pin "$program" --benchmark_filter='^Mesa_' $common >"$out/llvmpipe.$round.json"
+  if [ "$softpipe" != 0 ]; then
+    GALLIUM_DRIVER=softpipe $pin "$program" --benchmark_filter='^Mesa_' $common >"$out/softpipe.$round.json"
+  fi
 done
 
+echo "pinned to CPU $cpu"
 python3 "$root/scripts/bench_table.py" "$out" "$reps"
+echo
+echo "frame hashes (this engine):"
+$pin "$program" --hash | sed 's/^/  /'

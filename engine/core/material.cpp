@@ -105,7 +105,7 @@ KIRO_API void SetMaterialAlphaLevel(Material *material, int32_t level) {
 KIRO_API int32_t GetMaterialAlphaLevel(Material *material) { return material->alphaLevel; }
 
 KIRO_API void SetMaterialAlphaMode(Material *material, uint32_t mode) {
-    material->alphaMode = static_cast<uint16_t>(mode <= AlphaModeSub ? mode : AlphaModeNone);
+    material->alphaMode = static_cast<uint16_t>(mode <= AlphaModeSub ? mode : static_cast<uint32_t>(AlphaModeNone));
 }
 
 KIRO_API uint32_t GetMaterialAlphaMode(Material *material) { return material->alphaMode; }

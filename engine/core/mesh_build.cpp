@@ -9,12 +9,13 @@
 
 namespace {
 
-constexpr uint32_t kTriangleFlags = MeshRenderSolid | PolygonEdgeVisible01 | PolygonEdgeVisible12 |
-                                    PolygonEdgeVisible20 | MeshFlagAntialiasedWire | MeshShadeGouraud;  // 0x700E47
-constexpr uint32_t kQuadFirstFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible01);     // 0x700C47
-constexpr uint32_t kQuadSecondFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible20);    // 0x700647
-constexpr uint32_t kVertexDirty = MeshDirtyBox | MeshDirtyNormals | MeshDirtyGeometry;                  // 26
-constexpr uint32_t kPolygonDirty = MeshDirtyDegenerate | MeshDirtyNormals | MeshDirtyGeometry;          // 28
+constexpr uint32_t kTriangleFlags = uint32_t{MeshRenderSolid} | uint32_t{PolygonEdgeVisible01} |
+                                    uint32_t{PolygonEdgeVisible12} | uint32_t{PolygonEdgeVisible20} |
+                                    uint32_t{MeshFlagAntialiasedWire} | uint32_t{MeshShadeGouraud};   // 0x700E47
+constexpr uint32_t kQuadFirstFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible01);   // 0x700C47
+constexpr uint32_t kQuadSecondFlags = kTriangleFlags & ~static_cast<uint32_t>(PolygonEdgeVisible20);  // 0x700647
+constexpr uint32_t kVertexDirty = MeshDirtyBox | MeshDirtyNormals | MeshDirtyGeometry;                // 26
+constexpr uint32_t kPolygonDirty = MeshDirtyDegenerate | MeshDirtyNormals | MeshDirtyGeometry;        // 28
 
 bool IsVertexIndex(const Mesh *mesh, int32_t index) { return index >= 0 && index < mesh->vertexCount; }
 

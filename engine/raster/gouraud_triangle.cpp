@@ -50,6 +50,9 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     if (filler == nullptr || CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) return;
 
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+    TriangleEdges<N> edges;
+    SetupTriangleEdgeColumns(edges, order, corners);
+    if (!TriangleHasPixels(edges, order.middleOnRight())) return;
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
     for (int ch = 0; ch < 3; ++ch) {
         const int i = colour + ch;
@@ -58,8 +61,7 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     }
     if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
 
-    TriangleEdges<N> edges;
-    SetupTriangleEdges<0>(edges, order, corners, gradients);
+    SetupTriangleEdgeValues<0>(edges, order, corners, gradients);
     if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
         // The common filler is taken into the row loop, its constants read once.
         const GouraudSpanConstants constants = GouraudSpanConstants::FromRasterState(rs);

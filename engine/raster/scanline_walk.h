@@ -15,20 +15,70 @@ struct TriangleEdges {
     TriangleEdge<N> middleToBottom;
 };
 
-// The left edges carry all N interpolants, the right edges only the first RightCarried (the ones the
-// family's span fillers read from the right edge).
+// The integer parts of the three edges.
+template <int N>
+void SetupTriangleEdgeColumns(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners) {
+    SetupEdgeColumns(edges.topToBottom, corners[order.top], corners[order.bottom]);
+    SetupEdgeColumns(edges.topToMiddle, corners[order.top], corners[order.middle]);
+    SetupEdgeColumns(edges.middleToBottom, corners[order.middle], corners[order.bottom]);
+}
+
+// Whether the walk of edges whose integer parts are set would draw a pixel: false when every row's width
+// right.x - left.x is 0 or less. A set-up can then stop before its gradients, which such a triangle
+// (mostly a small or thin one) never reads. Follows the walk row by row and stops at the first pixel,
+// mostly on the first row.
+template <int N>
+bool TriangleHasPixels(const TriangleEdges<N> &edges, bool middleOnRight) {
+    struct Columns {
+        int32_t x, xStep, numerator, denominator, errorTerm;
+        explicit Columns(const TriangleEdge<N> &e)
+            : x(e.x), xStep(e.xStep), numerator(e.numerator), denominator(e.denominator), errorTerm(e.errorTerm) {}
+        void Step() {  // the integer part of StepTriangleEdgeCarrying
+            x += xStep;
+            errorTerm += numerator;
+            if (errorTerm >= denominator) {
+                x += 1;
+                errorTerm -= denominator;
+            }
+        }
+    };
+    Columns longEdge(edges.topToBottom);
+    Columns shortEdge(edges.topToMiddle);
+    for (int part = 0; part < 2; ++part) {
+        const int32_t rows = part == 0 ? edges.topToMiddle.height : edges.middleToBottom.height;
+        if (part == 1) shortEdge = Columns(edges.middleToBottom);
+        for (int32_t row = 0; row < rows; ++row) {
+            if (middleOnRight ? shortEdge.x > longEdge.x : longEdge.x > shortEdge.x) return true;
+            longEdge.Step();
+            shortEdge.Step();
+        }
+    }
+    return false;
+}
+
+// The interpolants of the three edges once SetupTriangleEdgeColumns has set their integer parts: the
+// left edges carry all N, the right edges only the first RightCarried (the ones the family's span
+// fillers read from the right edge).
+template <int RightCarried, int N>
+void SetupTriangleEdgeValues(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners,
+                             const PlaneGradients<N> &gradients) {
+    if (order.middleOnRight()) {
+        SetupEdgeValues<N>(edges.topToBottom, corners[order.top], gradients);
+        SetupEdgeValues<RightCarried>(edges.topToMiddle, corners[order.top], gradients);
+        SetupEdgeValues<RightCarried>(edges.middleToBottom, corners[order.middle], gradients);
+    } else {
+        SetupEdgeValues<RightCarried>(edges.topToBottom, corners[order.top], gradients);
+        SetupEdgeValues<N>(edges.topToMiddle, corners[order.top], gradients);
+        SetupEdgeValues<N>(edges.middleToBottom, corners[order.middle], gradients);
+    }
+}
+
+// Both parts at once, for set-ups that do not stop early.
 template <int RightCarried, int N>
 void SetupTriangleEdges(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners,
                         const PlaneGradients<N> &gradients) {
-    if (order.middleOnRight()) {
-        SetupTriangleEdgeCarrying<N>(edges.topToBottom, order.top, order.bottom, corners, gradients);
-        SetupTriangleEdgeCarrying<RightCarried>(edges.topToMiddle, order.top, order.middle, corners, gradients);
-        SetupTriangleEdgeCarrying<RightCarried>(edges.middleToBottom, order.middle, order.bottom, corners, gradients);
-    } else {
-        SetupTriangleEdgeCarrying<RightCarried>(edges.topToBottom, order.top, order.bottom, corners, gradients);
-        SetupTriangleEdgeCarrying<N>(edges.topToMiddle, order.top, order.middle, corners, gradients);
-        SetupTriangleEdgeCarrying<N>(edges.middleToBottom, order.middle, order.bottom, corners, gradients);
-    }
+    SetupTriangleEdgeColumns(edges, order, corners);
+    SetupTriangleEdgeValues<RightCarried>(edges, order, corners, gradients);
 }
 
 inline void AdvanceRasterRows(RasterState &rs, int64_t rows, bool depthTested) {
@@ -60,8 +110,16 @@ void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
             if (width > 0) span(*left, *right, width);
             rs.colorRow += colorPitch;
             if constexpr (DepthTested) rs.depthRow += depthPitch;
-            StepTriangleEdgeCarrying<N>(*left);
-            StepTriangleEdgeCarrying<RightCarried>(*right);
+            if (row + 1 < rows) {
+                StepTriangleEdgeCarrying<N>(*left);
+                StepTriangleEdgeCarrying<RightCarried>(*right);
+            } else if (part == 0) {
+                // The short edge ends here; only the long one goes on into the lower part. After the
+                // lower part's last row no edge is read again, so none is stepped (a small triangle's
+                // rows are few, and a step past them would be a good part of its walk).
+                if (middleOnRight) StepTriangleEdgeCarrying<N>(*left);
+                else StepTriangleEdgeCarrying<RightCarried>(*right);
+            }
         }
     }
 }

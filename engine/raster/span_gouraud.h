@@ -2,26 +2,27 @@
 // common member directly so that the row loop can take it in.
 #pragma once
 
+#include <emmintrin.h>
+
 #include "core/fixed.h"
 #include "raster/depth.h"
 #include "raster/raster_state.h"
 #include "raster/span_fillers.h"
 
 // What a Gouraud span reads of the raster state, taken once per triangle: held in locals, it stays in
-// registers across the pixel stores of the rows.
+// registers across the pixel stores of the rows. The colour lanes are blue, green, red and 0 (the byte
+// order of a pixel); the 16.16 accumulators of a span wrap in 32 bits lane by lane.
 struct GouraudSpanConstants {
-    uint32_t bias[3];
-    uint32_t step[3];
+    __m128i bias;  // rounding bias of each channel, lane 3 at 0
+    __m128i step;  // 16.16 step per pixel, lane 3 at 0
     int32_t blendFactor;
     int32_t depthStep;
 
     static GouraudSpanConstants FromRasterState(const RasterState &rs) {
-        return {{static_cast<uint32_t>(rs.channelBias[ChannelRed]), static_cast<uint32_t>(rs.channelBias[ChannelGreen]),
-                 static_cast<uint32_t>(rs.channelBias[ChannelBlue])},
-                {static_cast<uint32_t>(rs.channelStep[ChannelRed]), static_cast<uint32_t>(rs.channelStep[ChannelGreen]),
-                 static_cast<uint32_t>(rs.channelStep[ChannelBlue])},
-                rs.blendFactor,
-                rs.depthStep};
+        return {
+            _mm_setr_epi32(rs.channelBias[ChannelBlue], rs.channelBias[ChannelGreen], rs.channelBias[ChannelRed], 0),
+            _mm_setr_epi32(rs.channelStep[ChannelBlue], rs.channelStep[ChannelGreen], rs.channelStep[ChannelRed], 0),
+            rs.blendFactor, rs.depthStep};
     }
 };
 
@@ -31,29 +32,40 @@ template <BlendMode Mode, bool DepthTested>
                                                    const TriangleEdge<GouraudInterpolants<DepthTested>> *left,
                                                    int32_t width, TrueColorPixel *colorRow,
                                                    [[maybe_unused]] DepthBufferValue *depthRow) {
-    constexpr int colour = DepthTested ? 1 : 0;  // index of red among the edge's interpolants
-    // Unsigned accumulators: the channel is bits 16 to 23 whatever happens above them.
-    uint32_t red = static_cast<uint32_t>(kiro_round_to_int(left->value[colour] * 65536.0f)) + k.bias[0];
-    uint32_t green = static_cast<uint32_t>(kiro_round_to_int(left->value[colour + 1] * 65536.0f)) + k.bias[1];
-    uint32_t blue = static_cast<uint32_t>(kiro_round_to_int(left->value[colour + 2] * 65536.0f)) + k.bias[2];
+    // The edge's values to 16.16 (colours) and to the depth format in one multiply and one rounding
+    // conversion: lane by lane the same product and round-to-nearest as kiro_round_to_int of value x
+    // 65536 and DepthFromOneOverZ.
+    __m128 values;  // 1/z (0 without depth), red, green, blue
+    if constexpr (DepthTested) {
+        values = _mm_loadu_ps(&left->value[0]);
+    } else {
+        values = _mm_setr_ps(0.0f, left->value[0], left->value[1], left->value[2]);
+    }
+    const __m128i whole = _mm_cvtps_epi32(_mm_mul_ps(values, _mm_setr_ps(1073741824.0f, 65536.0f, 65536.0f, 65536.0f)));
+    // blue, green, red, then 0 in place of the depth (the bias lane 3 adds nothing to it: masked below).
+    const __m128i laneMask = _mm_setr_epi32(-1, -1, -1, 0);
+    __m128i colour = _mm_and_si128(_mm_add_epi32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(0, 1, 2, 3)), k.bias), laneMask);
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
     TrueColorPixel *pixel = colorRow + left->x;
     [[maybe_unused]] DepthBufferValue *depth = nullptr;
     [[maybe_unused]] DepthBufferValue z = 0;
     if constexpr (DepthTested) {
         depth = depthRow + left->x;
-        z = DepthFromOneOverZ(left->value[0]);
+        z = static_cast<DepthBufferValue>(_mm_cvtsi128_si32(whole));
     }
     for (int32_t i = 0; i < width; ++i) {
         bool draw = true;
         if constexpr (DepthTested) draw = DepthPasses(z, depth[i]);
         if (draw) {
-            const TrueColorPixel source = (red & 0xFF0000u) | ((green >> 8) & 0xFF00u) | ((blue >> 16) & 0xFFu);
+            // Bits 16 to 23 of each accumulator, packed back into 0x00RRGGBB (lane 3 gives the 0 byte).
+            const __m128i channels = _mm_and_si128(_mm_srli_epi32(colour, 16), byteMask);
+            const __m128i words = _mm_packs_epi32(channels, channels);
+            const TrueColorPixel source =
+                static_cast<TrueColorPixel>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
             pixel[i] = BlendPixel<Mode>(source, pixel[i], k.blendFactor);
             if constexpr (DepthTested && Mode == BlendMode::None) depth[i] = z;
         }
-        red += k.step[0];
-        green += k.step[1];
-        blue += k.step[2];
+        colour = _mm_add_epi32(colour, k.step);
         if constexpr (DepthTested) z = StepDepth(z, k.depthStep);
     }
 }

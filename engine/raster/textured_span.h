@@ -27,8 +27,8 @@ inline uint32_t ToTexelFixed(float texels, int32_t bias) {
 
 // Calls pixel(U, V) width times, left to right, with the 16.16 texel coordinates of each pixel.
 template <int N, class Pixel>
-inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width,
-                                Pixel &&pixel) {
+[[gnu::always_inline]] inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right,
+                                                       int32_t width, Pixel &&pixel) {
     const TexturedSpanConstants &c = theRasterState.texturedSpan;
     float wR = left.value[0] + c.dOneOverZdX16;
     float pR = left.value[1] + c.dUOverZdX16;
@@ -64,15 +64,16 @@ inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<
         uL = uR;
         vL = vR;
     }
-    // The last run ends on the exact values of the span's last pixel, one column left of right.
-    const float zR = 1.0f / (right.value[0] - c.dOneOverZdX);
-    const float uR = zR * (right.value[1] - c.dUOverZdX);
-    const float vR = zR * (right.value[2] - c.dVOverZdX);
+    // The last run ends on the exact values of the span's last pixel, one column left of right. A run
+    // of one pixel needs no end: its pixel is the run's start (most spans of a small triangle are).
     uint32_t u = ToTexelFixed(uL, c.uRounding);
     uint32_t v = ToTexelFixed(vL, c.vRounding);
     uint32_t du = 0;
     uint32_t dv = 0;
     if (rest > 1) {
+        const float zR = 1.0f / (right.value[0] - c.dOneOverZdX);
+        const float uR = zR * (right.value[1] - c.dUOverZdX);
+        const float vR = zR * (right.value[2] - c.dVOverZdX);
         // Truncating division, so the last pixel lands on its own coordinate.
         const float uDifference = uR - uL;
         const float vDifference = vR - vL;

@@ -79,6 +79,10 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
         }
     }
     if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) return;
+    const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+    TriangleEdges<N> edges;
+    SetupTriangleEdgeColumns(edges, order, corners);
+    if (!TriangleHasPixels(edges, order.middleOnRight())) return;
 
     bool wraps = false;
     if (textureSlot < 0 || textureSlot > 2 || !BindTextureTexels(&material->slots[textureSlot], wraps)) return;
@@ -93,11 +97,9 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     rs.pitchBytes = rs.pitchPixels * 4;
     if constexpr (DepthTested) rs.depthRow = viewport->depthBuffer;
 
-    const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     const PlaneGradients<N> gradients = ComputeAreaGradients(corners);
     StoreTexturedGradients(gradients, corners);
-    TriangleEdges<N> edges;
-    SetupTriangleEdges<TexturedRightInterpolants>(edges, order, corners, gradients);
+    SetupTriangleEdgeValues<TexturedRightInterpolants>(edges, order, corners, gradients);
     // The plain, unblended members are taken into the row loop; the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
     if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include "core/fixed.h"
 
 // One corner as a set-up sees it: x and y in 28.4 fixed point and N float interpolants (1/z first
@@ -72,7 +75,8 @@ inline int32_t CeilFixed28_4(int32_t v) {
 
 // The integer part of an edge from (tx, ty) to (bx, by). The products are formed in 64 bits so that
 // large (supersampled) targets cannot overflow them; inside the 32-bit range the results are the same.
-// Returns false for an edge of height 0, which gets only y and height.
+// Returns false for an edge of height 0, which gets only y and height. An edge of height 1 gets a slope
+// of 0: walkers step an edge only height times, so its slope moves it only past its last row.
 template <int N>
 bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, int32_t by) {
     edge.y = CeilFixed28_4(ty);
@@ -82,33 +86,40 @@ bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, i
     const int64_t dM = static_cast<int64_t>(bx) - tx;
     const int64_t denominator = dN * 16;
     const FloorQuotient start = FloorDivMod(dM * 16 * edge.y - dM * ty + dN * tx - 1 + denominator, denominator);
-    const FloorQuotient slope = FloorDivMod(dM * 16, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
+    edge.denominator = static_cast<int32_t>(denominator);
+    if (edge.height == 1) {
+        // An edge of one row is never stepped to a row it draws: the slope's division is left out, the
+        // slope taken as 0 (most edges of a small triangle are of one row).
+        edge.xStep = 0;
+        edge.numerator = 0;
+        return true;
+    }
+    const FloorQuotient slope = FloorDivMod(dM * 16, denominator);
     edge.xStep = static_cast<int32_t>(slope.quotient);
     edge.numerator = static_cast<int32_t>(slope.remainder);
-    edge.denominator = static_cast<int32_t>(denominator);
     return true;
 }
 
-// Builds the edge from corners[top] to corners[bottom]; the interpolants start at the edge's first
-// pixel centre (pre-stepped from the top corner along y, then x) and step with the edge. Only the
-// first Carried interpolants are set up: a right edge carries just those its span fillers read.
+// The integer part of the edge from t to b (SetupEdgeSteps); an edge with no row to walk gets only y
+// and height, everything else 0.
+template <int N>
+void SetupEdgeColumns(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const TriangleCorner<N> &b) {
+    if (SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
+    const int32_t y = edge.y, height = edge.height;
+    edge = TriangleEdge<N>{};
+    edge.y = y;
+    edge.height = height;
+}
+
+// The interpolants of an edge whose integer part is set, from its top corner t: they start at the edge's
+// first pixel centre (pre-stepped from t along y, then x) and step with the edge. Only the first Carried
+// are set up, the others are 0; an edge with no row to walk keeps all of them 0.
 template <int Carried, int N>
-void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
-                               const PlaneGradients<N> &gradients) {
+void SetupEdgeValues(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const PlaneGradients<N> &gradients) {
     static_assert(Carried >= 0 && Carried <= N);
-    const TriangleCorner<N> &t = corners[top];
-    const TriangleCorner<N> &b = corners[bottom];
-    if (!SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) {
-        // Nothing to walk: y and height as set, everything else 0.
-        const int32_t y = edge.y, height = edge.height;
-        edge = TriangleEdge<N>{};
-        edge.y = y;
-        edge.height = height;
-        return;
-    }
-    // Every integer field is set; of the interpolants, those past Carried are 0.
+    if (edge.height <= 0) return;
     for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
     if constexpr (Carried > 0) {
         const float yPrestep = static_cast<float>(static_cast<int64_t>(edge.y) * 16 - t.y) / 16.0f;
@@ -122,6 +133,15 @@ void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t botto
             edge.stepExtra[i] = gradients.dX[i];
         }
     }
+}
+
+// Builds the edge from corners[top] to corners[bottom]: its integer part, then the first Carried
+// interpolants (a right edge carries just those its span fillers read).
+template <int Carried, int N>
+void SetupTriangleEdgeCarrying(TriangleEdge<N> &edge, int32_t top, int32_t bottom, const TriangleCorner<N> *corners,
+                               const PlaneGradients<N> &gradients) {
+    SetupEdgeColumns(edge, corners[top], corners[bottom]);
+    SetupEdgeValues<Carried>(edge, corners[top], gradients);
 }
 
 template <int N>
@@ -145,13 +165,25 @@ inline void StepTriangleEdgeCarrying(TriangleEdge<N> &edge) {
     edge.x += edge.xStep;
     edge.y += 1;
     edge.height -= 1;
-    for (int i = 0; i < Carried; ++i) edge.value[i] += edge.step[i];
     edge.errorTerm += edge.numerator;
     const uint32_t carry = edge.errorTerm >= edge.denominator ? 1u : 0u;
     const uint32_t carryMask = 0u - carry;
     edge.x += static_cast<int32_t>(carry);
     edge.errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(edge.denominator) & carryMask);
-    for (int i = 0; i < Carried; ++i) edge.value[i] = SelectStepped(edge.value[i], edge.stepExtra[i], carryMask);
+    // Four interpolants at a time in one register: the same single-precision additions lane by lane,
+    // and the same bitwise choice as SelectStepped.
+    constexpr int Vector = Carried / 4 * 4;
+    if constexpr (Vector > 0) {
+        const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(carryMask)));
+        for (int i = 0; i < Vector; i += 4) {
+            const __m128 v = _mm_add_ps(_mm_loadu_ps(&edge.value[i]), _mm_loadu_ps(&edge.step[i]));
+            const __m128 stepped = _mm_add_ps(v, _mm_loadu_ps(&edge.stepExtra[i]));
+            _mm_storeu_ps(&edge.value[i], _mm_or_ps(_mm_and_ps(mask, stepped), _mm_andnot_ps(mask, v)));
+        }
+    }
+    for (int i = Vector; i < Carried; ++i) {
+        edge.value[i] = SelectStepped(edge.value[i] + edge.step[i], edge.stepExtra[i], carryMask);
+    }
 }
 
 template <int N>

@@ -561,9 +561,11 @@ std::optional<Script> ParseScript(const std::string &text, const std::string &na
 }
 
 std::string DefaultScriptText(int playTicks) {
-    return "# The main job: \"Run\" opens the exporter window, the preview plays while frames are saved, then the\n"
-           "# scene, one mesh, the skinned mesh and the bone motion are saved, and the window is closed.\n"
+    return "# The main job: \"Run\" opens the exporter window, \"Play\" starts the preview, which plays while frames\n"
+           "# are saved, then the scene, one mesh, the skinned mesh and the bone motion are saved, and the window is "
+           "closed.\n"
            "press Run\n"
+           "press IDC_PLAY\n"
            "frames frames 5\n"
            "ticks " +
            std::to_string(playTicks) +
