@@ -5,6 +5,7 @@
 #include "plugin/resource.h"
 #include "resources/exporter_dialog_template.h"
 #include "resources/preferences_dialog.h"
+#include "resources/position_info_template.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const DialogTemplate dialogs[] = {
     kPreferencesDialogTemplate,
     kExporterDialogTemplate,
     kTreePageTemplate,
+    kPositionInfoTemplate,
 };
 
 const StringTableEntry strings[] = {

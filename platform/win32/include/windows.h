@@ -956,6 +956,61 @@ KIRO_WIN32_API BOOL WINAPI DeleteObject(HGDIOBJ ho);
 /* Rounded a * b / c in 64-bit arithmetic; -1 when c is 0. */
 WINBASEAPI int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
+
+/* ---- user32: pop-up menus, system colours and stock objects ----
+   Menus are built entry by entry; TrackPopupMenu takes the user's choice from the scripting surface's queue
+   (kiro_testing/scripted_desktop.h). */
+#define MF_STRING 0x0000
+#define MF_ENABLED 0x0000
+#define MF_UNCHECKED 0x0000
+#define MF_BYCOMMAND 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_CHECKED 0x0008
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_LEFTALIGN 0x0000
+#define TPM_TOPALIGN 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+WINUSERAPI HMENU WINAPI CreatePopupMenu(void);
+WINUSERAPI BOOL WINAPI DestroyMenu(HMENU hMenu);
+/* Appends an entry: MF_STRING with its text (copied), or MF_SEPARATOR; MF_CHECKED and MF_GRAYED as given. */
+WINUSERAPI BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem);
+/* Sets or clears the tick of an entry; the previous MF_CHECKED state, or (DWORD)-1 when there is no such entry. */
+WINUSERAPI DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
+/* The number of entries; -1 for a menu that does not exist. */
+WINUSERAPI int WINAPI GetMenuItemCount(HMENU hMenu);
+/* Shows the menu at the screen point and takes the user's choice from the scripted queue. The chosen entry's
+   command reaches hWnd as WM_COMMAND (the id in the low word, 0 in the high word) before the call returns; with
+   TPM_RETURNCMD it is returned instead and nothing is sent. A dismissed menu returns 0. An empty menu is not
+   shown (FALSE, no answer taken); a menu shown without a queued answer is an error of the scripted desktop and
+   is dismissed. */
+WINUSERAPI BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
+                                      const RECT *prcRect);
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_BTNFACE 15
+/* The stand-in's fixed scheme: window white, text black, button face 0xC0C0C0 (COLORREF values). */
+WINUSERAPI DWORD WINAPI GetSysColor(int nIndex);
+#define WHITE_BRUSH 0
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+/* One handle per stock object, the same for every call and never freed; NULL for an unknown index. */
+KIRO_WIN32_API HGDIOBJ WINAPI GetStockObject(int i);
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+/* With a NULL instance, the system's cursor (IDC_ARROW and the others); otherwise as LoadIconA. */
+WINUSERAPI HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+#define AppendMenu AppendMenuA
+#define LoadCursor LoadCursorA
 KIRO_WIN32_END_DECLS
 
 /* The unsuffixed names the plug-in's code uses. */

@@ -16,6 +16,7 @@
 #include "plugin/exporter_utility.h"
 #include "plugin/plugin_fixture.h"
 #include "plugin/resource.h"
+#include "preview/frame_buffer.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/preferences.h"
@@ -166,6 +167,13 @@ inline void FakeReleasePreview() {
     DeleteWholeScene(context.mainScene);
     DeleteWholeScene(context.bonesScene);
     DeleteViewport(context.mainViewport);
+    // The Render Preview window makes its render target through the real preview.
+    if (context.renderViewport) DeleteViewport(context.renderViewport);
+    if (context.renderFrameBuffer) FreePreviewFrameBuffer(context.renderFrameBuffer);
+    if (context.currentFrameBuffer == context.renderFrameBuffer) context.currentFrameBuffer = nullptr;
+    context.renderViewport = nullptr;
+    context.renderFrameBuffer = nullptr;
+    context.renderTargetMade = 0;
     ReleaseEngine3D();
     context.ready = 0;
 }

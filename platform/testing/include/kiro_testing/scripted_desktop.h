@@ -330,5 +330,32 @@ void ClickToolbarButton(HWND toolbar, int command);
 // to each visible child (in creation order, each before its own children), so a child draws over its parent.
 void PaintWindowTree(HWND window);
 
+// ---- Pop-up menus ----
+
+struct MenuEntryInfo {
+    UINT id;
+    std::string text;  // empty for a separator
+    bool checked;
+    bool grayed;
+    bool separator;
+};
+struct PopupMenuCall {
+    HWND owner;
+    POINT at;  // screen point
+    UINT flags;
+    std::vector<MenuEntryInfo> entries;
+    UINT chosen;    // the command chosen, 0 when dismissed
+    bool expected;  // false: the queue was empty (an error was recorded)
+};
+// The next pop-up menu shown picks the entry with this command id; an id the menu lacks, or a greyed entry or a
+// separator, is an error and dismisses the menu.
+void QueuePopupMenuAnswer(UINT command);
+// The next pop-up menu shown is dismissed (the user clicks beside it).
+void QueuePopupMenuDismiss();
+// Every menu TrackPopupMenu showed, in order (empty menus are not shown and not recorded).
+const std::vector<PopupMenuCall>& PopupMenuCalls();
+// Menus created and not yet destroyed.
+size_t LiveMenuCount();
+
 }  // namespace kiro::testing
 #pragma GCC visibility pop
