@@ -8,6 +8,8 @@
 void OpenRenderPreview(int width, int height);
 // Closes the Render Preview window and gives the preview back to the exporter window; nothing when it is closed.
 void CloseRenderPreview();
+// Whether the Render Preview window is open (it may fail to open).
+bool RenderPreviewIsOpen();
 // Shows a 32-bit image of width by height pixels; nothing when pixels is null.
 void OpenTexturePreview(const uint32_t *pixels, int width, int height);
 // Closes the Texture Preview window.

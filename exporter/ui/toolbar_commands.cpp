@@ -92,6 +92,8 @@ void OpenRenderPreviewWindow(HWND dialog) {
     int width = 0, height = 0;
     theExporterDialogServices.renderOutputSize(&width, &height);
     OpenRenderPreview(width, height);
+    // A window that could not be made leaves the exporter window showing and steering its own preview.
+    if (!RenderPreviewIsOpen()) return;
     theExporterDialog.renderPreviewOpen = 1;
     if (theExporterDialog.placeholder)
         theExporterDialogServices.drawBitmapInWindow(dialog, 263, 38, theExporterDialog.placeholder);

@@ -116,6 +116,8 @@ void OpenRenderPreview(int width, int height) {
     if (context.renderFrameBuffer) context.currentFrameBuffer = context.renderFrameBuffer;
 }
 
+bool RenderPreviewIsOpen() { return theWindow != nullptr; }
+
 void CloseRenderPreview() {
     if (!theWindow) return;
     GiveFramesBack();

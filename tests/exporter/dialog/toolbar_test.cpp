@@ -211,6 +211,28 @@ TEST_F(ToolbarTest, RenderPreviewOpensOnceAndNeverOnTheMaterialsTab) {
     EXPECT_NO_DESKTOP_ERRORS();
 }
 
+// A Render Preview window that cannot be made (here its class refuses to create it) leaves the exporter
+// window with its own preview and its mouse.
+LRESULT CALLBACK RefusingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) return -1;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(ToolbarTest, ARenderPreviewThatCannotOpenLeavesTheWindowAsItWas) {
+    // The window's class is registered once per process and for good: ctest runs each test in a process of
+    // its own, where a refusing class of that name can be registered first.
+    WNDCLASSA refusing{};
+    refusing.lpfnWndProc = RefusingWindowProc;
+    refusing.lpszClassName = "RenderPreview";
+    if (RegisterClassA(&refusing) == 0) GTEST_SKIP() << "the Render Preview class is already registered here";
+    Run([&](ModalDialog &dialog) {
+        (void)dialog;
+        ClickToolbarButton(Toolbar(), ID_RENDER_PREVIEW);
+        EXPECT_EQ(theExporterDialog.renderPreviewOpen, 0);
+        EXPECT_TRUE(fake.windowDrawings.empty()) << "no placeholder over the preview area";
+    });
+}
+
 TEST_F(ToolbarTest, MaterialsToolbarShapesAndSpinsAreRememberedAcrossTabs) {
     Run([&](ModalDialog &dialog) {
         HWND tabs = dialog.Item(IDC_PAGES);
