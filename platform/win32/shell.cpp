@@ -2,6 +2,7 @@
 // it, by posix_spawn of the mapped program with the arguments split as a Windows program would split them.
 #include <shellapi.h>
 
+#include <cctype>
 #include <errno.h>
 #include <spawn.h>
 #include <strings.h>
@@ -91,7 +92,15 @@ INT_PTR Start(const std::string& program, const std::vector<std::string>& argume
               const std::optional<std::string>& directory, int* processId) {
     std::vector<std::string> vector;
     vector.push_back(program);
-    vector.insert(vector.end(), arguments.begin(), arguments.end());
+    // The program runs on this system: an argument naming a mapped drive path ("Z:\\scenes\\a.scn") is
+    // handed over as the file's own path here, any other argument as it was split.
+    for (const std::string& argument : arguments) {
+        const bool drivePath = argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) &&
+                               argument[1] == ':' && (argument[2] == '\\' || argument[2] == '/');
+        DWORD error = 0;
+        const auto posix = drivePath ? ToPosixPath(argument, &error) : std::nullopt;
+        vector.push_back(posix ? *posix : argument);
+    }
     std::vector<char*> argv;
     for (std::string& argument : vector) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "host_paths.h"
 #include "kiro_testing/host_scene.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "kiro_testing/scripted_shell.h"
 #include "kirocheck/check.h"
 #include "module_host.h"
 #include "options.h"
@@ -39,26 +41,24 @@ bool IsExportedFile(const fs::path &path) {
     return ext == ".scn" || ext == ".msh" || ext == ".skn" || ext == ".act";
 }
 
-// Starts the wizard on the file and waits until it is closed; no shell sees the path.
-bool StartWizard(const std::string &file, std::ostream &err) {
-#ifdef KIROHOST_WIZARD_PATH
-    const std::string program = KIROHOST_WIZARD_PATH;
-#else
-    const std::string program;
-#endif
-    if (program.empty() || !fs::exists(program)) {
-        err << "kirohost: the wizard is not built (no kirowizard in this build)\n";
-        return false;
+// Waits for the programs the plug-in started through the shell (the wizard) and names them; false when none
+// was started.
+bool WaitForStartedPrograms(std::ostream &out, std::ostream &err) {
+    bool started = false;
+    for (const kiro::testing::ShellExecuteCall &call : kiro::testing::ShellExecuteCalls()) {
+        if (call.processId <= 0) {
+            err << "kirohost: the plug-in asked the shell for " << call.file.value_or("(no file)")
+                << ", which started nothing (result " << call.result << ")\n";
+            continue;
+        }
+        started = true;
+        out << "started " << call.program;
+        for (const std::string &argument : call.arguments) out << " '" << argument << "'";
+        out << " (process " << call.processId << "); waiting until it is closed\n";
+        int status = 0;
+        waitpid(call.processId, &status, 0);
     }
-    std::vector<char *> argv = {const_cast<char *>(program.c_str()), const_cast<char *>(file.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        err << "kirohost: cannot start " << program << "\n";
-        return false;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return true;
+    return started;
 }
 
 // The progress line: one line on err, rewritten in place.
@@ -161,7 +161,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         std::ifstream in(options.scriptFile, std::ios::binary);
         scriptText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
-        scriptText = DefaultScriptText(options.playTicks.value_or(kDefaultPlayTicks));
+        scriptText = DefaultScriptText(options.playTicks.value_or(kDefaultPlayTicks), options.wizard);
     }
     std::string scriptError;
     const std::optional<Script> script = ParseScript(scriptText, scriptName, scriptError);
@@ -177,7 +177,13 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     const auto wizardFolder = HostPathFor(fs::path(KIROHOST_WIZARD_PATH).parent_path().string());
     if (wizardFolder && !kiro::testing::ReadRegistryValue(HKEY_CURRENT_USER, kPluginKey, "InstallPath"))
         kiro::testing::WriteRegistryString(HKEY_CURRENT_USER, kPluginKey, "InstallPath", *wizardFolder);
+    // The shell finds the installed wizard on the PATH, as an installer leaves it.
+    const std::string wizardDir = fs::path(KIROHOST_WIZARD_PATH).parent_path().string();
+    const char *path = std::getenv("PATH");
+    setenv("PATH", (wizardDir + (path && *path ? ":" + std::string(path) : std::string())).c_str(), 1);
 #endif
+    // Only when asked does the plug-in's "Yes" to the wizard start a real program.
+    kiro::testing::AllowProgramStarts(options.wizard);
 
     // The module outlives the scene, whose host window holds the module's rollup page.
     PluginModule module;
@@ -265,7 +271,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         if (!sceneFile) {
             err << "kirohost: no scene file was written, so the wizard is not started\n";
             ok = false;
-        } else if (!StartWizard(sceneFile->path, err)) {
+        } else if (!WaitForStartedPrograms(out, err)) {
+            err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
             ok = false;
         }
     }

@@ -190,8 +190,8 @@ struct CommandShape {
     int most;
 };
 const CommandShape kCommands[] = {
-    {"press", 1, 1},  {"page", 1, 1},  {"select", 1, -1}, {"menu", 1, 1},
-    {"answer", 1, 2}, {"ticks", 1, 1}, {"frames", 2, 2},  {"close", 0, 0},
+    {"press", 1, 1}, {"page", 1, 1},   {"select", 1, -1}, {"menu", 1, 1}, {"answer", 1, 2},
+    {"ticks", 1, 1}, {"frames", 2, 2}, {"close", 0, 0},   {"tick", 1, 1},
 };
 
 std::string CheckCommand(const ScriptCommand &c) {
@@ -333,6 +333,7 @@ private:
     std::string Execute(const ScriptCommand &c) {
         const std::string &name = c.words[0];
         if (name == "press") return Press(c.words[1]);
+        if (name == "tick") return Press(c.words[1], true);
         if (name == "page") return Page(c.words[1]);
         if (name == "select") return Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()));
         if (name == "menu") return Menu(c.words[1]);
@@ -347,7 +348,8 @@ private:
         return "unknown command";
     }
 
-    std::string Press(const std::string &word) {
+    // Clicks the button; with onlyToTick, a check box only when it is not ticked yet.
+    std::string Press(const std::string &word, bool onlyToTick = false) {
         HWND top = Top();
         if (!top) return "no window is open";
         int id = ControlIdByName(word);
@@ -379,6 +381,7 @@ private:
         const auto info = testing::WindowInfoOf(control);
         if (info && !info->enabled) return what + " is disabled";
         if (info && !info->visible) return what + " is hidden";
+        if (onlyToTick && SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED) return {};
         testing::ClickButton(control);
         return {};
     }
@@ -560,10 +563,13 @@ std::optional<Script> ParseScript(const std::string &text, const std::string &na
     return script;
 }
 
-std::string DefaultScriptText(int playTicks) {
-    return "# The main job: \"Run\" opens the exporter window, \"Play\" starts the preview, which plays while frames\n"
-           "# are saved, then the scene, one mesh, the skinned mesh and the bone motion are saved, and the window is "
-           "closed.\n"
+std::string DefaultScriptText(int playTicks, bool wizard) {
+    return "# The main job: the preferences ask for the logs, \"Run\" opens the exporter window, \"Play\" starts the\n"
+           "# preview, which plays while frames are saved, then the scene (with its logs), one mesh, the skinned\n"
+           "# mesh and the bone motion are saved, and the window is closed.\n"
+           "press IDC_PREFERENCES\n"
+           "tick \"Create a Name log\"\n"
+           "press IDC_PREF_OK\n"
            "press Run\n"
            "press IDC_PLAY\n"
            "frames frames 5\n"
@@ -571,7 +577,9 @@ std::string DefaultScriptText(int playTicks) {
            std::to_string(playTicks) +
            "\n"
            "answer save scene.scn\n"
-           "answer message IDNO\n"
+           "answer message " +
+           std::string(wizard ? "IDYES" : "IDNO") +
+           "\n"
            "press ID_SAVE_SCENE\n"
            "page Nodes\n"
            "select Meshes Box01\n"

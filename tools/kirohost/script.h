@@ -42,7 +42,8 @@ std::optional<Script> ParseScript(const std::string &text, const std::string &na
 
 // The main job: press "Run", play while saving frames, save the scene, one mesh, the skinned mesh and the
 // bone motion, close. Written against the exporter window's control identifiers.
-std::string DefaultScriptText(int playTicks);
+// With wizard, the offer to start the publish wizard on the scene file is answered Yes.
+std::string DefaultScriptText(int playTicks, bool wizard = false);
 
 // The control and menu identifiers a script may name, with their values; -1 when name is none of them.
 int ControlIdByName(const std::string &name);

@@ -123,7 +123,7 @@ TEST_F(ShellTest, AnAllowedStartRunsTheInstalledWizardWithTheSplitArguments) {
     AllowProgramStarts(true);
     // The Windows executable need not exist: the installed program stands for it.
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
-        nullptr, nullptr, "C:\\absent\\kirowizard.exe", "\"Z:\\my scenes\\a \\\"b\\\".scn\" $(id) ;x", nullptr, SW_SHOW));
+        nullptr, nullptr, "C:\\absent\\kirowizard.exe", "\"Z:\\my scenes\\a b.scn\" \"say \\\"hi\\\"\" $(id) ;x", nullptr, SW_SHOW));
     setenv("PATH", saved.c_str(), 1);
     ASSERT_GT(result, 32);
     const ShellExecuteCall &call = ShellExecuteCalls().back();
@@ -133,8 +133,10 @@ TEST_F(ShellTest, AnAllowedStartRunsTheInstalledWizardWithTheSplitArguments) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::ifstream in(bin + "/args.txt");
     const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // No shell saw the line: "$(id)" and ";x" arrive as plain arguments.
-    EXPECT_EQ(args, "[Z:\\my scenes\\a \"b\".scn][$(id)][;x]");
+    // No shell saw the line: "$(id)" and ";x" arrive as plain arguments; the mapped drive path arrives as the
+    // file's path on this system, and the call keeps what the Windows rules split.
+    EXPECT_EQ(args, "[/my scenes/a b.scn][say \"hi\"][$(id)][;x]");
+    EXPECT_EQ(call.arguments.front(), "Z:\\my scenes\\a b.scn");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,22 +96,29 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
     for (int host = 3; host <= 6; ++host) {
         SCOPED_TRACE(host);
         const std::string out = (folder / ("host " + std::to_string(host))).string();
-        const RunResult run = Start({"--host", std::to_string(host), "--out", out, "--ticks", "4"});
-        EXPECT_TRUE(run.status == kirohost::kExitDone || run.status == kirohost::kExitFailed) << run.err;
+        const RunResult run = Start({"--host", std::to_string(host), "--out", out, "--ticks", "10"});
+        EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
         EXPECT_NE(run.out.find("Kiro" + std::to_string(host) + ".so (version word " + versions[host - 3]),
                   std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << run.out;
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/checker.png"));
-        if (run.status == kirohost::kExitFailed) {
-            const bool named = run.err.find("dialog 118") != std::string::npos ||
-                               run.err.find("control") != std::string::npos ||
-                               run.err.find("kirocheck") != std::string::npos ||
-                               run.err.find("the page's tree") != std::string::npos;  // pages not filled yet
-            EXPECT_TRUE(named) << run.err;
-        } else {
-            EXPECT_EQ(run.out.find("kirocheck: offset"), std::string::npos) << run.out;
+        // The scene with both logs, one mesh, the skinned mesh and the bone motion, each passing kirocheck.
+        for (const char *name : {"scene.scn", "box.msh", "character.skn", "motion.act"}) {
+            EXPECT_NE(run.out.find(out + "/" + name + " ("), std::string::npos) << name << "\n" << run.out;
+            EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
         }
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/scene.Log"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/scene.Txt"));
+        const auto frames = std::distance(std::filesystem::directory_iterator(out + "/frames"), {});
+        EXPECT_EQ(frames, 2) << "10 ticks, every 5th saved";
+        EXPECT_EQ(run.out.find("kirocheck: offset"), std::string::npos) << run.out;
+        size_t ok = 0;
+        for (size_t at = run.out.find("kirocheck: ok"); at != std::string::npos;
+             at = run.out.find("kirocheck: ok", at + 1)) {
+            ++ok;
+        }
+        EXPECT_EQ(ok, 4u) << run.out;
 
         // The sample written beside the files is a scene file that builds the same scene.
         const RunResult again = Start(
