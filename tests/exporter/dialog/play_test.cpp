@@ -9,43 +9,13 @@
 #include <wingdi.h>
 
 #include "dialog_fixture.h"
+#include "scene_shapes.h"
 #include "ui/exporter_dialog_readouts.h"
 
 namespace dialog_test {
 namespace {
 
 using namespace kiro::testing;
-
-// A closed box of side 2 × half around the node's pivot, faces wound as the host winds them.
-void MakeBox(INode *node, float sx, float sy, float sz) {
-    Mesh &mesh = static_cast<TriObject *>(node->GetObjectRef())->mesh;
-    mesh.setNumVerts(8);
-    mesh.setNumFaces(12);
-    for (int i = 0; i < 8; ++i) mesh.setVert(i, Point3(i & 1 ? sx : -sx, i & 2 ? sy : -sy, i & 4 ? sz : -sz));
-    const int faces[12][3] = {{0, 2, 3}, {3, 1, 0}, {4, 5, 7}, {7, 6, 4}, {0, 1, 5}, {5, 4, 0},
-                              {1, 3, 7}, {7, 5, 1}, {3, 2, 6}, {6, 7, 3}, {2, 0, 4}, {4, 6, 2}};
-    for (int f = 0; f < 12; ++f) {
-        mesh.faces[f].setVerts(faces[f][0], faces[f][1], faces[f][2]);
-        mesh.faces[f].setSmGroup(1u << (f / 2));
-    }
-}
-
-// The box moves from left to right over two seconds.
-void MoveAcross(INode *node) {
-    node->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-    auto *position = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
-    position->SetKeyLayout(HostKeyLayout::LinearPoint3);
-    const float keys[][4] = {{0, -120, 0, 0}, {4800, 0, 0, 60}, {9600, 120, 0, 0}};
-    for (const auto &k : keys) {
-        HostKey key;
-        key.time = static_cast<TimeValue>(k[0]);
-        key.value[0] = k[1];
-        key.value[1] = k[2];
-        key.value[2] = k[3];
-        position->AddKey(key);
-    }
-    node->GetTMController()->SetPositionController(position);
-}
 
 class PlayTest : public ExporterDialogTest {
 protected:
@@ -59,11 +29,12 @@ TEST_F(PlayTest, AFixtureScenePlaysForTwoSecondsInTheRealWindow) {
     StdMat *red = scene().AddStandardMaterial("Red");
     red->SetDiffuse(Color(0.85f, 0.25f, 0.1f), 0);
     auto box = scene().AddMesh("Box", 8, 12).WithMaterial(red);
-    MakeBox(box, 40.0f, 40.0f, 40.0f);
-    MoveAcross(box);
+    scene_shapes::MakeBox(box, 40.0f, 40.0f, 40.0f);
+    // The box moves from left to right over two seconds.
+    scene_shapes::MoveLinearly(box, {{0, -120, 0, 0}, {4800, 0, 0, 60}, {9600, 120, 0, 0}});
     scene().Host().SetAnimRange(Interval(0, 9600));
     auto floor = scene().AddMesh("Floor", 8, 12).World(TransMatrix(Point3(0.0f, 0.0f, -60.0f)));
-    MakeBox(floor, 200.0f, 120.0f, 10.0f);
+    scene_shapes::MakeBox(floor, 200.0f, 120.0f, 10.0f);
     auto camera = scene().AddCamera("Camera", true).World(TransMatrix(Point3(60.0f, -520.0f, 260.0f)));
     camera.TargetNode()->SetNodeTM(0, TransMatrix(Point3(0.0f, 0.0f, 0.0f)));
     auto omni = scene().AddLight("Omni").World(TransMatrix(Point3(-300.0f, -400.0f, 300.0f)));

@@ -10,6 +10,7 @@
 #include "common/golden.h"
 #include "common/png_io.h"
 #include "preview_fixture.h"
+#include "scene_shapes.h"
 
 namespace host_scene_helpers {
 // Puts a camera's or light's target node at p.
@@ -20,37 +21,6 @@ namespace preview_test {
 namespace {
 
 float VirtualSeconds() { return static_cast<float>(kiro::testing::Now()) / 1000.0f; }
-
-// A closed box of side 2 x half around the node's pivot, faces wound as the host winds them.
-void MakeBox(INode *node, float half) {
-    Mesh &mesh = static_cast<TriObject *>(node->GetObjectRef())->mesh;
-    mesh.setNumVerts(8);
-    mesh.setNumFaces(12);
-    for (int i = 0; i < 8; ++i)
-        mesh.setVert(i, Point3(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    const int faces[12][3] = {{0, 2, 3}, {3, 1, 0}, {4, 5, 7}, {7, 6, 4}, {0, 1, 5}, {5, 4, 0},
-                              {1, 3, 7}, {7, 5, 1}, {3, 2, 6}, {6, 7, 3}, {2, 0, 4}, {4, 6, 2}};
-    for (int f = 0; f < 12; ++f) {
-        mesh.faces[f].setVerts(faces[f][0], faces[f][1], faces[f][2]);
-        mesh.faces[f].setSmGroup(1u << (f / 2));
-    }
-}
-
-// Linear position keys of the node: one per (time, x, y, z).
-void MovePosition(INode *node, std::initializer_list<std::array<float, 4>> keys) {
-    node->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-    auto *position = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
-    position->SetKeyLayout(HostKeyLayout::LinearPoint3);
-    for (const auto &k : keys) {
-        HostKey key;
-        key.time = static_cast<TimeValue>(k[0]);
-        key.value[0] = k[1];
-        key.value[1] = k[2];
-        key.value[2] = k[3];
-        position->AddKey(key);
-    }
-    node->GetTMController()->SetPositionController(position);
-}
 
 class PreviewAnimationTest : public PreviewTest {
 protected:
@@ -92,13 +62,13 @@ TEST_F(PreviewAnimationTest, AMovingBoxUnderAnOmniLightPlaysFrameByFrame) {
     red->SetDiffuse(Color(0.85f, 0.25f, 0.1f), 0);
     red->SetAmbient(Color(0.3f, 0.1f, 0.05f), 0);
     auto box = host.AddMesh("Box", 8, 12).WithMaterial(red);
-    MakeBox(box, 40.0f);
+    scene_shapes::MakeBox(box, 40.0f, 40.0f, 40.0f);
     // One second (30 frames of 160 ticks): from the left to the right, rising on the way.
-    MovePosition(box, {{0, -120, 0, 0}, {2400, 0, 0, 60}, {4800, 120, 0, 0}});
+    scene_shapes::MoveLinearly(box, {{0, -120, 0, 0}, {2400, 0, 0, 60}, {4800, 120, 0, 0}});
     host.Host().SetAnimRange(Interval(0, 4800));
     // A floor to move over, a camera looking down on both, and a light before them.
     auto floor = host.AddMesh("Floor", 8, 12).World(TransMatrix(Point3(0.0f, 0.0f, -60.0f)));
-    MakeBox(floor, 1.0f);
+    scene_shapes::MakeBox(floor, 1.0f, 1.0f, 1.0f);
     Mesh &slab = static_cast<TriObject *>(floor.Node()->GetObjectRef())->mesh;
     for (int i = 0; i < 8; ++i) slab.verts[i] = Point3(slab.verts[i].x * 200.0f, slab.verts[i].y * 120.0f, slab.verts[i].z * 10.0f);
     auto camera = host.AddCamera("Camera", true).World(TransMatrix(Point3(60.0f, -520.0f, 260.0f)));
