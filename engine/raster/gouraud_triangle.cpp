@@ -3,6 +3,7 @@
 #include "core/fixed.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
 #include "raster/render_target.h"
@@ -15,10 +16,26 @@
 
 namespace {
 
+// The span constants of the triangle, stored in the raster state for the table's fillers and returned for
+// the common filler.
+template <bool DepthTested>
+GouraudSpanConstants StoreGouraudConstants(RasterState &rs,
+                                           const PlaneGradients<GouraudInterpolants<DepthTested>> &gradients,
+                                           const TriangleCorner<GouraudInterpolants<DepthTested>> &corner0) {
+    if constexpr (DepthTested) {
+        return StoreGouraudDepthConstants(rs, gradients, corner0);
+    } else {
+        for (int ch = 0; ch < 3; ++ch) {
+            rs.channelBias[ch] = ColorRoundingBias(gradients.dX[ch], gradients.dY[ch], corner0.value[ch]);
+            rs.channelStep[ch] = kiro_round_to_int(gradients.dX[ch] * 65536.0f);
+        }
+        return GouraudSpanConstants::FromRasterState(rs);
+    }
+}
+
 template <bool DepthTested>
 void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     constexpr int N = GouraudInterpolants<DepthTested>;
-    constexpr int colour = DepthTested ? 1 : 0;
     using Filler = SingleEdgeSpanFiller<N>;
 
     const Viewport *viewport = CurrentViewport;
@@ -37,10 +54,14 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     PrepareCornerPositions(corners, polygon, vertices, side);
     for (int i = 0; i < 3; ++i) {
         const uint32_t color = polygon->colors[side.polygonCorner[i]];
-        if constexpr (DepthTested) corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
-        corners[i].value[colour] = ColorRed(color);
-        corners[i].value[colour + 1] = ColorGreen(color);
-        corners[i].value[colour + 2] = ColorBlue(color);
+        if constexpr (DepthTested) {
+            const float inverseZ = CornerVertex(polygon, vertices, side, i).inverseZ;
+            _mm_storeu_ps(corners[i].value.data(), GouraudCornerValues(color, inverseZ));
+        } else {
+            corners[i].value[0] = ColorRed(color);
+            corners[i].value[1] = ColorGreen(color);
+            corners[i].value[2] = ColorBlue(color);
+        }
     }
 
     BlendMode mode = BlendMode::None;
@@ -54,17 +75,11 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     SetupTriangleEdgeColumns(edges, order, corners);
     if (!TriangleHasPixels(edges, order.middleOnRight())) return;
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
-    for (int ch = 0; ch < 3; ++ch) {
-        const int i = colour + ch;
-        rs.channelBias[ch] = ColorRoundingBias(gradients.dX[i], gradients.dY[i], corners[0].value[i]);
-        rs.channelStep[ch] = kiro_round_to_int(gradients.dX[i] * 65536.0f);
-    }
-    if constexpr (DepthTested) rs.depthStep = DepthStepFromGradient(gradients.dX[0]);
+    const GouraudSpanConstants constants = StoreGouraudConstants<DepthTested>(rs, gradients, corners[0]);
 
     SetupTriangleEdgeValues<0>(edges, order, corners, gradients);
     if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
-        // The common filler is taken into the row loop, its constants read once.
-        const GouraudSpanConstants constants = GouraudSpanConstants::FromRasterState(rs);
+        // The common filler is taken into the row loop, its constants kept in registers.
         WalkTriangle<DepthTested, 0>(
             edges, order.middleOnRight(),
             [&constants, &rs](const TriangleEdge<N> &left, const TriangleEdge<N> &, int32_t width) {

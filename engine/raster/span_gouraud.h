@@ -45,7 +45,6 @@ template <BlendMode Mode, bool DepthTested>
     // blue, green, red, then 0 in place of the depth (the bias lane 3 adds nothing to it: masked below).
     const __m128i laneMask = _mm_setr_epi32(-1, -1, -1, 0);
     __m128i colour = _mm_and_si128(_mm_add_epi32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(0, 1, 2, 3)), k.bias), laneMask);
-    const __m128i byteMask = _mm_set1_epi32(0xFF);
     TrueColorPixel *pixel = colorRow + left->x;
     [[maybe_unused]] DepthBufferValue *depth = nullptr;
     [[maybe_unused]] DepthBufferValue z = 0;
@@ -57,8 +56,9 @@ template <BlendMode Mode, bool DepthTested>
         bool draw = true;
         if constexpr (DepthTested) draw = DepthPasses(z, depth[i]);
         if (draw) {
-            // Bits 16 to 23 of each accumulator, packed back into 0x00RRGGBB (lane 3 gives the 0 byte).
-            const __m128i channels = _mm_and_si128(_mm_srli_epi32(colour, 16), byteMask);
+            // Bits 16 to 23 of each accumulator, packed back into 0x00RRGGBB (lane 3 gives the 0 byte):
+            // shifted up past bit 31 and down again, which needs no mask register inside the loop.
+            const __m128i channels = _mm_srli_epi32(_mm_slli_epi32(colour, 8), 24);
             const __m128i words = _mm_packs_epi32(channels, channels);
             const TrueColorPixel source =
                 static_cast<TrueColorPixel>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));

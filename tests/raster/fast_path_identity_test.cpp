@@ -1,8 +1,10 @@
 // The rasterizer's register-wide and early-out paths against the scalar forms they replace, bit for bit:
 // the edge stepper's four-lane step, the Gouraud span's one-conversion start and packed accumulators,
-// and the test that lets a set-up stop before its gradients when the walk would draw nothing.
+// the depth-tested Gouraud set-up's four-lane corner values and span constants, and the test that lets a
+// set-up stop before its gradients when the walk would draw nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -12,9 +14,12 @@
 #include "core/fixed.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/gouraud_setup_wide.h"
+#include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_fillers.h"
+#include "raster/triangle_corners.h"
 #include "raster/triangle_sort.h"
 
 namespace {
@@ -157,6 +162,58 @@ TEST(FastPathIdentity, GouraudSpanEqualsTheScalarSpanInEveryMode) {
     CheckGouraudSpans<BlendMode::Sub, true>(random);
     CheckGouraudSpans<BlendMode::None, false>(random);
     CheckGouraudSpans<BlendMode::Blend, false>(random);
+}
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Corner values and span constants of the depth-tested Gouraud set-up against the scalar forms it
+// replaced: ColorRed/Green/Blue beside 1/z, and per channel ColorRoundingBias and kiro_round_to_int of
+// dX x 65536, DepthStepFromGradient for the depth lane, over ordinary, zero, huge and NaN values.
+TEST(FastPathIdentity, GouraudDepthSetUpEqualsTheScalarSetUp) {
+    std::mt19937 random(24);
+    std::uniform_int_distribution<uint32_t> word;
+    for (int trial = 0; trial < 5000; ++trial) {
+        const uint32_t color = word(random);
+        const float inverseZ = AnyFloat(random);
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, GouraudCornerValues(color, inverseZ));
+        ASSERT_EQ(Bits(lanes[0]), Bits(inverseZ)) << "trial " << trial;
+        ASSERT_EQ(Bits(lanes[1]), Bits(ColorRed(color))) << std::hex << color;
+        ASSERT_EQ(Bits(lanes[2]), Bits(ColorGreen(color))) << std::hex << color;
+        ASSERT_EQ(Bits(lanes[3]), Bits(ColorBlue(color))) << std::hex << color;
+
+        PlaneGradients<4> gradients;
+        TriangleCorner<4> corner0{0, 0, {}};
+        for (int i = 0; i < 4; ++i) {
+            gradients.dX[i] = AnyFloat(random);
+            // The bias falls to dY when dX equals the corner value: make that case common.
+            corner0.value[i] = trial % 3 == 0 ? gradients.dX[i] : AnyFloat(random);
+            gradients.dY[i] = AnyFloat(random);
+        }
+        RasterState &rs = theRasterState;
+        rs.blendFactor = trial;
+        const GouraudSpanConstants wide = StoreGouraudDepthConstants(rs, gradients, corner0);
+        ASSERT_EQ(rs.depthStep, DepthStepFromGradient(gradients.dX[0])) << "trial " << trial;
+        const int32_t lanesOfChannel[3] = {1, 2, 3};
+        for (int ch = 0; ch < 3; ++ch) {
+            const int i = lanesOfChannel[ch];
+            ASSERT_EQ(rs.channelBias[ch], ColorRoundingBias(gradients.dX[i], gradients.dY[i], corner0.value[i]))
+                << "trial " << trial << " channel " << ch;
+            ASSERT_EQ(rs.channelStep[ch], kiro_round_to_int(gradients.dX[i] * 65536.0f))
+                << "trial " << trial << " channel " << ch;
+        }
+        // What the common filler keeps in registers is what it would read from the raster state.
+        const GouraudSpanConstants read = GouraudSpanConstants::FromRasterState(rs);
+        alignas(16) int32_t a[4], b[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(a), wide.bias);
+        _mm_store_si128(reinterpret_cast<__m128i *>(b), read.bias);
+        ASSERT_TRUE(std::equal(a, a + 4, b)) << "trial " << trial;
+        _mm_store_si128(reinterpret_cast<__m128i *>(a), wide.step);
+        _mm_store_si128(reinterpret_cast<__m128i *>(b), read.step);
+        ASSERT_TRUE(std::equal(a, a + 4, b)) << "trial " << trial;
+        ASSERT_EQ(wide.depthStep, read.depthStep);
+        ASSERT_EQ(wide.blendFactor, read.blendFactor);
+    }
 }
 
 // The early-out predicate against the walk itself: it must say "no pixel" exactly when the walk calls
