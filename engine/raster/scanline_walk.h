@@ -56,20 +56,34 @@ bool TriangleHasPixels(const TriangleEdges<N> &edges, bool middleOnRight) {
     return false;
 }
 
+// One edge's interpolants for SetupTriangleEdgeValues. The Gouraud family's small edges (N of 4 at most)
+// are set up in line: for a triangle of a few pixels the calls are a good part of its set-up. The textured
+// families' larger edges stay calls, which leaves their set-ups' registers to the gradients.
+template <int Carried, int N>
+[[gnu::always_inline]] inline void SetupWalkEdgeValues(TriangleEdge<N> &edge, const TriangleCorner<N> &t,
+                                                       const PlaneGradients<N> &gradients) {
+    if constexpr (N <= 4) {
+        SetupEdgeValuesInline<Carried>(edge, t, gradients);
+    } else {
+        SetupEdgeValues<Carried>(edge, t, gradients);
+    }
+}
+
 // The interpolants of the three edges once SetupTriangleEdgeColumns has set their integer parts: the
 // left edges carry all N, the right edges only the first RightCarried (the ones the family's span
 // fillers read from the right edge).
 template <int RightCarried, int N>
-void SetupTriangleEdgeValues(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners,
-                             const PlaneGradients<N> &gradients) {
+[[gnu::always_inline]] inline void SetupTriangleEdgeValues(TriangleEdges<N> &edges, const TriangleOrder &order,
+                                                           const TriangleCorner<N> *corners,
+                                                           const PlaneGradients<N> &gradients) {
     if (order.middleOnRight()) {
-        SetupEdgeValues<N>(edges.topToBottom, corners[order.top], gradients);
-        SetupEdgeValues<RightCarried>(edges.topToMiddle, corners[order.top], gradients);
-        SetupEdgeValues<RightCarried>(edges.middleToBottom, corners[order.middle], gradients);
+        SetupWalkEdgeValues<N>(edges.topToBottom, corners[order.top], gradients);
+        SetupWalkEdgeValues<RightCarried>(edges.topToMiddle, corners[order.top], gradients);
+        SetupWalkEdgeValues<RightCarried>(edges.middleToBottom, corners[order.middle], gradients);
     } else {
-        SetupEdgeValues<RightCarried>(edges.topToBottom, corners[order.top], gradients);
-        SetupEdgeValues<N>(edges.topToMiddle, corners[order.top], gradients);
-        SetupEdgeValues<N>(edges.middleToBottom, corners[order.middle], gradients);
+        SetupWalkEdgeValues<RightCarried>(edges.topToBottom, corners[order.top], gradients);
+        SetupWalkEdgeValues<N>(edges.topToMiddle, corners[order.top], gradients);
+        SetupWalkEdgeValues<N>(edges.middleToBottom, corners[order.middle], gradients);
     }
 }
 

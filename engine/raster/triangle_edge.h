@@ -78,7 +78,8 @@ inline int32_t CeilFixed28_4(int32_t v) {
 // Returns false for an edge of height 0, which gets only y and height. An edge of height 1 gets a slope
 // of 0: walkers step an edge only height times, so its slope moves it only past its last row.
 template <int N>
-bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, int32_t by) {
+[[gnu::always_inline]] inline bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
+                                                  int32_t by) {
     edge.y = CeilFixed28_4(ty);
     edge.height = CeilFixed28_4(by) - edge.y;
     if (edge.height <= 0) return false;
@@ -105,7 +106,8 @@ bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx, i
 // The integer part of the edge from t to b (SetupEdgeSteps); an edge with no row to walk gets only y
 // and height, everything else 0.
 template <int N>
-void SetupEdgeColumns(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const TriangleCorner<N> &b) {
+[[gnu::always_inline]] inline void SetupEdgeColumns(TriangleEdge<N> &edge, const TriangleCorner<N> &t,
+                                                    const TriangleCorner<N> &b) {
     if (SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
     const int32_t y = edge.y, height = edge.height;
     edge = TriangleEdge<N>{};
@@ -115,9 +117,11 @@ void SetupEdgeColumns(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const T
 
 // The interpolants of an edge whose integer part is set, from its top corner t: they start at the edge's
 // first pixel centre (pre-stepped from t along y, then x) and step with the edge. Only the first Carried
-// are set up, the others are 0; an edge with no row to walk keeps all of them 0.
+// are set up, the others are 0; an edge with no row to walk keeps all of them 0. This body is taken into
+// its caller; SetupEdgeValues below is the same as a call.
 template <int Carried, int N>
-void SetupEdgeValues(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const PlaneGradients<N> &gradients) {
+[[gnu::always_inline]] inline void SetupEdgeValuesInline(TriangleEdge<N> &edge, const TriangleCorner<N> &t,
+                                                         const PlaneGradients<N> &gradients) {
     static_assert(Carried >= 0 && Carried <= N);
     if (edge.height <= 0) return;
     for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
@@ -133,6 +137,11 @@ void SetupEdgeValues(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const Pl
             edge.stepExtra[i] = gradients.dX[i];
         }
     }
+}
+
+template <int Carried, int N>
+void SetupEdgeValues(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const PlaneGradients<N> &gradients) {
+    SetupEdgeValuesInline<Carried>(edge, t, gradients);
 }
 
 // Builds the edge from corners[top] to corners[bottom]: its integer part, then the first Carried
