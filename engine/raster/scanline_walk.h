@@ -15,12 +15,21 @@ struct TriangleEdges {
     TriangleEdge<N> middleToBottom;
 };
 
-// The integer parts of the three edges.
+// The integer parts of the three edges; in 32-bit divisions when every corner is within
+// SmallEdgeCoordinateLimit, which one test per triangle decides (any target of up to 1024 pixels).
 template <int N>
 void SetupTriangleEdgeColumns(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners) {
-    SetupEdgeColumns(edges.topToBottom, corners[order.top], corners[order.bottom]);
-    SetupEdgeColumns(edges.topToMiddle, corners[order.top], corners[order.middle]);
-    SetupEdgeColumns(edges.middleToBottom, corners[order.middle], corners[order.bottom]);
+    const bool small = FitsSmallEdges(corners[0].x) & FitsSmallEdges(corners[0].y) & FitsSmallEdges(corners[1].x) &
+                       FitsSmallEdges(corners[1].y) & FitsSmallEdges(corners[2].x) & FitsSmallEdges(corners[2].y);
+    if (small) {
+        SetupEdgeColumns<true>(edges.topToBottom, corners[order.top], corners[order.bottom]);
+        SetupEdgeColumns<true>(edges.topToMiddle, corners[order.top], corners[order.middle]);
+        SetupEdgeColumns<true>(edges.middleToBottom, corners[order.middle], corners[order.bottom]);
+    } else {
+        SetupEdgeColumns(edges.topToBottom, corners[order.top], corners[order.bottom]);
+        SetupEdgeColumns(edges.topToMiddle, corners[order.top], corners[order.middle]);
+        SetupEdgeColumns(edges.middleToBottom, corners[order.middle], corners[order.bottom]);
+    }
 }
 
 // Whether the walk of edges whose integer parts are set would draw a pixel: false when every row's width

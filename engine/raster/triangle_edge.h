@@ -73,11 +73,41 @@ inline int32_t CeilFixed28_4(int32_t v) {
     return static_cast<int32_t>((static_cast<int64_t>(v) + 15) >> 4);
 }
 
+// The largest 28.4 coordinate, in magnitude, of corners whose edge set-up fits 32 bits: 1024 pixels.
+// With every corner coordinate within it, |dM| and |dN| are at most 2^15 and a row at most 2^10, so each
+// of the three products of an edge's start dividend is at most 2^29, the dividend below 2^31, and the
+// denominator 16 dN at most 2^19.
+constexpr int32_t SmallEdgeCoordinateLimit = 1 << 14;
+
+inline bool FitsSmallEdges(int32_t v) {
+    // In unsigned arithmetic, so that INT32_MIN (a corner that could not be converted) is simply large.
+    return static_cast<uint32_t>(v) + static_cast<uint32_t>(SmallEdgeCoordinateLimit) <=
+           2u * static_cast<uint32_t>(SmallEdgeCoordinateLimit);
+}
+
+// The exact floor division of the start and slope dividends in the width the corners allow.
+template <bool Small>
+inline FloorQuotient EdgeDivision(int64_t dividend, int64_t divisor) {
+    if constexpr (Small) {
+        const int32_t n = static_cast<int32_t>(dividend), d = static_cast<int32_t>(divisor);
+        int32_t quotient = n / d, remainder = n % d;
+        if (remainder < 0) {
+            quotient -= 1;
+            remainder += d;
+        }
+        return {quotient, remainder};
+    } else {
+        return FloorDivMod(dividend, divisor);
+    }
+}
+
 // The integer part of an edge from (tx, ty) to (bx, by). The products are formed in 64 bits so that
 // large (supersampled) targets cannot overflow them; inside the 32-bit range the results are the same.
-// Returns false for an edge of height 0, which gets only y and height. An edge of height 1 gets a slope
-// of 0: walkers step an edge only height times, so its slope moves it only past its last row.
-template <int N>
+// Small (every coordinate within SmallEdgeCoordinateLimit, which the caller has checked) divides in 32
+// bits without testing each dividend's range. Returns false for an edge of height 0, which gets only y
+// and height. An edge of height 1 gets a slope of 0: walkers step an edge only height times, so its slope
+// moves it only past its last row.
+template <bool Small = false, int N>
 [[gnu::always_inline]] inline bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
                                                   int32_t by) {
     edge.y = CeilFixed28_4(ty);
@@ -86,7 +116,8 @@ template <int N>
     const int64_t dN = static_cast<int64_t>(by) - ty;
     const int64_t dM = static_cast<int64_t>(bx) - tx;
     const int64_t denominator = dN * 16;
-    const FloorQuotient start = FloorDivMod(dM * 16 * edge.y - dM * ty + dN * tx - 1 + denominator, denominator);
+    const FloorQuotient start =
+        EdgeDivision<Small>(dM * 16 * edge.y - dM * ty + dN * tx - 1 + denominator, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
     edge.denominator = static_cast<int32_t>(denominator);
@@ -97,7 +128,7 @@ template <int N>
         edge.numerator = 0;
         return true;
     }
-    const FloorQuotient slope = FloorDivMod(dM * 16, denominator);
+    const FloorQuotient slope = EdgeDivision<Small>(dM * 16, denominator);
     edge.xStep = static_cast<int32_t>(slope.quotient);
     edge.numerator = static_cast<int32_t>(slope.remainder);
     return true;
@@ -105,10 +136,10 @@ template <int N>
 
 // The integer part of the edge from t to b (SetupEdgeSteps); an edge with no row to walk gets only y
 // and height, everything else 0.
-template <int N>
+template <bool Small = false, int N>
 [[gnu::always_inline]] inline void SetupEdgeColumns(TriangleEdge<N> &edge, const TriangleCorner<N> &t,
                                                     const TriangleCorner<N> &b) {
-    if (SetupEdgeSteps(edge, t.x, t.y, b.x, b.y)) return;
+    if (SetupEdgeSteps<Small>(edge, t.x, t.y, b.x, b.y)) return;
     const int32_t y = edge.y, height = edge.height;
     edge = TriangleEdge<N>{};
     edge.y = y;

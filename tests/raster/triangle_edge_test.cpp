@@ -56,6 +56,36 @@ TEST(TriangleEdge, SteppedColumnsEqualTheExactCeilingOnEveryRow) {
     }
 }
 
+// The 32-bit set-up that triangles within 1024 pixels take: the same columns and error terms as the
+// exact ceiling, up to the coordinate limit itself; a coordinate past it, or one that could not be
+// converted, sends the triangle to the 64-bit set-up.
+TEST(TriangleEdge, SmallEdgesEqualTheExactCeilingUpToTheirLimit) {
+    std::mt19937 random(4);
+    const int32_t limit = SmallEdgeCoordinateLimit;
+    std::uniform_int_distribution<int32_t> coordinate(-limit, limit), corner(0, 3);
+    for (int trial = 0; trial < 2000; ++trial) {
+        int32_t c[4];
+        for (int32_t &v : c) v = coordinate(random);
+        if (trial % 4 == 0) c[corner(random)] = trial % 8 == 0 ? limit : -limit;  // the extremes
+        int32_t tx = c[0], ty = c[1], bx = c[2], by = c[3];
+        if (ty > by) std::swap(ty, by), std::swap(tx, bx);
+        TriangleEdge<0> edge{};
+        if (!SetupEdgeSteps<true>(edge, tx, ty, bx, by)) continue;
+        for (int32_t row = 0; edge.height > 0; ++row) {
+            ASSERT_EQ(edge.x, ExactColumn(tx, ty, bx, by, edge.y)) << "trial " << trial << " row " << row;
+            ASSERT_GE(edge.errorTerm, 0);
+            ASSERT_LT(edge.errorTerm, edge.denominator);
+            StepTriangleEdge(edge);
+        }
+    }
+    EXPECT_TRUE(FitsSmallEdges(limit));
+    EXPECT_TRUE(FitsSmallEdges(-limit));
+    EXPECT_FALSE(FitsSmallEdges(limit + 1));
+    EXPECT_FALSE(FitsSmallEdges(-limit - 1));
+    EXPECT_FALSE(FitsSmallEdges(INT32_MIN));
+    EXPECT_FALSE(FitsSmallEdges(INT32_MAX));
+}
+
 TEST(TriangleEdge, InterpolantsArePreSteppedToTheFirstPixelCentre) {
     // P = 2x + 3y over a triangle: the edge value at (x, y) must be P there.
     TriangleCorner<1> corners[3] = {{8, 4, {0}}, {100, 36, {0}}, {20, 90, {0}}};
