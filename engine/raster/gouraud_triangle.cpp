@@ -73,7 +73,8 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<N> edges;
     SetupTriangleEdgeColumns(edges, order, corners);
-    if (!TriangleHasPixels(edges, order.middleOnRight())) return;
+    // No TriangleHasPixels here: this family's gradients and constants (four lanes wide with depth) cost less than
+    // the test, and a triangle that draws nothing still draws nothing (the walk calls no span for it).
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
     const GouraudSpanConstants constants = StoreGouraudConstants<DepthTested>(rs, gradients, corners[0]);
 
