@@ -3,6 +3,7 @@
 #include "core/fixed.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/gouraud_depth_walk.h"
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
@@ -78,6 +79,17 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
     const GouraudSpanConstants constants = StoreGouraudConstants<DepthTested>(rs, gradients, corners[0]);
 
+    if constexpr (DepthTested) {
+        if (filler == &SpanGouraud<BlendMode::None, true>) {
+            // The common filler is taken into the row loop; its constants and both edges stay in registers.
+            if (order.middleOnRight()) {
+                WalkGouraudDepthTriangle<true>(edges, order, corners, gradients, constants);
+            } else {
+                WalkGouraudDepthTriangle<false>(edges, order, corners, gradients, constants);
+            }
+            return;
+        }
+    }
     SetupTriangleEdgeValues<0>(edges, order, corners, gradients);
     if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
         // The common filler is taken into the row loop, its constants kept in registers.

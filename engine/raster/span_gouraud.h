@@ -26,30 +26,24 @@ struct GouraudSpanConstants {
     }
 };
 
-// One span from column left->x of colorRow (and depthRow when depth-tested).
+// One span of width pixels from column x of colorRow (and depthRow when depth-tested), from the left
+// edge's values there: 1/z (0 without depth), red, green, blue.
 template <BlendMode Mode, bool DepthTested>
-[[gnu::always_inline]] inline void FillGouraudSpan(const GouraudSpanConstants &k,
-                                                   const TriangleEdge<GouraudInterpolants<DepthTested>> *left,
-                                                   int32_t width, TrueColorPixel *colorRow,
-                                                   [[maybe_unused]] DepthBufferValue *depthRow) {
+[[gnu::always_inline]] inline void FillGouraudSpanFrom(const GouraudSpanConstants &k, __m128 values, int32_t x,
+                                                       int32_t width, TrueColorPixel *colorRow,
+                                                       [[maybe_unused]] DepthBufferValue *depthRow) {
     // The edge's values to 16.16 (colours) and to the depth format in one multiply and one rounding
     // conversion: lane by lane the same product and round-to-nearest as kiro_round_to_int of value x
     // 65536 and DepthFromOneOverZ.
-    __m128 values;  // 1/z (0 without depth), red, green, blue
-    if constexpr (DepthTested) {
-        values = _mm_loadu_ps(&left->value[0]);
-    } else {
-        values = _mm_setr_ps(0.0f, left->value[0], left->value[1], left->value[2]);
-    }
     const __m128i whole = _mm_cvtps_epi32(_mm_mul_ps(values, _mm_setr_ps(1073741824.0f, 65536.0f, 65536.0f, 65536.0f)));
     // blue, green, red, then 0 in place of the depth (the bias lane 3 adds nothing to it: masked below).
     const __m128i laneMask = _mm_setr_epi32(-1, -1, -1, 0);
     __m128i colour = _mm_and_si128(_mm_add_epi32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(0, 1, 2, 3)), k.bias), laneMask);
-    TrueColorPixel *pixel = colorRow + left->x;
+    TrueColorPixel *pixel = colorRow + x;
     [[maybe_unused]] DepthBufferValue *depth = nullptr;
     [[maybe_unused]] DepthBufferValue z = 0;
     if constexpr (DepthTested) {
-        depth = depthRow + left->x;
+        depth = depthRow + x;
         z = static_cast<DepthBufferValue>(_mm_cvtsi128_si32(whole));
     }
     for (int32_t i = 0; i < width; ++i) {
@@ -68,4 +62,19 @@ template <BlendMode Mode, bool DepthTested>
         colour = _mm_add_epi32(colour, k.step);
         if constexpr (DepthTested) z = StepDepth(z, k.depthStep);
     }
+}
+
+// One span from column left->x of colorRow (and depthRow when depth-tested).
+template <BlendMode Mode, bool DepthTested>
+[[gnu::always_inline]] inline void FillGouraudSpan(const GouraudSpanConstants &k,
+                                                   const TriangleEdge<GouraudInterpolants<DepthTested>> *left,
+                                                   int32_t width, TrueColorPixel *colorRow,
+                                                   [[maybe_unused]] DepthBufferValue *depthRow) {
+    __m128 values;
+    if constexpr (DepthTested) {
+        values = _mm_loadu_ps(&left->value[0]);
+    } else {
+        values = _mm_setr_ps(0.0f, left->value[0], left->value[1], left->value[2]);
+    }
+    FillGouraudSpanFrom<Mode, DepthTested>(k, values, left->x, width, colorRow, depthRow);
 }

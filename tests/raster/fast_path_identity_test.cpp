@@ -1,7 +1,8 @@
 // The rasterizer's register-wide and early-out paths against the scalar forms they replace, bit for bit:
 // the edge stepper's four-lane step, the Gouraud span's one-conversion start and packed accumulators,
-// the depth-tested Gouraud set-up's four-lane corner values and span constants, and the test that lets a
-// set-up stop before its gradients when the walk would draw nothing.
+// the depth-tested Gouraud set-up's four-lane corner values and span constants, the common Gouraud walk
+// with its edges in registers, and the test that lets a set-up stop before its gradients when the walk
+// would draw nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/fixed.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
+#include "raster/gouraud_depth_walk.h"
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
@@ -214,6 +216,71 @@ TEST(FastPathIdentity, GouraudDepthSetUpEqualsTheScalarSetUp) {
         ASSERT_EQ(wide.depthStep, read.depthStep);
         ASSERT_EQ(wide.blendFactor, read.blendFactor);
     }
+}
+
+// The common Gouraud triangle's walk with its edges in registers against the edge set-up and walk it
+// replaces, both drawing with the same filler body: the same pixels, depth words and final row pointers
+// for triangles from sub-pixel to a few dozen pixels, either winding, over a buffer of random depths (so
+// that some pixels fail their test).
+TEST(FastPathIdentity, GouraudDepthWalkInRegistersEqualsTheEdgeWalk) {
+    std::mt19937 random(25);
+    constexpr int32_t size = 48;
+    std::uniform_int_distribution<int32_t> coordinate(0, size * 16 - 1), spread(0, 2);
+    std::uniform_int_distribution<uint32_t> word;
+    std::uniform_real_distribution<float> inverseZ(0.0f, 1.0f);
+    RasterState &rs = theRasterState;
+    int drawn = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        // Small triangles mostly, now and then one across the whole buffer.
+        const int32_t reach = spread(random) == 0 ? size * 16 : 6 * 16;
+        const int32_t ox = coordinate(random), oy = coordinate(random);
+        TriangleCorner<4> corners[3];
+        for (TriangleCorner<4> &c : corners) {
+            c.x = std::clamp(ox + std::uniform_int_distribution<int32_t>(-reach, reach)(random), 0, size * 16 - 1);
+            c.y = std::clamp(oy + std::uniform_int_distribution<int32_t>(-reach, reach)(random), 0, size * 16 - 1);
+            _mm_storeu_ps(c.value.data(), GouraudCornerValues(word(random), inverseZ(random)));
+        }
+        if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) continue;
+        const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+        TriangleEdges<4> edges;
+        SetupTriangleEdgeColumns(edges, order, corners);
+        const PlaneGradients<4> gradients = ComputePixelGradients(corners);
+        rs.pitchBytes = size * 4;
+        rs.pitchPixels = size;
+        rs.blendFactor = 0;
+        const GouraudSpanConstants constants = StoreGouraudDepthConstants(rs, gradients, corners[0]);
+
+        std::vector<uint32_t> color(size * size), depth(size * size);
+        for (uint32_t &p : color) p = word(random) & 0xFFFFFFu;
+        for (uint32_t &d : depth) d = word(random) >> 2;
+        const std::vector<uint32_t> before = color;
+        std::vector<uint32_t> expectedColor = color, expectedDepth = depth;
+
+        rs.colorRow = color.data();
+        rs.depthRow = depth.data();
+        if (order.middleOnRight()) {
+            WalkGouraudDepthTriangle<true>(edges, order, corners, gradients, constants);
+        } else {
+            WalkGouraudDepthTriangle<false>(edges, order, corners, gradients, constants);
+        }
+        const uint32_t *colorEnd = rs.colorRow;
+        const uint32_t *depthEnd = rs.depthRow;
+
+        rs.colorRow = expectedColor.data();
+        rs.depthRow = expectedDepth.data();
+        SetupTriangleEdgeValues<0>(edges, order, corners, gradients);
+        WalkTriangle<true, 0>(edges, order.middleOnRight(),
+                              [&constants, &rs](const TriangleEdge<4> &left, const TriangleEdge<4> &, int32_t width) {
+                                  FillGouraudSpan<BlendMode::None, true>(constants, &left, width, rs.colorRow,
+                                                                         rs.depthRow);
+                              });
+        ASSERT_EQ(color, expectedColor) << "trial " << trial;
+        ASSERT_EQ(depth, expectedDepth) << "trial " << trial;
+        ASSERT_EQ(colorEnd - color.data(), rs.colorRow - expectedColor.data()) << "trial " << trial;
+        ASSERT_EQ(depthEnd - depth.data(), rs.depthRow - expectedDepth.data()) << "trial " << trial;
+        drawn += color != before ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 1000);
 }
 
 // The early-out predicate against the walk itself: it must say "no pixel" exactly when the walk calls

@@ -1,0 +1,115 @@
+// The walk of the common Gouraud triangle (depth-tested, not blended) with both edges in registers.
+#pragma once
+
+#include <cstdint>
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include "raster/raster_state.h"
+#include "raster/scanline_walk.h"
+#include "raster/span_gouraud.h"
+
+// An edge's integer walker in locals: the integer part of StepTriangleEdgeCarrying.
+struct WalkerColumns {
+    int32_t x, xStep, numerator, denominator, errorTerm;
+
+    template <int N>
+    explicit WalkerColumns(const TriangleEdge<N> &e)
+        : x(e.x), xStep(e.xStep), numerator(e.numerator), denominator(e.denominator), errorTerm(e.errorTerm) {}
+
+    // One row down; returns the carry as a mask (all ones when the extra column was taken).
+    uint32_t Step() {
+        x += xStep;
+        errorTerm += numerator;
+        const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
+        const uint32_t carryMask = 0u - carry;
+        x += static_cast<int32_t>(carry);
+        errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
+        return carryMask;
+    }
+};
+
+// A left edge's 1/z, red, green and blue in one register, set up from its integer part, its top corner
+// and the gradients as SetupEdgeValues does, and stepped as StepTriangleEdgeCarrying<4> does: lane by
+// lane the same single-precision operations, the same bitwise choice on a carry.
+struct WalkerEdge4 {
+    WalkerColumns columns;
+    __m128 value, step, stepExtra;
+
+    WalkerEdge4(const TriangleEdge<4> &e, const TriangleCorner<4> &t, __m128 dX, __m128 dY)
+        : columns(e), stepExtra(dX) {
+        const float yPrestep = static_cast<float>(static_cast<int64_t>(e.y) * 16 - t.y) / 16.0f;
+        const float xPrestep = static_cast<float>(static_cast<int64_t>(e.x) * 16 - t.x) / 16.0f;
+        const __m128 v = _mm_add_ps(_mm_loadu_ps(t.value.data()), _mm_mul_ps(_mm_set1_ps(yPrestep), dY));
+        value = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(xPrestep), dX));
+        step = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(static_cast<float>(e.xStep)), dX), dY);
+    }
+
+    void Step() {
+        const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(columns.Step())));
+        const __m128 v = _mm_add_ps(value, step);
+        value = _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, stepExtra)), _mm_andnot_ps(mask, v));
+    }
+};
+
+// The rows of one part of the triangle between left and right; after its last row the long edge (the
+// left one when LongOnLeft) is stepped into the next part, as WalkTriangle does.
+template <bool LongOnLeft>
+[[gnu::always_inline]] inline void WalkGouraudDepthPart(WalkerEdge4 &left, WalkerColumns &right, int32_t rows,
+                                                        const GouraudSpanConstants &k, TrueColorPixel *&colorRow,
+                                                        DepthBufferValue *&depthRow, int64_t colorPitch,
+                                                        int64_t depthPitch) {
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t width = right.x - left.columns.x;
+        if (width > 0) {
+            FillGouraudSpanFrom<BlendMode::None, true>(k, left.value, left.columns.x, width, colorRow, depthRow);
+        }
+        colorRow += colorPitch;
+        depthRow += depthPitch;
+        if (row + 1 < rows) {
+            left.Step();
+            right.Step();
+        } else if constexpr (LongOnLeft) {
+            left.Step();
+        } else {
+            right.Step();
+        }
+    }
+}
+
+// SetupTriangleEdgeValues<0> and WalkTriangle<true, 0> with the common filler, in one: the same rows,
+// widths, interpolants and pixels, and the row pointers left in the raster state as WalkTriangle leaves
+// them. The edges' integer parts must be set; the left edges' interpolants are formed here, in registers.
+template <bool MiddleOnRight>
+[[gnu::always_inline]] inline void WalkGouraudDepthTriangle(const TriangleEdges<4> &edges, const TriangleOrder &order,
+                                                            const TriangleCorner<4> *corners,
+                                                            const PlaneGradients<4> &gradients,
+                                                            const GouraudSpanConstants &k) {
+    RasterState &rs = theRasterState;
+    const __m128 dX = _mm_loadu_ps(gradients.dX.data()), dY = _mm_loadu_ps(gradients.dY.data());
+    const int64_t colorPitch = rs.pitchBytes / 4;
+    const int64_t depthPitch = rs.pitchPixels;
+    const int64_t top = edges.topToBottom.y;
+    TrueColorPixel *colorRow = rs.colorRow + top * colorPitch;
+    DepthBufferValue *depthRow = rs.depthRow + top * depthPitch;
+    if constexpr (MiddleOnRight) {
+        WalkerEdge4 left(edges.topToBottom, corners[order.top], dX, dY);
+        WalkerColumns upper(edges.topToMiddle);
+        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch,
+                                   depthPitch);
+        WalkerColumns lower(edges.middleToBottom);
+        WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, colorPitch,
+                                   depthPitch);
+    } else {
+        WalkerColumns right(edges.topToBottom);
+        WalkerEdge4 upper(edges.topToMiddle, corners[order.top], dX, dY);
+        WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch,
+                                    depthPitch);
+        WalkerEdge4 lower(edges.middleToBottom, corners[order.middle], dX, dY);
+        WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, colorPitch,
+                                    depthPitch);
+    }
+    rs.colorRow = colorRow;
+    rs.depthRow = depthRow;
+}
