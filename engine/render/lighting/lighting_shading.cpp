@@ -129,35 +129,43 @@ void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags, Mater
 
 void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
     const uint32_t part = GouraudPart(polygon);
+    const uint32_t flags = *renderFlags;
     // What a kept corner must share besides its normal and material (the texture bits stay as they are).
-    const uint32_t sideAndTexture = part | (IsTexturedFace(*renderFlags) ? 4u : 0u);
+    const uint32_t sideAndTexture = part | (IsTexturedFace(flags) ? 4u : 0u);
     BeginLighting(material);
+    // The pass is the same for all three corners: look it up once.
+    const CornerShadeTable &table = CornerShades;
+    CornerShade *const entries = table.mesh == mesh ? table.entries : nullptr;
+    const uint32_t used = entries != nullptr ? static_cast<uint32_t>(table.used) : 0u;
+    const uint32_t pass = table.pass;
+    const MeshVertex *vertices = mesh->vertices;
+    bool shadedCorner = false;
     for (int k = 0; k < 3; ++k) {
-        const MeshVertex &vertex = mesh->vertices[polygon->vertexIndex[k]];
+        const uint32_t vertexIndex = polygon->vertexIndex[k];
+        const MeshVertex &vertex = vertices[vertexIndex];
         if (HasVertexColor(vertex)) {
             polygon->colors[k] = vertex.word >> VertexColorShift;
             continue;
         }
+        shadedCorner = true;
         const uint32_t normalIndex = polygon->normalIndex[k];
-        CornerShade *kept = CornerShadeOf(mesh, polygon->vertexIndex[k]);
-        ShadedColors shaded;
-        if (kept != nullptr && kept->pass == CurrentCornerShadePass() && kept->normalIndex == normalIndex &&
-            kept->material == material && kept->sideAndTexture == sideAndTexture) {
-            shaded = {kept->color, kept->specular};
-        } else {
-            ResetSums(&vertex.modelPosition);
-            const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
-            AccumulateLights(mesh, part, &corner);
-            shaded = CombineSums(*renderFlags, material);
-            if (kept != nullptr) {
-                *kept = {CurrentCornerShadePass(), normalIndex,  material,
-                         sideAndTexture,           shaded.color, shaded.specular};
-            }
+        CornerShade *kept = vertexIndex < used ? &entries[vertexIndex] : nullptr;
+        if (kept != nullptr && kept->pass == pass && kept->normalIndex == normalIndex && kept->material == material &&
+            kept->sideAndTexture == sideAndTexture) {
+            polygon->colors[k] = kept->color;
+            polygon->speculars[k] = kept->specular;
+            continue;
         }
+        ResetSums(&vertex.modelPosition);
+        const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
+        AccumulateLights(mesh, part, &corner);
+        const ShadedColors shaded = CombineSums(flags, material);
+        if (kept != nullptr) *kept = {pass, normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
         polygon->colors[k] = shaded.color;
         polygon->speculars[k] = shaded.specular;
-        if (SeparatesSpecular(*renderFlags, material)) *renderFlags |= SeparateSpecularBit;
     }
+    // Only a corner the lights shade carries a highlight of its own.
+    if (shadedCorner && SeparatesSpecular(flags, material)) *renderFlags = flags | SeparateSpecularBit;
 }
 
 void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
