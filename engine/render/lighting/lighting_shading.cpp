@@ -140,6 +140,7 @@ void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, M
     const uint32_t pass = table.pass;
     const MeshVertex *vertices = mesh->vertices;
     bool shadedCorner = false;
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const uint32_t vertexIndex = polygon->vertexIndex[k];
         const MeshVertex &vertex = vertices[vertexIndex];

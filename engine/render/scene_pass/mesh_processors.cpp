@@ -11,6 +11,7 @@
 #include "raster/render_target.h"
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/shading.h"
+#include "render/scene_pass/lazy_projection.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/mesh_projection.h"
 
@@ -128,7 +129,7 @@ int32_t QueueMesh(Mesh *mesh) {
             if ((a.word & b.word & c.word & VertexOutcodeMask) != 0) continue;
             if (sorted) entry->depthKey = a.viewPosition.z + b.viewPosition.z + c.viewPosition.z;
         } else {
-            if (ProjectTriangleLazy(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
+            if (ProjectTriangleCorners(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
         }
 
         uint32_t flags;
