@@ -70,20 +70,26 @@ int32_t QueueMesh(Mesh *mesh) {
         if constexpr (!Skinned) BeginCornerShadePass(mesh);
         hasLights = mesh->lights != nullptr && mesh->lights[0] != nullptr;
     }
-    const uint32_t mask = mesh->flags & ProcessorMask;
-    const uint32_t cull = mesh->flags & MeshCullMask;
+    // Nothing the loop calls writes the mesh's flags or the queue cursors: both are kept in locals.
+    const uint32_t meshFlags = mesh->flags;
+    const uint32_t mask = meshFlags & ProcessorMask;
+    const uint32_t cull = meshFlags & MeshCullMask;
     const Vector3 pivot = mesh->pivot;
-    RenderQueueCursors &cursors = QueueCursors;
-    int32_t queued = 0;
+    RenderQueueEntry *const queue = QueueCursors.queue;
+    RenderQueueEntry *const opaqueTop = queue + (QueueCursors.capacity - 1);
+    int32_t sortedCount = QueueCursors.sortedCount;
+    int32_t opaqueCount = QueueCursors.opaqueCount;
+    const int32_t sortedStart = sortedCount;
+    const int32_t opaqueStart = opaqueCount;
     MeshPolygon *polygons = mesh->polygons;
-    for (int32_t i = 0; i < mesh->polygonCount; ++i) {
+    const int32_t polygonCount = mesh->polygonCount;
+    for (int32_t i = 0; i < polygonCount; ++i) {
         MeshPolygon *polygon = &polygons[i];
         const Vector3 &n = polygon->plane.normal;
         const float normalDotEye = Dot(n, eye);
         Material *material;
         bool backSide = false;
         if constexpr (Billboard) {
-            polygon->flags &= ~(AntialiasBit | BackSideBit);
             material = polygon->frontMaterial;
             if constexpr (Lit) backSide = normalDotEye + polygon->plane.d - Dot(n, pivot) >= 0.0f;
         } else {
@@ -99,15 +105,12 @@ int32_t QueueMesh(Mesh *mesh) {
             } else if (cullMode != CullBoth) {
                 continue;
             }
-            if (backSide) {
-                polygon->flags = (polygon->flags & ~AntialiasBit) | BackSideBit;
-                material = polygon->backMaterial;
-            } else {
-                polygon->flags &= ~(AntialiasBit | BackSideBit);
-                material = polygon->frontMaterial;
-            }
+            material = backSide ? polygon->backMaterial : polygon->frontMaterial;
         }
-        polygon->flags |= material->flags & mask & MeshFlagAntialiasedWire;
+        uint32_t polygonFlags = polygon->flags & ~(AntialiasBit | BackSideBit);
+        if (!Billboard && backSide) polygonFlags |= BackSideBit;
+        polygonFlags |= material->flags & mask & MeshFlagAntialiasedWire;
+        polygon->flags = polygonFlags;
 
         bool sorted = true;  // a depth-sorted frame queues everything with a key
         if constexpr (DepthBuffered) {
@@ -115,11 +118,10 @@ int32_t QueueMesh(Mesh *mesh) {
                 if constexpr (Kind == MeshKindRigid) continue;  // fully transparent: nothing to draw
                 // skinned and billboard meshes queue it among the sorted ones; the set-ups drop it
             } else {
-                sorted = NeedsSorting(polygon->flags, material);
+                sorted = NeedsSorting(polygonFlags, material);
             }
         }
-        RenderQueueEntry *entry =
-            sorted ? &cursors.queue[cursors.sortedCount] : &cursors.queue[cursors.capacity - 1 - cursors.opaqueCount];
+        RenderQueueEntry *entry = sorted ? &queue[sortedCount] : opaqueTop - opaqueCount;
 
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
@@ -134,7 +136,7 @@ int32_t QueueMesh(Mesh *mesh) {
 
         uint32_t flags;
         if constexpr (Lit) {
-            flags = mesh->flags & material->flags & polygon->flags & LitFlagMask;
+            flags = meshFlags & material->flags & polygonFlags & LitFlagMask;
             if (!hasLights) {
                 const float intensity =
                     backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
@@ -155,7 +157,7 @@ int32_t QueueMesh(Mesh *mesh) {
                 }
             }
         } else {
-            flags = (mesh->flags & material->flags & polygon->flags & MeshRenderMask) | MeshShadeUnlit;
+            flags = (meshFlags & material->flags & polygonFlags & MeshRenderMask) | MeshShadeUnlit;
             polygon->colors[0] = UnlitColor(flags, material);
         }
         if ((flags & MeshTextureMask) == MeshTextureSlot2) {
@@ -170,12 +172,14 @@ int32_t QueueMesh(Mesh *mesh) {
         entry->polygon = polygon;
         entry->flags = flags;
         if (sorted) {
-            ++cursors.sortedCount;
+            ++sortedCount;
         } else {
-            ++cursors.opaqueCount;
+            ++opaqueCount;
         }
-        ++queued;
     }
+    QueueCursors.sortedCount = sortedCount;
+    QueueCursors.opaqueCount = opaqueCount;
+    const int32_t queued = (sortedCount - sortedStart) + (opaqueCount - opaqueStart);
     if constexpr (Lit && !Skinned) EndCornerShadePass();
     return queued;
 }
