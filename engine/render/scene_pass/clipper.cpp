@@ -378,6 +378,15 @@ namespace {
 // The texture coordinates of a private copy of the polygon, scaled to texels.
 inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const MeshVertex *const *corners) {
     if (!setup.convert) return;
+    if (!setup.environment) {
+        // Slots 0 and 1: UV set 0, every corner the same conversion.
+#pragma GCC unroll 3
+        for (int32_t k = 0; k < 3; ++k) {
+            PolygonCorner &corner = copy->corners[k];
+            ScaleUVToTexels(&corner.u0, &corner.v0, corner.u0, corner.v0, corners[k]->inverseZ);
+        }
+        return;
+    }
     for (int32_t k = 0; k < 3; ++k) {
         PolygonCorner &corner = copy->corners[k];
         float u = CornerU(corner, setup.uvSet);
