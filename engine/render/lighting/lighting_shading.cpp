@@ -127,12 +127,26 @@ void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags, Mater
     polygon->speculars[0] = shaded.specular;
 }
 
+namespace {
+
+// One rigid corner lit anew. Out of line: most corners are kept ones, and the driver's path for them
+// then needs none of the registers the lights take.
+[[gnu::noinline]] ShadedColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part,
+                                                uint32_t renderFlags, const Material *material) {
+    BeginLighting(material);
+    ResetSums(&mesh->vertices[polygon->vertexIndex[k]].modelPosition);
+    const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
+    AccumulateLights(mesh, part, &corner);
+    return CombineSums(renderFlags, material);
+}
+
+}  // namespace
+
 void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
     const uint32_t part = GouraudPart(polygon);
     const uint32_t flags = *renderFlags;
     // What a kept corner must share besides its normal and material (the texture bits stay as they are).
     const uint32_t sideAndTexture = part | (IsTexturedFace(flags) ? 4u : 0u);
-    BeginLighting(material);
     // The pass is the same for all three corners: look it up once.
     const CornerShadeTable &table = CornerShades;
     CornerShade *const entries = table.mesh == mesh ? table.entries : nullptr;
@@ -157,10 +171,7 @@ void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, M
             polygon->speculars[k] = kept->specular;
             continue;
         }
-        ResetSums(&vertex.modelPosition);
-        const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
-        AccumulateLights(mesh, part, &corner);
-        const ShadedColors shaded = CombineSums(flags, material);
+        const ShadedColors shaded = LightRigidCorner(mesh, polygon, k, part, flags, material);
         if (kept != nullptr) *kept = {pass, normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
         polygon->colors[k] = shaded.color;
         polygon->speculars[k] = shaded.specular;
