@@ -399,19 +399,22 @@ inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const Mes
 // A textured triangle inside the scissor: drawn from a copy with texel coordinates. Out of line, as the
 // clipped one, so that the untextured triangle passes through DrawQueuedPolygon without saving
 // registers for this work.
-[[gnu::noinline]] void DrawConverted(const RenderQueueEntry *entry, TriangleEntry draw,
-                                     const MeshVertex *const *corners) {
-    const MeshPolygon *polygon = entry->polygon;
+[[gnu::noinline]] void DrawConverted(const MeshPolygon *polygon, const MeshVertex *vertices, RenderFlags flags,
+                                     TriangleEntry draw) {
+    const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
+                                    &vertices[polygon->vertexIndex[2]]};
     MeshPolygon copy = *polygon;
-    const TriangleSetup setup = ChooseSetup(entry->flags, polygon);
+    const TriangleSetup setup = ChooseSetup(flags, polygon);
     ConvertCopy(&copy, setup, corners);
-    draw(&copy, entry->mesh->vertices);
+    draw(&copy, vertices);
 }
 
 // A solid triangle that crosses the near or far plane or a scissor side.
-[[gnu::noinline]] void DrawClipped(const RenderQueueEntry *entry, TriangleEntry draw, const MeshVertex *const *corners,
-                                   uint32_t any) {
+[[gnu::noinline]] void DrawClipped(const RenderQueueEntry *entry, TriangleEntry draw, uint32_t any) {
     MeshPolygon *polygon = entry->polygon;
+    const MeshVertex *vertices = entry->mesh->vertices;
+    const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
+                                    &vertices[polygon->vertexIndex[2]]};
     const RenderFlags flags = entry->flags;
     if (any & NearFarBits) {
         TriangleSetup setup = ChooseSetup(flags, polygon);
@@ -451,20 +454,20 @@ inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const Mes
 void DrawQueuedPolygon(const RenderQueueEntry *entry, TriangleEntry draw) {
     MeshPolygon *polygon = entry->polygon;
     MeshVertex *vertices = entry->mesh->vertices;
-    const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
-                                    &vertices[polygon->vertexIndex[2]]};
-    const uint32_t common = corners[0]->word & corners[1]->word & corners[2]->word & OutcodeMask;
-    if (common != 0) return;
-    const uint32_t any = (corners[0]->word | corners[1]->word | corners[2]->word) & OutcodeMask;
+    const uint32_t word0 = vertices[polygon->vertexIndex[0]].word;
+    const uint32_t word1 = vertices[polygon->vertexIndex[1]].word;
+    const uint32_t word2 = vertices[polygon->vertexIndex[2]].word;
+    if ((word0 & word1 & word2 & OutcodeMask) != 0) return;  // all corners beyond one plane
+    const uint32_t any = (word0 | word1 | word2) & OutcodeMask;
     const RenderFlags flags = entry->flags;
     if ((flags & MeshRenderSolid) != MeshRenderSolid) {
         draw(polygon, vertices);  // points and wireframes clip themselves
         return;
     }
     if (any != 0) {
-        DrawClipped(entry, draw, corners, any);
+        DrawClipped(entry, draw, any);
     } else if ((flags & MeshTextureMask) != 0) {
-        DrawConverted(entry, draw, corners);
+        DrawConverted(polygon, vertices, flags, draw);
     } else {
         const MeshPolygon copy = *polygon;  // entries get a private copy even when nothing is converted
         draw(&copy, vertices);
