@@ -13,6 +13,7 @@
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
 #include "render/lighting/corner_shades.h"
+#include "render/lighting/gouraud_corners.h"
 #include "render/lighting/lighting_context.h"
 #include "render/lighting/shading.h"
 
@@ -127,57 +128,20 @@ void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags, Mater
     polygon->speculars[0] = shaded.specular;
 }
 
-namespace {
-
-// One rigid corner lit anew. Out of line: most corners are kept ones, and the driver's path for them
-// then needs none of the registers the lights take.
-[[gnu::noinline]] ShadedColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part,
+// Out of line: most corners are kept ones, and the driver's path for them then needs none of the
+// registers the lights take.
+[[gnu::noinline]] CornerColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part,
                                                 uint32_t renderFlags, const Material *material) {
     BeginLighting(material);
     ResetSums(&mesh->vertices[polygon->vertexIndex[k]].modelPosition);
     const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
     AccumulateLights(mesh, part, &corner);
-    return CombineSums(renderFlags, material);
+    const ShadedColors shaded = CombineSums(renderFlags, material);
+    return {shaded.color, shaded.specular};
 }
 
-}  // namespace
-
 void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
-    const uint32_t part = GouraudPart(polygon);
-    const uint32_t flags = *renderFlags;
-    // What a kept corner must share besides its normal and material (the texture bits stay as they are).
-    const uint32_t sideAndTexture = part | (IsTexturedFace(flags) ? 4u : 0u);
-    // The pass is the same for all three corners: look it up once.
-    const CornerShadeTable &table = CornerShades;
-    CornerShade *const entries = table.mesh == mesh ? table.entries : nullptr;
-    const uint32_t used = entries != nullptr ? static_cast<uint32_t>(table.used) : 0u;
-    const uint32_t pass = table.pass;
-    const MeshVertex *vertices = mesh->vertices;
-    bool shadedCorner = false;
-#pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-        const uint32_t vertexIndex = polygon->vertexIndex[k];
-        const MeshVertex &vertex = vertices[vertexIndex];
-        if (HasVertexColor(vertex)) {
-            polygon->colors[k] = vertex.word >> VertexColorShift;
-            continue;
-        }
-        shadedCorner = true;
-        const uint32_t normalIndex = polygon->normalIndex[k];
-        CornerShade *kept = vertexIndex < used ? &entries[vertexIndex] : nullptr;
-        if (kept != nullptr && kept->pass == pass && kept->normalIndex == normalIndex && kept->material == material &&
-            kept->sideAndTexture == sideAndTexture) {
-            polygon->colors[k] = kept->color;
-            polygon->speculars[k] = kept->specular;
-            continue;
-        }
-        const ShadedColors shaded = LightRigidCorner(mesh, polygon, k, part, flags, material);
-        if (kept != nullptr) *kept = {pass, normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
-        polygon->colors[k] = shaded.color;
-        polygon->speculars[k] = shaded.specular;
-    }
-    // Only a corner the lights shade carries a highlight of its own.
-    if (shadedCorner && SeparatesSpecular(flags, material)) *renderFlags = flags | SeparateSpecularBit;
+    ShadeRigidFaceGouraud(mesh, polygon, renderFlags, material);
 }
 
 void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {

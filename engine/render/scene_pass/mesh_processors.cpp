@@ -10,6 +10,7 @@
 #include "kiro/material.h"
 #include "raster/render_target.h"
 #include "render/lighting/corner_shades.h"
+#include "render/lighting/gouraud_corners.h"
 #include "render/lighting/shading.h"
 #include "render/scene_pass/lazy_projection.h"
 #include "render/scene_pass/mesh_processors.h"
@@ -150,7 +151,7 @@ int32_t QueueMesh(Mesh *mesh) {
                     if constexpr (Skinned) {
                         ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
                     } else {
-                        ShadeFaceGouraud(mesh, polygon, &flags, material);
+                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material);
                     }
                     break;
                 default: break;
