@@ -77,7 +77,7 @@ int32_t QueueMesh(Mesh *mesh) {
     const uint32_t cull = meshFlags & MeshCullMask;
     const Vector3 pivot = mesh->pivot;
     RenderQueueEntry *const queue = QueueCursors.queue;
-    RenderQueueEntry *const opaqueTop = queue + (QueueCursors.capacity - 1);
+    const int32_t lastEntry = QueueCursors.capacity - 1;
     int32_t sortedCount = QueueCursors.sortedCount;
     int32_t opaqueCount = QueueCursors.opaqueCount;
     const int32_t sortedStart = sortedCount;
@@ -122,7 +122,7 @@ int32_t QueueMesh(Mesh *mesh) {
                 sorted = NeedsSorting(polygonFlags, material);
             }
         }
-        RenderQueueEntry *entry = sorted ? &queue[sortedCount] : opaqueTop - opaqueCount;
+        RenderQueueEntry *entry = sorted ? &queue[sortedCount] : &queue[lastEntry - opaqueCount];
 
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
