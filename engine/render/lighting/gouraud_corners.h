@@ -17,8 +17,8 @@ struct CornerColors {
 };
 
 // Corner k of the polygon lit anew by the mesh's lights from the given light-table part (model space).
-CornerColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part,
-                              uint32_t renderFlags, const Material *material);
+CornerColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part, uint32_t renderFlags,
+                              const Material *material);
 
 // What ShadeFaceGouraud does: the three corner colours and speculars (vertex colours as they are,
 // kept corners of the current pass, the rest lit), and bit 17 for a textured specular face.
