@@ -1,20 +1,15 @@
+// The per-mesh-pass table of lit corner colours: growing it, starting and ending a pass, freeing it.
 #include "render/lighting/corner_shades.h"
 
 #include <cstddef>
 
 #include "kiro/memory.h"
 
+CornerShadeTable CornerShades;
+
 namespace {
 
-struct CornerShadeTable {
-    CornerShade *entries = nullptr;
-    int32_t capacity = 0;
-    const Mesh *mesh = nullptr;  // the mesh of the current pass; null keeps nothing
-    int32_t used = 0;            // its vertex count
-    uint32_t pass = 0;
-};
-
-CornerShadeTable table;
+CornerShadeTable &table = CornerShades;
 
 // Grows the table to at least n entries (it never shrinks); new entries are zero, so stale.
 bool Reserve(int32_t n) {
@@ -49,13 +44,6 @@ void EndCornerShadePass() {
     table.mesh = nullptr;
     table.used = 0;
 }
-
-CornerShade *CornerShadeOf(const Mesh *mesh, uint32_t vertexIndex) {
-    if (mesh != table.mesh || vertexIndex >= static_cast<uint32_t>(table.used)) return nullptr;
-    return &table.entries[vertexIndex];
-}
-
-uint32_t CurrentCornerShadePass() { return table.pass; }
 
 void ReleaseCornerShades() {
     FreeMemory(table.entries);

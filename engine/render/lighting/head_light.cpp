@@ -19,11 +19,6 @@ inline uint32_t PackChannels(float red, float green, float blue) {
 
 }  // namespace
 
-uint32_t ShadeChannel(float value) {
-    if (!(value > 0.0f)) return 0;  // negative or not a number
-    return static_cast<uint32_t>(kiro_round_to_int(std::min(value, 255.0f)));
-}
-
 void ShadeFaceHeadLight(MeshPolygon *polygon, float intensity, uint32_t renderFlags, Material *material) {
     const float *e = material->emissive;
     const float *d = material->diffuse;

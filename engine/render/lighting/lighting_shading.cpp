@@ -13,6 +13,7 @@
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
 #include "render/lighting/corner_shades.h"
+#include "render/lighting/gouraud_corners.h"
 #include "render/lighting/lighting_context.h"
 #include "render/lighting/shading.h"
 
@@ -127,37 +128,20 @@ void ShadeFaceFlat(Mesh *mesh, MeshPolygon *polygon, uint32_t renderFlags, Mater
     polygon->speculars[0] = shaded.specular;
 }
 
-void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
-    const uint32_t part = GouraudPart(polygon);
-    // What a kept corner must share besides its normal and material (the texture bits stay as they are).
-    const uint32_t sideAndTexture = part | (IsTexturedFace(*renderFlags) ? 4u : 0u);
+// Out of line: most corners are kept ones, and the driver's path for them then needs none of the
+// registers the lights take.
+[[gnu::noinline]] CornerColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part,
+                                                uint32_t renderFlags, const Material *material) {
     BeginLighting(material);
-    for (int k = 0; k < 3; ++k) {
-        const MeshVertex &vertex = mesh->vertices[polygon->vertexIndex[k]];
-        if (HasVertexColor(vertex)) {
-            polygon->colors[k] = vertex.word >> VertexColorShift;
-            continue;
-        }
-        const uint32_t normalIndex = polygon->normalIndex[k];
-        CornerShade *kept = CornerShadeOf(mesh, polygon->vertexIndex[k]);
-        ShadedColors shaded;
-        if (kept != nullptr && kept->pass == CurrentCornerShadePass() && kept->normalIndex == normalIndex &&
-            kept->material == material && kept->sideAndTexture == sideAndTexture) {
-            shaded = {kept->color, kept->specular};
-        } else {
-            ResetSums(&vertex.modelPosition);
-            const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
-            AccumulateLights(mesh, part, &corner);
-            shaded = CombineSums(*renderFlags, material);
-            if (kept != nullptr) {
-                *kept = {CurrentCornerShadePass(), normalIndex,  material,
-                         sideAndTexture,           shaded.color, shaded.specular};
-            }
-        }
-        polygon->colors[k] = shaded.color;
-        polygon->speculars[k] = shaded.specular;
-        if (SeparatesSpecular(*renderFlags, material)) *renderFlags |= SeparateSpecularBit;
-    }
+    ResetSums(&mesh->vertices[polygon->vertexIndex[k]].modelPosition);
+    const PolygonPlane corner = {CornerNormalOf(mesh, polygon, k), 0.0f};
+    AccumulateLights(mesh, part, &corner);
+    const ShadedColors shaded = CombineSums(renderFlags, material);
+    return {shaded.color, shaded.specular};
+}
+
+void ShadeFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
+    ShadeRigidFaceGouraud(mesh, polygon, renderFlags, material);
 }
 
 void ShadeSkinnedFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {

@@ -97,7 +97,8 @@ struct TriangleSetup {
     bool environment;  // with the environment-map rule
 };
 
-TriangleSetup ChooseSetup(RenderFlags flags, const MeshPolygon *polygon) {
+// Inline: its record is read field by field, and the textured triangles ask for it every time.
+[[gnu::always_inline]] inline TriangleSetup ChooseSetup(RenderFlags flags, const MeshPolygon *polygon) {
     TriangleSetup setup{};
     setup.textured = (flags & MeshTextureMask) != 0;
     setup.gouraud = (flags & MeshShadeMask) == MeshShadeGouraud;
@@ -372,19 +373,49 @@ void ClipPolygonNearFar(const RenderQueueEntry *entry, TriangleEntry draw) {
     if (Clipper.clipCount >= 3) EmitFan(polygon, Clipper.clipList, Clipper.clipCount, setup, draw);
 }
 
-void DrawQueuedPolygon(const RenderQueueEntry *entry, TriangleEntry draw) {
-    MeshPolygon *polygon = entry->polygon;
-    MeshVertex *vertices = entry->mesh->vertices;
-    const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
-                                    &vertices[polygon->vertexIndex[2]]};
-    const uint32_t common = corners[0]->word & corners[1]->word & corners[2]->word & OutcodeMask;
-    if (common != 0) return;
-    const uint32_t any = (corners[0]->word | corners[1]->word | corners[2]->word) & OutcodeMask;
-    const RenderFlags flags = entry->flags;
-    if ((flags & MeshRenderSolid) != MeshRenderSolid) {
-        draw(polygon, vertices);  // points and wireframes clip themselves
+namespace {
+
+// The texture coordinates of a private copy of the polygon, scaled to texels.
+inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const MeshVertex *const *corners) {
+    if (!setup.convert) return;
+    if (!setup.environment) {
+        // Slots 0 and 1: UV set 0, every corner the same conversion.
+#pragma GCC unroll 3
+        for (int32_t k = 0; k < 3; ++k) {
+            PolygonCorner &corner = copy->corners[k];
+            ScaleUVToTexels(&corner.u0, &corner.v0, corner.u0, corner.v0, corners[k]->inverseZ);
+        }
         return;
     }
+    for (int32_t k = 0; k < 3; ++k) {
+        PolygonCorner &corner = copy->corners[k];
+        float u = CornerU(corner, setup.uvSet);
+        float v = CornerV(corner, setup.uvSet);
+        ConvertUV(setup, &u, &v, corners[k]->inverseZ);
+        SetCornerUV(&corner, setup.uvSet, u, v);
+    }
+}
+
+// A textured triangle inside the scissor: drawn from a copy with texel coordinates. Out of line, as the
+// clipped one, so that the untextured triangle passes through DrawQueuedPolygon without saving
+// registers for this work.
+[[gnu::noinline]] void DrawConverted(const MeshPolygon *polygon, const MeshVertex *vertices, RenderFlags flags,
+                                     TriangleEntry draw) {
+    const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
+                                    &vertices[polygon->vertexIndex[2]]};
+    MeshPolygon copy = *polygon;
+    const TriangleSetup setup = ChooseSetup(flags, polygon);
+    ConvertCopy(&copy, setup, corners);
+    draw(&copy, vertices);
+}
+
+// A solid triangle that crosses the near or far plane or a scissor side.
+[[gnu::noinline]] void DrawClipped(const RenderQueueEntry *entry, TriangleEntry draw, uint32_t any) {
+    MeshPolygon *polygon = entry->polygon;
+    const MeshVertex *vertices = entry->mesh->vertices;
+    const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
+                                    &vertices[polygon->vertexIndex[2]]};
+    const RenderFlags flags = entry->flags;
     if (any & NearFarBits) {
         TriangleSetup setup = ChooseSetup(flags, polygon);
         setup.convert = false;  // raw coordinates are interpolated; they are converted afterwards
@@ -408,19 +439,7 @@ void DrawQueuedPolygon(const RenderQueueEntry *entry, TriangleEntry draw) {
     }
     MeshPolygon copy = *polygon;
     const TriangleSetup setup = ChooseSetup(flags, polygon);
-    if (setup.convert) {
-        for (int32_t k = 0; k < 3; ++k) {
-            PolygonCorner &corner = copy.corners[k];
-            float u = CornerU(corner, setup.uvSet);
-            float v = CornerV(corner, setup.uvSet);
-            ConvertUV(setup, &u, &v, corners[k]->inverseZ);
-            SetCornerUV(&corner, setup.uvSet, u, v);
-        }
-    }
-    if (any == 0) {
-        draw(&copy, vertices);
-        return;
-    }
+    ConvertCopy(&copy, setup, corners);
     for (int32_t k = 0; k < 3; ++k) FillClipVertex(&Clipper.clipList[k], *corners[k], copy, k, setup, false);
     Clipper.clipCount = 3;
     Clipper.edgeRow = &ClipEdgeTable[3 * setup.layout];
@@ -428,4 +447,29 @@ void DrawQueuedPolygon(const RenderQueueEntry *entry, TriangleEntry draw) {
     ClipPolygonScreen();
     if (Clipper.clipCount < 3) return;
     EmitFan(*polygon, Clipper.clipList, Clipper.clipCount, setup, draw);
+}
+
+}  // namespace
+
+void DrawQueuedPolygon(const RenderQueueEntry *entry, TriangleEntry draw) {
+    MeshPolygon *polygon = entry->polygon;
+    MeshVertex *vertices = entry->mesh->vertices;
+    const uint32_t word0 = vertices[polygon->vertexIndex[0]].word;
+    const uint32_t word1 = vertices[polygon->vertexIndex[1]].word;
+    const uint32_t word2 = vertices[polygon->vertexIndex[2]].word;
+    if ((word0 & word1 & word2 & OutcodeMask) != 0) return;  // all corners beyond one plane
+    const uint32_t any = (word0 | word1 | word2) & OutcodeMask;
+    const RenderFlags flags = entry->flags;
+    if ((flags & MeshRenderSolid) != MeshRenderSolid) {
+        draw(polygon, vertices);  // points and wireframes clip themselves
+        return;
+    }
+    if (any != 0) {
+        DrawClipped(entry, draw, any);
+    } else if ((flags & MeshTextureMask) != 0) {
+        DrawConverted(polygon, vertices, flags, draw);
+    } else {
+        const MeshPolygon copy = *polygon;  // entries get a private copy even when nothing is converted
+        draw(&copy, vertices);
+    }
 }

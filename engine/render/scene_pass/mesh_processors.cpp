@@ -10,7 +10,9 @@
 #include "kiro/material.h"
 #include "raster/render_target.h"
 #include "render/lighting/corner_shades.h"
+#include "render/lighting/gouraud_corners.h"
 #include "render/lighting/shading.h"
+#include "render/scene_pass/lazy_projection.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/mesh_projection.h"
 
@@ -69,20 +71,26 @@ int32_t QueueMesh(Mesh *mesh) {
         if constexpr (!Skinned) BeginCornerShadePass(mesh);
         hasLights = mesh->lights != nullptr && mesh->lights[0] != nullptr;
     }
-    const uint32_t mask = mesh->flags & ProcessorMask;
-    const uint32_t cull = mesh->flags & MeshCullMask;
+    // Nothing the loop calls writes the mesh's flags or the queue cursors: both are kept in locals.
+    const uint32_t meshFlags = mesh->flags;
+    const uint32_t mask = meshFlags & ProcessorMask;
+    const uint32_t cull = meshFlags & MeshCullMask;
     const Vector3 pivot = mesh->pivot;
-    RenderQueueCursors &cursors = QueueCursors;
-    int32_t queued = 0;
+    RenderQueueEntry *const queue = QueueCursors.queue;
+    const int32_t lastEntry = QueueCursors.capacity - 1;
+    int32_t sortedCount = QueueCursors.sortedCount;
+    int32_t opaqueCount = QueueCursors.opaqueCount;
+    const int32_t sortedStart = sortedCount;
+    const int32_t opaqueStart = opaqueCount;
     MeshPolygon *polygons = mesh->polygons;
-    for (int32_t i = 0; i < mesh->polygonCount; ++i) {
+    const int32_t polygonCount = mesh->polygonCount;
+    for (int32_t i = 0; i < polygonCount; ++i) {
         MeshPolygon *polygon = &polygons[i];
         const Vector3 &n = polygon->plane.normal;
         const float normalDotEye = Dot(n, eye);
         Material *material;
         bool backSide = false;
         if constexpr (Billboard) {
-            polygon->flags &= ~(AntialiasBit | BackSideBit);
             material = polygon->frontMaterial;
             if constexpr (Lit) backSide = normalDotEye + polygon->plane.d - Dot(n, pivot) >= 0.0f;
         } else {
@@ -98,15 +106,12 @@ int32_t QueueMesh(Mesh *mesh) {
             } else if (cullMode != CullBoth) {
                 continue;
             }
-            if (backSide) {
-                polygon->flags = (polygon->flags & ~AntialiasBit) | BackSideBit;
-                material = polygon->backMaterial;
-            } else {
-                polygon->flags &= ~(AntialiasBit | BackSideBit);
-                material = polygon->frontMaterial;
-            }
+            material = backSide ? polygon->backMaterial : polygon->frontMaterial;
         }
-        polygon->flags |= material->flags & mask & MeshFlagAntialiasedWire;
+        uint32_t polygonFlags = polygon->flags & ~(AntialiasBit | BackSideBit);
+        if (!Billboard && backSide) polygonFlags |= BackSideBit;
+        polygonFlags |= material->flags & mask & MeshFlagAntialiasedWire;
+        polygon->flags = polygonFlags;
 
         bool sorted = true;  // a depth-sorted frame queues everything with a key
         if constexpr (DepthBuffered) {
@@ -114,11 +119,10 @@ int32_t QueueMesh(Mesh *mesh) {
                 if constexpr (Kind == MeshKindRigid) continue;  // fully transparent: nothing to draw
                 // skinned and billboard meshes queue it among the sorted ones; the set-ups drop it
             } else {
-                sorted = NeedsSorting(polygon->flags, material);
+                sorted = NeedsSorting(polygonFlags, material);
             }
         }
-        RenderQueueEntry *entry =
-            sorted ? &cursors.queue[cursors.sortedCount] : &cursors.queue[cursors.capacity - 1 - cursors.opaqueCount];
+        RenderQueueEntry *entry = sorted ? &queue[sortedCount] : &queue[lastEntry - opaqueCount];
 
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
@@ -128,12 +132,12 @@ int32_t QueueMesh(Mesh *mesh) {
             if ((a.word & b.word & c.word & VertexOutcodeMask) != 0) continue;
             if (sorted) entry->depthKey = a.viewPosition.z + b.viewPosition.z + c.viewPosition.z;
         } else {
-            if (ProjectTriangleLazy(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
+            if (ProjectTriangleCorners(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
         }
 
         uint32_t flags;
         if constexpr (Lit) {
-            flags = mesh->flags & material->flags & polygon->flags & LitFlagMask;
+            flags = meshFlags & material->flags & polygonFlags & LitFlagMask;
             if (!hasLights) {
                 const float intensity =
                     backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
@@ -147,14 +151,14 @@ int32_t QueueMesh(Mesh *mesh) {
                     if constexpr (Skinned) {
                         ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
                     } else {
-                        ShadeFaceGouraud(mesh, polygon, &flags, material);
+                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material);
                     }
                     break;
                 default: break;
                 }
             }
         } else {
-            flags = (mesh->flags & material->flags & polygon->flags & MeshRenderMask) | MeshShadeUnlit;
+            flags = (meshFlags & material->flags & polygonFlags & MeshRenderMask) | MeshShadeUnlit;
             polygon->colors[0] = UnlitColor(flags, material);
         }
         if ((flags & MeshTextureMask) == MeshTextureSlot2) {
@@ -169,12 +173,14 @@ int32_t QueueMesh(Mesh *mesh) {
         entry->polygon = polygon;
         entry->flags = flags;
         if (sorted) {
-            ++cursors.sortedCount;
+            ++sortedCount;
         } else {
-            ++cursors.opaqueCount;
+            ++opaqueCount;
         }
-        ++queued;
     }
+    QueueCursors.sortedCount = sortedCount;
+    QueueCursors.opaqueCount = opaqueCount;
+    const int32_t queued = (sortedCount - sortedStart) + (opaqueCount - opaqueStart);
     if constexpr (Lit && !Skinned) EndCornerShadePass();
     return queued;
 }

@@ -1,0 +1,66 @@
+// The Gouraud driver of rigid and billboard meshes, inline: the mesh processor shades a face whose
+// corners are all kept ones (most faces of a smooth mesh) without a call; a corner lit anew goes out
+// of line to the lights.
+#pragma once
+
+#include <cstdint>
+
+#include "kiro/material.h"
+#include "kiro/mesh.h"
+#include "kiro/render_flags.h"
+#include "render/lighting/corner_shades.h"
+#include "render/lighting/lighting_context.h"
+
+struct CornerColors {
+    uint32_t color;
+    uint32_t specular;
+};
+
+// Corner k of the polygon lit anew by the mesh's lights from the given light-table part (model space).
+CornerColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part, uint32_t renderFlags,
+                              const Material *material);
+
+// What ShadeFaceGouraud does: the three corner colours and speculars (vertex colours as they are,
+// kept corners of the current pass, the rest lit), and bit 17 for a textured specular face.
+inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
+    const uint32_t part = (polygon->flags & PolygonFlagBackSide) ? LightPartGouraudBack : LightPartGouraudFront;
+    const uint32_t flags = *renderFlags;
+    // The environment map of slot 2 alone does not count as a texture.
+    const uint32_t textureBits = flags & MeshTextureMask;
+    const bool textured = textureBits != 0 && textureBits != MeshTextureSlot2;
+    // What a kept corner must share besides its normal and material (the texture bits stay as they are).
+    const uint32_t sideAndTexture = part | (textured ? 4u : 0u);
+    // The pass is the same for all three corners: look it up once.
+    const CornerShadeTable &table = CornerShades;
+    CornerShade *const entries = table.mesh == mesh ? table.entries : nullptr;
+    const uint32_t used = entries != nullptr ? static_cast<uint32_t>(table.used) : 0u;
+    const uint32_t pass = table.pass;
+    const MeshVertex *vertices = mesh->vertices;
+    bool shadedCorner = false;
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t vertexIndex = polygon->vertexIndex[k];
+        const MeshVertex &vertex = vertices[vertexIndex];
+        if ((vertex.word & VertexColorMask) != 0) {
+            polygon->colors[k] = vertex.word >> VertexColorShift;
+            continue;
+        }
+        shadedCorner = true;
+        const uint32_t normalIndex = polygon->normalIndex[k];
+        CornerShade *kept = vertexIndex < used ? &entries[vertexIndex] : nullptr;
+        if (kept != nullptr && kept->pass == pass && kept->normalIndex == normalIndex && kept->material == material &&
+            kept->sideAndTexture == sideAndTexture) {
+            polygon->colors[k] = kept->color;
+            polygon->speculars[k] = kept->specular;
+            continue;
+        }
+        const CornerColors shaded = LightRigidCorner(mesh, polygon, k, part, flags, material);
+        if (kept != nullptr) *kept = {pass, normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
+        polygon->colors[k] = shaded.color;
+        polygon->speculars[k] = shaded.specular;
+    }
+    // Only a corner the lights shade carries a highlight of its own.
+    if (shadedCorner && textured && (material->flags & MaterialFlagSpecular) != 0) {
+        *renderFlags = flags | RenderFlagSeparateSpecular;
+    }
+}
