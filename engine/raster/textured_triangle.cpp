@@ -10,6 +10,7 @@
 #include "raster/texture_binding.h"
 #include "raster/textured_fillers.h"
 #include "raster/textured_gradients.h"
+#include "raster/textured_lanes.h"
 #include "raster/textured_span.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
@@ -97,9 +98,9 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     rs.pitchBytes = rs.pitchPixels * 4;
     if constexpr (DepthTested) rs.depthRow = viewport->depthBuffer;
 
-    const PlaneGradients<N> gradients = ComputeAreaGradients(corners);
-    StoreTexturedGradients(gradients, corners);
-    SetupTriangleEdgeValues<TexturedRightInterpolants>(edges, order, corners, gradients);
+    const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
+    StoreTexturedGradientsLanes(gradients, corners);
+    SetupTriangleEdgeValuesLanes<TexturedRightInterpolants>(edges, order, corners, gradients);
     // The plain, unblended members are taken into the row loop; the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
     if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {

@@ -1,0 +1,180 @@
+// The per-interpolant loops of the textured set-up, four interpolants to a register.
+//
+// The textured families carry 6 or 9 interpolants. Each function below does the very same single-
+// precision operations as its scalar form, in the same order, one lane per interpolant: only the
+// number of instructions changes, not a bit of any result (the build contracts no multiply-add, and
+// SSE rounds by the same MXCSR mode as the scalar code). Interpolant counts under 4 take the scalar
+// forms, which would otherwise read past the corner's values.
+#pragma once
+
+#include <cstdint>
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include "raster/plane_gradients.h"
+#include "raster/raster_state.h"
+#include "raster/scanline_walk.h"
+#include "raster/textured_gradients.h"
+#include "raster/triangle_edge.h"
+
+// Calls group(i) for the register-wide groups of interpolants i..i+3 that cover 0..N-1 (N >= 4): one
+// per whole four, and a last one ending on N-1 that overlaps the one before. The overlapped lanes are
+// worked twice with the same inputs, so every caller must write only outputs it does not read.
+template <int N, class Group>
+[[gnu::always_inline]] inline void ForEachLaneGroup(Group &&group) {
+    static_assert(N >= 4, "one register at least");
+    for (int i = 0; i + 4 <= N; i += 4) group(i);
+    if constexpr (N % 4 != 0) group(N - 4);
+}
+
+// Stores lanes 0 to 2 of v at out[0..2], leaving out[3] alone.
+inline void StoreThreeLanes(int32_t *out, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), v);
+    out[2] = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+}
+
+// ComputeAreaGradients with the interpolants worked a register at a time: the same corner differences,
+// the same area reciprocal, the same products in the same order, bit for bit.
+template <int N>
+PlaneGradients<N> ComputeAreaGradientsLanes(const TriangleCorner<N> *c) {
+    if constexpr (N < 4) {
+        return ComputeAreaGradients(c);
+    } else {
+        const float dx02 = static_cast<float>(c[0].x - c[2].x);
+        const float dx12 = static_cast<float>(c[1].x - c[2].x);
+        const float dy02 = static_cast<float>(c[0].y - c[2].y);
+        const float dy12 = static_cast<float>(c[1].y - c[2].y);
+        const float oneOverDx = 1.0f / ((dy02 * dx12) * 0.00390625f - (dy12 * dx02) * 0.00390625f);
+        const float oneOverDy = -oneOverDx;
+        const __m128 sixteenth = _mm_set1_ps(0.0625f);
+        const __m128 vdx02 = _mm_set1_ps(dx02), vdx12 = _mm_set1_ps(dx12);
+        const __m128 vdy02 = _mm_set1_ps(dy02), vdy12 = _mm_set1_ps(dy12);
+        const __m128 vOverDx = _mm_set1_ps(oneOverDx), vOverDy = _mm_set1_ps(oneOverDy);
+        PlaneGradients<N> g;
+        ForEachLaneGroup<N>([&](int i) {
+            const __m128 c2 = _mm_loadu_ps(&c[2].value[i]);
+            const __m128 p02 = _mm_sub_ps(_mm_loadu_ps(&c[0].value[i]), c2);
+            const __m128 p12 = _mm_sub_ps(_mm_loadu_ps(&c[1].value[i]), c2);
+            const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(p12, vdy02), sixteenth),
+                                        _mm_mul_ps(_mm_mul_ps(p02, vdy12), sixteenth));
+            const __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(p12, vdx02), sixteenth),
+                                        _mm_mul_ps(_mm_mul_ps(p02, vdx12), sixteenth));
+            _mm_storeu_ps(&g.dX[i], _mm_mul_ps(vOverDx, x));
+            _mm_storeu_ps(&g.dY[i], _mm_mul_ps(vOverDy, y));
+        });
+        return g;
+    }
+}
+
+// SetupEdgeValues<Carried> for the two forms the textured set-up uses, all N interpolants (a left
+// edge) or the first three (a right edge, 1/z, u/z and v/z), with the same pre-step and step sums.
+template <int Carried, int N>
+void SetupEdgeValuesLanes(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const PlaneGradients<N> &gradients) {
+    static_assert(Carried == N || Carried == 3, "a whole left edge or a textured right edge");
+    if constexpr (N < 4) {
+        SetupEdgeValues<Carried>(edge, t, gradients);
+    } else {
+        if (edge.height <= 0) return;
+        const float yPrestep = static_cast<float>(static_cast<int64_t>(edge.y) * 16 - t.y) / 16.0f;
+        const float xPrestep = static_cast<float>(static_cast<int64_t>(edge.x) * 16 - t.x) / 16.0f;
+        const float xStep = static_cast<float>(edge.xStep);
+        const __m128 vy = _mm_set1_ps(yPrestep), vx = _mm_set1_ps(xPrestep), vs = _mm_set1_ps(xStep);
+        // value = t + yPrestep dY, then + xPrestep dX; step = xStep dX + dY; stepExtra = dX.
+        auto group = [&](int i, __m128 keep) {
+            const __m128 dX = _mm_loadu_ps(&gradients.dX[i]);
+            const __m128 dY = _mm_loadu_ps(&gradients.dY[i]);
+            const __m128 v = _mm_add_ps(_mm_loadu_ps(&t.value[i]), _mm_mul_ps(vy, dY));
+            _mm_storeu_ps(&edge.value[i], _mm_and_ps(keep, _mm_add_ps(v, _mm_mul_ps(vx, dX))));
+            _mm_storeu_ps(&edge.step[i], _mm_and_ps(keep, _mm_add_ps(_mm_mul_ps(vs, dX), dY)));
+            _mm_storeu_ps(&edge.stepExtra[i], _mm_and_ps(keep, dX));
+        };
+        if constexpr (Carried == N) {
+            const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+            ForEachLaneGroup<N>([&](int i) { group(i, all); });
+        } else {
+            // Lanes 0 to 2 carried; lane 3 and the rest are 0, as the scalar form leaves them.
+            group(0, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+            for (int i = 4; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
+        }
+    }
+}
+
+// SetupTriangleEdgeValues<RightCarried> through SetupEdgeValuesLanes.
+template <int RightCarried, int N>
+void SetupTriangleEdgeValuesLanes(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners,
+                                  const PlaneGradients<N> &gradients) {
+    if (order.middleOnRight()) {
+        SetupEdgeValuesLanes<N>(edges.topToBottom, corners[order.top], gradients);
+        SetupEdgeValuesLanes<RightCarried>(edges.topToMiddle, corners[order.top], gradients);
+        SetupEdgeValuesLanes<RightCarried>(edges.middleToBottom, corners[order.middle], gradients);
+    } else {
+        SetupEdgeValuesLanes<RightCarried>(edges.topToBottom, corners[order.top], gradients);
+        SetupEdgeValuesLanes<N>(edges.topToMiddle, corners[order.top], gradients);
+        SetupEdgeValuesLanes<N>(edges.middleToBottom, corners[order.middle], gradients);
+    }
+}
+
+// StoreTexturedGradients with the rounding biases and colour steps worked a register at a time: the
+// same differences, products, comparisons (each false for NaN, as in C++) and conversions.
+template <int N>
+void StoreTexturedGradientsLanes(const PlaneGradients<N> &g, const TriangleCorner<N> *corners) {
+    static_assert(N == 3 || N == 6 || N == 9, "textured interpolants");
+    if constexpr (N < 4) {
+        StoreTexturedGradients(g, corners);
+    } else {
+        RasterState &rs = theRasterState;
+        TexturedSpanConstants &t = rs.texturedSpan;
+        const float run = static_cast<float>(PerspectiveRun);
+        t.dOneOverZdX = g.dX[0];
+        t.dOneOverZdX16 = run * g.dX[0];
+        t.dUOverZdX = g.dX[1];
+        t.dUOverZdX16 = run * g.dX[1];
+        t.dVOverZdX = g.dX[2];
+        t.dVOverZdX16 = run * g.dX[2];
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 dX = _mm_loadu_ps(&g.dX[0]);
+        const __m128 dY = _mm_loadu_ps(&g.dY[0]);
+        const __m128 c0 = _mm_loadu_ps(&corners[0].value[0]);
+        // TexelRoundingBias in lanes 1 (u) and 2 (v): x = dPdX w0 - p0 dWdX, y = dPdY w0 - p0 dWdY.
+        {
+            const __m128 w0 = _mm_shuffle_ps(c0, c0, 0);
+            const __m128 dWdX = _mm_shuffle_ps(dX, dX, 0);
+            const __m128 dWdY = _mm_shuffle_ps(dY, dY, 0);
+            const __m128 x = _mm_sub_ps(_mm_mul_ps(dX, w0), _mm_mul_ps(c0, dWdX));
+            const __m128 y = _mm_sub_ps(_mm_mul_ps(dY, w0), _mm_mul_ps(c0, dWdY));
+            const __m128 below = _mm_cmplt_ps(x, zero);
+            const __m128 level = _mm_andnot_ps(_mm_or_ps(_mm_cmpgt_ps(x, zero), below), _mm_cmplt_ps(y, zero));
+            const __m128i down = _mm_castps_si128(_mm_or_ps(below, level));  // all ones where down
+            const __m128i bias = _mm_add_epi32(_mm_set1_epi32(0x8000), down);
+            t.uRounding = _mm_cvtsi128_si32(_mm_srli_si128(bias, 4));
+            t.vRounding = _mm_cvtsi128_si32(_mm_srli_si128(bias, 8));
+        }
+        // ColorRoundingBias and the 16.16 step of each colour channel, interpolants 3 to N-1.
+        struct Channels {
+            __m128i bias, step;
+        };
+        auto channels = [&](int i) -> Channels {
+            const __m128 x = _mm_loadu_ps(&g.dX[i]);
+            const __m128 corner = _mm_loadu_ps(&corners[0].value[i]);
+            const __m128 a = _mm_sub_ps(x, corner);
+            const __m128 b = _mm_sub_ps(_mm_loadu_ps(&g.dY[i]), corner);
+            const __m128 up =
+                _mm_or_ps(_mm_cmpgt_ps(a, zero), _mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpge_ps(b, zero)));
+            const __m128i bias = _mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up));
+            const __m128i step = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)));
+            return {bias, step};
+        };
+        // Interpolants 2 to 5 in one register: lanes 1 to 3 are channels 0 to 2.
+        const auto [bias02, step02] = channels(2);
+        StoreThreeLanes(&rs.channelBias[0], _mm_srli_si128(bias02, 4));
+        StoreThreeLanes(&rs.channelStep[0], _mm_srli_si128(step02, 4));
+        if constexpr (N == 9) {
+            // Interpolants 5 to 8: lanes 1 to 3 are channels 3 to 5.
+            const auto [bias35, step35] = channels(5);
+            StoreThreeLanes(&rs.channelBias[3], _mm_srli_si128(bias35, 4));
+            StoreThreeLanes(&rs.channelStep[3], _mm_srli_si128(step35, 4));
+        }
+        rs.depthStep = DepthStepFromGradient(g.dX[0]);
+    }
+}
