@@ -30,39 +30,44 @@ template <int N, class Pixel>
 [[gnu::always_inline]] inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right,
                                                        int32_t width, Pixel &&pixel) {
     const TexturedSpanConstants &c = theRasterState.texturedSpan;
-    float wR = left.value[0] + c.dOneOverZdX16;
-    float pR = left.value[1] + c.dUOverZdX16;
-    float qR = left.value[2] + c.dVOverZdX16;
     const float zL = 1.0f / left.value[0];
     float uL = zL * left.value[1];
     float vL = zL * left.value[2];
-    int32_t runs = width >> PerspectiveRunShift;
-    int32_t rest = width & PerspectiveRunMask;
-    if (rest == 0) {
-        runs -= 1;
-        rest = PerspectiveRun;
-    }
-    for (; runs > 0; --runs) {
-        const float zR = 1.0f / wR;
-        const float uR = zR * pR;
-        const float vR = zR * qR;
-        uint32_t u = ToTexelFixed(uL, c.uRounding);
-        uint32_t v = ToTexelFixed(vL, c.vRounding);
-        // The run's step is a floor division by 16 (arithmetic shift).
-        const float uDifference = uR - uL;
-        const float vDifference = vR - vL;
-        const uint32_t du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) >> PerspectiveRunShift);
-        const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) >> PerspectiveRunShift);
-        for (int32_t k = 0; k < PerspectiveRun; ++k) {
-            pixel(u, v);
-            u += du;
-            v += dv;
+    // A span of one run (most spans of a small triangle) is only its last run: the run-end values
+    // below are formed only for the whole runs before it.
+    int32_t rest = width;
+    if (width > PerspectiveRun) {
+        float wR = left.value[0] + c.dOneOverZdX16;
+        float pR = left.value[1] + c.dUOverZdX16;
+        float qR = left.value[2] + c.dVOverZdX16;
+        int32_t runs = width >> PerspectiveRunShift;
+        rest = width & PerspectiveRunMask;
+        if (rest == 0) {
+            runs -= 1;
+            rest = PerspectiveRun;
         }
-        wR += c.dOneOverZdX16;
-        pR += c.dUOverZdX16;
-        qR += c.dVOverZdX16;
-        uL = uR;
-        vL = vR;
+        for (; runs > 0; --runs) {
+            const float zR = 1.0f / wR;
+            const float uR = zR * pR;
+            const float vR = zR * qR;
+            uint32_t u = ToTexelFixed(uL, c.uRounding);
+            uint32_t v = ToTexelFixed(vL, c.vRounding);
+            // The run's step is a floor division by 16 (arithmetic shift).
+            const float uDifference = uR - uL;
+            const float vDifference = vR - vL;
+            const uint32_t du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) >> PerspectiveRunShift);
+            const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) >> PerspectiveRunShift);
+            for (int32_t k = 0; k < PerspectiveRun; ++k) {
+                pixel(u, v);
+                u += du;
+                v += dv;
+            }
+            wR += c.dOneOverZdX16;
+            pR += c.dUOverZdX16;
+            qR += c.dVOverZdX16;
+            uL = uR;
+            vL = vR;
+        }
     }
     // The last run ends on the exact values of the span's last pixel, one column left of right. A run
     // of one pixel needs no end: its pixel is the run's start (most spans of a small triangle are).
@@ -207,11 +212,17 @@ struct TexelShader<TexturedColor::Gouraud, Mode, N> {
     __m128i accumulators;
     __m128i steps;
     explicit TexelShader(const TriangleEdge<N> &left) : factor(theRasterState.blendFactor) {
-        const ColorAccumulator red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
-            blue(left.value[5], ChannelBlue);
-        accumulators = _mm_set_epi32(0, red.Fixed(), green.Fixed(), blue.Fixed());
-        steps = _mm_set_epi32(0, static_cast<int32_t>(red.step), static_cast<int32_t>(green.step),
-                              static_cast<int32_t>(blue.step));
+        static_assert(N == 6, "1/z, u/z, v/z, red, green, blue");
+        const RasterState &rs = theRasterState;
+        // ColorAccumulator's start, kiro_round_to_int(value x 65536) + bias, lane by lane: interpolants
+        // 2 to 5 and channels red to specular red are loaded, then turned to blue, green, red, 0.
+        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(&left.value[2]), _mm_set1_ps(65536.0f)));
+        const __m128i bias = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&rs.channelBias[ChannelRed]));
+        const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&rs.channelStep[ChannelRed]));
+        const __m128i threeLanes = _mm_set_epi32(0, -1, -1, -1);
+        accumulators = _mm_and_si128(threeLanes, _mm_add_epi32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(0, 1, 2, 3)),
+                                                               _mm_shuffle_epi32(bias, _MM_SHUFFLE(3, 0, 1, 2))));
+        steps = _mm_and_si128(threeLanes, _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 0, 1, 2)));
     }
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Whole() of each accumulator lies in the 16-bit range, so the saturating pack keeps it exactly.

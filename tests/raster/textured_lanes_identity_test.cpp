@@ -1,17 +1,20 @@
-// The textured set-up's register-wide loops and short-span paths against the scalar forms they
-// replace, bit for bit, over ordinary and extreme inputs: the gradients, the stored span constants
-// and the edge interpolants.
+// The textured set-up's register-wide loops and the span's short paths against the scalar forms they
+// replace, bit for bit, over ordinary and extreme inputs: the gradients, the stored span constants,
+// the edge interpolants, and whole Gouraud textured spans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "raster/raster_state.h"
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
+#include "raster/textured_span.h"
 
 namespace {
 
@@ -192,6 +195,157 @@ TEST(TexturedLanesIdentity, EdgeValuesEqualTheScalarEdgeValues) {
     CheckEdgeValues<9, 9>(random);  // the specular left edge
     CheckEdgeValues<3, 9>(random);  // its right edge
     CheckEdgeValues<3, 3>(random);  // unlit and flat: the scalar form itself
+}
+
+// The Gouraud textured span as the scalar filler wrote it: every span in runs (the run-end values
+// formed even for a span of one run), the last run's steps by the division operator, each colour
+// channel from kiro_round_to_int(value x 65536) plus its bias.
+template <TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void GouraudTexturedModel(const TriangleEdge<6> &left, const TriangleEdge<6> &right, int32_t width, uint32_t *color,
+                          uint32_t *depth) {
+    const RasterState &rs = theRasterState;
+    const TexturedSpanConstants &c = rs.texturedSpan;
+    uint32_t channel[3];
+    for (int i = 0; i < 3; ++i) {
+        channel[i] = static_cast<uint32_t>(kiro_round_to_int(left.value[3 + i] * 65536.0f)) +
+                     static_cast<uint32_t>(rs.channelBias[i]);
+    }
+    uint32_t z = static_cast<uint32_t>(kiro_round_to_int(left.value[0] * 1073741824.0f));
+    int32_t x = left.x;
+    auto pixel = [&](uint32_t u, uint32_t v) {
+        if (!DepthTested || z > depth[x]) {
+            int32_t column = static_cast<int32_t>(u) >> 16, row = static_cast<int32_t>(v) >> 16;
+            uint32_t texel;
+            if (Wraps) {
+                texel = rs.texels[((row & rs.wrapMaskV) << rs.texelRowOrShift) + (column & rs.wrapMaskU)];
+            } else {
+                column = std::clamp(column, 0, rs.texelLastColumn);
+                row = std::clamp(row, 0, rs.texelLastRow);
+                texel = rs.texels[row * rs.texelRowOrShift + column];
+            }
+            if (Test == TexelTest::Plain || texel != TexelColorKey) {
+                if (DepthTested && Mode == BlendMode::None) depth[x] = z;
+                const auto lit = [&](int shift, int i) {
+                    const int32_t t = static_cast<int32_t>((texel >> shift) & 0xFF);
+                    return static_cast<uint32_t>(((t * (static_cast<int32_t>(channel[i]) >> 16)) >> 8) & 0xFF);
+                };
+                const uint32_t source = (lit(16, 0) << 16) | (lit(8, 1) << 8) | lit(0, 2);
+                color[x] = BlendPixel<Mode>(source, color[x], rs.blendFactor);
+            }
+        }
+        for (int i = 0; i < 3; ++i) channel[i] += static_cast<uint32_t>(rs.channelStep[i]);
+        z += static_cast<uint32_t>(rs.depthStep);
+        ++x;
+    };
+    float wR = left.value[0] + c.dOneOverZdX16;
+    float pR = left.value[1] + c.dUOverZdX16;
+    float qR = left.value[2] + c.dVOverZdX16;
+    const float zL = 1.0f / left.value[0];
+    float uL = zL * left.value[1];
+    float vL = zL * left.value[2];
+    int32_t runs = width >> 4;
+    int32_t rest = width & 15;
+    if (rest == 0) {
+        runs -= 1;
+        rest = 16;
+    }
+    for (; runs > 0; --runs) {
+        const float zR = 1.0f / wR;
+        const float uR = zR * pR;
+        const float vR = zR * qR;
+        uint32_t u = static_cast<uint32_t>(kiro_round_to_int(uL * 65536.0f)) + static_cast<uint32_t>(c.uRounding);
+        uint32_t v = static_cast<uint32_t>(kiro_round_to_int(vL * 65536.0f)) + static_cast<uint32_t>(c.vRounding);
+        const uint32_t du = static_cast<uint32_t>(kiro_round_to_int((uR - uL) * 65536.0f) >> 4);
+        const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int((vR - vL) * 65536.0f) >> 4);
+        for (int k = 0; k < 16; ++k, u += du, v += dv) pixel(u, v);
+        wR += c.dOneOverZdX16;
+        pR += c.dUOverZdX16;
+        qR += c.dVOverZdX16;
+        uL = uR;
+        vL = vR;
+    }
+    uint32_t u = static_cast<uint32_t>(kiro_round_to_int(uL * 65536.0f)) + static_cast<uint32_t>(c.uRounding);
+    uint32_t v = static_cast<uint32_t>(kiro_round_to_int(vL * 65536.0f)) + static_cast<uint32_t>(c.vRounding);
+    uint32_t du = 0, dv = 0;
+    if (rest > 1) {
+        const float zR = 1.0f / (right.value[0] - c.dOneOverZdX);
+        const float uR = zR * (right.value[1] - c.dUOverZdX);
+        const float vR = zR * (right.value[2] - c.dVOverZdX);
+        // 64 bits: INT32_MIN / 1 wraps back to INT32_MIN, as the 32-bit division would give it.
+        du = static_cast<uint32_t>(static_cast<int64_t>(kiro_round_to_int((uR - uL) * 65536.0f)) / (rest - 1));
+        dv = static_cast<uint32_t>(static_cast<int64_t>(kiro_round_to_int((vR - vL) * 65536.0f)) / (rest - 1));
+    }
+    for (int k = 0; k < rest; ++k, u += du, v += dv) pixel(u, v);
+}
+
+template <TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+void CheckGouraudTexturedSpans(std::mt19937 &random) {
+    std::uniform_int_distribution<uint32_t> word;
+    std::uniform_int_distribution<int32_t> width(1, 40), x(0, 7), factor(1, 254), bias(0x7FFF, 0x8000);
+    std::uniform_real_distribution<float> inverseZ(0.01f, 1.5f), texels(-20.0f, 20.0f), colour(-20.0f, 280.0f);
+    std::uniform_real_distribution<float> gradient(-0.05f, 0.05f);
+    // An 8 x 8 texture with some key texels.
+    std::vector<uint32_t> texture(64);
+    for (uint32_t &t : texture) t = word(random) % 5 == 0 ? TexelColorKey : word(random) & 0x00FFFFFFu;
+    RasterState &rs = theRasterState;
+    rs.texels = texture.data();
+    rs.texelRowOrShift = Wraps ? 3 : 8;
+    rs.wrapMaskU = rs.wrapMaskV = 7;
+    rs.texelLastColumn = rs.texelLastRow = 7;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const bool extreme = trial % 6 == 5;  // now and then values no conversion holds
+        const auto pick = [&](std::uniform_real_distribution<float> &ordinary) {
+            return extreme ? AnyFloat(random) : ordinary(random);
+        };
+        rs.blendFactor = factor(random);
+        rs.depthStep = static_cast<int32_t>(word(random) >> 8) - 0x800000;
+        for (int i = 0; i < RasterChannelCount; ++i) {
+            rs.channelBias[i] = bias(random);
+            rs.channelStep[i] = static_cast<int32_t>(word(random) >> 10) - 0x200000;
+        }
+        TexturedSpanConstants &c = rs.texturedSpan;
+        c.dOneOverZdX = pick(gradient) * 0.01f;
+        c.dUOverZdX = pick(gradient);
+        c.dVOverZdX = pick(gradient);
+        c.dOneOverZdX16 = 16.0f * c.dOneOverZdX;
+        c.dUOverZdX16 = 16.0f * c.dUOverZdX;
+        c.dVOverZdX16 = 16.0f * c.dVOverZdX;
+        c.uRounding = bias(random) + 1;
+        c.vRounding = bias(random) + 1;
+        TriangleEdge<6> left{}, right{};
+        left.x = x(random);
+        const int32_t w = width(random);
+        left.value = {pick(inverseZ), pick(texels), pick(texels), pick(colour), pick(colour), pick(colour)};
+        for (int i = 0; i < 3; ++i) right.value[i] = pick(texels);
+        if (!extreme) {
+            // A right edge on the same plane, one pixel past the span's end.
+            right.value[0] = left.value[0] + static_cast<float>(w) * c.dOneOverZdX;
+            right.value[1] = left.value[1] + static_cast<float>(w) * c.dUOverZdX;
+            right.value[2] = left.value[2] + static_cast<float>(w) * c.dVOverZdX;
+        }
+        std::vector<uint32_t> color(48), depth(48);
+        for (uint32_t &p : color) p = word(random) & 0x00FFFFFFu;
+        for (uint32_t &d : depth) d = word(random) >> 1;
+        std::vector<uint32_t> expectedColor = color, expectedDepth = depth;
+        rs.colorRow = color.data();
+        rs.depthRow = depth.data();
+        SpanTextured<TexturedColor::Gouraud, Test, DepthTested, Wraps, Mode>(&left, &right, w);
+        GouraudTexturedModel<Test, DepthTested, Wraps, Mode>(left, right, w, expectedColor.data(),
+                                                             expectedDepth.data());
+        ASSERT_EQ(color, expectedColor) << "mode " << static_cast<int>(Mode) << " depth " << DepthTested << " wraps "
+                                        << Wraps << " width " << w << " trial " << trial;
+        ASSERT_EQ(depth, expectedDepth) << "mode " << static_cast<int>(Mode) << " width " << w << " trial " << trial;
+    }
+}
+
+TEST(TexturedLanesIdentity, GouraudTexturedSpanEqualsTheScalarSpan) {
+    std::mt19937 random(34);
+    CheckGouraudTexturedSpans<TexelTest::Plain, true, true, BlendMode::None>(random);  // the sphere's span
+    CheckGouraudTexturedSpans<TexelTest::Plain, true, false, BlendMode::None>(random);
+    CheckGouraudTexturedSpans<TexelTest::Key, true, true, BlendMode::None>(random);
+    CheckGouraudTexturedSpans<TexelTest::Plain, false, true, BlendMode::Add>(random);
+    CheckGouraudTexturedSpans<TexelTest::Key, true, false, BlendMode::Blend>(random);
+    CheckGouraudTexturedSpans<TexelTest::Plain, true, true, BlendMode::Sub>(random);
 }
 
 }  // namespace
