@@ -12,6 +12,7 @@
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
 #include "raster/textured_span.h"
+#include "raster/textured_walk.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
 
@@ -104,17 +105,17 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     // The plain, unblended members are taken into the row loop; the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
     if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
-        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 FillTexturedSpan<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>(&left, &right, width);
             });
     } else if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
-        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>(&left, &right, width);
             });
     } else {
-        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 filler(&left, &right, width);
             });

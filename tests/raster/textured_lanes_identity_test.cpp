@@ -1,6 +1,6 @@
 // The textured set-up's register-wide loops and the span's short paths against the scalar forms they
 // replace, bit for bit, over ordinary and extreme inputs: the gradients, the stored span constants,
-// the edge interpolants, and whole Gouraud textured spans.
+// the edge interpolants and their steps down the rows, and whole Gouraud textured spans.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
 #include "raster/textured_span.h"
+#include "raster/textured_walk.h"
+#include "raster/triangle_sort.h"
 
 namespace {
 
@@ -195,6 +197,101 @@ TEST(TexturedLanesIdentity, EdgeValuesEqualTheScalarEdgeValues) {
     CheckEdgeValues<9, 9>(random);  // the specular left edge
     CheckEdgeValues<3, 9>(random);  // its right edge
     CheckEdgeValues<3, 3>(random);  // unlit and flat: the scalar form itself
+}
+
+template <int Carried, int N>
+void CheckEdgeSteps(std::mt19937 &random) {
+    std::uniform_int_distribution<int32_t> denominator(16, 16 * 64), shift(-3, 3);
+    for (int trial = 0; trial < 1000; ++trial) {
+        TriangleEdge<N> edge{};
+        edge.denominator = denominator(random);
+        edge.numerator = std::uniform_int_distribution<int32_t>(0, edge.denominator - 1)(random);
+        edge.errorTerm = std::uniform_int_distribution<int32_t>(0, edge.denominator - 1)(random);
+        edge.xStep = shift(random);
+        edge.height = 20;
+        for (int i = 0; i < N; ++i) {
+            edge.value[i] = AnyFloat(random);
+            edge.step[i] = AnyFloat(random);
+            edge.stepExtra[i] = AnyFloat(random);
+        }
+        TriangleEdge<N> expected = edge;
+        for (int row = 0; row < 20; ++row) {
+            StepEdgeLanes<Carried>(edge);
+            StepTriangleEdgeCarrying<Carried>(expected);
+            ASSERT_EQ(edge.x, expected.x) << "trial " << trial << " row " << row;
+            ASSERT_EQ(edge.y, expected.y);
+            ASSERT_EQ(edge.height, expected.height);
+            ASSERT_EQ(edge.errorTerm, expected.errorTerm);
+            ExpectSameFloats(edge.value, expected.value, "value", trial);
+        }
+    }
+}
+
+TEST(TexturedLanesIdentity, EdgeStepsEqualTheSharedEdgeSteps) {
+    std::mt19937 random(36);
+    CheckEdgeSteps<6, 6>(random);  // a register of four and one of two
+    CheckEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond written back unchanged
+    CheckEdgeSteps<9, 9>(random);  // two registers of four and one alone
+    CheckEdgeSteps<3, 9>(random);
+    CheckEdgeSteps<3, 3>(random);  // the shared step itself
+}
+
+// What a walk hands its spans: the row pointer and both edges as they stand at each call.
+struct SpanCall {
+    int64_t row;
+    int32_t width;
+    TriangleEdge<6> left, right;
+};
+
+// The textured walk against the shared walk over small triangles whose edges carry random values: the
+// same spans in the same order, with the same edges, and the row pointers left in the same place.
+TEST(TexturedLanesIdentity, TexturedWalkEqualsTheSharedWalk) {
+    std::mt19937 random(37);
+    std::uniform_int_distribution<int32_t> coordinate(-40, 120);
+    std::vector<uint32_t> target(64 * 16), depth(64 * 16);
+    RasterState &rs = theRasterState;
+    int spans = 0;
+    for (int trial = 0; trial < 5000; ++trial) {
+        TriangleCorner<6> corners[3];
+        for (TriangleCorner<6> &c : corners) {
+            c.x = coordinate(random);
+            c.y = std::abs(coordinate(random));
+            for (float &v : c.value) v = AnyFloat(random);
+        }
+        const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+        const PlaneGradients<6> g = ComputeAreaGradients(corners);
+        TriangleEdges<6> edges;
+        SetupTriangleEdgeColumns(edges, order, corners);
+        SetupTriangleEdgeValues<3>(edges, order, corners, g);
+        TriangleEdges<6> expectedEdges = edges;
+        const auto walk = [&](bool textured, TriangleEdges<6> &e, std::vector<SpanCall> &calls) {
+            rs.colorRow = target.data();
+            rs.depthRow = depth.data();
+            rs.pitchPixels = 16;
+            rs.pitchBytes = 64;
+            auto record = [&](const TriangleEdge<6> &left, const TriangleEdge<6> &right, int32_t width) {
+                calls.push_back({rs.colorRow - target.data(), width, left, right});
+                ASSERT_EQ(rs.depthRow - depth.data(), rs.colorRow - target.data());
+            };
+            if (textured) WalkTexturedTriangle<true, 3>(e, order.middleOnRight(), record);
+            else WalkTriangle<true, 3>(e, order.middleOnRight(), record);
+            return std::pair{rs.colorRow - target.data(), rs.depthRow - depth.data()};
+        };
+        std::vector<SpanCall> actual, expected;
+        const auto actualEnd = walk(true, edges, actual);
+        const auto expectedEnd = walk(false, expectedEdges, expected);
+        ASSERT_EQ(actualEnd, expectedEnd) << "trial " << trial;
+        ASSERT_EQ(actual.size(), expected.size()) << "trial " << trial;
+        for (size_t k = 0; k < actual.size(); ++k) {
+            ASSERT_EQ(actual[k].row, expected[k].row) << "trial " << trial;
+            ASSERT_EQ(actual[k].width, expected[k].width) << "trial " << trial;
+            ASSERT_EQ(actual[k].left.x, expected[k].left.x) << "trial " << trial;
+            ExpectSameFloats(actual[k].left.value, expected[k].left.value, "left", trial);
+            ExpectSameFloats(actual[k].right.value, expected[k].right.value, "right", trial);
+        }
+        spans += static_cast<int>(actual.size());
+    }
+    EXPECT_GT(spans, 5000);  // the triangles draw rows enough to mean something
 }
 
 // The Gouraud textured span as the scalar filler wrote it: every span in runs (the run-end values
