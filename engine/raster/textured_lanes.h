@@ -16,6 +16,7 @@
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/textured_gradients.h"
+#include "raster/triangle_corners.h"
 #include "raster/triangle_edge.h"
 
 // Calls group(i) for the register-wide groups of interpolants i..i+3 that cover 0..N-1 (N >= 4): one
@@ -32,6 +33,18 @@ template <int N, class Group>
 inline void StoreThreeLanes(int32_t *out, __m128i v) {
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), v);
     out[2] = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+}
+
+// ColorRed, ColorGreen and ColorBlue of the word into value[first..first + 2], converted in one
+// register (a channel 0..255 is the same float either way).
+template <int N>
+void PutCornerColorLanes(TriangleCorner<N> &corner, int first, uint32_t color) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int32_t>(color));
+    const __m128i channels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);  // blue, green, red, top
+    const __m128 floats = _mm_cvtepi32_ps(_mm_shuffle_epi32(channels, _MM_SHUFFLE(3, 0, 1, 2)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(&corner.value[first]), _mm_castps_si128(floats));
+    _mm_store_ss(&corner.value[first + 2], _mm_movehl_ps(floats, floats));
 }
 
 // ComputeAreaGradients with the interpolants worked a register at a time: the same corner differences,

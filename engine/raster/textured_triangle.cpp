@@ -25,13 +25,6 @@ constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
                                : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
                                                                   : SpanTexGouraudSpecBase;
 
-template <int N>
-void PutCornerColor(TriangleCorner<N> &corner, int first, uint32_t color) {
-    corner.value[first] = ColorRed(color);
-    corner.value[first + 1] = ColorGreen(color);
-    corner.value[first + 2] = ColorBlue(color);
-}
-
 // One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
 // 0, 8, 16 or 24 (the set-up adds the mask or flat-specular offset where the material asks for it).
 template <TexturedColor Family, bool DepthTested>
@@ -50,15 +43,6 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     if (material == nullptr) return;
     TriangleCorner<N> corners[3];
     PrepareCornerPositions(corners, polygon, vertices, side);
-    for (int i = 0; i < 3; ++i) {
-        const int32_t polygonCorner = side.polygonCorner[i];
-        const PolygonCorner &coordinates = polygon->corners[polygonCorner];
-        corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
-        corners[i].value[1] = cornerSet == 0 ? coordinates.u0 : coordinates.u1;
-        corners[i].value[2] = cornerSet == 0 ? coordinates.v0 : coordinates.v1;
-        if constexpr (N >= 6) PutCornerColor(corners[i], 3, polygon->colors[polygonCorner]);
-        if constexpr (N >= 9) PutCornerColor(corners[i], 6, polygon->speculars[polygonCorner]);
-    }
 
     if constexpr (Family == TexturedColor::Unlit) {
         // Slot 1 without depth buffer draws the colour-op colour through the texture's key.
@@ -99,6 +83,16 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     rs.pitchBytes = rs.pitchPixels * 4;
     if constexpr (DepthTested) rs.depthRow = viewport->depthBuffer;
 
+    // The interpolants only now: a triangle that stopped above never reads them.
+    for (int i = 0; i < 3; ++i) {
+        const int32_t polygonCorner = side.polygonCorner[i];
+        const PolygonCorner &coordinates = polygon->corners[polygonCorner];
+        corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
+        corners[i].value[1] = cornerSet == 0 ? coordinates.u0 : coordinates.u1;
+        corners[i].value[2] = cornerSet == 0 ? coordinates.v0 : coordinates.v1;
+        if constexpr (N >= 6) PutCornerColorLanes(corners[i], 3, polygon->colors[polygonCorner]);
+        if constexpr (N >= 9) PutCornerColorLanes(corners[i], 6, polygon->speculars[polygonCorner]);
+    }
     const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
     StoreTexturedGradientsLanes(gradients, corners);
     SetupTriangleEdgeValuesLanes<TexturedRightInterpolants>(edges, order, corners, gradients);

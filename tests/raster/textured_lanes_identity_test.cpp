@@ -68,6 +68,23 @@ void ExpectSameFloats(const std::array<float, N> &actual, const std::array<float
     }
 }
 
+// Every value of each channel, with the other channels and the top byte random; the neighbours of
+// the three values are left alone.
+TEST(TexturedLanesIdentity, CornerColoursEqualTheScalarConversions) {
+    std::mt19937 random(30);
+    std::uniform_int_distribution<uint32_t> word;
+    for (int trial = 0; trial < 3 * 256 * 16; ++trial) {
+        const int shift = 8 * (trial % 3);
+        const uint32_t c = (word(random) & ~(0xFFu << shift)) | (static_cast<uint32_t>(trial / 3 % 256) << shift);
+        TriangleCorner<9> corner;
+        corner.value.fill(-7.0f);
+        PutCornerColorLanes(corner, 3, c);
+        const std::array<float, 9> expected = {-7.0f,        -7.0f, -7.0f, ColorRed(c), ColorGreen(c),
+                                               ColorBlue(c), -7.0f, -7.0f, -7.0f};
+        ExpectSameFloats(corner.value, expected, "value", trial);
+    }
+}
+
 template <int N>
 void CheckGradients(std::mt19937 &random) {
     for (int trial = 0; trial < 4000; ++trial) {
