@@ -8,6 +8,7 @@
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/texture_binding.h"
+#include "raster/textured_edge_columns.h"
 #include "raster/textured_fillers.h"
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
@@ -67,7 +68,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) return;
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<N> edges;
-    SetupTriangleEdgeColumns(edges, order, corners);
+    SetupTexturedEdgeColumns(edges, order, corners);
     if (!TriangleHasPixels(edges, order.middleOnRight())) return;
 
     bool wraps = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "raster/raster_state.h"
+#include "raster/textured_edge_columns.h"
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
 #include "raster/textured_span.h"
@@ -214,6 +215,48 @@ TEST(TexturedLanesIdentity, EdgeValuesEqualTheScalarEdgeValues) {
     CheckEdgeValues<9, 9>(random);  // the specular left edge
     CheckEdgeValues<3, 9>(random);  // its right edge
     CheckEdgeValues<3, 3>(random);  // unlit and flat: the scalar form itself
+}
+
+void ExpectSameColumns(const TriangleEdge<6> &a, const TriangleEdge<6> &e, const char *which, int trial) {
+    EXPECT_EQ(a.x, e.x) << which << ", trial " << trial;
+    EXPECT_EQ(a.xStep, e.xStep) << which << ", trial " << trial;
+    EXPECT_EQ(a.numerator, e.numerator) << which << ", trial " << trial;
+    EXPECT_EQ(a.denominator, e.denominator) << which << ", trial " << trial;
+    EXPECT_EQ(a.errorTerm, e.errorTerm) << which << ", trial " << trial;
+    EXPECT_EQ(a.y, e.y) << which << ", trial " << trial;
+    ASSERT_EQ(a.height, e.height) << which << ", trial " << trial;
+}
+
+// The one-pass integer parts against the shared set-up, on small triangles (edges of no row, one row
+// and a few), sliver triangles, and corners far out, where the products need their 64 bits.
+TEST(TexturedLanesIdentity, EdgeColumnsEqualTheSharedEdgeColumns) {
+    std::mt19937 random(38);
+    std::uniform_int_distribution<int32_t> far(-(1 << 26), 1 << 26);
+    int oneRow = 0, empty = 0;
+    for (int trial = 0; trial < 30000; ++trial) {
+        TriangleCorner<6> corners[3];
+        for (TriangleCorner<6> &c : corners) {
+            c.x = trial % 10 == 9 ? far(random) : AnyCoordinate(random);
+            c.y = trial % 10 == 9 ? far(random) : AnyCoordinate(random);
+        }
+        if (trial % 10 == 8) corners[2].y = corners[1].y;  // a flat top or bottom
+        const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+        TriangleEdges<6> actual, expected;
+        SetupTexturedEdgeColumns(actual, order, corners);
+        SetupTriangleEdgeColumns(expected, order, corners);
+        ExpectSameColumns(actual.topToBottom, expected.topToBottom, "long edge", trial);
+        ExpectSameColumns(actual.topToMiddle, expected.topToMiddle, "upper edge", trial);
+        ExpectSameColumns(actual.middleToBottom, expected.middleToBottom, "lower edge", trial);
+        oneRow += expected.topToMiddle.height == 1;
+        empty += expected.topToMiddle.height == 0;
+        // And the early-out reads the same answer off both (not walked down a far triangle's rows).
+        if (trial % 10 != 9) {
+            ASSERT_EQ(TriangleHasPixels(actual, order.middleOnRight()),
+                      TriangleHasPixels(expected, order.middleOnRight()));
+        }
+    }
+    EXPECT_GT(oneRow, 2000);
+    EXPECT_GT(empty, 2000);
 }
 
 template <int Carried, int N>
