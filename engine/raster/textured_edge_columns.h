@@ -56,3 +56,17 @@ template <int N>
     SetupEdgeColumnsOfRows(edges.topToMiddle, top.x, top.y, middle.x, middle.y, yTop, yMiddle - yTop);
     SetupEdgeColumnsOfRows(edges.middleToBottom, middle.x, middle.y, bottom.x, bottom.y, yMiddle, yBottom - yMiddle);
 }
+
+// TriangleHasPixels, with its first row tested here: most small triangles that draw have a pixel on
+// their first row, and only the others are walked further (the shared test walks that row again).
+template <int N>
+[[gnu::always_inline]] inline bool TexturedTriangleHasPixels(const TriangleEdges<N> &edges, bool middleOnRight) {
+    // The first row lies on the upper edge, or, when that has no row, on the lower one; the long edge
+    // is at its first row either way.
+    const TriangleEdge<N> &shortEdge = edges.topToMiddle.height > 0 ? edges.topToMiddle : edges.middleToBottom;
+    if (shortEdge.height > 0) {
+        const int32_t longX = edges.topToBottom.x;
+        if (middleOnRight ? shortEdge.x > longX : longX > shortEdge.x) return true;
+    }
+    return TriangleHasPixels(edges, middleOnRight);
+}

@@ -69,7 +69,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<N> edges;
     SetupTexturedEdgeColumns(edges, order, corners);
-    if (!TriangleHasPixels(edges, order.middleOnRight())) return;
+    if (!TexturedTriangleHasPixels(edges, order.middleOnRight())) return;
 
     bool wraps = false;
     if (textureSlot < 0 || textureSlot > 2 || !BindTextureTexels(&material->slots[textureSlot], wraps)) return;

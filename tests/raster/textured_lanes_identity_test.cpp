@@ -249,9 +249,9 @@ TEST(TexturedLanesIdentity, EdgeColumnsEqualTheSharedEdgeColumns) {
         ExpectSameColumns(actual.middleToBottom, expected.middleToBottom, "lower edge", trial);
         oneRow += expected.topToMiddle.height == 1;
         empty += expected.topToMiddle.height == 0;
-        // And the early-out reads the same answer off both (not walked down a far triangle's rows).
+        // And the early-outs read the same answer off them (not walked down a far triangle's rows).
         if (trial % 10 != 9) {
-            ASSERT_EQ(TriangleHasPixels(actual, order.middleOnRight()),
+            ASSERT_EQ(TexturedTriangleHasPixels(actual, order.middleOnRight()),
                       TriangleHasPixels(expected, order.middleOnRight()));
         }
     }
