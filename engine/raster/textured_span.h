@@ -105,16 +105,20 @@ struct TexelSource {
         else return {rs.texels, rs.texelRowOrShift, rs.texelLastColumn, rs.texelLastRow};
     }
 
+    // The masks and limits are 0 or more (BindTextureTexels), so the masked or clamped column and row
+    // are too: taken as unsigned they widen to the same index without a sign extension.
     template <bool Wraps>
     TrueColorPixel Fetch(uint32_t u, uint32_t v) const {
         int32_t column = static_cast<int32_t>(u) >> 16;
         int32_t row = static_cast<int32_t>(v) >> 16;
         if constexpr (Wraps) {
-            return texels[(static_cast<ptrdiff_t>(row & limitV) << rowOrShift) + (column & limitU)];
+            const auto rowOffset = static_cast<ptrdiff_t>(static_cast<uint32_t>(row & limitV)) << rowOrShift;
+            return texels[rowOffset + static_cast<uint32_t>(column & limitU)];
         } else {
             column = column < 0 ? 0 : (column > limitU ? limitU : column);
             row = row < 0 ? 0 : (row > limitV ? limitV : row);
-            return texels[static_cast<ptrdiff_t>(row) * rowOrShift + column];
+            return texels[static_cast<ptrdiff_t>(static_cast<uint32_t>(row)) * rowOrShift +
+                          static_cast<uint32_t>(column)];
         }
     }
 };
