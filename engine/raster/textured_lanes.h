@@ -50,7 +50,7 @@ void PutCornerColorLanes(TriangleCorner<N> &corner, int first, uint32_t color) {
 // ComputeAreaGradients with the interpolants worked a register at a time: the same corner differences,
 // the same area reciprocal, the same products in the same order, bit for bit.
 template <int N>
-PlaneGradients<N> ComputeAreaGradientsLanes(const TriangleCorner<N> *c) {
+[[gnu::always_inline]] inline PlaneGradients<N> ComputeAreaGradientsLanes(const TriangleCorner<N> *c) {
     if constexpr (N < 4) {
         return ComputeAreaGradients(c);
     } else {
@@ -83,7 +83,8 @@ PlaneGradients<N> ComputeAreaGradientsLanes(const TriangleCorner<N> *c) {
 // SetupEdgeValues<Carried> for the two forms the textured set-up uses, all N interpolants (a left
 // edge) or the first three (a right edge, 1/z, u/z and v/z), with the same pre-step and step sums.
 template <int Carried, int N>
-void SetupEdgeValuesLanes(TriangleEdge<N> &edge, const TriangleCorner<N> &t, const PlaneGradients<N> &gradients) {
+[[gnu::always_inline]] inline void SetupEdgeValuesLanes(TriangleEdge<N> &edge, const TriangleCorner<N> &t,
+                                                        const PlaneGradients<N> &gradients) {
     static_assert(Carried == N || Carried == 3, "a whole left edge or a textured right edge");
     if constexpr (N < 4) {
         SetupEdgeValues<Carried>(edge, t, gradients);
@@ -115,8 +116,9 @@ void SetupEdgeValuesLanes(TriangleEdge<N> &edge, const TriangleCorner<N> &t, con
 
 // SetupTriangleEdgeValues<RightCarried> through SetupEdgeValuesLanes.
 template <int RightCarried, int N>
-void SetupTriangleEdgeValuesLanes(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners,
-                                  const PlaneGradients<N> &gradients) {
+[[gnu::always_inline]] inline void SetupTriangleEdgeValuesLanes(TriangleEdges<N> &edges, const TriangleOrder &order,
+                                                                const TriangleCorner<N> *corners,
+                                                                const PlaneGradients<N> &gradients) {
     if (order.middleOnRight()) {
         SetupEdgeValuesLanes<N>(edges.topToBottom, corners[order.top], gradients);
         SetupEdgeValuesLanes<RightCarried>(edges.topToMiddle, corners[order.top], gradients);
@@ -131,7 +133,8 @@ void SetupTriangleEdgeValuesLanes(TriangleEdges<N> &edges, const TriangleOrder &
 // StoreTexturedGradients with the rounding biases and colour steps worked a register at a time: the
 // same differences, products, comparisons (each false for NaN, as in C++) and conversions.
 template <int N>
-void StoreTexturedGradientsLanes(const PlaneGradients<N> &g, const TriangleCorner<N> *corners) {
+[[gnu::always_inline]] inline void StoreTexturedGradientsLanes(const PlaneGradients<N> &g,
+                                                               const TriangleCorner<N> *corners) {
     static_assert(N == 3 || N == 6 || N == 9, "textured interpolants");
     if constexpr (N < 4) {
         StoreTexturedGradients(g, corners);
@@ -190,4 +193,15 @@ void StoreTexturedGradientsLanes(const PlaneGradients<N> &g, const TriangleCorne
         }
         rs.depthStep = DepthStepFromGradient(g.dX[0]);
     }
+}
+
+// The whole interpolant set-up of a textured triangle whose edges' integer parts are set: its plane
+// gradients, the span constants they give, and the edges' interpolants, in one call, so that the
+// gradients pass from one to the next in registers.
+template <int RightCarried, int N>
+[[gnu::noinline]] void SetupTexturedInterpolants(TriangleEdges<N> &edges, const TriangleOrder &order,
+                                                 const TriangleCorner<N> *corners) {
+    const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
+    StoreTexturedGradientsLanes(gradients, corners);
+    SetupTriangleEdgeValuesLanes<RightCarried>(edges, order, corners, gradients);
 }

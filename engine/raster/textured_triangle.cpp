@@ -94,9 +94,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
         if constexpr (N >= 6) PutCornerColorLanes(corners[i], 3, polygon->colors[polygonCorner]);
         if constexpr (N >= 9) PutCornerColorLanes(corners[i], 6, polygon->speculars[polygonCorner]);
     }
-    const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
-    StoreTexturedGradientsLanes(gradients, corners);
-    SetupTriangleEdgeValuesLanes<TexturedRightInterpolants>(edges, order, corners, gradients);
+    SetupTexturedInterpolants<TexturedRightInterpolants>(edges, order, corners);
     // The plain, unblended members are taken into the row loop; the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
     if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
