@@ -62,7 +62,9 @@ template <int Carried, int N>
 }
 
 // WalkTriangle<DepthTested, RightCarried> with the interpolants stepped by StepEdgeLanes: the same
-// rows, the same edge steps in the same order, the same row pointers in RasterState.
+// rows, the same edges at every span, the same row pointers in RasterState. Unlike WalkTriangle it
+// does not step the long edge into a lower part that has no row (a one-row triangle's long edge):
+// nothing reads that step.
 template <bool DepthTested, int RightCarried, int N, class Span>
 void WalkTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
     RasterState &rs = theRasterState;
@@ -85,8 +87,8 @@ void WalkTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&sp
             if (row + 1 < rows) {
                 StepEdgeLanes<N>(*left);
                 StepEdgeLanes<RightCarried>(*right);
-            } else if (part == 0) {
-                // Only the long edge goes on into the lower part (see WalkTriangle).
+            } else if (part == 0 && edges.middleToBottom.height > 0) {
+                // Only the long edge goes on into the lower part, and only when that has a row.
                 if (middleOnRight) StepEdgeLanes<N>(*left);
                 else StepEdgeLanes<RightCarried>(*right);
             }
