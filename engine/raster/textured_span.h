@@ -82,8 +82,12 @@ template <int N, class Pixel>
         // Truncating division, so the last pixel lands on its own coordinate.
         const float uDifference = uR - uL;
         const float vDifference = vR - vL;
-        du = static_cast<uint32_t>(DivideBySmall(kiro_round_to_int(uDifference * 65536.0f), rest - 1));
-        dv = static_cast<uint32_t>(DivideBySmall(kiro_round_to_int(vDifference * 65536.0f), rest - 1));
+        // Both differences converted (kiro_round_to_int lane by lane) and divided in one register.
+        const __m128i differences =
+            _mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f));
+        const __m128i steps = DividePairBySmall(differences, rest - 1);
+        du = static_cast<uint32_t>(_mm_cvtsi128_si32(steps));
+        dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(steps, _MM_SHUFFLE(1, 1, 1, 1))));
     }
     for (int32_t k = 0; k < rest; ++k) {
         pixel(u, v);

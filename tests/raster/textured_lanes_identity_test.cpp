@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "raster/raster_state.h"
+#include "raster/small_division.h"
 #include "raster/textured_edge_columns.h"
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
@@ -352,6 +353,41 @@ TEST(TexturedLanesIdentity, TexturedWalkEqualsTheSharedWalk) {
         spans += static_cast<int>(actual.size());
     }
     EXPECT_GT(spans, 5000);  // the triangles draw rows enough to mean something
+}
+
+// The two-lane division of the last run's steps against DivideBySmall, which it replaces, and the
+// division operator, for every divisor: the ends of the range, the multiples of the divisor and their
+// neighbours near zero and near both ends, and random pairs.
+TEST(TexturedLanesIdentity, PairDivisionEqualsDivideBySmall) {
+    std::mt19937 random(35);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    int checked = 0;
+    const auto check = [&checked](int32_t a, int32_t b, int32_t d) {
+        const __m128i q = DividePairBySmall(_mm_setr_epi32(a, b, 0, 0), d);
+        const int32_t qa = _mm_cvtsi128_si32(q), qb = _mm_cvtsi128_si32(_mm_srli_si128(q, 4));
+        ASSERT_EQ(qa, DivideBySmall(a, d)) << a << " / " << d;
+        ASSERT_EQ(qb, DivideBySmall(b, d)) << b << " / " << d;
+        // 64 bits: INT32_MIN / 1 wraps back to INT32_MIN, as the 32-bit operator would give it.
+        ASSERT_EQ(qa, static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) / d))) << a << " / " << d;
+        ++checked;
+    };
+    for (int32_t d = 1; d <= 16; ++d) {
+        const int32_t ends[] = {0, 1, -1, 15, -16, INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX - 1};
+        for (int32_t a : ends) {
+            for (int32_t b : ends) check(a, b, d);
+        }
+        const int64_t top = INT32_MAX / d, bottom = INT32_MIN / d;
+        for (int64_t k = -3000; k <= 3000; ++k) {
+            for (int64_t e = -1; e <= 1; ++e) {
+                const int64_t nearTop = (top - 3001 + (k + 3000) / 2) * d + e;
+                const int64_t nearBottom = (bottom + 3001 - (k + 3000) / 2) * d + e;
+                check(static_cast<int32_t>(k * d + e), static_cast<int32_t>(nearTop), d);
+                check(static_cast<int32_t>(nearBottom), static_cast<int32_t>(-(k * d + e)), d);
+            }
+        }
+        for (int i = 0; i < 50000; ++i) check(any(random), any(random), d);
+    }
+    EXPECT_GT(checked, 16 * 60000);
 }
 
 // The Gouraud textured span as the scalar filler wrote it: every span in runs (the run-end values
