@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -19,32 +20,82 @@
 #include "raster/triangle_corners.h"
 #include "raster/triangle_edge.h"
 
-// Calls group(i) for the register-wide groups of interpolants i..i+3 that cover 0..N-1 (N >= 4): one
-// per whole four, and a last one ending on N-1 that overlaps the one before. The overlapped lanes are
-// worked twice with the same inputs, so every caller must write only outputs it does not read.
+// Lanes W of a group of interpolants: a register of four, the low two of one (a 64-bit access) or
+// the lowest one. The unused lanes of a load are 0 and those of a store are left alone.
+template <int W>
+[[gnu::always_inline]] inline __m128 LoadLanes(const float *p) {
+    if constexpr (W == 4) return _mm_loadu_ps(p);
+    else if constexpr (W == 2) return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+    else return _mm_load_ss(p);
+}
+
+template <int W>
+[[gnu::always_inline]] inline void StoreLanes(float *p, __m128 v) {
+    if constexpr (W == 4) _mm_storeu_ps(p, v);
+    else if constexpr (W == 2) _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_castps_si128(v));
+    else _mm_store_ss(p, v);
+}
+
+// Calls group(i, width) for the groups of interpolants that cover 0..N-1 (N >= 4): fours from 0,
+// then a two and a one for what is left (width a std::integral_constant for LoadLanes and
+// StoreLanes). Every array of interpolants is read and written in these same groups, so that a load
+// always finds its values in one earlier store (a load across two stores waits for both to land).
 template <int N, class Group>
 [[gnu::always_inline]] inline void ForEachLaneGroup(Group &&group) {
     static_assert(N >= 4, "one register at least");
-    for (int i = 0; i + 4 <= N; i += 4) group(i);
-    if constexpr (N % 4 != 0) group(N - 4);
+    constexpr int whole = N / 4 * 4;
+    for (int i = 0; i < whole; i += 4) group(i, std::integral_constant<int, 4>{});
+    if constexpr (N % 4 >= 2) group(whole, std::integral_constant<int, 2>{});
+    if constexpr (N % 2 == 1) group(N - 1, std::integral_constant<int, 1>{});
 }
 
-// Stores lanes 0 to 2 of v at out[0..2], leaving out[3] alone.
+// Interpolants 2 to 5 from the groups 0..3 and 4..5 they are stored in: the same four floats.
+inline __m128 LanesTwoToFive(__m128 zeroToThree, __m128 fourToFive) {
+    return _mm_shuffle_ps(zeroToThree, fourToFive, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// Stores lanes 0 to 2 of v at out[0..2], leaving out[3] alone; LoadThreeLanes reads them back in the
+// same two accesses, lane 3 as 0.
 inline void StoreThreeLanes(int32_t *out, __m128i v) {
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), v);
     out[2] = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
 }
 
-// ColorRed, ColorGreen and ColorBlue of the word into value[first..first + 2], converted in one
-// register (a channel 0..255 is the same float either way).
-template <int N>
-void PutCornerColorLanes(TriangleCorner<N> &corner, int first, uint32_t color) {
+inline __m128i LoadThreeLanes(const int32_t *in) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(in)), _mm_cvtsi32_si128(in[2]));
+}
+
+// ColorRed, ColorGreen and ColorBlue of the word in lanes 0 to 2, converted in one register (a
+// channel 0..255 is the same float either way).
+inline __m128 CornerColorLanes(uint32_t color) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i bytes = _mm_cvtsi32_si128(static_cast<int32_t>(color));
     const __m128i channels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);  // blue, green, red, top
-    const __m128 floats = _mm_cvtepi32_ps(_mm_shuffle_epi32(channels, _MM_SHUFFLE(3, 0, 1, 2)));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(&corner.value[first]), _mm_castps_si128(floats));
-    _mm_store_ss(&corner.value[first + 2], _mm_movehl_ps(floats, floats));
+    return _mm_cvtepi32_ps(_mm_shuffle_epi32(channels, _MM_SHUFFLE(3, 0, 1, 2)));
+}
+
+// A textured corner's interpolants: 1/z, u/z, v/z, then for N >= 6 the colour's channels and for
+// N == 9 the specular's, written in the groups of ForEachLaneGroup.
+template <int N>
+void PutCornerValuesLanes(TriangleCorner<N> &corner, float inverseZ, float u, float v, uint32_t color,
+                          uint32_t specular) {
+    static_assert(N == 3 || N == 6 || N == 9, "textured interpolants");
+    if constexpr (N == 3) {
+        corner.value = {inverseZ, u, v};
+    } else {
+        const __m128 rgb = CornerColorLanes(color);
+        const __m128 first = _mm_unpacklo_ps(_mm_set_ss(inverseZ), _mm_set_ss(u));  // 1/z, u/z
+        const __m128 second = _mm_unpacklo_ps(_mm_set_ss(v), rgb);                  // v/z, red
+        _mm_storeu_ps(&corner.value[0], _mm_movelh_ps(first, second));
+        const __m128 greenBlue = _mm_shuffle_ps(rgb, rgb, _MM_SHUFFLE(3, 3, 2, 1));
+        if constexpr (N == 6) {
+            StoreLanes<2>(&corner.value[4], greenBlue);
+        } else {
+            const __m128 specularRgb = CornerColorLanes(specular);
+            _mm_storeu_ps(&corner.value[4], _mm_movelh_ps(greenBlue, specularRgb));
+            StoreLanes<1>(&corner.value[8], _mm_movehl_ps(specularRgb, specularRgb));
+        }
+    }
 }
 
 // ComputeAreaGradients with the interpolants worked a register at a time: the same corner differences,
@@ -65,16 +116,17 @@ template <int N>
         const __m128 vdy02 = _mm_set1_ps(dy02), vdy12 = _mm_set1_ps(dy12);
         const __m128 vOverDx = _mm_set1_ps(oneOverDx), vOverDy = _mm_set1_ps(oneOverDy);
         PlaneGradients<N> g;
-        ForEachLaneGroup<N>([&](int i) {
-            const __m128 c2 = _mm_loadu_ps(&c[2].value[i]);
-            const __m128 p02 = _mm_sub_ps(_mm_loadu_ps(&c[0].value[i]), c2);
-            const __m128 p12 = _mm_sub_ps(_mm_loadu_ps(&c[1].value[i]), c2);
+        ForEachLaneGroup<N>([&](int i, auto width) {
+            constexpr int W = decltype(width)::value;
+            const __m128 c2 = LoadLanes<W>(&c[2].value[i]);
+            const __m128 p02 = _mm_sub_ps(LoadLanes<W>(&c[0].value[i]), c2);
+            const __m128 p12 = _mm_sub_ps(LoadLanes<W>(&c[1].value[i]), c2);
             const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(p12, vdy02), sixteenth),
                                         _mm_mul_ps(_mm_mul_ps(p02, vdy12), sixteenth));
             const __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(p12, vdx02), sixteenth),
                                         _mm_mul_ps(_mm_mul_ps(p02, vdx12), sixteenth));
-            _mm_storeu_ps(&g.dX[i], _mm_mul_ps(vOverDx, x));
-            _mm_storeu_ps(&g.dY[i], _mm_mul_ps(vOverDy, y));
+            StoreLanes<W>(&g.dX[i], _mm_mul_ps(vOverDx, x));
+            StoreLanes<W>(&g.dY[i], _mm_mul_ps(vOverDy, y));
         });
         return g;
     }
@@ -95,20 +147,21 @@ template <int Carried, int N>
         const float xStep = static_cast<float>(edge.xStep);
         const __m128 vy = _mm_set1_ps(yPrestep), vx = _mm_set1_ps(xPrestep), vs = _mm_set1_ps(xStep);
         // value = t + yPrestep dY, then + xPrestep dX; step = xStep dX + dY; stepExtra = dX.
-        auto group = [&](int i, __m128 keep) {
-            const __m128 dX = _mm_loadu_ps(&gradients.dX[i]);
-            const __m128 dY = _mm_loadu_ps(&gradients.dY[i]);
-            const __m128 v = _mm_add_ps(_mm_loadu_ps(&t.value[i]), _mm_mul_ps(vy, dY));
-            _mm_storeu_ps(&edge.value[i], _mm_and_ps(keep, _mm_add_ps(v, _mm_mul_ps(vx, dX))));
-            _mm_storeu_ps(&edge.step[i], _mm_and_ps(keep, _mm_add_ps(_mm_mul_ps(vs, dX), dY)));
-            _mm_storeu_ps(&edge.stepExtra[i], _mm_and_ps(keep, dX));
+        auto group = [&](int i, auto width, __m128 keep) {
+            constexpr int W = decltype(width)::value;
+            const __m128 dX = LoadLanes<W>(&gradients.dX[i]);
+            const __m128 dY = LoadLanes<W>(&gradients.dY[i]);
+            const __m128 v = _mm_add_ps(LoadLanes<W>(&t.value[i]), _mm_mul_ps(vy, dY));
+            StoreLanes<W>(&edge.value[i], _mm_and_ps(keep, _mm_add_ps(v, _mm_mul_ps(vx, dX))));
+            StoreLanes<W>(&edge.step[i], _mm_and_ps(keep, _mm_add_ps(_mm_mul_ps(vs, dX), dY)));
+            StoreLanes<W>(&edge.stepExtra[i], _mm_and_ps(keep, dX));
         };
         if constexpr (Carried == N) {
             const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-            ForEachLaneGroup<N>([&](int i) { group(i, all); });
+            ForEachLaneGroup<N>([&](int i, auto width) { group(i, width, all); });
         } else {
             // Lanes 0 to 2 carried; lane 3 and the rest are 0, as the scalar form leaves them.
-            group(0, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+            group(0, std::integral_constant<int, 4>{}, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
             for (int i = 4; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
         }
     }
@@ -166,30 +219,36 @@ template <int N>
             t.uRounding = _mm_cvtsi128_si32(_mm_srli_si128(bias, 4));
             t.vRounding = _mm_cvtsi128_si32(_mm_srli_si128(bias, 8));
         }
-        // ColorRoundingBias and the 16.16 step of each colour channel, interpolants 3 to N-1.
+        // ColorRoundingBias and the 16.16 step of each colour channel, interpolants 3 to N-1, three
+        // channels to a register: lanes 0 to 2 of x (dX), y (dY) and corner (the corner's values).
         struct Channels {
             __m128i bias, step;
         };
-        auto channels = [&](int i) -> Channels {
-            const __m128 x = _mm_loadu_ps(&g.dX[i]);
-            const __m128 corner = _mm_loadu_ps(&corners[0].value[i]);
+        const auto channels = [&](__m128 x, __m128 y, __m128 corner) -> Channels {
             const __m128 a = _mm_sub_ps(x, corner);
-            const __m128 b = _mm_sub_ps(_mm_loadu_ps(&g.dY[i]), corner);
+            const __m128 b = _mm_sub_ps(y, corner);
             const __m128 up =
                 _mm_or_ps(_mm_cmpgt_ps(a, zero), _mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpge_ps(b, zero)));
-            const __m128i bias = _mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up));
-            const __m128i step = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)));
-            return {bias, step};
+            return {_mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up)),
+                    _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)))};
         };
-        // Interpolants 2 to 5 in one register: lanes 1 to 3 are channels 0 to 2.
-        const auto [bias02, step02] = channels(2);
-        StoreThreeLanes(&rs.channelBias[0], _mm_srli_si128(bias02, 4));
-        StoreThreeLanes(&rs.channelStep[0], _mm_srli_si128(step02, 4));
+        // Interpolants 3 to 5 from the groups 0..3 and 4..5 (lanes 1 to 3 of 2..5).
+        const auto shiftDown = [](__m128 v) { return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4)); };
+        const __m128 x45 = LoadLanes<2>(&g.dX[4]), y45 = LoadLanes<2>(&g.dY[4]);
+        const __m128 c45 = LoadLanes<2>(&corners[0].value[4]);
+        const auto [bias02, step02] = channels(shiftDown(LanesTwoToFive(dX, x45)), shiftDown(LanesTwoToFive(dY, y45)),
+                                               shiftDown(LanesTwoToFive(c0, c45)));
+        StoreThreeLanes(&rs.channelBias[0], bias02);
+        StoreThreeLanes(&rs.channelStep[0], step02);
         if constexpr (N == 9) {
-            // Interpolants 5 to 8: lanes 1 to 3 are channels 3 to 5.
-            const auto [bias35, step35] = channels(5);
-            StoreThreeLanes(&rs.channelBias[3], _mm_srli_si128(bias35, 4));
-            StoreThreeLanes(&rs.channelStep[3], _mm_srli_si128(step35, 4));
+            // Interpolants 6 to 8 from the groups 4..7 and 8.
+            const auto sixToEight = [](const float *p) {
+                return _mm_shuffle_ps(LoadLanes<4>(p), LoadLanes<1>(p + 4), _MM_SHUFFLE(1, 0, 3, 2));
+            };
+            const auto [bias35, step35] =
+                channels(sixToEight(&g.dX[4]), sixToEight(&g.dY[4]), sixToEight(&corners[0].value[4]));
+            StoreThreeLanes(&rs.channelBias[3], bias35);
+            StoreThreeLanes(&rs.channelStep[3], step35);
         }
         rs.depthStep = DepthStepFromGradient(g.dX[0]);
     }

@@ -223,14 +223,23 @@ struct TexelShader<TexturedColor::Gouraud, Mode, N> {
         static_assert(N == 6, "1/z, u/z, v/z, red, green, blue");
         const RasterState &rs = theRasterState;
         // ColorAccumulator's start, kiro_round_to_int(value x 65536) + bias, lane by lane: interpolants
-        // 2 to 5 and channels red to specular red are loaded, then turned to blue, green, red, 0.
-        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(&left.value[2]), _mm_set1_ps(65536.0f)));
-        const __m128i bias = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&rs.channelBias[ChannelRed]));
-        const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&rs.channelStep[ChannelRed]));
+        // 2 to 5 and the three channels, turned to blue, green, red, 0. Each is read in the pieces it
+        // was written in (the edge's 0..3 and 4..5, the set-up's channels 0..1 and 2): a load that
+        // spans two stores would wait for both to land.
+        const __m128 zeroToThree = _mm_loadu_ps(&left.value[0]);
+        const __m128 fourToFive = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&left.value[4])));
+        const __m128 twoToFive = _mm_shuffle_ps(zeroToThree, fourToFive, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(twoToFive, _mm_set1_ps(65536.0f)));
+        const auto threeChannels = [](const int32_t *channels) {  // red, green, blue, 0
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(channels)),
+                                      _mm_cvtsi32_si128(channels[2]));
+        };
+        const __m128i bias = threeChannels(&rs.channelBias[ChannelRed]);
+        const __m128i step = threeChannels(&rs.channelStep[ChannelRed]);
         const __m128i threeLanes = _mm_set_epi32(0, -1, -1, -1);
         accumulators = _mm_and_si128(threeLanes, _mm_add_epi32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(0, 1, 2, 3)),
                                                                _mm_shuffle_epi32(bias, _MM_SHUFFLE(3, 0, 1, 2))));
-        steps = _mm_and_si128(threeLanes, _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 0, 1, 2)));
+        steps = _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 0, 1, 2));
     }
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Whole() of each accumulator lies in the 16-bit range, so the saturating pack keeps it exactly.

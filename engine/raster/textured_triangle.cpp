@@ -88,11 +88,10 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     for (int i = 0; i < 3; ++i) {
         const int32_t polygonCorner = side.polygonCorner[i];
         const PolygonCorner &coordinates = polygon->corners[polygonCorner];
-        corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
-        corners[i].value[1] = cornerSet == 0 ? coordinates.u0 : coordinates.u1;
-        corners[i].value[2] = cornerSet == 0 ? coordinates.v0 : coordinates.v1;
-        if constexpr (N >= 6) PutCornerColorLanes(corners[i], 3, polygon->colors[polygonCorner]);
-        if constexpr (N >= 9) PutCornerColorLanes(corners[i], 6, polygon->speculars[polygonCorner]);
+        PutCornerValuesLanes(corners[i], CornerVertex(polygon, vertices, side, i).inverseZ,
+                             cornerSet == 0 ? coordinates.u0 : coordinates.u1,
+                             cornerSet == 0 ? coordinates.v0 : coordinates.v1, polygon->colors[polygonCorner],
+                             polygon->speculars[polygonCorner]);
     }
     SetupTexturedInterpolants<TexturedRightInterpolants>(edges, order, corners);
     // The plain, unblended members are taken into the row loop; the others are called through the table.

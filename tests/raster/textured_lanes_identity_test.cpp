@@ -70,20 +70,30 @@ void ExpectSameFloats(const std::array<float, N> &actual, const std::array<float
     }
 }
 
-// Every value of each channel, with the other channels and the top byte random; the neighbours of
-// the three values are left alone.
-TEST(TexturedLanesIdentity, CornerColoursEqualTheScalarConversions) {
+// Every value of each channel of the colour and the specular, with the other channels and the top
+// bytes random, and any floats for 1/z, u/z and v/z.
+TEST(TexturedLanesIdentity, CornerValuesEqualTheScalarCornerValues) {
     std::mt19937 random(30);
     std::uniform_int_distribution<uint32_t> word;
     for (int trial = 0; trial < 3 * 256 * 16; ++trial) {
         const int shift = 8 * (trial % 3);
-        const uint32_t c = (word(random) & ~(0xFFu << shift)) | (static_cast<uint32_t>(trial / 3 % 256) << shift);
-        TriangleCorner<9> corner;
-        corner.value.fill(-7.0f);
-        PutCornerColorLanes(corner, 3, c);
-        const std::array<float, 9> expected = {-7.0f,        -7.0f, -7.0f, ColorRed(c), ColorGreen(c),
-                                               ColorBlue(c), -7.0f, -7.0f, -7.0f};
-        ExpectSameFloats(corner.value, expected, "value", trial);
+        const uint32_t channel = static_cast<uint32_t>(trial / 3 % 256) << shift;
+        const uint32_t c = (word(random) & ~(0xFFu << shift)) | channel;
+        const uint32_t s = (word(random) & ~(0xFFu << shift)) | channel;
+        const float w = AnyFloat(random), u = AnyFloat(random), v = AnyFloat(random);
+        TriangleCorner<9> specular;
+        PutCornerValuesLanes(specular, w, u, v, c, s);
+        ExpectSameFloats(specular.value,
+                         std::array<float, 9>{w, u, v, ColorRed(c), ColorGreen(c), ColorBlue(c), ColorRed(s),
+                                              ColorGreen(s), ColorBlue(s)},
+                         "specular corner", trial);
+        TriangleCorner<6> gouraud;
+        PutCornerValuesLanes(gouraud, w, u, v, c, s);
+        ExpectSameFloats(gouraud.value, std::array<float, 6>{w, u, v, ColorRed(c), ColorGreen(c), ColorBlue(c)},
+                         "corner", trial);
+        TriangleCorner<3> unlit;
+        PutCornerValuesLanes(unlit, w, u, v, c, s);
+        ExpectSameFloats(unlit.value, std::array<float, 3>{w, u, v}, "unlit corner", trial);
     }
 }
 
