@@ -2,15 +2,13 @@
 // Texture's pixels at this moment, from its first texel.
 #include "raster/texture_binding.h"
 
-#include "raster/raster_state.h"
-
 namespace {
 
 int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
 }  // namespace
 
-bool BindTextureTexels(const TextureSlot *slot, bool &wraps) {
+bool BindSourceBoundTexels(const TextureSlot *slot, bool &wraps) {
     if (slot == nullptr) return false;
     wraps = (slot->mode & TextureSlotPowerOfTwo) != 0;
     TrueColorPixel *texels = slot->pixels;
@@ -33,16 +31,5 @@ bool BindTextureTexels(const TextureSlot *slot, bool &wraps) {
             height = Smaller(height, texture->height);
         }
     }
-    if (texels == nullptr || width <= 0 || height <= 0) return false;
-    RasterState &rs = theRasterState;
-    rs.texels = texels;
-    rs.texelRowOrShift = row;
-    if (wraps) {
-        rs.wrapMaskU = width - 1;
-        rs.wrapMaskV = height - 1;
-    } else {
-        rs.texelLastColumn = width - 1;
-        rs.texelLastRow = height - 1;
-    }
-    return true;
+    return StoreTexelSource(texels, width, height, row, wraps);
 }

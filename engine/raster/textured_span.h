@@ -30,39 +30,44 @@ template <int N, class Pixel>
 [[gnu::always_inline]] inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right,
                                                        int32_t width, Pixel &&pixel) {
     const TexturedSpanConstants &c = theRasterState.texturedSpan;
-    float wR = left.value[0] + c.dOneOverZdX16;
-    float pR = left.value[1] + c.dUOverZdX16;
-    float qR = left.value[2] + c.dVOverZdX16;
     const float zL = 1.0f / left.value[0];
     float uL = zL * left.value[1];
     float vL = zL * left.value[2];
-    int32_t runs = width >> PerspectiveRunShift;
-    int32_t rest = width & PerspectiveRunMask;
-    if (rest == 0) {
-        runs -= 1;
-        rest = PerspectiveRun;
-    }
-    for (; runs > 0; --runs) {
-        const float zR = 1.0f / wR;
-        const float uR = zR * pR;
-        const float vR = zR * qR;
-        uint32_t u = ToTexelFixed(uL, c.uRounding);
-        uint32_t v = ToTexelFixed(vL, c.vRounding);
-        // The run's step is a floor division by 16 (arithmetic shift).
-        const float uDifference = uR - uL;
-        const float vDifference = vR - vL;
-        const uint32_t du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) >> PerspectiveRunShift);
-        const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) >> PerspectiveRunShift);
-        for (int32_t k = 0; k < PerspectiveRun; ++k) {
-            pixel(u, v);
-            u += du;
-            v += dv;
+    // A span of one run (most spans of a small triangle) is only its last run: the run-end values
+    // below are formed only for the whole runs before it.
+    int32_t rest = width;
+    if (width > PerspectiveRun) {
+        float wR = left.value[0] + c.dOneOverZdX16;
+        float pR = left.value[1] + c.dUOverZdX16;
+        float qR = left.value[2] + c.dVOverZdX16;
+        int32_t runs = width >> PerspectiveRunShift;
+        rest = width & PerspectiveRunMask;
+        if (rest == 0) {
+            runs -= 1;
+            rest = PerspectiveRun;
         }
-        wR += c.dOneOverZdX16;
-        pR += c.dUOverZdX16;
-        qR += c.dVOverZdX16;
-        uL = uR;
-        vL = vR;
+        for (; runs > 0; --runs) {
+            const float zR = 1.0f / wR;
+            const float uR = zR * pR;
+            const float vR = zR * qR;
+            uint32_t u = ToTexelFixed(uL, c.uRounding);
+            uint32_t v = ToTexelFixed(vL, c.vRounding);
+            // The run's step is a floor division by 16 (arithmetic shift).
+            const float uDifference = uR - uL;
+            const float vDifference = vR - vL;
+            const uint32_t du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) >> PerspectiveRunShift);
+            const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) >> PerspectiveRunShift);
+            for (int32_t k = 0; k < PerspectiveRun; ++k) {
+                pixel(u, v);
+                u += du;
+                v += dv;
+            }
+            wR += c.dOneOverZdX16;
+            pR += c.dUOverZdX16;
+            qR += c.dVOverZdX16;
+            uL = uR;
+            vL = vR;
+        }
     }
     // The last run ends on the exact values of the span's last pixel, one column left of right. A run
     // of one pixel needs no end: its pixel is the run's start (most spans of a small triangle are).
@@ -77,8 +82,12 @@ template <int N, class Pixel>
         // Truncating division, so the last pixel lands on its own coordinate.
         const float uDifference = uR - uL;
         const float vDifference = vR - vL;
-        du = static_cast<uint32_t>(DivideBySmall(kiro_round_to_int(uDifference * 65536.0f), rest - 1));
-        dv = static_cast<uint32_t>(DivideBySmall(kiro_round_to_int(vDifference * 65536.0f), rest - 1));
+        // Both differences converted (kiro_round_to_int lane by lane) and divided in one register.
+        const __m128i differences =
+            _mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f));
+        const __m128i steps = DividePairBySmall(differences, rest - 1);
+        du = static_cast<uint32_t>(_mm_cvtsi128_si32(steps));
+        dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(steps, _MM_SHUFFLE(1, 1, 1, 1))));
     }
     for (int32_t k = 0; k < rest; ++k) {
         pixel(u, v);
@@ -100,16 +109,20 @@ struct TexelSource {
         else return {rs.texels, rs.texelRowOrShift, rs.texelLastColumn, rs.texelLastRow};
     }
 
+    // The masks and limits are 0 or more (BindTextureTexels), so the masked or clamped column and row
+    // are too: taken as unsigned they widen to the same index without a sign extension.
     template <bool Wraps>
     TrueColorPixel Fetch(uint32_t u, uint32_t v) const {
         int32_t column = static_cast<int32_t>(u) >> 16;
         int32_t row = static_cast<int32_t>(v) >> 16;
         if constexpr (Wraps) {
-            return texels[(static_cast<ptrdiff_t>(row & limitV) << rowOrShift) + (column & limitU)];
+            const auto rowOffset = static_cast<ptrdiff_t>(static_cast<uint32_t>(row & limitV)) << rowOrShift;
+            return texels[rowOffset + static_cast<uint32_t>(column & limitU)];
         } else {
             column = column < 0 ? 0 : (column > limitU ? limitU : column);
             row = row < 0 ? 0 : (row > limitV ? limitV : row);
-            return texels[static_cast<ptrdiff_t>(row) * rowOrShift + column];
+            return texels[static_cast<ptrdiff_t>(static_cast<uint32_t>(row)) * rowOrShift +
+                          static_cast<uint32_t>(column)];
         }
     }
 };
@@ -207,11 +220,26 @@ struct TexelShader<TexturedColor::Gouraud, Mode, N> {
     __m128i accumulators;
     __m128i steps;
     explicit TexelShader(const TriangleEdge<N> &left) : factor(theRasterState.blendFactor) {
-        const ColorAccumulator red(left.value[3], ChannelRed), green(left.value[4], ChannelGreen),
-            blue(left.value[5], ChannelBlue);
-        accumulators = _mm_set_epi32(0, red.Fixed(), green.Fixed(), blue.Fixed());
-        steps = _mm_set_epi32(0, static_cast<int32_t>(red.step), static_cast<int32_t>(green.step),
-                              static_cast<int32_t>(blue.step));
+        static_assert(N == 6, "1/z, u/z, v/z, red, green, blue");
+        const RasterState &rs = theRasterState;
+        // ColorAccumulator's start, kiro_round_to_int(value x 65536) + bias, lane by lane: interpolants
+        // 2 to 5 and the three channels, turned to blue, green, red, 0. Each is read in the pieces it
+        // was written in (the edge's 0..3 and 4..5, the set-up's channels 0..1 and 2): a load that
+        // spans two stores would wait for both to land.
+        const __m128 zeroToThree = _mm_loadu_ps(&left.value[0]);
+        const __m128 fourToFive = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&left.value[4])));
+        const __m128 twoToFive = _mm_shuffle_ps(zeroToThree, fourToFive, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(twoToFive, _mm_set1_ps(65536.0f)));
+        const auto threeChannels = [](const int32_t *channels) {  // red, green, blue, 0
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(channels)),
+                                      _mm_cvtsi32_si128(channels[2]));
+        };
+        const __m128i bias = threeChannels(&rs.channelBias[ChannelRed]);
+        const __m128i step = threeChannels(&rs.channelStep[ChannelRed]);
+        const __m128i threeLanes = _mm_set_epi32(0, -1, -1, -1);
+        accumulators = _mm_and_si128(threeLanes, _mm_add_epi32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(0, 1, 2, 3)),
+                                                               _mm_shuffle_epi32(bias, _MM_SHUFFLE(3, 0, 1, 2))));
+        steps = _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 0, 1, 2));
     }
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Whole() of each accumulator lies in the 16-bit range, so the saturating pack keeps it exactly.

@@ -8,9 +8,12 @@
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/texture_binding.h"
+#include "raster/textured_edge_columns.h"
 #include "raster/textured_fillers.h"
 #include "raster/textured_gradients.h"
+#include "raster/textured_lanes.h"
 #include "raster/textured_span.h"
+#include "raster/textured_walk.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
 
@@ -22,13 +25,6 @@ constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
                                : Family == TexturedColor::Flat    ? SpanTexFlatBase
                                : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
                                                                   : SpanTexGouraudSpecBase;
-
-template <int N>
-void PutCornerColor(TriangleCorner<N> &corner, int first, uint32_t color) {
-    corner.value[first] = ColorRed(color);
-    corner.value[first + 1] = ColorGreen(color);
-    corner.value[first + 2] = ColorBlue(color);
-}
 
 // One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
 // 0, 8, 16 or 24 (the set-up adds the mask or flat-specular offset where the material asks for it).
@@ -48,15 +44,6 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     if (material == nullptr) return;
     TriangleCorner<N> corners[3];
     PrepareCornerPositions(corners, polygon, vertices, side);
-    for (int i = 0; i < 3; ++i) {
-        const int32_t polygonCorner = side.polygonCorner[i];
-        const PolygonCorner &coordinates = polygon->corners[polygonCorner];
-        corners[i].value[0] = CornerVertex(polygon, vertices, side, i).inverseZ;
-        corners[i].value[1] = cornerSet == 0 ? coordinates.u0 : coordinates.u1;
-        corners[i].value[2] = cornerSet == 0 ? coordinates.v0 : coordinates.v1;
-        if constexpr (N >= 6) PutCornerColor(corners[i], 3, polygon->colors[polygonCorner]);
-        if constexpr (N >= 9) PutCornerColor(corners[i], 6, polygon->speculars[polygonCorner]);
-    }
 
     if constexpr (Family == TexturedColor::Unlit) {
         // Slot 1 without depth buffer draws the colour-op colour through the texture's key.
@@ -81,8 +68,8 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) return;
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<N> edges;
-    SetupTriangleEdgeColumns(edges, order, corners);
-    if (!TriangleHasPixels(edges, order.middleOnRight())) return;
+    SetupTexturedEdgeColumns(edges, order, corners);
+    if (!TexturedTriangleHasPixels(edges, order.middleOnRight())) return;
 
     bool wraps = false;
     if (textureSlot < 0 || textureSlot > 2 || !BindTextureTexels(&material->slots[textureSlot], wraps)) return;
@@ -97,23 +84,30 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     rs.pitchBytes = rs.pitchPixels * 4;
     if constexpr (DepthTested) rs.depthRow = viewport->depthBuffer;
 
-    const PlaneGradients<N> gradients = ComputeAreaGradients(corners);
-    StoreTexturedGradients(gradients, corners);
-    SetupTriangleEdgeValues<TexturedRightInterpolants>(edges, order, corners, gradients);
+    // The interpolants only now: a triangle that stopped above never reads them.
+    for (int i = 0; i < 3; ++i) {
+        const int32_t polygonCorner = side.polygonCorner[i];
+        const PolygonCorner &coordinates = polygon->corners[polygonCorner];
+        PutCornerValuesLanes(corners[i], CornerVertex(polygon, vertices, side, i).inverseZ,
+                             cornerSet == 0 ? coordinates.u0 : coordinates.u1,
+                             cornerSet == 0 ? coordinates.v0 : coordinates.v1, polygon->colors[polygonCorner],
+                             polygon->speculars[polygonCorner]);
+    }
+    SetupTexturedInterpolants<TexturedRightInterpolants>(edges, order, corners);
     // The plain, unblended members are taken into the row loop; the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
     if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
-        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 FillTexturedSpan<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>(&left, &right, width);
             });
     } else if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
-        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>(&left, &right, width);
             });
     } else {
-        WalkTriangle<DepthTested, TexturedRightInterpolants>(
+        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 filler(&left, &right, width);
             });

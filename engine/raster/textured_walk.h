@@ -1,0 +1,97 @@
+// The scan-line walk of the textured set-up: the rows and edge steps of WalkTriangle, with the
+// interpolants stepped a register at a time (a small triangle's rows cost about as much as its pixels).
+#pragma once
+
+#include <cstdint>
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include "raster/raster_state.h"
+#include "raster/scanline_walk.h"
+#include "raster/triangle_edge.h"
+
+// StepTriangleEdgeCarrying<Carried>, bit for bit: x by its slope and a carry, and the first Carried
+// interpolants by step, plus stepExtra on a carry. For N >= 4 the interpolants are worked lane by lane
+// (the same additions, the same bitwise choice), a whole left edge (Carried == N) in registers of four
+// and two, a right edge (Carried == 3) in one register whose fourth lane is written back unchanged.
+template <int Carried, int N>
+[[gnu::always_inline]] inline void StepEdgeLanes(TriangleEdge<N> &edge) {
+    if constexpr (N < 4) {
+        StepTriangleEdgeCarrying<Carried>(edge);
+    } else {
+        static_assert(Carried == N || Carried == 3, "a whole left edge or a textured right edge");
+        edge.x += edge.xStep;
+        edge.y += 1;
+        edge.height -= 1;
+        edge.errorTerm += edge.numerator;
+        const uint32_t carry = edge.errorTerm >= edge.denominator ? 1u : 0u;
+        const uint32_t carryMask = 0u - carry;
+        edge.x += static_cast<int32_t>(carry);
+        edge.errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(edge.denominator) & carryMask);
+        const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(carryMask)));
+        const auto stepped = [mask](__m128 value, __m128 step, __m128 extra) {
+            const __m128 v = _mm_add_ps(value, step);
+            return _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, extra)), _mm_andnot_ps(mask, v));
+        };
+        if constexpr (Carried == 3) {
+            const __m128 old = _mm_loadu_ps(&edge.value[0]);
+            const __m128 next = stepped(old, _mm_loadu_ps(&edge.step[0]), _mm_loadu_ps(&edge.stepExtra[0]));
+            const __m128 three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+            _mm_storeu_ps(&edge.value[0], _mm_or_ps(_mm_and_ps(three, next), _mm_andnot_ps(three, old)));
+        } else {
+            int i = 0;
+            for (; i + 4 <= N; i += 4) {
+                _mm_storeu_ps(&edge.value[i], stepped(_mm_loadu_ps(&edge.value[i]), _mm_loadu_ps(&edge.step[i]),
+                                                      _mm_loadu_ps(&edge.stepExtra[i])));
+            }
+            if constexpr (N % 4 >= 2) {
+                // Two lanes through 64-bit loads and a 64-bit store; the upper lanes are never stored.
+                const auto pair = [](const float *p) {
+                    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+                };
+                const __m128 next = stepped(pair(&edge.value[i]), pair(&edge.step[i]), pair(&edge.stepExtra[i]));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(&edge.value[i]), _mm_castps_si128(next));
+                i += 2;
+            }
+            if constexpr (N % 2 == 1) {
+                edge.value[i] = SelectStepped(edge.value[i] + edge.step[i], edge.stepExtra[i], carryMask);
+            }
+        }
+    }
+}
+
+// WalkTriangle<DepthTested, RightCarried> with the interpolants stepped by StepEdgeLanes: the same
+// rows, the same edges at every span, the same row pointers in RasterState. Unlike WalkTriangle it
+// does not step the long edge into a lower part that has no row (a one-row triangle's long edge):
+// nothing reads that step.
+template <bool DepthTested, int RightCarried, int N, class Span>
+void WalkTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
+    RasterState &rs = theRasterState;
+    TriangleEdge<N> *left = middleOnRight ? &edges.topToBottom : &edges.topToMiddle;
+    TriangleEdge<N> *right = middleOnRight ? &edges.topToMiddle : &edges.topToBottom;
+    AdvanceRasterRows(rs, left->y, DepthTested);
+    const int64_t colorPitch = rs.pitchBytes / 4;
+    [[maybe_unused]] const int64_t depthPitch = rs.pitchPixels;
+    for (int part = 0; part < 2; ++part) {
+        const int32_t rows = part == 0 ? edges.topToMiddle.height : edges.middleToBottom.height;
+        if (part == 1) {
+            if (middleOnRight) right = &edges.middleToBottom;
+            else left = &edges.middleToBottom;
+        }
+        for (int32_t row = 0; row < rows; ++row) {
+            const int32_t width = right->x - left->x;
+            if (width > 0) span(*left, *right, width);
+            rs.colorRow += colorPitch;
+            if constexpr (DepthTested) rs.depthRow += depthPitch;
+            if (row + 1 < rows) {
+                StepEdgeLanes<N>(*left);
+                StepEdgeLanes<RightCarried>(*right);
+            } else if (part == 0 && edges.middleToBottom.height > 0) {
+                // Only the long edge goes on into the lower part, and only when that has a row.
+                if (middleOnRight) StepEdgeLanes<N>(*left);
+                else StepEdgeLanes<RightCarried>(*right);
+            }
+        }
+    }
+}
