@@ -15,13 +15,18 @@ struct TriangleEdges {
     TriangleEdge<N> middleToBottom;
 };
 
-// The integer parts of the three edges; in 32-bit divisions when every corner is within
-// SmallEdgeCoordinateLimit, which one test per triangle decides (any target of up to 1024 pixels).
+// Whether every corner is within SmallEdgeCoordinateLimit, so that the edges divide in 32 bits: one test
+// per triangle (any target of up to 1024 pixels passes it).
+template <int N>
+inline bool CornersFitSmallEdges(const TriangleCorner<N> *corners) {
+    return FitsSmallEdges(corners[0].x) & FitsSmallEdges(corners[0].y) & FitsSmallEdges(corners[1].x) &
+           FitsSmallEdges(corners[1].y) & FitsSmallEdges(corners[2].x) & FitsSmallEdges(corners[2].y);
+}
+
+// The integer parts of the three edges; in 32-bit divisions when CornersFitSmallEdges.
 template <int N>
 void SetupTriangleEdgeColumns(TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners) {
-    const bool small = FitsSmallEdges(corners[0].x) & FitsSmallEdges(corners[0].y) & FitsSmallEdges(corners[1].x) &
-                       FitsSmallEdges(corners[1].y) & FitsSmallEdges(corners[2].x) & FitsSmallEdges(corners[2].y);
-    if (small) {
+    if (CornersFitSmallEdges(corners)) {
         SetupEdgeColumns<true>(edges.topToBottom, corners[order.top], corners[order.bottom]);
         SetupEdgeColumns<true>(edges.topToMiddle, corners[order.top], corners[order.middle]);
         SetupEdgeColumns<true>(edges.middleToBottom, corners[order.middle], corners[order.bottom]);

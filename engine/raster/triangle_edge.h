@@ -101,36 +101,49 @@ inline FloorQuotient EdgeDivision(int64_t dividend, int64_t divisor) {
     }
 }
 
-// The integer part of an edge from (tx, ty) to (bx, by). The products are formed in 64 bits so that
-// large (supersampled) targets cannot overflow them; inside the 32-bit range the results are the same.
-// Small (every coordinate within SmallEdgeCoordinateLimit, which the caller has checked) divides in 32
-// bits without testing each dividend's range. Returns false for an edge of height 0, which gets only y
-// and height. An edge of height 1 gets a slope of 0: walkers step an edge only height times, so its slope
-// moves it only past its last row.
+// The integer part of an edge from (tx, ty) to (bx, by) whose first row y and positive row count height
+// are known. The products are formed in 64 bits so that large (supersampled) targets cannot overflow
+// them; inside the 32-bit range the results are the same. Small (every coordinate within
+// SmallEdgeCoordinateLimit, which the caller has checked) divides in 32 bits without testing each
+// dividend's range. An edge of height 1 gets a slope of 0: walkers step an edge only height times, so its
+// slope moves it only past its last row.
 template <bool Small = false, int N>
-[[gnu::always_inline]] inline bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
-                                                  int32_t by) {
-    edge.y = CeilFixed28_4(ty);
-    edge.height = CeilFixed28_4(by) - edge.y;
-    if (edge.height <= 0) return false;
+[[gnu::always_inline]] inline void SetupEdgeStepsOfRows(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
+                                                        int32_t by, int32_t y, int32_t height) {
+    edge.y = y;
+    edge.height = height;
     const int64_t dN = static_cast<int64_t>(by) - ty;
     const int64_t dM = static_cast<int64_t>(bx) - tx;
     const int64_t denominator = dN * 16;
-    const FloorQuotient start =
-        EdgeDivision<Small>(dM * 16 * edge.y - dM * ty + dN * tx - 1 + denominator, denominator);
+    const FloorQuotient start = EdgeDivision<Small>(dM * 16 * y - dM * ty + dN * tx - 1 + denominator, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
     edge.denominator = static_cast<int32_t>(denominator);
-    if (edge.height == 1) {
+    if (height == 1) {
         // An edge of one row is never stepped to a row it draws: the slope's division is left out, the
         // slope taken as 0 (most edges of a small triangle are of one row).
         edge.xStep = 0;
         edge.numerator = 0;
-        return true;
+        return;
     }
     const FloorQuotient slope = EdgeDivision<Small>(dM * 16, denominator);
     edge.xStep = static_cast<int32_t>(slope.quotient);
     edge.numerator = static_cast<int32_t>(slope.remainder);
+}
+
+// The same with the first row and the rows counted from the corners. Returns false for an edge of height
+// 0, which gets only y and height.
+template <bool Small = false, int N>
+[[gnu::always_inline]] inline bool SetupEdgeSteps(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
+                                                  int32_t by) {
+    const int32_t y = CeilFixed28_4(ty);
+    const int32_t height = CeilFixed28_4(by) - y;
+    if (height <= 0) {
+        edge.y = y;
+        edge.height = height;
+        return false;
+    }
+    SetupEdgeStepsOfRows<Small>(edge, tx, ty, bx, by, y, height);
     return true;
 }
 
