@@ -19,15 +19,7 @@ struct WalkerColumns {
         : x(e.x), xStep(e.xStep), numerator(e.numerator), denominator(e.denominator), errorTerm(e.errorTerm) {}
 
     // One row down; returns the carry as a mask (all ones when the extra column was taken).
-    uint32_t Step() {
-        x += xStep;
-        errorTerm += numerator;
-        const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
-        const uint32_t carryMask = 0u - carry;
-        x += static_cast<int32_t>(carry);
-        errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
-        return carryMask;
-    }
+    uint32_t Step() { return StepEdgeColumns(x, errorTerm, xStep, numerator, denominator); }
 };
 
 // A left edge's 1/z, red, green and blue in one register, set up from its integer part, its top corner
@@ -48,8 +40,7 @@ struct WalkerEdge4 {
 
     void Step() {
         const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(columns.Step())));
-        const __m128 v = _mm_add_ps(value, step);
-        value = _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, stepExtra)), _mm_andnot_ps(mask, v));
+        value = StepLanes(value, step, stepExtra, mask);
     }
 };
 

@@ -21,18 +21,13 @@ template <int Carried, int N>
         StepTriangleEdgeCarrying<Carried>(edge);
     } else {
         static_assert(Carried == N || Carried == 3, "a whole left edge or a textured right edge");
-        edge.x += edge.xStep;
         edge.y += 1;
         edge.height -= 1;
-        edge.errorTerm += edge.numerator;
-        const uint32_t carry = edge.errorTerm >= edge.denominator ? 1u : 0u;
-        const uint32_t carryMask = 0u - carry;
-        edge.x += static_cast<int32_t>(carry);
-        edge.errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(edge.denominator) & carryMask);
+        const uint32_t carryMask =
+            StepEdgeColumns(edge.x, edge.errorTerm, edge.xStep, edge.numerator, edge.denominator);
         const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(carryMask)));
         const auto stepped = [mask](__m128 value, __m128 step, __m128 extra) {
-            const __m128 v = _mm_add_ps(value, step);
-            return _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, extra)), _mm_andnot_ps(mask, v));
+            return StepLanes(value, step, extra, mask);
         };
         if constexpr (Carried == 3) {
             const __m128 old = _mm_loadu_ps(&edge.value[0]);

@@ -211,27 +211,38 @@ inline float SelectStepped(float v, float extra, uint32_t carryMask) {
     return std::bit_cast<float>((stepped & carryMask) | (kept & ~carryMask));
 }
 
-// One row down: x by its slope and, on a carry of the error term, one column more; the first Carried
-// interpolants step with it.
+// The integer part of one row down: x by its slope and, on a carry of the error term, one column more.
+// Returns the carry as a mask, all ones when the extra column was taken.
+inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, int32_t numerator, int32_t denominator) {
+    x += xStep;
+    errorTerm += numerator;
+    const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
+    const uint32_t carryMask = 0u - carry;
+    x += static_cast<int32_t>(carry);
+    errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
+    return carryMask;
+}
+
+// SelectStepped four lanes at a time: value + step, plus extra where the mask (a carry mask in every
+// lane) is set; the same single-precision additions lane by lane and the same bitwise choice.
+inline __m128 StepLanes(__m128 value, __m128 step, __m128 extra, __m128 mask) {
+    const __m128 v = _mm_add_ps(value, step);
+    return _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, extra)), _mm_andnot_ps(mask, v));
+}
+
+// One row down: the integer part (StepEdgeColumns), and the first Carried interpolants step with it.
 template <int Carried, int N>
 inline void StepTriangleEdgeCarrying(TriangleEdge<N> &edge) {
-    edge.x += edge.xStep;
     edge.y += 1;
     edge.height -= 1;
-    edge.errorTerm += edge.numerator;
-    const uint32_t carry = edge.errorTerm >= edge.denominator ? 1u : 0u;
-    const uint32_t carryMask = 0u - carry;
-    edge.x += static_cast<int32_t>(carry);
-    edge.errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(edge.denominator) & carryMask);
-    // Four interpolants at a time in one register: the same single-precision additions lane by lane,
-    // and the same bitwise choice as SelectStepped.
+    const uint32_t carryMask = StepEdgeColumns(edge.x, edge.errorTerm, edge.xStep, edge.numerator, edge.denominator);
+    // Four interpolants at a time in one register.
     constexpr int Vector = Carried / 4 * 4;
     if constexpr (Vector > 0) {
         const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(carryMask)));
         for (int i = 0; i < Vector; i += 4) {
-            const __m128 v = _mm_add_ps(_mm_loadu_ps(&edge.value[i]), _mm_loadu_ps(&edge.step[i]));
-            const __m128 stepped = _mm_add_ps(v, _mm_loadu_ps(&edge.stepExtra[i]));
-            _mm_storeu_ps(&edge.value[i], _mm_or_ps(_mm_and_ps(mask, stepped), _mm_andnot_ps(mask, v)));
+            _mm_storeu_ps(&edge.value[i], StepLanes(_mm_loadu_ps(&edge.value[i]), _mm_loadu_ps(&edge.step[i]),
+                                                    _mm_loadu_ps(&edge.stepExtra[i]), mask));
         }
     }
     for (int i = Vector; i < Carried; ++i) {
