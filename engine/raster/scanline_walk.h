@@ -114,11 +114,21 @@ inline void AdvanceRasterRows(RasterState &rs, int64_t rows, bool depthTested) {
     if (depthTested) rs.depthRow += rows * rs.pitchPixels;
 }
 
+// The edge stepper of a walk: StepTriangleEdgeCarrying, one row down with the first Carried interpolants.
+struct CarryingEdgeStep {
+    template <int Carried, int N>
+    static void Step(TriangleEdge<N> &edge) {
+        StepTriangleEdgeCarrying<Carried>(edge);
+    }
+};
+
 // Walks the upper part (top-to-middle rows) and the lower part (middle-to-bottom rows). colorRow (and
 // depthRow when DepthTested) must point at row 0 of the target; they are moved to the first row and
 // advance one row after every scan line, drawn or empty. span(left, right, width) runs for each row
 // whose width right.x - left.x is positive; the right edge's interpolants past RightCarried stay 0.
-template <bool DepthTested, int RightCarried, int N, class Span>
+// Stepper::Step<Carried> moves an edge one row down (a family may step its lanes its own way, with the
+// same results).
+template <bool DepthTested, int RightCarried, class Stepper = CarryingEdgeStep, int N, class Span>
 void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
     RasterState &rs = theRasterState;
     TriangleEdge<N> *left = middleOnRight ? &edges.topToBottom : &edges.topToMiddle;
@@ -139,14 +149,15 @@ void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
             rs.colorRow += colorPitch;
             if constexpr (DepthTested) rs.depthRow += depthPitch;
             if (row + 1 < rows) {
-                StepTriangleEdgeCarrying<N>(*left);
-                StepTriangleEdgeCarrying<RightCarried>(*right);
-            } else if (part == 0) {
-                // The short edge ends here; only the long one goes on into the lower part. After the
-                // lower part's last row no edge is read again, so none is stepped (a small triangle's
-                // rows are few, and a step past them would be a good part of its walk).
-                if (middleOnRight) StepTriangleEdgeCarrying<N>(*left);
-                else StepTriangleEdgeCarrying<RightCarried>(*right);
+                Stepper::template Step<N>(*left);
+                Stepper::template Step<RightCarried>(*right);
+            } else if (part == 0 && edges.middleToBottom.height > 0) {
+                // The short edge ends here; only the long one goes on into the lower part, and only when
+                // that has a row. After the lower part's last row no edge is read again, so none is
+                // stepped (a small triangle's rows are few, and a step past them would be a good part of
+                // its walk).
+                if (middleOnRight) Stepper::template Step<N>(*left);
+                else Stepper::template Step<RightCarried>(*right);
             }
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -56,37 +57,17 @@ template <int Carried, int N>
     }
 }
 
+// StepEdgeLanes as a walk's stepper.
+struct LaneEdgeStep {
+    template <int Carried, int N>
+    static void Step(TriangleEdge<N> &edge) {
+        StepEdgeLanes<Carried>(edge);
+    }
+};
+
 // WalkTriangle<DepthTested, RightCarried> with the interpolants stepped by StepEdgeLanes: the same
-// rows, the same edges at every span, the same row pointers in RasterState. Unlike WalkTriangle it
-// does not step the long edge into a lower part that has no row (a one-row triangle's long edge):
-// nothing reads that step.
+// rows, the same edges at every span, the same row pointers in RasterState.
 template <bool DepthTested, int RightCarried, int N, class Span>
 void WalkTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
-    RasterState &rs = theRasterState;
-    TriangleEdge<N> *left = middleOnRight ? &edges.topToBottom : &edges.topToMiddle;
-    TriangleEdge<N> *right = middleOnRight ? &edges.topToMiddle : &edges.topToBottom;
-    AdvanceRasterRows(rs, left->y, DepthTested);
-    const int64_t colorPitch = rs.pitchBytes / 4;
-    [[maybe_unused]] const int64_t depthPitch = rs.pitchPixels;
-    for (int part = 0; part < 2; ++part) {
-        const int32_t rows = part == 0 ? edges.topToMiddle.height : edges.middleToBottom.height;
-        if (part == 1) {
-            if (middleOnRight) right = &edges.middleToBottom;
-            else left = &edges.middleToBottom;
-        }
-        for (int32_t row = 0; row < rows; ++row) {
-            const int32_t width = right->x - left->x;
-            if (width > 0) span(*left, *right, width);
-            rs.colorRow += colorPitch;
-            if constexpr (DepthTested) rs.depthRow += depthPitch;
-            if (row + 1 < rows) {
-                StepEdgeLanes<N>(*left);
-                StepEdgeLanes<RightCarried>(*right);
-            } else if (part == 0 && edges.middleToBottom.height > 0) {
-                // Only the long edge goes on into the lower part, and only when that has a row.
-                if (middleOnRight) StepEdgeLanes<N>(*left);
-                else StepEdgeLanes<RightCarried>(*right);
-            }
-        }
-    }
+    WalkTriangle<DepthTested, RightCarried, LaneEdgeStep>(edges, middleOnRight, std::forward<Span>(span));
 }
