@@ -18,6 +18,7 @@
 #include "raster/gouraud_depth_walk.h"
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
+#include "random_edges.h"
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_fillers.h"
@@ -58,19 +59,8 @@ void StepScalar(TriangleEdge<N> &edge) {
 
 template <int Carried, int N>
 void CheckEdgeSteps(std::mt19937 &random) {
-    std::uniform_int_distribution<int32_t> denominator(16, 16 * 64), shift(-3, 3);
     for (int trial = 0; trial < 300; ++trial) {
-        TriangleEdge<N> edge{};
-        edge.denominator = denominator(random);
-        edge.numerator = std::uniform_int_distribution<int32_t>(0, edge.denominator - 1)(random);
-        edge.errorTerm = std::uniform_int_distribution<int32_t>(0, edge.denominator - 1)(random);
-        edge.xStep = shift(random);
-        edge.height = 40;
-        for (int i = 0; i < N; ++i) {
-            edge.value[i] = AnyFloat(random);
-            edge.step[i] = AnyFloat(random);
-            edge.stepExtra[i] = AnyFloat(random);
-        }
+        TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 40, AnyFloat);
         TriangleEdge<N> expected = edge;
         for (int row = 0; row < 40; ++row) {
             StepTriangleEdgeCarrying<Carried>(edge);

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "random_edges.h"
 #include "raster/raster_state.h"
 #include "raster/small_division.h"
 #include "raster/textured_edge_columns.h"
@@ -272,19 +273,8 @@ TEST(TexturedLanesIdentity, EdgeColumnsEqualTheSharedEdgeColumns) {
 
 template <int Carried, int N>
 void CheckEdgeSteps(std::mt19937 &random) {
-    std::uniform_int_distribution<int32_t> denominator(16, 16 * 64), shift(-3, 3);
     for (int trial = 0; trial < 1000; ++trial) {
-        TriangleEdge<N> edge{};
-        edge.denominator = denominator(random);
-        edge.numerator = std::uniform_int_distribution<int32_t>(0, edge.denominator - 1)(random);
-        edge.errorTerm = std::uniform_int_distribution<int32_t>(0, edge.denominator - 1)(random);
-        edge.xStep = shift(random);
-        edge.height = 20;
-        for (int i = 0; i < N; ++i) {
-            edge.value[i] = AnyFloat(random);
-            edge.step[i] = AnyFloat(random);
-            edge.stepExtra[i] = AnyFloat(random);
-        }
+        TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 20, AnyFloat);
         TriangleEdge<N> expected = edge;
         for (int row = 0; row < 20; ++row) {
             StepEdgeLanes<Carried>(edge);
