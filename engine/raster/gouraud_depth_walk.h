@@ -45,20 +45,21 @@ struct WalkerEdge4 {
 };
 
 // The rows of one part of the triangle between left and right; after its last row the long edge (the
-// left one when LongOnLeft) is stepped into the next part, as WalkTriangle does.
+// left one when LongOnLeft) is stepped into the next part, as WalkTriangle does. The colour and depth rows
+// advance by the one pitch of the target: both buffers hold one 32-bit word per pixel, so a register less
+// is held across the rows. The rows are counted down, which keeps no second count.
 template <bool LongOnLeft>
 [[gnu::always_inline]] inline void WalkGouraudDepthPart(WalkerEdge4 &left, WalkerColumns &right, int32_t rows,
                                                         const GouraudSpanConstants &k, TrueColorPixel *&colorRow,
-                                                        DepthBufferValue *&depthRow, int64_t colorPitch,
-                                                        int64_t depthPitch) {
-    for (int32_t row = 0; row < rows; ++row) {
+                                                        DepthBufferValue *&depthRow, int64_t pitch) {
+    for (int32_t rowsLeft = rows; rowsLeft > 0; --rowsLeft) {
         const int32_t width = right.x - left.columns.x;
         if (width > 0) {
             FillGouraudSpanFrom<BlendMode::None, true>(k, left.value, left.columns.x, width, colorRow, depthRow);
         }
-        colorRow += colorPitch;
-        depthRow += depthPitch;
-        if (row + 1 < rows) {
+        colorRow += pitch;
+        depthRow += pitch;
+        if (rowsLeft > 1) {
             left.Step();
             right.Step();
         } else if constexpr (LongOnLeft) {
@@ -79,27 +80,29 @@ template <bool MiddleOnRight>
                                                             const GouraudSpanConstants &k) {
     RasterState &rs = theRasterState;
     const __m128 dX = _mm_loadu_ps(gradients.dX.data()), dY = _mm_loadu_ps(gradients.dY.data());
-    const int64_t colorPitch = rs.pitchBytes / 4;
-    const int64_t depthPitch = rs.pitchPixels;
+    // The set-up gives both rows the one pitch of the viewport (pitchBytes is its pixels times 4).
+    const int64_t pitch = rs.pitchPixels;
     const int64_t top = edges.topToBottom.y;
-    TrueColorPixel *colorRow = rs.colorRow + top * colorPitch;
-    DepthBufferValue *depthRow = rs.depthRow + top * depthPitch;
+    TrueColorPixel *colorRow = rs.colorRow + top * pitch;
+    DepthBufferValue *depthRow = rs.depthRow + top * pitch;
+    // A left edge's interpolants are formed only for a part with rows: most small triangles have a part
+    // without any.
     if constexpr (MiddleOnRight) {
         WalkerEdge4 left(edges.topToBottom, corners[order.top], dX, dY);
         WalkerColumns upper(edges.topToMiddle);
-        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch,
-                                   depthPitch);
+        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, pitch);
         WalkerColumns lower(edges.middleToBottom);
-        WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, colorPitch,
-                                   depthPitch);
+        WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, pitch);
     } else {
         WalkerColumns right(edges.topToBottom);
-        WalkerEdge4 upper(edges.topToMiddle, corners[order.top], dX, dY);
-        WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch,
-                                    depthPitch);
-        WalkerEdge4 lower(edges.middleToBottom, corners[order.middle], dX, dY);
-        WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, colorPitch,
-                                    depthPitch);
+        if (edges.topToMiddle.height > 0) {
+            WalkerEdge4 upper(edges.topToMiddle, corners[order.top], dX, dY);
+            WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, pitch);
+        }
+        if (edges.middleToBottom.height > 0) {
+            WalkerEdge4 lower(edges.middleToBottom, corners[order.middle], dX, dY);
+            WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, pitch);
+        }
     }
     rs.colorRow = colorRow;
     rs.depthRow = depthRow;
