@@ -4,6 +4,7 @@
 #include "raster/blend.h"
 #include "raster/depth.h"
 #include "raster/gouraud_depth_walk.h"
+#include "raster/gouraud_edge_columns.h"
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
@@ -73,15 +74,17 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
 
     const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
     TriangleEdges<N> edges;
-    SetupTriangleEdgeColumns(edges, order, corners);
+    SetupGouraudEdgeColumns(edges, order, corners);
     // No TriangleHasPixels here: this family's gradients and constants (four lanes wide with depth) cost less than
     // the test, and a triangle that draws nothing still draws nothing (the walk calls no span for it).
     const PlaneGradients<N> gradients = ComputePixelGradients(corners);
-    const GouraudSpanConstants constants = StoreGouraudConstants<DepthTested>(rs, gradients, corners[0]);
 
     if constexpr (DepthTested) {
         if (filler == &SpanGouraud<BlendMode::None, true>) {
-            // The common filler is taken into the row loop; its constants and both edges stay in registers.
+            // The common filler is taken into the row loop; its constants and both edges stay in registers,
+            // and the raster state's copies of the constants, which only the table's fillers read, are not
+            // written.
+            const GouraudSpanConstants constants = GouraudDepthConstants(rs, gradients, corners[0]);
             if (order.middleOnRight()) {
                 WalkGouraudDepthTriangle<true>(edges, order, corners, gradients, constants);
             } else {
@@ -90,6 +93,7 @@ void DrawGouraud(const MeshPolygon *polygon, const MeshVertex *vertices) {
             return;
         }
     }
+    const GouraudSpanConstants constants = StoreGouraudConstants<DepthTested>(rs, gradients, corners[0]);
     SetupTriangleEdgeValues<0>(edges, order, corners, gradients);
     if (filler == &SpanGouraud<BlendMode::None, DepthTested>) {
         // The common filler is taken into the row loop, its constants kept in registers.

@@ -75,7 +75,7 @@ inline int32_t CeilFixed28_4(int32_t v) {
 
 // The largest 28.4 coordinate, in magnitude, of corners whose edge set-up fits 32 bits: 1024 pixels.
 // With every corner coordinate within it, |dM| and |dN| are at most 2^15 and a row at most 2^10, so each
-// of the three products of an edge's start dividend is at most 2^29, the dividend below 2^31, and the
+// of the products of an edge's start dividend is at most 2^29, the dividend below 2^31, and the
 // denominator 16 dN at most 2^19.
 constexpr int32_t SmallEdgeCoordinateLimit = 1 << 14;
 
@@ -115,7 +115,10 @@ template <bool Small = false, int N>
     const int64_t dN = static_cast<int64_t>(by) - ty;
     const int64_t dM = static_cast<int64_t>(bx) - tx;
     const int64_t denominator = dN * 16;
-    const FloorQuotient start = EdgeDivision<Small>(dM * 16 * y - dM * ty + dN * tx - 1 + denominator, denominator);
+    // 16 y dM - ty dM + tx dN - 1 + 16 dN, gathered as dM (16 y - ty) + dN (tx + 16) - 1: two products
+    // instead of three (16 y - ty is the row's prestep in 28.4 units, 0..15), the same value.
+    const FloorQuotient start = EdgeDivision<Small>(
+        dM * (static_cast<int64_t>(y) * 16 - ty) + dN * (static_cast<int64_t>(tx) + 16) - 1, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
     edge.denominator = static_cast<int32_t>(denominator);
