@@ -4,8 +4,10 @@
 //
 // A span divides once per PerspectiveRun pixels: u and v are exact at the start of every run and
 // step linearly in 16.16 in between; the last run (1 to 16 pixels) ends exactly on the span's last
-// pixel. Per pixel: depth test, texel fetch, colour key, depth write (None only), colour and blend;
-// every interpolant steps for every pixel, drawn or skipped.
+// pixel. u and v share one register, so the pixel loop keeps its general registers for the target
+// and the depth; a wrapping texture of up to 16384 texels a side is addressed with one 16-bit
+// multiply-add. Per pixel: depth test, texel fetch, colour key, depth write (None only), colour and
+// blend; every interpolant steps for every pixel, drawn or skipped.
 #pragma once
 
 #include <cstddef>
@@ -25,11 +27,24 @@ inline uint32_t ToTexelFixed(float texels, int32_t bias) {
     return static_cast<uint32_t>(kiro_round_to_int(texels * 65536.0f)) + static_cast<uint32_t>(bias);
 }
 
-// Calls pixel(U, V) width times, left to right, with the 16.16 texel coordinates of each pixel.
+// A pixel's 16.16 texel coordinates u and v in lanes 0 and 1 of one register, stepped together by one
+// 32-bit addition a lane (the same wrapping sums as two scalar ones). Lanes 2 and 3 carry no meaning:
+// every reader masks or drops them.
+using TexelCoordinates = __m128i;
+
+// ToTexelFixed of u and v lane by lane: the same products, kiro_round_to_int (the same conversion
+// under the same rounding mode) and wrapping bias additions.
+inline TexelCoordinates ToTexelFixedPair(float u, float v, __m128i rounding) {
+    return _mm_add_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_setr_ps(u, v, 0.0f, 0.0f), _mm_set1_ps(65536.0f))), rounding);
+}
+
+// Calls pixel(uv) width times, left to right, with the 16.16 texel coordinates of each pixel.
 template <int N, class Pixel>
 [[gnu::always_inline]] inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right,
                                                        int32_t width, Pixel &&pixel) {
     const TexturedSpanConstants &c = theRasterState.texturedSpan;
+    // The two biases were stored one by one: read one by one, no load waits on two stores.
+    const __m128i rounding = _mm_unpacklo_epi32(_mm_cvtsi32_si128(c.uRounding), _mm_cvtsi32_si128(c.vRounding));
     const float zL = 1.0f / left.value[0];
     float uL = zL * left.value[1];
     float vL = zL * left.value[2];
@@ -50,17 +65,16 @@ template <int N, class Pixel>
             const float zR = 1.0f / wR;
             const float uR = zR * pR;
             const float vR = zR * qR;
-            uint32_t u = ToTexelFixed(uL, c.uRounding);
-            uint32_t v = ToTexelFixed(vL, c.vRounding);
-            // The run's step is a floor division by 16 (arithmetic shift).
+            TexelCoordinates uv = ToTexelFixedPair(uL, vL, rounding);
+            // The run's step is a floor division by 16 (arithmetic shift), lane by lane.
             const float uDifference = uR - uL;
             const float vDifference = vR - vL;
-            const uint32_t du = static_cast<uint32_t>(kiro_round_to_int(uDifference * 65536.0f) >> PerspectiveRunShift);
-            const uint32_t dv = static_cast<uint32_t>(kiro_round_to_int(vDifference * 65536.0f) >> PerspectiveRunShift);
+            const __m128i step =
+                _mm_srai_epi32(_mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f)),
+                               PerspectiveRunShift);
             for (int32_t k = 0; k < PerspectiveRun; ++k) {
-                pixel(u, v);
-                u += du;
-                v += dv;
+                pixel(uv);
+                uv = _mm_add_epi32(uv, step);
             }
             wR += c.dOneOverZdX16;
             pR += c.dUOverZdX16;
@@ -71,10 +85,8 @@ template <int N, class Pixel>
     }
     // The last run ends on the exact values of the span's last pixel, one column left of right. A run
     // of one pixel needs no end: its pixel is the run's start (most spans of a small triangle are).
-    uint32_t u = ToTexelFixed(uL, c.uRounding);
-    uint32_t v = ToTexelFixed(vL, c.vRounding);
-    uint32_t du = 0;
-    uint32_t dv = 0;
+    TexelCoordinates uv = ToTexelFixedPair(uL, vL, rounding);
+    __m128i step = _mm_setzero_si128();
     if (rest > 1) {
         const float zR = 1.0f / (right.value[0] - c.dOneOverZdX);
         const float uR = zR * (right.value[1] - c.dUOverZdX);
@@ -85,46 +97,96 @@ template <int N, class Pixel>
         // Both differences converted (kiro_round_to_int lane by lane) and divided in one register.
         const __m128i differences =
             _mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f));
-        const __m128i steps = DividePairBySmall(differences, rest - 1);
-        du = static_cast<uint32_t>(_mm_cvtsi128_si32(steps));
-        dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(steps, _MM_SHUFFLE(1, 1, 1, 1))));
+        step = DividePairBySmall(differences, rest - 1);
     }
     for (int32_t k = 0; k < rest; ++k) {
-        pixel(u, v);
-        u += du;
-        v += dv;
+        pixel(uv);
+        uv = _mm_add_epi32(uv, step);
     }
 }
 
+// How a span addresses its texels: clamped, wrapped, or wrapped in a texture whose masks and row
+// length fit 15 bits (TexelWrapFitsWords), whose index one 16-bit multiply-add forms.
+enum class TexelAddressing { Clamped, Wrapped, WrappedSmall };
+
+// Whether the bound wrapping texture's masks and row length are below 2^15 (any texture up to 16384
+// texels a side), so that WrappedSmall addresses it.
+inline bool TexelWrapFitsWords(const RasterState &rs) {
+    return static_cast<uint32_t>(rs.wrapMaskU) <= 0x7FFFu && static_cast<uint32_t>(rs.wrapMaskV) <= 0x7FFFu &&
+           static_cast<uint32_t>(rs.texelRowOrShift) <= 14u;
+}
+
 // The texture a span reads, copied from RasterState once per span.
-struct TexelSource {
+template <TexelAddressing Addressing>
+struct TexelSource;
+
+// A wrapping texture: column and row masked, the row times the row length (1 << shift) and the column
+// added in 64 bits, in the register that holds the coordinates. The masks are 0 or more
+// (BindTextureTexels), so the masked column and row are too, and widen to the same index unsigned:
+// the index is the very one the shift-and-mask addressing gives.
+template <>
+struct TexelSource<TexelAddressing::Wrapped> {
     const TrueColorPixel *texels;
-    int32_t rowOrShift;
-    int32_t limitU;  // wrap mask, or last column when clamping
-    int32_t limitV;  // wrap mask, or last row when clamping
+    __m128i masks;        // wrap mask of u and of v in lanes 0 and 1, 0 above
+    __m128i multipliers;  // 1 and the row length in the lanes the unsigned multiply reads (0 and 2)
 
-    template <bool Wraps>
     static TexelSource FromRasterState(const RasterState &rs) {
-        if constexpr (Wraps) return {rs.texels, rs.texelRowOrShift, rs.wrapMaskU, rs.wrapMaskV};
-        else return {rs.texels, rs.texelRowOrShift, rs.texelLastColumn, rs.texelLastRow};
+        const int32_t rowLength = int32_t{1} << rs.texelRowOrShift;  // shift 0..30 (BindTextureTexels)
+        return {rs.texels, _mm_setr_epi32(rs.wrapMaskU, rs.wrapMaskV, 0, 0), _mm_setr_epi32(1, 0, rowLength, 0)};
     }
 
-    // The masks and limits are 0 or more (BindTextureTexels), so the masked or clamped column and row
-    // are too: taken as unsigned they widen to the same index without a sign extension.
-    template <bool Wraps>
-    TrueColorPixel Fetch(uint32_t u, uint32_t v) const {
-        int32_t column = static_cast<int32_t>(u) >> 16;
-        int32_t row = static_cast<int32_t>(v) >> 16;
-        if constexpr (Wraps) {
-            const auto rowOffset = static_cast<ptrdiff_t>(static_cast<uint32_t>(row & limitV)) << rowOrShift;
-            return texels[rowOffset + static_cast<uint32_t>(column & limitU)];
-        } else {
-            column = column < 0 ? 0 : (column > limitU ? limitU : column);
-            row = row < 0 ? 0 : (row > limitV ? limitV : row);
-            return texels[static_cast<ptrdiff_t>(static_cast<uint32_t>(row)) * rowOrShift +
-                          static_cast<uint32_t>(column)];
-        }
+    ptrdiff_t Index(TexelCoordinates uv) const {
+        const __m128i whole = _mm_and_si128(_mm_srai_epi32(uv, 16), masks);  // column, row, 0, 0
+        const __m128i products = _mm_mul_epu32(_mm_unpacklo_epi32(whole, _mm_setzero_si128()), multipliers);
+        return _mm_cvtsi128_si64(_mm_add_epi64(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(3, 2, 3, 2))));
     }
+    TrueColorPixel Fetch(TexelCoordinates uv) const { return texels[Index(uv)]; }
+};
+
+// A wrapping texture within TexelWrapFitsWords: the whole parts of u and v are the upper 16 bits of
+// their lanes, and masks below 2^15 keep only bits the arithmetic shift would have left there, so the
+// masked words are the masked column and row; one multiply-add of the 16-bit words then gives
+// column + row x row length, below 2^31 and equal to the shift-and-mask index.
+template <>
+struct TexelSource<TexelAddressing::WrappedSmall> {
+    const TrueColorPixel *texels;
+    __m128i masks;        // the wrap masks of u and v in words 0 and 1, 0 above
+    __m128i multipliers;  // 1 and the row length in words 0 and 1, 0 above
+
+    static TexelSource FromRasterState(const RasterState &rs) {
+        return {rs.texels, _mm_setr_epi32((rs.wrapMaskV << 16) | rs.wrapMaskU, 0, 0, 0),
+                _mm_setr_epi32((int32_t{1} << (rs.texelRowOrShift + 16)) | 1, 0, 0, 0)};
+    }
+
+    ptrdiff_t Index(TexelCoordinates uv) const {
+        const __m128i whole = _mm_shufflelo_epi16(uv, _MM_SHUFFLE(3, 1, 3, 1));  // words: u >> 16, v >> 16
+        const __m128i index = _mm_madd_epi16(_mm_and_si128(whole, masks), multipliers);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(index));
+    }
+    TrueColorPixel Fetch(TexelCoordinates uv) const { return texels[Index(uv)]; }
+};
+
+// A clamped texture: the column and row held inside the last column and row, then the row times the
+// row length. The limits are 0 or more, so the clamped column and row are too and widen unsigned.
+template <>
+struct TexelSource<TexelAddressing::Clamped> {
+    const TrueColorPixel *texels;
+    int32_t rowLength;
+    int32_t limitU;  // last column
+    int32_t limitV;  // last row
+
+    static TexelSource FromRasterState(const RasterState &rs) {
+        return {rs.texels, rs.texelRowOrShift, rs.texelLastColumn, rs.texelLastRow};
+    }
+
+    ptrdiff_t Index(TexelCoordinates uv) const {
+        int32_t column = _mm_cvtsi128_si32(uv) >> 16;
+        int32_t row = _mm_cvtsi128_si32(_mm_shuffle_epi32(uv, _MM_SHUFFLE(1, 1, 1, 1))) >> 16;
+        column = column < 0 ? 0 : (column > limitU ? limitU : column);
+        row = row < 0 ? 0 : (row > limitV ? limitV : row);
+        return static_cast<ptrdiff_t>(static_cast<uint32_t>(row)) * rowLength + static_cast<uint32_t>(column);
+    }
+    TrueColorPixel Fetch(TexelCoordinates uv) const { return texels[Index(uv)]; }
 };
 
 inline int32_t TexelRed(TrueColorPixel t) { return static_cast<int32_t>((t >> 16) & 0xFF); }
@@ -308,13 +370,16 @@ struct TexelShader<TexturedColor::GouraudSpecular, Mode, N> {
 
 // The body of every textured filler; the triangle set-up also calls it directly for the plain member
 // of its family, which the row loop then takes in.
-template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode, bool SmallWrap = false>
 [[gnu::always_inline]] inline void FillTexturedSpan(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right,
                                                     int32_t width) {
     static_assert(Test != TexelTest::Mask || Color == TexturedColor::Unlit, "only the unlit family masks");
     constexpr int N = TexturedInterpolants<Color>;
     const RasterState &rs = theRasterState;
-    const TexelSource source = TexelSource::FromRasterState<Wraps>(rs);
+    constexpr TexelAddressing addressing = !Wraps      ? TexelAddressing::Clamped
+                                           : SmallWrap ? TexelAddressing::WrappedSmall
+                                                       : TexelAddressing::Wrapped;
+    const TexelSource<addressing> source = TexelSource<addressing>::FromRasterState(rs);
     TexelShader<Color, Mode, N> shader(*left);
     const TrueColorPixel mask = rs.maskColor;
     TrueColorPixel *pixel = rs.colorRow + left->x;
@@ -326,26 +391,31 @@ template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, Ble
         z = DepthFromOneOverZ(left->value[0]);
         depthStep = rs.depthStep;
     }
-    WalkPerspectiveRuns(*left, *right, width, [&](uint32_t u, uint32_t v) {
-        bool visible = true;
-        if constexpr (DepthTested) visible = DepthPasses(z, *depth);
-        if (visible) {
-            const TrueColorPixel texel = source.Fetch<Wraps>(u, v);
-            if (Test == TexelTest::Plain || !IsColorKey(texel)) {
-                if constexpr (DepthTested && Mode == BlendMode::None) *depth = z;
-                *pixel = shader.Shade(Test == TexelTest::Mask ? mask : texel, *pixel);
+    WalkPerspectiveRuns(
+        *left, *right, width, [&](TexelCoordinates uv) __attribute__((always_inline)) {
+            bool visible = true;
+            if constexpr (DepthTested) visible = DepthPasses(z, *depth);
+            if (visible) {
+                const TrueColorPixel texel = source.Fetch(uv);
+                if (Test == TexelTest::Plain || !IsColorKey(texel)) {
+                    if constexpr (DepthTested && Mode == BlendMode::None) *depth = z;
+                    *pixel = shader.Shade(Test == TexelTest::Mask ? mask : texel, *pixel);
+                }
             }
-        }
-        shader.Step();
-        ++pixel;
-        if constexpr (DepthTested) {
-            ++depth;
-            z = StepDepth(z, depthStep);
-        }
-    });
+            shader.Step();
+            ++pixel;
+            if constexpr (DepthTested) {
+                ++depth;
+                z = StepDepth(z, depthStep);
+            }
+        });
 }
 
 template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
 void SpanTextured(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right, int32_t width) {
-    FillTexturedSpan<Color, Test, DepthTested, Wraps, Mode>(left, right, width);
+    if (Wraps && TexelWrapFitsWords(theRasterState)) {
+        FillTexturedSpan<Color, Test, DepthTested, Wraps, Mode, true>(left, right, width);
+    } else {
+        FillTexturedSpan<Color, Test, DepthTested, Wraps, Mode>(left, right, width);
+    }
 }

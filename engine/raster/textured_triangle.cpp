@@ -102,10 +102,20 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
                 FillTexturedSpan<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>(&left, &right, width);
             });
     } else if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
-        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
-            edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
-                FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>(&left, &right, width);
-            });
+        // The texture's addressing decided once for the triangle, not per span as the table's member does.
+        if (TexelWrapFitsWords(rs)) {
+            WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
+                edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+                    FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None, true>(&left, &right,
+                                                                                                         width);
+                });
+        } else {
+            WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
+                edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+                    FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>(&left, &right,
+                                                                                                   width);
+                });
+        }
     } else {
         WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
