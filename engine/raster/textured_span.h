@@ -38,13 +38,18 @@ inline TexelCoordinates ToTexelFixedPair(float u, float v, __m128i rounding) {
     return _mm_add_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_setr_ps(u, v, 0.0f, 0.0f), _mm_set1_ps(65536.0f))), rounding);
 }
 
-// Calls pixel(uv) width times, left to right, with the 16.16 texel coordinates of each pixel.
+// The biases of TexturedSpanConstants in lanes 0 and 1, read one by one as they were stored (a load
+// across two stores would wait for both).
+inline __m128i TexelRoundingPair(const TexturedSpanConstants &c) {
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(c.uRounding), _mm_cvtsi32_si128(c.vRounding));
+}
+
+// Calls pixel(uv) width times, left to right, with the 16.16 texel coordinates of each pixel; c holds
+// the triangle's gradients and rounding the biases of c as TexelRoundingPair gives them.
 template <int N, class Pixel>
 [[gnu::always_inline]] inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right,
-                                                       int32_t width, Pixel &&pixel) {
-    const TexturedSpanConstants &c = theRasterState.texturedSpan;
-    // The two biases were stored one by one: read one by one, no load waits on two stores.
-    const __m128i rounding = _mm_unpacklo_epi32(_mm_cvtsi32_si128(c.uRounding), _mm_cvtsi32_si128(c.vRounding));
+                                                       int32_t width, const TexturedSpanConstants &c, __m128i rounding,
+                                                       Pixel &&pixel) {
     const float zL = 1.0f / left.value[0];
     float uL = zL * left.value[1];
     float vL = zL * left.value[2];
@@ -201,10 +206,9 @@ inline TrueColorPixel PackChannels(int32_t r, int32_t g, int32_t b) {
 struct ColorAccumulator {
     uint32_t value;
     uint32_t step;
-    ColorAccumulator(float edgeValue, RasterChannel channel)
-        : value(static_cast<uint32_t>(kiro_round_to_int(edgeValue * 65536.0f)) +
-                static_cast<uint32_t>(theRasterState.channelBias[channel])),
-          step(static_cast<uint32_t>(theRasterState.channelStep[channel])) {}
+    ColorAccumulator(float edgeValue, int32_t bias, int32_t perPixel)
+        : value(static_cast<uint32_t>(kiro_round_to_int(edgeValue * 65536.0f)) + static_cast<uint32_t>(bias)),
+          step(static_cast<uint32_t>(perPixel)) {}
     int32_t Whole() const { return static_cast<int32_t>(value) >> 16; }
     int32_t Fixed() const { return static_cast<int32_t>(value); }
     void Step() { value += step; }
@@ -216,13 +220,19 @@ inline int32_t Modulate(int32_t texel, int32_t colour) { return ((texel * colour
 inline int32_t Saturate255(int32_t v) { return v > 255 ? 255 : v; }
 
 // The colour models: Shade(source, dest) gives the pixel to store, Step() moves to the next pixel.
+// Each is made per span from the left edge and its Constants, the triangle's part taken from
+// RasterState once (Constants::FromRasterState), so that a span does not read it again.
 template <TexturedColor Color, BlendMode Mode, int N>
 struct TexelShader;
 
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColor::Unlit, Mode, N> {
+    struct Constants {
+        int32_t factor;
+        static Constants FromRasterState(const RasterState &rs) { return {rs.blendFactor}; }
+    };
     int32_t factor;
-    explicit TexelShader(const TriangleEdge<N> &) : factor(theRasterState.blendFactor) {}
+    TexelShader(const TriangleEdge<N> &, const Constants &c) : factor(c.factor) {}
     TrueColorPixel Shade(TrueColorPixel source, TrueColorPixel dest) const {
         return BlendPixel<Mode>(source, dest, factor);
     }
@@ -241,13 +251,18 @@ inline TrueColorPixel ModulateTexel(TrueColorPixel texel, __m128i factors16) {
 
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColor::Flat, Mode, N> {
+    struct Constants {
+        int32_t factor;
+        __m128i factors16;  // blue, green, red, 0 in the low four 16-bit lanes
+        static Constants FromRasterState(const RasterState &rs) {
+            return {rs.blendFactor,
+                    _mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(rs.modulateRed),
+                                  static_cast<int16_t>(rs.modulateGreen), static_cast<int16_t>(rs.modulateBlue))};
+        }
+    };
     int32_t factor;
-    __m128i factors16;  // blue, green, red, 0 in the low four 16-bit lanes
-    explicit TexelShader(const TriangleEdge<N> &)
-        : factor(theRasterState.blendFactor),
-          factors16(_mm_set_epi16(0, 0, 0, 0, 0, static_cast<int16_t>(theRasterState.modulateRed),
-                                  static_cast<int16_t>(theRasterState.modulateGreen),
-                                  static_cast<int16_t>(theRasterState.modulateBlue))) {}
+    __m128i factors16;
+    TexelShader(const TriangleEdge<N> &, const Constants &c) : factor(c.factor), factors16(c.factors16) {}
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         return BlendPixel<Mode>(ModulateTexel(t, factors16), dest, factor);
     }
@@ -256,15 +271,27 @@ struct TexelShader<TexturedColor::Flat, Mode, N> {
 
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColor::FlatSpecular, Mode, N> {
+    struct Constants {
+        int32_t factor, red, green, blue, specularRed, specularGreen, specularBlue;
+        static Constants FromRasterState(const RasterState &rs) {
+            return {rs.blendFactor,
+                    static_cast<int32_t>(rs.modulateRed),
+                    static_cast<int32_t>(rs.modulateGreen),
+                    static_cast<int32_t>(rs.modulateBlue),
+                    static_cast<int32_t>((rs.flatSpecularRed >> 16) & 0xFF),
+                    static_cast<int32_t>((rs.flatSpecularGreen >> 8) & 0xFF),
+                    static_cast<int32_t>(rs.flatSpecularBlue & 0xFF)};
+        }
+    };
     int32_t factor, red, green, blue, specularRed, specularGreen, specularBlue;
-    explicit TexelShader(const TriangleEdge<N> &)
-        : factor(theRasterState.blendFactor),
-          red(static_cast<int32_t>(theRasterState.modulateRed)),
-          green(static_cast<int32_t>(theRasterState.modulateGreen)),
-          blue(static_cast<int32_t>(theRasterState.modulateBlue)),
-          specularRed(static_cast<int32_t>((theRasterState.flatSpecularRed >> 16) & 0xFF)),
-          specularGreen(static_cast<int32_t>((theRasterState.flatSpecularGreen >> 8) & 0xFF)),
-          specularBlue(static_cast<int32_t>(theRasterState.flatSpecularBlue & 0xFF)) {}
+    TexelShader(const TriangleEdge<N> &, const Constants &c)
+        : factor(c.factor),
+          red(c.red),
+          green(c.green),
+          blue(c.blue),
+          specularRed(c.specularRed),
+          specularGreen(c.specularGreen),
+          specularBlue(c.specularBlue) {}
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         const TrueColorPixel source = PackChannels(Saturate255(Modulate(TexelRed(t), red) + specularRed),
                                                    Saturate255(Modulate(TexelGreen(t), green) + specularGreen),
@@ -276,32 +303,39 @@ struct TexelShader<TexturedColor::FlatSpecular, Mode, N> {
 
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColor::Gouraud, Mode, N> {
+    struct Constants {
+        int32_t factor;
+        __m128i bias;   // ColorRoundingBias of blue, green, red in lanes 0 to 2
+        __m128i steps;  // the 16.16 steps of blue, green, red in lanes 0 to 2
+        static Constants FromRasterState(const RasterState &rs) {
+            // Each group read in the pieces the set-up wrote it in (channels 0..1 and 2): a load that
+            // spans two stores would wait for both to land.
+            const auto threeChannels = [](const int32_t *channels) {  // red, green, blue, 0
+                return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(channels)),
+                                          _mm_cvtsi32_si128(channels[2]));
+            };
+            return {rs.blendFactor,
+                    _mm_shuffle_epi32(threeChannels(&rs.channelBias[ChannelRed]), _MM_SHUFFLE(3, 0, 1, 2)),
+                    _mm_shuffle_epi32(threeChannels(&rs.channelStep[ChannelRed]), _MM_SHUFFLE(3, 0, 1, 2))};
+        }
+    };
     int32_t factor;
     // The 16.16 accumulators of blue, green and red in lanes 0 to 2 (the byte order of a pixel), lane 3
     // at 0; each lane wraps in 32 bits as ColorAccumulator does.
     __m128i accumulators;
     __m128i steps;
-    explicit TexelShader(const TriangleEdge<N> &left) : factor(theRasterState.blendFactor) {
+    TexelShader(const TriangleEdge<N> &left, const Constants &c) : factor(c.factor), steps(c.steps) {
         static_assert(N == 6, "1/z, u/z, v/z, red, green, blue");
-        const RasterState &rs = theRasterState;
         // ColorAccumulator's start, kiro_round_to_int(value x 65536) + bias, lane by lane: interpolants
-        // 2 to 5 and the three channels, turned to blue, green, red, 0. Each is read in the pieces it
-        // was written in (the edge's 0..3 and 4..5, the set-up's channels 0..1 and 2): a load that
-        // spans two stores would wait for both to land.
+        // 2 to 5, turned to blue, green, red, 0. They are read in the pieces they were written in (the
+        // edge's 0..3 and 4..5).
         const __m128 zeroToThree = _mm_loadu_ps(&left.value[0]);
         const __m128 fourToFive = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&left.value[4])));
         const __m128 twoToFive = _mm_shuffle_ps(zeroToThree, fourToFive, _MM_SHUFFLE(1, 0, 3, 2));
         const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(twoToFive, _mm_set1_ps(65536.0f)));
-        const auto threeChannels = [](const int32_t *channels) {  // red, green, blue, 0
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(channels)),
-                                      _mm_cvtsi32_si128(channels[2]));
-        };
-        const __m128i bias = threeChannels(&rs.channelBias[ChannelRed]);
-        const __m128i step = threeChannels(&rs.channelStep[ChannelRed]);
         const __m128i threeLanes = _mm_set_epi32(0, -1, -1, -1);
-        accumulators = _mm_and_si128(threeLanes, _mm_add_epi32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(0, 1, 2, 3)),
-                                                               _mm_shuffle_epi32(bias, _MM_SHUFFLE(3, 0, 1, 2))));
-        steps = _mm_shuffle_epi32(step, _MM_SHUFFLE(3, 0, 1, 2));
+        accumulators =
+            _mm_and_si128(threeLanes, _mm_add_epi32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(0, 1, 2, 3)), c.bias));
     }
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Whole() of each accumulator lies in the 16-bit range, so the saturating pack keeps it exactly.
@@ -338,16 +372,29 @@ inline uint32_t SpecularChannel(int32_t lit, int32_t specular, int32_t dest, int
 
 template <BlendMode Mode, int N>
 struct TexelShader<TexturedColor::GouraudSpecular, Mode, N> {
+    struct Constants {
+        int32_t factor;
+        int32_t bias[RasterChannelCount];
+        int32_t step[RasterChannelCount];
+        static Constants FromRasterState(const RasterState &rs) {
+            Constants c{rs.blendFactor, {}, {}};
+            for (int i = 0; i < RasterChannelCount; ++i) {
+                c.bias[i] = rs.channelBias[i];
+                c.step[i] = rs.channelStep[i];
+            }
+            return c;
+        }
+    };
     int32_t factor;
     ColorAccumulator red, green, blue, specularRed, specularGreen, specularBlue;
-    explicit TexelShader(const TriangleEdge<N> &left)
-        : factor(theRasterState.blendFactor),
-          red(left.value[3], ChannelRed),
-          green(left.value[4], ChannelGreen),
-          blue(left.value[5], ChannelBlue),
-          specularRed(left.value[6], ChannelSpecularRed),
-          specularGreen(left.value[7], ChannelSpecularGreen),
-          specularBlue(left.value[8], ChannelSpecularBlue) {}
+    TexelShader(const TriangleEdge<N> &left, const Constants &c)
+        : factor(c.factor),
+          red(left.value[3], c.bias[ChannelRed], c.step[ChannelRed]),
+          green(left.value[4], c.bias[ChannelGreen], c.step[ChannelGreen]),
+          blue(left.value[5], c.bias[ChannelBlue], c.step[ChannelBlue]),
+          specularRed(left.value[6], c.bias[ChannelSpecularRed], c.step[ChannelSpecularRed]),
+          specularGreen(left.value[7], c.bias[ChannelSpecularGreen], c.step[ChannelSpecularGreen]),
+          specularBlue(left.value[8], c.bias[ChannelSpecularBlue], c.step[ChannelSpecularBlue]) {}
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Red keeps the specular's 16 fraction bits, green 8, blue none.
         const uint32_t r =
@@ -368,47 +415,78 @@ struct TexelShader<TexturedColor::GouraudSpecular, Mode, N> {
     }
 };
 
-// The body of every textured filler; the triangle set-up also calls it directly for the plain member
-// of its family, which the row loop then takes in.
+// The texel addressing of a filler: Wraps selects wrapping, SmallWrap (a texture within
+// TexelWrapFitsWords) its 15-bit form.
+template <bool Wraps, bool SmallWrap>
+constexpr TexelAddressing AddressingOf = !Wraps      ? TexelAddressing::Clamped
+                                         : SmallWrap ? TexelAddressing::WrappedSmall
+                                                     : TexelAddressing::Wrapped;
+
+// Everything a textured span reads that is the same for every span of a triangle, taken from
+// RasterState once: in locals of the set-up, no pixel store can change it, so the row loop keeps it
+// instead of reading and rearranging it again for every span.
+template <TexturedColor Color, BlendMode Mode, TexelAddressing Addressing>
+struct TexturedSpanSetup {
+    TexelSource<Addressing> source;
+    typename TexelShader<Color, Mode, TexturedInterpolants<Color>>::Constants shading;
+    TexturedSpanConstants gradients;
+    __m128i rounding;  // TexelRoundingPair(gradients)
+    int32_t depthStep;
+    TrueColorPixel mask;
+
+    static TexturedSpanSetup FromRasterState(const RasterState &rs) {
+        return {TexelSource<Addressing>::FromRasterState(rs),
+                TexelShader<Color, Mode, TexturedInterpolants<Color>>::Constants::FromRasterState(rs),
+                rs.texturedSpan,
+                TexelRoundingPair(rs.texturedSpan),
+                rs.depthStep,
+                rs.maskColor};
+    }
+};
+
+// The body of every textured filler, with the triangle's span constants in setup; the triangle set-up
+// also calls it directly for the plain member of its family, which the row loop then takes in.
 template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode, bool SmallWrap = false>
-[[gnu::always_inline]] inline void FillTexturedSpan(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right,
-                                                    int32_t width) {
+[[gnu::always_inline]] inline void FillTexturedSpan(
+    const TexturedEdge<Color> *left, const TexturedEdge<Color> *right, int32_t width,
+    const TexturedSpanSetup<Color, Mode, AddressingOf<Wraps, SmallWrap>> &setup) {
     static_assert(Test != TexelTest::Mask || Color == TexturedColor::Unlit, "only the unlit family masks");
     constexpr int N = TexturedInterpolants<Color>;
     const RasterState &rs = theRasterState;
-    constexpr TexelAddressing addressing = !Wraps      ? TexelAddressing::Clamped
-                                           : SmallWrap ? TexelAddressing::WrappedSmall
-                                                       : TexelAddressing::Wrapped;
-    const TexelSource<addressing> source = TexelSource<addressing>::FromRasterState(rs);
-    TexelShader<Color, Mode, N> shader(*left);
-    const TrueColorPixel mask = rs.maskColor;
+    TexelShader<Color, Mode, N> shader(*left, setup.shading);
     TrueColorPixel *pixel = rs.colorRow + left->x;
     [[maybe_unused]] DepthBufferValue *depth = nullptr;
     [[maybe_unused]] DepthBufferValue z = 0;
-    [[maybe_unused]] int32_t depthStep = 0;
     if constexpr (DepthTested) {
         depth = rs.depthRow + left->x;
         z = DepthFromOneOverZ(left->value[0]);
-        depthStep = rs.depthStep;
     }
     WalkPerspectiveRuns(
-        *left, *right, width, [&](TexelCoordinates uv) __attribute__((always_inline)) {
+        *left, *right, width, setup.gradients, setup.rounding, [&](TexelCoordinates uv) __attribute__((always_inline)) {
             bool visible = true;
             if constexpr (DepthTested) visible = DepthPasses(z, *depth);
             if (visible) {
-                const TrueColorPixel texel = source.Fetch(uv);
+                const TrueColorPixel texel = setup.source.Fetch(uv);
                 if (Test == TexelTest::Plain || !IsColorKey(texel)) {
                     if constexpr (DepthTested && Mode == BlendMode::None) *depth = z;
-                    *pixel = shader.Shade(Test == TexelTest::Mask ? mask : texel, *pixel);
+                    *pixel = shader.Shade(Test == TexelTest::Mask ? setup.mask : texel, *pixel);
                 }
             }
             shader.Step();
             ++pixel;
             if constexpr (DepthTested) {
                 ++depth;
-                z = StepDepth(z, depthStep);
+                z = StepDepth(z, setup.depthStep);
             }
         });
+}
+
+// The same with the span constants read from RasterState for this span.
+template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode, bool SmallWrap = false>
+[[gnu::always_inline]] inline void FillTexturedSpan(const TexturedEdge<Color> *left, const TexturedEdge<Color> *right,
+                                                    int32_t width) {
+    const auto setup = TexturedSpanSetup<Color, Mode, AddressingOf<Wraps, SmallWrap>>::FromRasterState(theRasterState);
+    FillTexturedSpan<Color, Test, DepthTested, Wraps, Mode, SmallWrap>(left, right, width, setup);
 }
 
 template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, BlendMode Mode>
