@@ -55,16 +55,40 @@ template <int N>
     }
 }
 
+// The integer part of an edge one row further down (the column step of StepEdgeColumns), without
+// moving the edge.
+template <int N>
+[[gnu::always_inline]] inline int32_t NextRowColumn(const TriangleEdge<N> &edge) {
+    return edge.x + edge.xStep + (edge.errorTerm + edge.numerator >= edge.denominator ? 1 : 0);
+}
+
+// TriangleHasPixels for a triangle whose first row has no pixel: its second row tested here (a sharp
+// top corner often leaves the first row empty and the second one not), further rows by the shared
+// test, which walks those first two again. Out of line: the set-up it is called from keeps its
+// registers for the rows and spans.
+template <int N>
+[[gnu::noinline]] bool TexturedTriangleHasPixelsBelowFirstRow(const TriangleEdges<N> &edges, bool middleOnRight) {
+    const TriangleEdge<N> &upper = edges.topToMiddle;
+    const TriangleEdge<N> &lower = edges.middleToBottom;
+    const int32_t rows = upper.height + lower.height;
+    if (rows < 2) return false;
+    // The long edge one step down; the short edge one step down, or the lower edge at its first row
+    // when the upper one had just the one.
+    const int32_t longX = NextRowColumn(edges.topToBottom);
+    const int32_t shortX = upper.height == 1 ? lower.x : NextRowColumn(upper.height > 0 ? upper : lower);
+    if (middleOnRight ? shortX > longX : longX > shortX) return true;
+    return rows > 2 && TriangleHasPixels(edges, middleOnRight);
+}
+
 // TriangleHasPixels, with its first row tested here: most small triangles that draw have a pixel on
-// their first row, and only the others are walked further (the shared test walks that row again).
+// their first row, and only the others are walked further.
 template <int N>
 [[gnu::always_inline]] inline bool TexturedTriangleHasPixels(const TriangleEdges<N> &edges, bool middleOnRight) {
     // The first row lies on the upper edge, or, when that has no row, on the lower one; the long edge
-    // is at its first row either way.
+    // is at its first row either way. Heights are never negative (the corners are sorted).
     const TriangleEdge<N> &shortEdge = edges.topToMiddle.height > 0 ? edges.topToMiddle : edges.middleToBottom;
-    if (shortEdge.height > 0) {
-        const int32_t longX = edges.topToBottom.x;
-        if (middleOnRight ? shortEdge.x > longX : longX > shortEdge.x) return true;
-    }
-    return TriangleHasPixels(edges, middleOnRight);
+    if (shortEdge.height <= 0) return false;
+    const int32_t longX = edges.topToBottom.x;
+    if (middleOnRight ? shortEdge.x > longX : longX > shortEdge.x) return true;
+    return TexturedTriangleHasPixelsBelowFirstRow(edges, middleOnRight);
 }

@@ -255,11 +255,13 @@ template <int N>
 }
 
 // The whole interpolant set-up of a textured triangle whose edges' integer parts are set: its plane
-// gradients, the span constants they give, and the edges' interpolants, in one call, so that the
-// gradients pass from one to the next in registers.
+// gradients, the span constants they give, and the edges' interpolants, so that the gradients pass
+// from one to the next in registers. Taken into the triangle's function: once the spans keep their
+// constants in locals, the call and its reloads of the corners and edges cost more than the registers
+// it would leave to the walk.
 template <int RightCarried, int N>
-[[gnu::noinline]] void SetupTexturedInterpolants(TriangleEdges<N> &edges, const TriangleOrder &order,
-                                                 const TriangleCorner<N> *corners) {
+[[gnu::always_inline]] inline void SetupTexturedInterpolants(TriangleEdges<N> &edges, const TriangleOrder &order,
+                                                             const TriangleCorner<N> *corners) {
     const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
     StoreTexturedGradientsLanes(gradients, corners);
     SetupTriangleEdgeValuesLanes<RightCarried>(edges, order, corners, gradients);

@@ -26,6 +26,18 @@ constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
                                : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
                                                                   : SpanTexGouraudSpecBase;
 
+// The rows of a triangle through the plain, unblended filler of its family, taken into the row loop.
+template <TexturedColor Family, bool DepthTested, bool Wraps, bool SmallWrap, int N>
+[[gnu::always_inline]] inline void WalkPlainTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight) {
+    const auto setup =
+        TexturedSpanSetup<Family, BlendMode::None, AddressingOf<Wraps, SmallWrap>>::FromRasterState(theRasterState);
+    WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
+        edges, middleOnRight, [&setup](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
+            FillTexturedSpan<Family, TexelTest::Plain, DepthTested, Wraps, BlendMode::None, SmallWrap>(&left, &right,
+                                                                                                       width, setup);
+        });
+}
+
 // One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
 // 0, 8, 16 or 24 (the set-up adds the mask or flat-specular offset where the material asks for it).
 template <TexturedColor Family, bool DepthTested>
@@ -94,18 +106,18 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
                              polygon->speculars[polygonCorner]);
     }
     SetupTexturedInterpolants<TexturedRightInterpolants>(edges, order, corners);
-    // The plain, unblended members are taken into the row loop; the others are called through the table.
+    // The plain, unblended members are taken into the row loop, with their span constants taken once;
+    // the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
     if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
-        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
-            edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
-                FillTexturedSpan<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>(&left, &right, width);
-            });
+        WalkPlainTexturedTriangle<Family, DepthTested, false, false>(edges, middleOnRight);
     } else if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
-        WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
-            edges, middleOnRight, [](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
-                FillTexturedSpan<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>(&left, &right, width);
-            });
+        // The texture's addressing decided once for the triangle, not per span as the table's member does.
+        if (TexelWrapFitsWords(rs)) {
+            WalkPlainTexturedTriangle<Family, DepthTested, true, true>(edges, middleOnRight);
+        } else {
+            WalkPlainTexturedTriangle<Family, DepthTested, true, false>(edges, middleOnRight);
+        }
     } else {
         WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
