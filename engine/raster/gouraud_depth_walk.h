@@ -7,6 +7,7 @@
 #include <xmmintrin.h>
 
 #include "raster/raster_state.h"
+#include "raster/row_prefetch.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_gouraud.h"
 
@@ -45,16 +46,18 @@ struct WalkerEdge4 {
 };
 
 // The rows of one part of the triangle between left and right; after its last row the long edge (the
-// left one when LongOnLeft) is stepped into the next part, as WalkTriangle does.
+// left one when LongOnLeft) is stepped into the next part, as WalkTriangle does. After each drawn row
+// the line beside it is prefetched (row_prefetch.h).
 template <bool LongOnLeft>
 [[gnu::always_inline]] inline void WalkGouraudDepthPart(WalkerEdge4 &left, WalkerColumns &right, int32_t rows,
                                                         const GouraudSpanConstants &k, TrueColorPixel *&colorRow,
                                                         DepthBufferValue *&depthRow, int64_t colorPitch,
-                                                        int64_t depthPitch) {
+                                                        int64_t depthPitch, const RowPrefetch &prefetch) {
     for (int32_t row = 0; row < rows; ++row) {
         const int32_t width = right.x - left.columns.x;
         if (width > 0) {
             FillGouraudSpanFrom<BlendMode::None, true>(k, left.value, left.columns.x, width, colorRow, depthRow);
+            prefetch.Beside<true>(colorRow, depthRow, left.columns.x, right.x);
         }
         colorRow += colorPitch;
         depthRow += depthPitch;
@@ -84,22 +87,23 @@ template <bool MiddleOnRight>
     const int64_t top = edges.topToBottom.y;
     TrueColorPixel *colorRow = rs.colorRow + top * colorPitch;
     DepthBufferValue *depthRow = rs.depthRow + top * depthPitch;
+    const RowPrefetch prefetch = RowPrefetch::Start(rs, edges.topToBottom.x);
     if constexpr (MiddleOnRight) {
         WalkerEdge4 left(edges.topToBottom, corners[order.top], dX, dY);
         WalkerColumns upper(edges.topToMiddle);
-        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch,
-                                   depthPitch);
+        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch, depthPitch,
+                                   prefetch);
         WalkerColumns lower(edges.middleToBottom);
         WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, colorPitch,
-                                   depthPitch);
+                                   depthPitch, prefetch);
     } else {
         WalkerColumns right(edges.topToBottom);
         WalkerEdge4 upper(edges.topToMiddle, corners[order.top], dX, dY);
         WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, colorPitch,
-                                    depthPitch);
+                                    depthPitch, prefetch);
         WalkerEdge4 lower(edges.middleToBottom, corners[order.middle], dX, dY);
         WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, colorPitch,
-                                    depthPitch);
+                                    depthPitch, prefetch);
     }
     rs.colorRow = colorRow;
     rs.depthRow = depthRow;
