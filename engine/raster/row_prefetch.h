@@ -34,8 +34,8 @@ struct RowPrefetch {
     // Asks for the line beside the drawn row [left, right) of both buffers (of colour only when the
     // walk has no depth).
     template <bool DepthTested>
-    [[gnu::always_inline]] void Beside(const TrueColorPixel *colorRow, const DepthBufferValue *depthRow,
-                                       int32_t left, int32_t right) const {
+    [[gnu::always_inline]] void Beside(const TrueColorPixel *colorRow, const DepthBufferValue *depthRow, int32_t left,
+                                       int32_t right) const {
         // In integers: the line may lie outside the buffers, which a pointer may not point at.
         const int64_t at = static_cast<int64_t>(leftward ? left : right) * 4 + offsetBytes;
         _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(colorRow) + static_cast<uintptr_t>(at)),

@@ -26,8 +26,15 @@ void SetViewportGeometry(Viewport *viewport, float width, float height) {
 DepthBufferValue *AllocateDepthBuffer(uint32_t rowLength, int32_t rows) {
     if (rows < 0) return nullptr;
     const uint64_t bytes = static_cast<uint64_t>(rowLength) * static_cast<uint64_t>(rows) * sizeof(DepthBufferValue);
-    if (bytes > UINT32_MAX) return nullptr;
-    return static_cast<DepthBufferValue *>(AllocateMemory(static_cast<uint32_t>(bytes)));
+    if (bytes + DepthBufferLead > UINT32_MAX) return nullptr;
+    auto *block = static_cast<uint8_t *>(AllocateMemory(static_cast<uint32_t>(bytes + DepthBufferLead)));
+    if (block == nullptr) return nullptr;
+    return reinterpret_cast<DepthBufferValue *>(block + DepthBufferLead);
+}
+
+void ReleaseDepthBuffer(DepthBufferValue *buffer) {
+    if (buffer == nullptr) return;
+    FreeMemory(reinterpret_cast<uint8_t *>(buffer) - DepthBufferLead);
 }
 
 uint32_t DepthRowLengthFor(const Viewport *viewport) {

@@ -12,8 +12,21 @@ int32_t ViewportPixels(float size);
 // width, height, centre, aspect, ySign and reserved from a new buffer size.
 void SetViewportGeometry(Viewport *viewport, float width, float height);
 
-// A zero-filled depth buffer of rowLength x rows words, or null (also when the size overflows).
+// Bytes of a depth buffer's block before its first word. Large blocks of the allocator start at the
+// same place in a page, so a depth buffer at the start of its block would begin at the same place as
+// a frame buffer the client allocated alike. With rows of a whole number of pages (1024 pixels) each
+// pixel's depth word then shares its cache set and its place in a page with its colour, which a span
+// reads and writes together: a lit 1024 x 768 frame drew a sixth slower so. An odd number of lines
+// past a quarter page keeps every depth row off every colour row for any pitch of a multiple of 32
+// pixels.
+constexpr uint32_t DepthBufferLead = 1024 + 3 * 64;
+
+// A zero-filled depth buffer of rowLength x rows words, DepthBufferLead bytes into its block and
+// ending with it, or null (also when the size overflows). Freed by ReleaseDepthBuffer only.
 DepthBufferValue *AllocateDepthBuffer(uint32_t rowLength, int32_t rows);
+
+// Frees a buffer of AllocateDepthBuffer; null is ignored.
+void ReleaseDepthBuffer(DepthBufferValue *buffer);
 
 // The depth row length a viewport needs: the frame-buffer pitch, and at least the width.
 uint32_t DepthRowLengthFor(const Viewport *viewport);
