@@ -7,6 +7,7 @@
 #include <xmmintrin.h>
 
 #include "raster/raster_state.h"
+#include "raster/row_prefetch.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_gouraud.h"
 
@@ -47,15 +48,18 @@ struct WalkerEdge4 {
 // The rows of one part of the triangle between left and right; after its last row the long edge (the
 // left one when LongOnLeft) is stepped into the next part, as WalkTriangle does. The colour and depth rows
 // advance by the one pitch of the target: both buffers hold one 32-bit word per pixel, so a register less
-// is held across the rows. The rows are counted down, which keeps no second count.
+// is held across the rows. The rows are counted down, which keeps no second count. After each drawn
+// row the line beside it is prefetched (row_prefetch.h).
 template <bool LongOnLeft>
 [[gnu::always_inline]] inline void WalkGouraudDepthPart(WalkerEdge4 &left, WalkerColumns &right, int32_t rows,
                                                         const GouraudSpanConstants &k, TrueColorPixel *&colorRow,
-                                                        DepthBufferValue *&depthRow, int64_t pitch) {
+                                                        DepthBufferValue *&depthRow, int64_t pitch,
+                                                        const RowPrefetch &prefetch) {
     for (int32_t rowsLeft = rows; rowsLeft > 0; --rowsLeft) {
         const int32_t width = right.x - left.columns.x;
         if (width > 0) {
             FillGouraudSpanFrom<BlendMode::None, true>(k, left.value, left.columns.x, width, colorRow, depthRow);
+            prefetch.Beside<true>(colorRow, depthRow, left.columns.x, right.x);
         }
         colorRow += pitch;
         depthRow += pitch;
@@ -85,23 +89,25 @@ template <bool MiddleOnRight>
     const int64_t top = edges.topToBottom.y;
     TrueColorPixel *colorRow = rs.colorRow + top * pitch;
     DepthBufferValue *depthRow = rs.depthRow + top * pitch;
+    const RowPrefetch prefetch = RowPrefetch::Start(rs, edges.topToBottom.x);
     // A left edge's interpolants are formed only for a part with rows: most small triangles have a part
     // without any.
     if constexpr (MiddleOnRight) {
         WalkerEdge4 left(edges.topToBottom, corners[order.top], dX, dY);
         WalkerColumns upper(edges.topToMiddle);
-        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, pitch);
+        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, pitch, prefetch);
         WalkerColumns lower(edges.middleToBottom);
-        WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, pitch);
+        WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, pitch, prefetch);
     } else {
         WalkerColumns right(edges.topToBottom);
         if (edges.topToMiddle.height > 0) {
             WalkerEdge4 upper(edges.topToMiddle, corners[order.top], dX, dY);
-            WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, pitch);
+            WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, pitch, prefetch);
         }
         if (edges.middleToBottom.height > 0) {
             WalkerEdge4 lower(edges.middleToBottom, corners[order.middle], dX, dY);
-            WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, pitch);
+            WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, pitch,
+                                        prefetch);
         }
     }
     rs.colorRow = colorRow;

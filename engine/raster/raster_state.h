@@ -114,6 +114,11 @@ struct RasterState {
     int32_t channelStep[RasterChannelCount];
     int32_t channelBias[RasterChannelCount];
     TexturedSpanConstants texturedSpan;
+
+    // The walks' prefetch side (row_prefetch.h): the previous triangle's first long-edge column, and
+    // whether the triangles were last seen moving left. Only where a prefetch goes depends on them.
+    int32_t prefetchColumn;
+    bool prefetchLeftward;
 };
 
 // The one instance. Single-threaded: one triangle is drawn at a time and nothing here is re-entrant.

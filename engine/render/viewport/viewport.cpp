@@ -7,7 +7,7 @@
 namespace {
 
 void FreeDepthBuffer(Viewport *viewport) {
-    FreeMemory(viewport->depthBuffer);
+    ReleaseDepthBuffer(viewport->depthBuffer);
     viewport->depthBuffer = nullptr;
     viewport->depthRowLength = 0;
     viewport->flags &= ~VIEWPORT_DEPTH_FLAGS;
@@ -52,7 +52,7 @@ KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height
 
 KIRO_API void DeleteViewport(Viewport *viewport) {
     if (viewport == nullptr) return;
-    FreeMemory(viewport->depthBuffer);
+    ReleaseDepthBuffer(viewport->depthBuffer);
     if (IsSuperSampled(viewport)) FreeMemory(viewport->frameBuffer);
     FreeMemory(viewport);
 }

@@ -2,9 +2,10 @@
 #include "render/viewport/viewport_buffers.h"
 
 #include <cstddef>
+#include <cstring>
+#include <cwchar>
 
 #include "core/fixed.h"
-#include "core/memory_routines.h"
 #include "kiro/memory.h"
 
 int32_t ViewportPixels(float size) {
@@ -25,13 +26,29 @@ void SetViewportGeometry(Viewport *viewport, float width, float height) {
 DepthBufferValue *AllocateDepthBuffer(uint32_t rowLength, int32_t rows) {
     if (rows < 0) return nullptr;
     const uint64_t bytes = static_cast<uint64_t>(rowLength) * static_cast<uint64_t>(rows) * sizeof(DepthBufferValue);
-    if (bytes > UINT32_MAX) return nullptr;
-    return static_cast<DepthBufferValue *>(AllocateMemory(static_cast<uint32_t>(bytes)));
+    if (bytes + DepthBufferLead > UINT32_MAX) return nullptr;
+    auto *block = static_cast<uint8_t *>(AllocateMemory(static_cast<uint32_t>(bytes + DepthBufferLead)));
+    if (block == nullptr) return nullptr;
+    return reinterpret_cast<DepthBufferValue *>(block + DepthBufferLead);
+}
+
+void ReleaseDepthBuffer(DepthBufferValue *buffer) {
+    if (buffer == nullptr) return;
+    FreeMemory(reinterpret_cast<uint8_t *>(buffer) - DepthBufferLead);
 }
 
 uint32_t DepthRowLengthFor(const Viewport *viewport) {
     const uint32_t width = static_cast<uint32_t>(ViewportPixels(viewport->width));
     return viewport->pitch > width ? viewport->pitch : width;
+}
+
+void FillBandWords(uint32_t *dest, uint32_t value, size_t count) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset sets 32-bit words");
+    if (value == (value & 0xFFu) * 0x01010101u) {
+        std::memset(dest, static_cast<int>(value & 0xFFu), count * sizeof(uint32_t));
+    } else {
+        std::wmemset(reinterpret_cast<wchar_t *>(dest), static_cast<wchar_t>(value), count);
+    }
 }
 
 void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLength, uint32_t value) {
@@ -46,13 +63,5 @@ void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLe
     const int64_t words = static_cast<int64_t>(rowLength) * ViewportPixels(viewport->height);
     if (start >= words) return;
     if (count > words - start) count = static_cast<int32_t>(words - start);
-    // FillMemory32 counts bytes in a signed 32-bit word: very large bands go in pieces.
-    constexpr int32_t maxWords = INT32_MAX / 4;
-    uint32_t *dest = buffer + start;
-    for (int32_t left = count; left > 0;) {
-        const int32_t words = left < maxWords ? left : maxWords;
-        FillMemory32(dest, value, words * 4);
-        dest += words;
-        left -= words;
-    }
+    FillBandWords(buffer + start, value, static_cast<size_t>(count));
 }

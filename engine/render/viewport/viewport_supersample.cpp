@@ -21,7 +21,7 @@ void ScaleScissor(Viewport *viewport, float scale) {
 // Replaces the depth buffer by one of the current size (cleared over the band); without memory the
 // viewport goes on without one.
 void ResizeDepthBuffer(Viewport *viewport, DepthBufferValue *prepared) {
-    FreeMemory(viewport->depthBuffer);
+    ReleaseDepthBuffer(viewport->depthBuffer);
     viewport->depthBuffer = nullptr;
     viewport->depthRowLength = 0;
     viewport->flags &= ~VIEWPORT_DEPTH_FLAGS;
