@@ -1,6 +1,7 @@
 // The scene pass's short forms against the scalar ones they stand for, bit for bit: the vertex
-// projection formed in matrix-column lanes against ProjectVertexInside, and the face side with the
-// pivot at the origin against the side with the pivot's term taken off.
+// projection formed in matrix-column lanes against ProjectVertexInside, the face side with the pivot
+// at the origin against the side with the pivot's term taken off, and the drawn-side test against the
+// cull-mode cascade it replaces.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -120,6 +121,37 @@ TEST(FaceSideIdentity, APivotAtTheOriginDecidesAsTheFullPlaneTestDoes) {
         const float side = AnyFloat(random);
         if (PivotAtOrigin(pivot)) continue;
         EXPECT_EQ(EyeOnBackSide(side, n, pivot, false), side - Dot(n, pivot) >= 0.0f) << "trial " << trial;
+    }
+}
+
+// The decision as the processors once wrote it: the cull material's both-sides flag turns the mode
+// into both, then front draws the front, back the back, both either, and any other mode nothing.
+bool ReferenceFaceDrawn(uint32_t cull, const MeshPolygon &polygon, bool backSide) {
+    const Material *cullMaterial = (cull & MeshCullBack) ? polygon.backMaterial : polygon.frontMaterial;
+    const uint32_t cullMode = (cullMaterial->flags & MeshCullBoth) ? static_cast<uint32_t>(MeshCullBoth) : cull;
+    if (cullMode == MeshCullFront) return !backSide;
+    if (cullMode == MeshCullBack) return backSide;
+    return cullMode == MeshCullBoth;
+}
+
+TEST(FaceSideIdentity, EveryCullModeDrawsTheSidesTheCascadeDid) {
+    Material front{}, back{};
+    MeshPolygon polygon{};
+    polygon.frontMaterial = &front;
+    polygon.backMaterial = &back;
+    const uint32_t materialFlags[] = {0u, MeshCullBoth, 0xFFFFFFFFu & ~static_cast<uint32_t>(MeshCullBoth), 0xFFFFFFFFu};
+    for (uint32_t cull = 0; cull <= MeshCullMask; cull += 8) {  // every combination of the three bits
+        for (uint32_t frontFlags : materialFlags) {
+            for (uint32_t backFlags : materialFlags) {
+                front.flags = frontFlags;
+                back.flags = backFlags;
+                for (bool backSide : {false, true}) {
+                    EXPECT_EQ(FaceDrawn(polygon, backSide, DrawnSides(cull), CullMaterialSide(cull)),
+                              ReferenceFaceDrawn(cull, polygon, backSide))
+                        << "cull " << cull << ", flags " << frontFlags << "/" << backFlags << ", back " << backSide;
+                }
+            }
+        }
     }
 }
 

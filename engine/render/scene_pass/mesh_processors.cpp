@@ -26,7 +26,6 @@ constexpr uint32_t LitFlagMask = MeshRenderMask | MeshShadeMask;  // 0x7F00007
 constexpr uint32_t AntialiasBit = MeshFlagAntialiasedWire;
 constexpr uint32_t BackSideBit = PolygonFlagBackSide;
 constexpr uint32_t ProcessorMask = LitFlagMask | AntialiasBit;  // 0x7F00047
-constexpr uint32_t CullBoth = MeshCullBoth;
 
 // The eye in the mesh's model space: W.R transposed applied to (eye - W.t).
 Vector3 EyeInModelSpace(const Mesh *mesh, const Vector3 &eye) {
@@ -76,6 +75,8 @@ int32_t QueueMesh(Mesh *mesh) {
     const uint32_t meshFlags = mesh->flags;
     const uint32_t mask = meshFlags & ProcessorMask;
     const uint32_t cull = meshFlags & MeshCullMask;
+    const uint32_t drawnSides = DrawnSides(cull);
+    Material *MeshPolygon::*const cullSide = CullMaterialSide(cull);
     const Vector3 pivot = mesh->pivot;
     const bool pivotAtOrigin = PivotAtOrigin(pivot);
     RenderQueueEntry *const queue = QueueCursors.queue;
@@ -97,17 +98,9 @@ int32_t QueueMesh(Mesh *mesh) {
             material = polygon->frontMaterial;
             if constexpr (Lit) backSide = EyeOnBackSide(normalDotEye + polygon->plane.d, n, pivot, pivotAtOrigin);
         } else {
-            const Material *cullMaterial = (cull & MeshCullBack) ? polygon->backMaterial : polygon->frontMaterial;
-            const uint32_t cullMode = (cullMaterial->flags & CullBoth) ? CullBoth : cull;
             const float side = normalDotEye + polygon->plane.d;
             backSide = Skinned ? side >= 0.0f : EyeOnBackSide(side, n, pivot, pivotAtOrigin);
-            if (cullMode == MeshCullFront) {
-                if (backSide) continue;
-            } else if (cullMode == MeshCullBack) {
-                if (!backSide) continue;
-            } else if (cullMode != CullBoth) {
-                continue;
-            }
+            if (!FaceDrawn(*polygon, backSide, drawnSides, cullSide)) continue;
             material = backSide ? polygon->backMaterial : polygon->frontMaterial;
         }
         uint32_t polygonFlags = polygon->flags & ~(AntialiasBit | BackSideBit);
