@@ -77,7 +77,8 @@ inline float ProjectVertexLanes(MeshVertex *vertex) {
     const float z = _mm_cvtss_f32(_mm_movehl_ps(view, view));
     const float inverseZ = 1.0f / z;
     const float s = lanes.focal * inverseZ;
-    const __m128 scale = _mm_unpacklo_ps(_mm_set_ss(s), _mm_set_ss(s * lanes.ySign));
+    // (s, s x ySign): s x 1 is s itself, so both lanes are what the scalar steps give.
+    const __m128 scale = _mm_mul_ps(_mm_set1_ps(s), lanes.scaleSigns);
     const __m128 screen = _mm_add_ps(_mm_mul_ps(view, scale), lanes.centreLanes);
     // The four-float store puts a stray lane in screenX; the screen pair overwrites it.
     _mm_storeu_ps(&vertex->viewPosition.x, view);

@@ -29,6 +29,7 @@ struct ProjectionState {
     __m128 column[4];
     __m128 pivotLanes;
     __m128 centreLanes;
+    __m128 scaleSigns;  // (1, ySign, 0, 0)
 };
 
 extern ProjectionState MeshProjection;
