@@ -46,16 +46,22 @@ inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *re
             continue;
         }
         shadedCorner = true;
-        const uint32_t normalIndex = polygon->normalIndex[k];
-        CornerShade *kept = vertexIndex < used ? &entries[vertexIndex] : nullptr;
-        if (kept != nullptr && kept->pass == pass && kept->normalIndex == normalIndex && kept->material == material &&
-            kept->sideAndTexture == sideAndTexture) {
-            polygon->colors[k] = kept->color;
-            polygon->speculars[k] = kept->specular;
-            continue;
+        // Without entries the count is 0: the index test alone says whether the corner has an entry.
+        CornerColors shaded;
+        if (vertexIndex < used) {
+            const uint32_t normalIndex = polygon->normalIndex[k];
+            CornerShade &kept = entries[vertexIndex];
+            if (kept.pass == pass && kept.normalIndex == normalIndex && kept.material == material &&
+                kept.sideAndTexture == sideAndTexture) {
+                polygon->colors[k] = kept.color;
+                polygon->speculars[k] = kept.specular;
+                continue;
+            }
+            shaded = LightRigidCorner(mesh, polygon, k, part, flags, material);
+            kept = {pass, normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
+        } else {
+            shaded = LightRigidCorner(mesh, polygon, k, part, flags, material);
         }
-        const CornerColors shaded = LightRigidCorner(mesh, polygon, k, part, flags, material);
-        if (kept != nullptr) *kept = {pass, normalIndex, material, sideAndTexture, shaded.color, shaded.specular};
         polygon->colors[k] = shaded.color;
         polygon->speculars[k] = shaded.specular;
     }

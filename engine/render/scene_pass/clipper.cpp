@@ -375,24 +375,26 @@ void ClipPolygonNearFar(const RenderQueueEntry *entry, TriangleEntry draw) {
 
 namespace {
 
-// The texture coordinates of a private copy of the polygon, scaled to texels.
-inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const MeshVertex *const *corners) {
+// The texture coordinates of a private copy of the polygon, scaled to texels. They are read from the
+// polygon itself, not from the copy just written: a pair of floats read back from a copy stored in
+// sixteen-byte pieces straddles two of them and would wait for both stores to retire.
+inline void ConvertCopy(MeshPolygon *copy, const MeshPolygon &source, const TriangleSetup &setup,
+                        const MeshVertex *const *corners) {
     if (!setup.convert) return;
     if (!setup.environment) {
         // Slots 0 and 1: UV set 0, every corner the same conversion.
 #pragma GCC unroll 3
         for (int32_t k = 0; k < 3; ++k) {
-            PolygonCorner &corner = copy->corners[k];
-            ScaleUVToTexels(&corner.u0, &corner.v0, corner.u0, corner.v0, corners[k]->inverseZ);
+            const PolygonCorner &corner = source.corners[k];
+            ScaleUVToTexels(&copy->corners[k].u0, &copy->corners[k].v0, corner.u0, corner.v0, corners[k]->inverseZ);
         }
         return;
     }
     for (int32_t k = 0; k < 3; ++k) {
-        PolygonCorner &corner = copy->corners[k];
-        float u = CornerU(corner, setup.uvSet);
-        float v = CornerV(corner, setup.uvSet);
+        float u = CornerU(source.corners[k], setup.uvSet);
+        float v = CornerV(source.corners[k], setup.uvSet);
         ConvertUV(setup, &u, &v, corners[k]->inverseZ);
-        SetCornerUV(&corner, setup.uvSet, u, v);
+        SetCornerUV(&copy->corners[k], setup.uvSet, u, v);
     }
 }
 
@@ -405,7 +407,7 @@ inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const Mes
                                     &vertices[polygon->vertexIndex[2]]};
     MeshPolygon copy = *polygon;
     const TriangleSetup setup = ChooseSetup(flags, polygon);
-    ConvertCopy(&copy, setup, corners);
+    ConvertCopy(&copy, *polygon, setup, corners);
     draw(&copy, vertices);
 }
 
@@ -439,7 +441,7 @@ inline void ConvertCopy(MeshPolygon *copy, const TriangleSetup &setup, const Mes
     }
     MeshPolygon copy = *polygon;
     const TriangleSetup setup = ChooseSetup(flags, polygon);
-    ConvertCopy(&copy, setup, corners);
+    ConvertCopy(&copy, *polygon, setup, corners);
     for (int32_t k = 0; k < 3; ++k) FillClipVertex(&Clipper.clipList[k], *corners[k], copy, k, setup, false);
     Clipper.clipCount = 3;
     Clipper.edgeRow = &ClipEdgeTable[3 * setup.layout];

@@ -2,6 +2,8 @@
 // processors project a triangle's corners without a call per triangle or per vertex.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "core/vector_maths.h"
@@ -55,6 +57,40 @@ inline float ProjectVertexInside(MeshVertex *vertex) {
     return z;
 }
 
+// What ProjectVertexInside does, from the lanes of the projection state: view position, 1/z, screen
+// position and outcodes. Each lane of a matrix column belongs to one view axis, so the three view
+// coordinates are formed at once, each by the same products and sums in the same order as its row's
+// dot product.
+inline float ProjectVertexLanes(MeshVertex *vertex) {
+    const ProjectionState &lanes = MeshProjection;
+    // Three loads rather than one of four floats: the fourth would be the world x, which may be a
+    // denormal or a NaN and slow the lane down for nothing.
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&vertex->modelPosition.x));
+    const __m128 model = _mm_movelh_ps(xy, _mm_load_ss(&vertex->modelPosition.z));
+    const __m128 p = _mm_add_ps(model, lanes.pivotLanes);
+    const __m128 px = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 py = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 pz = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2));
+    __m128 view = _mm_add_ps(_mm_mul_ps(lanes.column[0], px), _mm_mul_ps(lanes.column[1], py));
+    view = _mm_add_ps(view, _mm_mul_ps(lanes.column[2], pz));
+    view = _mm_add_ps(view, lanes.column[3]);
+    const float z = _mm_cvtss_f32(_mm_movehl_ps(view, view));
+    const float inverseZ = 1.0f / z;
+    const float s = lanes.focal * inverseZ;
+    // (s, s x ySign): s x 1 is s itself, so both lanes are what the scalar steps give.
+    const __m128 scale = _mm_mul_ps(_mm_set1_ps(s), lanes.scaleSigns);
+    const __m128 screen = _mm_add_ps(_mm_mul_ps(view, scale), lanes.centreLanes);
+    // The four-float store puts a stray lane in screenX; the screen pair overwrites it.
+    _mm_storeu_ps(&vertex->viewPosition.x, view);
+    _mm_storel_pi(reinterpret_cast<__m64 *>(&vertex->screenX), screen);
+    vertex->inverseZ = inverseZ;
+    const float screenX = _mm_cvtss_f32(screen);
+    const float screenY = _mm_cvtss_f32(_mm_shuffle_ps(screen, screen, _MM_SHUFFLE(1, 1, 1, 1)));
+    vertex->word = (vertex->word & ~static_cast<uint32_t>(VertexOutcodeMask)) |
+                   ComputeScreenOutcode(screenX, screenY, CurrentClipper);
+    return z;
+}
+
 // What ProjectTriangleLazy does. The plain projector, the one of nearly every mesh, is inlined; any
 // other installed projector is called. The key is summed corner by corner from 0, as stored.
 inline int32_t ProjectTriangleCorners(Mesh *mesh, const uint32_t *indices, float *key) {
@@ -70,7 +106,7 @@ inline int32_t ProjectTriangleCorners(Mesh *mesh, const uint32_t *indices, float
         MeshVertex *vertex = &vertices[index];
         float depth;
         if (!IsProjected(bits, index)) {
-            depth = inside ? ProjectVertexInside(vertex) : projector(vertex);
+            depth = inside ? ProjectVertexLanes(vertex) : projector(vertex);
             MarkProjected(bits, index);
         } else {
             depth = vertex->viewPosition.z;

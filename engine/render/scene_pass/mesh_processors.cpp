@@ -12,6 +12,7 @@
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/gouraud_corners.h"
 #include "render/lighting/shading.h"
+#include "render/scene_pass/face_side.h"
 #include "render/scene_pass/lazy_projection.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/mesh_projection.h"
@@ -25,7 +26,6 @@ constexpr uint32_t LitFlagMask = MeshRenderMask | MeshShadeMask;  // 0x7F00007
 constexpr uint32_t AntialiasBit = MeshFlagAntialiasedWire;
 constexpr uint32_t BackSideBit = PolygonFlagBackSide;
 constexpr uint32_t ProcessorMask = LitFlagMask | AntialiasBit;  // 0x7F00047
-constexpr uint32_t CullBoth = MeshCullBoth;
 
 // The eye in the mesh's model space: W.R transposed applied to (eye - W.t).
 Vector3 EyeInModelSpace(const Mesh *mesh, const Vector3 &eye) {
@@ -75,13 +75,17 @@ int32_t QueueMesh(Mesh *mesh) {
     const uint32_t meshFlags = mesh->flags;
     const uint32_t mask = meshFlags & ProcessorMask;
     const uint32_t cull = meshFlags & MeshCullMask;
+    const uint32_t drawnSides = DrawnSides(cull);
+    Material *MeshPolygon::*const cullSide = CullMaterialSide(cull);
     const Vector3 pivot = mesh->pivot;
+    const bool pivotAtOrigin = PivotAtOrigin(pivot);
     RenderQueueEntry *const queue = QueueCursors.queue;
     const int32_t lastEntry = QueueCursors.capacity - 1;
     int32_t sortedCount = QueueCursors.sortedCount;
     int32_t opaqueCount = QueueCursors.opaqueCount;
     const int32_t sortedStart = sortedCount;
     const int32_t opaqueStart = opaqueCount;
+    if constexpr (!Skinned) LoadProjectionLanes();
     MeshPolygon *polygons = mesh->polygons;
     const int32_t polygonCount = mesh->polygonCount;
     for (int32_t i = 0; i < polygonCount; ++i) {
@@ -92,20 +96,11 @@ int32_t QueueMesh(Mesh *mesh) {
         bool backSide = false;
         if constexpr (Billboard) {
             material = polygon->frontMaterial;
-            if constexpr (Lit) backSide = normalDotEye + polygon->plane.d - Dot(n, pivot) >= 0.0f;
+            if constexpr (Lit) backSide = EyeOnBackSide(normalDotEye + polygon->plane.d, n, pivot, pivotAtOrigin);
         } else {
-            const Material *cullMaterial = (cull & MeshCullBack) ? polygon->backMaterial : polygon->frontMaterial;
-            const uint32_t cullMode = (cullMaterial->flags & CullBoth) ? CullBoth : cull;
-            const float side =
-                Skinned ? normalDotEye + polygon->plane.d : normalDotEye + polygon->plane.d - Dot(n, pivot);
-            backSide = side >= 0.0f;
-            if (cullMode == MeshCullFront) {
-                if (backSide) continue;
-            } else if (cullMode == MeshCullBack) {
-                if (!backSide) continue;
-            } else if (cullMode != CullBoth) {
-                continue;
-            }
+            const float side = normalDotEye + polygon->plane.d;
+            backSide = Skinned ? side >= 0.0f : EyeOnBackSide(side, n, pivot, pivotAtOrigin);
+            if (!FaceDrawn(*polygon, backSide, drawnSides, cullSide)) continue;
             material = backSide ? polygon->backMaterial : polygon->frontMaterial;
         }
         uint32_t polygonFlags = polygon->flags & ~(AntialiasBit | BackSideBit);

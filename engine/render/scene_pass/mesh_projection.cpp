@@ -45,7 +45,17 @@ float ProjectMeshVertexClamped(MeshVertex *vertex) {
     return z;
 }
 
+void LoadProjectionLanes() {
+    ProjectionState &state = MeshProjection;
+    const Matrix3x4 &mv = *state.modelView;
+    for (int j = 0; j < 4; ++j) state.column[j] = _mm_setr_ps(mv.m[0][j], mv.m[1][j], mv.m[2][j], 0.0f);
+    state.pivotLanes = _mm_setr_ps(state.pivot->x, state.pivot->y, state.pivot->z, 0.0f);
+    state.centreLanes = _mm_setr_ps(state.centreX, state.centreY, 0.0f, 0.0f);
+    state.scaleSigns = _mm_setr_ps(1.0f, state.ySign, 0.0f, 0.0f);
+}
+
 int32_t ProjectTriangleLazy(Mesh *mesh, const uint32_t *indices, float *key) {
+    LoadProjectionLanes();  // the matrix and pivot as they stand now
     return ProjectTriangleCorners(mesh, indices, key);
 }
 

@@ -2,6 +2,8 @@
 // billboard meshes, all at once for skinned meshes; and the environment-map coordinates.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "kiro/camera.h"
@@ -22,12 +24,21 @@ struct ProjectionState {
     float nearPlane;
     float farPlane;
     VertexProjector projector;  // the clamped one when the mesh's box crosses the near or far plane
+    // The same numbers as lanes for the inlined projection, written by LoadProjectionLanes: column j
+    // of the model-view matrix as (m[0][j], m[1][j], m[2][j], 0), the pivot and the centre, zero beyond.
+    __m128 column[4];
+    __m128 pivotLanes;
+    __m128 centreLanes;
+    __m128 scaleSigns;  // (1, ySign, 0, 0)
 };
 
 extern ProjectionState MeshProjection;
 
 void SetupMeshProjection(Mesh *mesh, const Viewport *viewport,
-                         const Camera *camera);      // fills the state, clears the projected bits
+                         const Camera *camera);  // fills the state, clears the projected bits
+// The lanes from the matrix, pivot and centre as they stand: once per mesh pass, before its first
+// triangle, and by ProjectTriangleLazy on every call.
+void LoadProjectionLanes();
 float ProjectMeshVertex(MeshVertex *vertex);         // view z; screen outcodes only
 float ProjectMeshVertexClamped(MeshVertex *vertex);  // view z, or near / far when outside them
 int32_t ProjectTriangleLazy(Mesh *mesh, const uint32_t *indices,
