@@ -50,16 +50,15 @@ struct WalkerEdge4 {
 // advance by the one pitch of the target: both buffers hold one 32-bit word per pixel, so a register less
 // is held across the rows. The rows are counted down, which keeps no second count. After each drawn
 // row the line beside it is prefetched (row_prefetch.h).
-template <bool LongOnLeft>
+template <bool LongOnLeft, bool PrefetchLeftward>
 [[gnu::always_inline]] inline void WalkGouraudDepthPart(WalkerEdge4 &left, WalkerColumns &right, int32_t rows,
                                                         const GouraudSpanConstants &k, TrueColorPixel *&colorRow,
-                                                        DepthBufferValue *&depthRow, int64_t pitch,
-                                                        const RowPrefetch &prefetch) {
+                                                        DepthBufferValue *&depthRow, int64_t pitch) {
     for (int32_t rowsLeft = rows; rowsLeft > 0; --rowsLeft) {
         const int32_t width = right.x - left.columns.x;
         if (width > 0) {
             FillGouraudSpanFrom<BlendMode::None, true>(k, left.value, left.columns.x, width, colorRow, depthRow);
-            prefetch.Beside<true>(colorRow, depthRow, left.columns.x, right.x);
+            PrefetchBesideRow<PrefetchLeftward, true>(colorRow, depthRow, left.columns.x, right.x);
         }
         colorRow += pitch;
         depthRow += pitch;
@@ -77,11 +76,12 @@ template <bool LongOnLeft>
 // SetupTriangleEdgeValues<0> and WalkTriangle<true, 0> with the common filler, in one: the same rows,
 // widths, interpolants and pixels, and the row pointers left in the raster state as WalkTriangle leaves
 // them. The edges' integer parts must be set; the left edges' interpolants are formed here, in registers.
-template <bool MiddleOnRight>
-[[gnu::always_inline]] inline void WalkGouraudDepthTriangle(const TriangleEdges<4> &edges, const TriangleOrder &order,
-                                                            const TriangleCorner<4> *corners,
-                                                            const PlaneGradients<4> &gradients,
-                                                            const GouraudSpanConstants &k) {
+// The rows are prefetched on the side StartRowPrefetch chose.
+template <bool MiddleOnRight, bool PrefetchLeftward>
+[[gnu::always_inline]] inline void WalkGouraudDepthSides(const TriangleEdges<4> &edges, const TriangleOrder &order,
+                                                         const TriangleCorner<4> *corners,
+                                                         const PlaneGradients<4> &gradients,
+                                                         const GouraudSpanConstants &k) {
     RasterState &rs = theRasterState;
     const __m128 dX = _mm_loadu_ps(gradients.dX.data()), dY = _mm_loadu_ps(gradients.dY.data());
     // The set-up gives both rows the one pitch of the viewport (pitchBytes is its pixels times 4).
@@ -89,27 +89,42 @@ template <bool MiddleOnRight>
     const int64_t top = edges.topToBottom.y;
     TrueColorPixel *colorRow = rs.colorRow + top * pitch;
     DepthBufferValue *depthRow = rs.depthRow + top * pitch;
-    const RowPrefetch prefetch = RowPrefetch::Start(rs, edges.topToBottom.x);
     // A left edge's interpolants are formed only for a part with rows: most small triangles have a part
     // without any.
     if constexpr (MiddleOnRight) {
         WalkerEdge4 left(edges.topToBottom, corners[order.top], dX, dY);
         WalkerColumns upper(edges.topToMiddle);
-        WalkGouraudDepthPart<true>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow, pitch, prefetch);
+        WalkGouraudDepthPart<true, PrefetchLeftward>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow,
+                                                     pitch);
         WalkerColumns lower(edges.middleToBottom);
-        WalkGouraudDepthPart<true>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow, pitch, prefetch);
+        WalkGouraudDepthPart<true, PrefetchLeftward>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow,
+                                                     pitch);
     } else {
         WalkerColumns right(edges.topToBottom);
         if (edges.topToMiddle.height > 0) {
             WalkerEdge4 upper(edges.topToMiddle, corners[order.top], dX, dY);
-            WalkGouraudDepthPart<false>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow, pitch, prefetch);
+            WalkGouraudDepthPart<false, PrefetchLeftward>(upper, right, edges.topToMiddle.height, k, colorRow, depthRow,
+                                                          pitch);
         }
         if (edges.middleToBottom.height > 0) {
             WalkerEdge4 lower(edges.middleToBottom, corners[order.middle], dX, dY);
-            WalkGouraudDepthPart<false>(lower, right, edges.middleToBottom.height, k, colorRow, depthRow, pitch,
-                                        prefetch);
+            WalkGouraudDepthPart<false, PrefetchLeftward>(lower, right, edges.middleToBottom.height, k, colorRow,
+                                                          depthRow, pitch);
         }
     }
     rs.colorRow = colorRow;
     rs.depthRow = depthRow;
+}
+
+// WalkGouraudDepthSides for the side the rows are prefetched on.
+template <bool MiddleOnRight>
+[[gnu::always_inline]] inline void WalkGouraudDepthTriangle(const TriangleEdges<4> &edges, const TriangleOrder &order,
+                                                            const TriangleCorner<4> *corners,
+                                                            const PlaneGradients<4> &gradients,
+                                                            const GouraudSpanConstants &k) {
+    if (StartRowPrefetch(theRasterState, edges.topToBottom.x)) {
+        WalkGouraudDepthSides<MiddleOnRight, true>(edges, order, corners, gradients, k);
+    } else {
+        WalkGouraudDepthSides<MiddleOnRight, false>(edges, order, corners, gradients, k);
+    }
 }

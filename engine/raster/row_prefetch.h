@@ -17,33 +17,27 @@
 #include "kiro/render_flags.h"
 #include "raster/raster_state.h"
 
-// One triangle's prefetch side, chosen when its walk starts.
-struct RowPrefetch {
-    int64_t offsetBytes;  // from the row's left column (-64) or right end (+64)
-    bool leftward;
+// The side a triangle's rows are prefetched on, chosen when its walk starts: left when its long edge
+// starts (topColumn) left of the previous triangle's, right when right of it, and as before when in the
+// same column (the two halves of a quad mostly do). The walk takes the side as a template parameter, so
+// that a row's prefetch addresses are its buffers' rows plus a column and a constant.
+[[gnu::always_inline]] inline bool StartRowPrefetch(RasterState &rs, int32_t topColumn) {
+    if (topColumn != rs.prefetchColumn) rs.prefetchLeftward = topColumn < rs.prefetchColumn;
+    rs.prefetchColumn = topColumn;
+    return rs.prefetchLeftward;
+}
 
-    // The side for a triangle whose long edge starts at topColumn: left when it starts left of the
-    // previous triangle, right when it starts right of it, and as before when in the same column (the
-    // two halves of a quad mostly do).
-    [[gnu::always_inline]] static RowPrefetch Start(RasterState &rs, int32_t topColumn) {
-        if (topColumn != rs.prefetchColumn) rs.prefetchLeftward = topColumn < rs.prefetchColumn;
-        rs.prefetchColumn = topColumn;
-        return {rs.prefetchLeftward ? -64 : 64, rs.prefetchLeftward};
-    }
-
-    // Asks for the line beside the drawn row [left, right) of both buffers (of colour only when the
-    // walk has no depth).
-    template <bool DepthTested>
-    [[gnu::always_inline]] void Beside(const TrueColorPixel *colorRow, const DepthBufferValue *depthRow, int32_t left,
-                                       int32_t right) const {
-        // In integers: the line may lie outside the buffers, which a pointer may not point at.
-        const int64_t at = static_cast<int64_t>(leftward ? left : right) * 4 + offsetBytes;
-        _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(colorRow) + static_cast<uintptr_t>(at)),
+// Asks for the line beside the drawn row [left, right) of both buffers (of colour only when the walk has
+// no depth): the line 64 bytes before the left column when Leftward, else 64 bytes past the right end.
+template <bool Leftward, bool DepthTested>
+[[gnu::always_inline]] inline void PrefetchBesideRow(const TrueColorPixel *colorRow, const DepthBufferValue *depthRow,
+                                                     int32_t left, int32_t right) {
+    // In integers: the line may lie outside the buffers, which a pointer may not point at.
+    const int64_t at = static_cast<int64_t>(Leftward ? left : right) * 4 + (Leftward ? -64 : 64);
+    _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(colorRow) + static_cast<uintptr_t>(at)),
+                 _MM_HINT_T0);
+    if constexpr (DepthTested) {
+        _mm_prefetch(reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(depthRow) + static_cast<uintptr_t>(at)),
                      _MM_HINT_T0);
-        if constexpr (DepthTested) {
-            _mm_prefetch(
-                reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(depthRow) + static_cast<uintptr_t>(at)),
-                _MM_HINT_T0);
-        }
     }
-};
+}
