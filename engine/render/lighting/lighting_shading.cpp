@@ -12,6 +12,7 @@
 #include "kiro/material.h"
 #include "kiro/skeleton.h"
 #include "raster/render_target.h"
+#include "render/lighting/combine_lanes.h"
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/gouraud_corners.h"
 #include "render/lighting/lighting_context.h"
@@ -56,35 +57,10 @@ void AccumulateLights(const Mesh *mesh, uint32_t part, const PolygonPlane *surfa
     }
 }
 
-struct ShadedColors {
-    uint32_t color;
-    uint32_t specular;
-};
-
-ShadedColors CombineSums(uint32_t renderFlags, const Material *material) {
-    const float sums[3] = {Lighting.diffuseRed, Lighting.diffuseGreen, Lighting.diffuseBlue};
-    const float *a = material->ambient;
-    const float *dm = material->diffuse;
-    const float *sm = material->specular;
-    const float *e = material->emissive;
-    const bool specular = HasSpecular(material);
-    const float s = specular ? Lighting.specular * material->specularLevel : 0.0f;
-    ShadedColors out = {0, 0};
-    const bool textured = IsTexturedFace(renderFlags);
-    for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        float value;
-        if (textured) {
-            value = sums[c] * 255.0f + e[c] + a[c];
-            if (specular) out.specular |= ShadeChannel(s * sm[c]) << shift;
-        } else if (specular) {
-            value = s * sm[c] + sums[c] * dm[c] + e[c] + a[c];
-        } else {
-            value = sums[c] * dm[c] + e[c] + a[c];
-        }
-        out.color |= ShadeChannel(value) << shift;
-    }
-    return out;
+// The sums so far combined with the material (combine_lanes.h).
+inline ShadedColors CombineSums(uint32_t renderFlags, const Material *material) {
+    return CombineLightSums(Lighting.diffuseRed, Lighting.diffuseGreen, Lighting.diffuseBlue, Lighting.specular,
+                            IsTexturedFace(renderFlags), material);
 }
 
 inline bool SeparatesSpecular(uint32_t renderFlags, const Material *material) {
