@@ -275,6 +275,9 @@ template <int Carried, int N>
 void CheckEdgeSteps(std::mt19937 &random) {
     for (int trial = 0; trial < 1000; ++trial) {
         TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 20, AnyFloat);
+        // A right edge's uncarried interpolants as its set-up leaves them (EdgeValuesEqualTheScalarEdgeValues):
+        // +0 in value, step and stepExtra, which its step keeps +0.
+        for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
         TriangleEdge<N> expected = edge;
         for (int row = 0; row < 20; ++row) {
             StepEdgeLanes<Carried>(edge);
@@ -291,7 +294,7 @@ void CheckEdgeSteps(std::mt19937 &random) {
 TEST(TexturedLanesIdentity, EdgeStepsEqualTheSharedEdgeSteps) {
     std::mt19937 random(36);
     CheckEdgeSteps<6, 6>(random);  // a register of four and one of two
-    CheckEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond written back unchanged
+    CheckEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond stay +0
     CheckEdgeSteps<9, 9>(random);  // two registers of four and one alone
     CheckEdgeSteps<3, 9>(random);
     CheckEdgeSteps<3, 3>(random);  // the shared step itself
