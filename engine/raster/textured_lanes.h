@@ -194,13 +194,9 @@ template <int N>
     } else {
         RasterState &rs = theRasterState;
         TexturedSpanConstants &t = rs.texturedSpan;
-        const float run = static_cast<float>(PerspectiveRun);
         t.dOneOverZdX = g.dX[0];
-        t.dOneOverZdX16 = run * g.dX[0];
         t.dUOverZdX = g.dX[1];
-        t.dUOverZdX16 = run * g.dX[1];
         t.dVOverZdX = g.dX[2];
-        t.dVOverZdX16 = run * g.dX[2];
         const __m128 zero = _mm_setzero_ps();
         const __m128 dX = _mm_loadu_ps(&g.dX[0]);
         const __m128 dY = _mm_loadu_ps(&g.dY[0]);
