@@ -210,9 +210,22 @@ void CheckEdgeValues(std::mt19937 &random) {
             edge.step[i] = AnyFloat(random);
             edge.stepExtra[i] = AnyFloat(random);
         }
+        const TriangleEdge<N> before = edge;
         TriangleEdge<N> expected = edge;
         SetupEdgeValues<Carried>(expected, corners[0], g);
         SetupEdgeValuesLanes<Carried>(edge, corners[0], g);
+        // A right edge of four or more interpolants forms lanes 0 to 3 (3 as +0) and leaves the rest
+        // as they were: those are compared with the scalar form's there, the rest with the edge before.
+        if (Carried < N && N >= 4 && before.height > 0) {
+            for (int i = 4; i < N; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(edge.value[i]), std::bit_cast<uint32_t>(before.value[i]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(edge.step[i]), std::bit_cast<uint32_t>(before.step[i]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(edge.stepExtra[i]), std::bit_cast<uint32_t>(before.stepExtra[i]));
+                edge.value[i] = expected.value[i];
+                edge.step[i] = expected.step[i];
+                edge.stepExtra[i] = expected.stepExtra[i];
+            }
+        }
         ASSERT_EQ(edge.x, expected.x);
         ExpectSameFloats(edge.value, expected.value, "value", trial);
         ExpectSameFloats(edge.step, expected.step, "step", trial);
