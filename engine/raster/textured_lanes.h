@@ -134,6 +134,7 @@ template <int N>
 
 // SetupEdgeValues<Carried> for the two forms the textured set-up uses, all N interpolants (a left
 // edge) or the first three (a right edge, 1/z, u/z and v/z), with the same pre-step and step sums.
+// A right edge's fourth interpolant is set +0 like the scalar form's; those after it are not written.
 template <int Carried, int N>
 [[gnu::always_inline]] inline void SetupEdgeValuesLanes(TriangleEdge<N> &edge, const TriangleCorner<N> &t,
                                                         const PlaneGradients<N> &gradients) {
@@ -160,9 +161,10 @@ template <int Carried, int N>
             const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
             ForEachLaneGroup<N>([&](int i, auto width) { group(i, width, all); });
         } else {
-            // Lanes 0 to 2 carried; lane 3 and the rest are 0, as the scalar form leaves them.
+            // Lanes 0 to 2 carried; lane 3 +0, as the scalar form leaves it, so that StepEdgeLanes keeps
+            // it +0. The interpolants after it are left as they were: no span reads a right edge's
+            // colours, and no step touches them.
             group(0, std::integral_constant<int, 4>{}, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
-            for (int i = 4; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
         }
     }
 }
@@ -194,13 +196,9 @@ template <int N>
     } else {
         RasterState &rs = theRasterState;
         TexturedSpanConstants &t = rs.texturedSpan;
-        const float run = static_cast<float>(PerspectiveRun);
         t.dOneOverZdX = g.dX[0];
-        t.dOneOverZdX16 = run * g.dX[0];
         t.dUOverZdX = g.dX[1];
-        t.dUOverZdX16 = run * g.dX[1];
         t.dVOverZdX = g.dX[2];
-        t.dVOverZdX16 = run * g.dX[2];
         const __m128 zero = _mm_setzero_ps();
         const __m128 dX = _mm_loadu_ps(&g.dX[0]);
         const __m128 dY = _mm_loadu_ps(&g.dY[0]);

@@ -57,9 +57,15 @@ template <int N, class Pixel>
     // below are formed only for the whole runs before it.
     int32_t rest = width;
     if (width > PerspectiveRun) {
-        float wR = left.value[0] + c.dOneOverZdX16;
-        float pR = left.value[1] + c.dUOverZdX16;
-        float qR = left.value[2] + c.dVOverZdX16;
+        // The gradients over one run, formed here rather than by the set-up: most triangles have no
+        // span wider than a run. The same products as run * gradient anywhere else.
+        const float run = static_cast<float>(PerspectiveRun);
+        const float dWRun = run * c.dOneOverZdX;
+        const float dPRun = run * c.dUOverZdX;
+        const float dQRun = run * c.dVOverZdX;
+        float wR = left.value[0] + dWRun;
+        float pR = left.value[1] + dPRun;
+        float qR = left.value[2] + dQRun;
         int32_t runs = width >> PerspectiveRunShift;
         rest = width & PerspectiveRunMask;
         if (rest == 0) {
@@ -81,9 +87,9 @@ template <int N, class Pixel>
                 pixel(uv);
                 uv = _mm_add_epi32(uv, step);
             }
-            wR += c.dOneOverZdX16;
-            pR += c.dUOverZdX16;
-            qR += c.dVOverZdX16;
+            wR += dWRun;
+            pR += dPRun;
+            qR += dQRun;
             uL = uR;
             vL = vR;
         }

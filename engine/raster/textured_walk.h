@@ -15,7 +15,8 @@
 // StepTriangleEdgeCarrying<Carried>, bit for bit: x by its slope and a carry, and the first Carried
 // interpolants by step, plus stepExtra on a carry. For N >= 4 the interpolants are worked lane by lane
 // (the same additions, the same bitwise choice), a whole left edge (Carried == N) in registers of four
-// and two, a right edge (Carried == 3) in one register whose fourth lane is written back unchanged.
+// and two, a right edge (Carried == 3) in one register whose fourth lane must hold +0 in value, step
+// and stepExtra (as SetupEdgeValuesLanes leaves it), so that it stays +0.
 template <int Carried, int N>
 [[gnu::always_inline]] inline void StepEdgeLanes(TriangleEdge<N> &edge) {
     if constexpr (N < 4) {
@@ -31,10 +32,10 @@ template <int Carried, int N>
             return StepLanes(value, step, extra, mask);
         };
         if constexpr (Carried == 3) {
-            const __m128 old = _mm_loadu_ps(&edge.value[0]);
-            const __m128 next = stepped(old, _mm_loadu_ps(&edge.step[0]), _mm_loadu_ps(&edge.stepExtra[0]));
-            const __m128 three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-            _mm_storeu_ps(&edge.value[0], _mm_or_ps(_mm_and_ps(three, next), _mm_andnot_ps(three, old)));
+            // Lane 3 is stepped as well: the set-up leaves its value, step and stepExtra +0, and +0 + +0
+            // is +0, so it stays as the scalar step leaves it without a select to keep it.
+            _mm_storeu_ps(&edge.value[0], stepped(_mm_loadu_ps(&edge.value[0]), _mm_loadu_ps(&edge.step[0]),
+                                                  _mm_loadu_ps(&edge.stepExtra[0])));
         } else {
             int i = 0;
             for (; i + 4 <= N; i += 4) {

@@ -210,9 +210,22 @@ void CheckEdgeValues(std::mt19937 &random) {
             edge.step[i] = AnyFloat(random);
             edge.stepExtra[i] = AnyFloat(random);
         }
+        const TriangleEdge<N> before = edge;
         TriangleEdge<N> expected = edge;
         SetupEdgeValues<Carried>(expected, corners[0], g);
         SetupEdgeValuesLanes<Carried>(edge, corners[0], g);
+        // A right edge of four or more interpolants forms lanes 0 to 3 (3 as +0) and leaves the rest
+        // as they were: those are compared with the scalar form's there, the rest with the edge before.
+        if (Carried < N && N >= 4 && before.height > 0) {
+            for (int i = 4; i < N; ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(edge.value[i]), std::bit_cast<uint32_t>(before.value[i]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(edge.step[i]), std::bit_cast<uint32_t>(before.step[i]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(edge.stepExtra[i]), std::bit_cast<uint32_t>(before.stepExtra[i]));
+                edge.value[i] = expected.value[i];
+                edge.step[i] = expected.step[i];
+                edge.stepExtra[i] = expected.stepExtra[i];
+            }
+        }
         ASSERT_EQ(edge.x, expected.x);
         ExpectSameFloats(edge.value, expected.value, "value", trial);
         ExpectSameFloats(edge.step, expected.step, "step", trial);
@@ -275,6 +288,9 @@ template <int Carried, int N>
 void CheckEdgeSteps(std::mt19937 &random) {
     for (int trial = 0; trial < 1000; ++trial) {
         TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 20, AnyFloat);
+        // A right edge's uncarried interpolants as its set-up leaves them (EdgeValuesEqualTheScalarEdgeValues):
+        // +0 in value, step and stepExtra, which its step keeps +0.
+        for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
         TriangleEdge<N> expected = edge;
         for (int row = 0; row < 20; ++row) {
             StepEdgeLanes<Carried>(edge);
@@ -291,7 +307,7 @@ void CheckEdgeSteps(std::mt19937 &random) {
 TEST(TexturedLanesIdentity, EdgeStepsEqualTheSharedEdgeSteps) {
     std::mt19937 random(36);
     CheckEdgeSteps<6, 6>(random);  // a register of four and one of two
-    CheckEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond written back unchanged
+    CheckEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond stay +0
     CheckEdgeSteps<9, 9>(random);  // two registers of four and one alone
     CheckEdgeSteps<3, 9>(random);
     CheckEdgeSteps<3, 3>(random);  // the shared step itself
