@@ -19,6 +19,7 @@
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "random_edges.h"
+#include "random_floats.h"
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_fillers.h"
@@ -26,20 +27,6 @@
 #include "raster/triangle_sort.h"
 
 namespace {
-
-// Floats a set-up can hand on: ordinary values, both zeros, values the 16.16 and depth conversions
-// cannot hold, and NaN.
-float AnyFloat(std::mt19937 &random) {
-    std::uniform_int_distribution<int> kind(0, 9);
-    std::uniform_real_distribution<float> small(-300.0f, 300.0f), large(-1e12f, 1e12f);
-    switch (kind(random)) {
-    case 0: return 0.0f;
-    case 1: return -0.0f;
-    case 2: return large(random);
-    case 3: return std::numeric_limits<float>::quiet_NaN();
-    default: return small(random);
-    }
-}
 
 // One row of the edge, written as the scalar stepper was: value + step, then + extra on a carry.
 template <int Carried, int N>
@@ -60,7 +47,7 @@ void StepScalar(TriangleEdge<N> &edge) {
 template <int Carried, int N>
 void CheckEdgeSteps(std::mt19937 &random) {
     for (int trial = 0; trial < 300; ++trial) {
-        TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 40, AnyFloat);
+        TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 40, [](std::mt19937 &r) { return AnyFloat(r); });
         TriangleEdge<N> expected = edge;
         for (int row = 0; row < 40; ++row) {
             StepTriangleEdgeCarrying<Carried>(edge);

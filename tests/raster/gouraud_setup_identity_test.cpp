@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "random_floats.h"
 #include "raster/gouraud_edge_columns.h"
 #include "raster/gouraud_setup_wide.h"
 #include "raster/raster_state.h"
@@ -119,20 +120,6 @@ TEST(GouraudSetupIdentity, RangeWordAcceptsOnlyCornersTheSmallEdgesTake) {
                 EXPECT_TRUE(CornersFitSmallEdges(corners)) << v;
             }
         }
-    }
-}
-
-// Floats a set-up can hand on: ordinary values, both zeros, values the 16.16 and depth conversions
-// cannot hold, and NaN.
-float AnyFloat(std::mt19937 &random) {
-    std::uniform_int_distribution<int> kind(0, 9);
-    std::uniform_real_distribution<float> small(-300.0f, 300.0f), large(-1e12f, 1e12f);
-    switch (kind(random)) {
-    case 0: return 0.0f;
-    case 1: return -0.0f;
-    case 2: return large(random);
-    case 3: return std::numeric_limits<float>::quiet_NaN();
-    default: return small(random);
     }
 }
 

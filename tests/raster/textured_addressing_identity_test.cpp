@@ -11,27 +11,13 @@
 #include <random>
 #include <vector>
 
+#include "random_floats.h"
 #include "raster/raster_state.h"
 #include "raster/textured_edge_columns.h"
 #include "raster/textured_span.h"
 #include "raster/triangle_sort.h"
 
 namespace {
-
-// Floats a span can meet: ordinary values, both zeros, values no conversion holds, infinities and NaN.
-float AnyFloat(std::mt19937 &random) {
-    std::uniform_int_distribution<int> kind(0, 9);
-    std::uniform_real_distribution<float> small(-300.0f, 300.0f), large(-1e12f, 1e12f);
-    switch (kind(random)) {
-    case 0: return 0.0f;
-    case 1: return -0.0f;
-    case 2: return large(random);
-    case 3: return std::numeric_limits<float>::quiet_NaN();
-    case 4: return std::numeric_limits<float>::infinity();
-    case 5: return -std::numeric_limits<float>::infinity();
-    default: return small(random);
-    }
-}
 
 // A 16.16 coordinate: mostly near the texture, now and then any word (the ends of the range included).
 uint32_t AnyCoordinateWord(std::mt19937 &random) {
@@ -71,7 +57,7 @@ TEST(TexturedAddressingIdentity, RunStartEqualsTheScalarConversion) {
     std::mt19937 random(50);
     std::uniform_int_distribution<int32_t> bias(INT32_MIN, INT32_MAX);
     for (int trial = 0; trial < 200000; ++trial) {
-        const float u = AnyFloat(random), v = AnyFloat(random);
+        const float u = AnyFloat(random, WithInfinities::Yes), v = AnyFloat(random, WithInfinities::Yes);
         const int32_t uBias = trial % 4 == 0 ? bias(random) : 0x8000 - (trial & 1);
         const int32_t vBias = trial % 4 == 0 ? bias(random) : 0x7FFF + (trial & 1);
         const TexelCoordinates uv = ToTexelFixedPair(u, v, _mm_setr_epi32(uBias, vBias, 0, 0));
@@ -177,7 +163,7 @@ void CheckSpansOfBothWrappingForms(std::mt19937 &random, int32_t shiftU, int32_t
     for (int trial = 0; trial < 4000; ++trial) {
         const bool extreme = trial % 5 == 4;
         const auto pick = [&](std::uniform_real_distribution<float> &ordinary) {
-            return extreme ? AnyFloat(random) : ordinary(random);
+            return extreme ? AnyFloat(random, WithInfinities::Yes) : ordinary(random);
         };
         rs.depthStep = static_cast<int32_t>(word(random) >> 8) - 0x800000;
         for (int i = 0; i < RasterChannelCount; ++i) {
@@ -198,7 +184,8 @@ void CheckSpansOfBothWrappingForms(std::mt19937 &random, int32_t shiftU, int32_t
         const int32_t w = width(random);
         left.value = {pick(inverseZ), pick(texels), pick(texels), pick(colour), pick(colour), pick(colour)};
         right.value[0] = left.value[0] + static_cast<float>(w) * c.dOneOverZdX;
-        right.value[1] = extreme ? AnyFloat(random) : left.value[1] + static_cast<float>(w) * c.dUOverZdX;
+        right.value[1] =
+            extreme ? AnyFloat(random, WithInfinities::Yes) : left.value[1] + static_cast<float>(w) * c.dUOverZdX;
         right.value[2] = left.value[2] + static_cast<float>(w) * c.dVOverZdX;
         std::vector<uint32_t> color(48), depth(48);
         for (uint32_t &p : color) p = word(random) & 0x00FFFFFFu;
