@@ -148,23 +148,25 @@ template <int Carried, int N>
         const float xStep = static_cast<float>(edge.xStep);
         const __m128 vy = _mm_set1_ps(yPrestep), vx = _mm_set1_ps(xPrestep), vs = _mm_set1_ps(xStep);
         // value = t + yPrestep dY, then + xPrestep dX; step = xStep dX + dY; stepExtra = dX.
-        auto group = [&](int i, auto width, __m128 keep) {
+        // keep masks the lanes a right edge carries; a whole left edge is stored as it is formed.
+        auto group = [&](int i, auto width, auto masked, __m128 keep) {
             constexpr int W = decltype(width)::value;
+            const auto kept = [keep](__m128 v) { return decltype(masked)::value ? _mm_and_ps(keep, v) : v; };
             const __m128 dX = LoadLanes<W>(&gradients.dX[i]);
             const __m128 dY = LoadLanes<W>(&gradients.dY[i]);
             const __m128 v = _mm_add_ps(LoadLanes<W>(&t.value[i]), _mm_mul_ps(vy, dY));
-            StoreLanes<W>(&edge.value[i], _mm_and_ps(keep, _mm_add_ps(v, _mm_mul_ps(vx, dX))));
-            StoreLanes<W>(&edge.step[i], _mm_and_ps(keep, _mm_add_ps(_mm_mul_ps(vs, dX), dY)));
-            StoreLanes<W>(&edge.stepExtra[i], _mm_and_ps(keep, dX));
+            StoreLanes<W>(&edge.value[i], kept(_mm_add_ps(v, _mm_mul_ps(vx, dX))));
+            StoreLanes<W>(&edge.step[i], kept(_mm_add_ps(_mm_mul_ps(vs, dX), dY)));
+            StoreLanes<W>(&edge.stepExtra[i], kept(dX));
         };
         if constexpr (Carried == N) {
-            const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-            ForEachLaneGroup<N>([&](int i, auto width) { group(i, width, all); });
+            ForEachLaneGroup<N>([&](int i, auto width) { group(i, width, std::false_type{}, __m128{}); });
         } else {
             // Lanes 0 to 2 carried; lane 3 +0, as the scalar form leaves it, so that StepEdgeLanes keeps
             // it +0. The interpolants after it are left as they were: no span reads a right edge's
             // colours, and no step touches them.
-            group(0, std::integral_constant<int, 4>{}, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+            group(0, std::integral_constant<int, 4>{}, std::true_type{},
+                  _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
         }
     }
 }
