@@ -12,8 +12,10 @@
 #include "raster/scanline_walk.h"
 #include "raster/triangle_edge.h"
 
-// StepTriangleEdgeCarrying<Carried>, bit for bit: x by its slope and a carry, and the first Carried
-// interpolants by step, plus stepExtra on a carry. For N >= 4 the interpolants are worked lane by lane
+// StepTriangleEdgeCarrying<Carried>, bit for bit, except that y and height stay as they were (for
+// N >= 4): x by its slope and a carry, and the first Carried interpolants by step, plus stepExtra on a
+// carry. The walk counts an edge's rows from its height before the first step and reads no y or
+// height of an edge it has stepped, and no span reads them, so a step need not keep them. For N >= 4 the interpolants are worked lane by lane
 // (the same additions, the same bitwise choice), a whole left edge (Carried == N) in registers of four
 // and two, a right edge (Carried == 3) in one register whose fourth lane must hold +0 in value, step
 // and stepExtra (as SetupEdgeValuesLanes leaves it), so that it stays +0.
@@ -23,8 +25,6 @@ template <int Carried, int N>
         StepTriangleEdgeCarrying<Carried>(edge);
     } else {
         static_assert(Carried == N || Carried == 3, "a whole left edge or a textured right edge");
-        edge.y += 1;
-        edge.height -= 1;
         const uint32_t carryMask =
             StepEdgeColumns(edge.x, edge.errorTerm, edge.xStep, edge.numerator, edge.denominator);
         const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(carryMask)));

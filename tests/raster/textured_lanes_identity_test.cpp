@@ -292,12 +292,14 @@ void CheckEdgeSteps(std::mt19937 &random) {
         // +0 in value, step and stepExtra, which its step keeps +0.
         for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
         TriangleEdge<N> expected = edge;
+        const int32_t y = edge.y, height = edge.height;
         for (int row = 0; row < 20; ++row) {
             StepEdgeLanes<Carried>(edge);
             StepTriangleEdgeCarrying<Carried>(expected);
             ASSERT_EQ(edge.x, expected.x) << "trial " << trial << " row " << row;
-            ASSERT_EQ(edge.y, expected.y);
-            ASSERT_EQ(edge.height, expected.height);
+            // The lane step leaves y and height to the walk, which counts the rows itself.
+            ASSERT_EQ(edge.y, N >= 4 ? y : expected.y);
+            ASSERT_EQ(edge.height, N >= 4 ? height : expected.height);
             ASSERT_EQ(edge.errorTerm, expected.errorTerm);
             ExpectSameFloats(edge.value, expected.value, "value", trial);
         }
