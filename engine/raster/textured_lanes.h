@@ -187,8 +187,91 @@ template <int RightCarried, int N>
     }
 }
 
-// StoreTexturedGradients with the rounding biases and colour steps worked a register at a time: the
-// same differences, products, comparisons (each false for NaN, as in C++) and conversions.
+// The span constants of a textured triangle of 6 or 9 interpolants as they are formed, in registers:
+// what StoreTexturedGradients stores, before it is stored. A set-up that runs its spans in line hands
+// them on from here; the table's fillers read them from RasterState (StoreTexturedConstantLanes).
+template <int N>
+struct TexturedConstantLanes {
+    static_assert(N == 6 || N == 9, "textured interpolants with colours");
+    __m128 dX;                // dX of 1/z, u/z and v/z in lanes 0 to 2
+    __m128i rounding;         // uRounding and vRounding in lanes 0 and 1, 0 above (TexelRoundingPair)
+    __m128i bias[N / 3 - 1];  // ColorRoundingBias of channels 0..2 (and 3..5) in lanes 0 to 2
+    __m128i step[N / 3 - 1];  // the 16.16 steps of the same channels
+    int32_t depthStep;
+};
+
+// The constants of StoreTexturedGradients with the rounding biases and colour steps worked a register
+// at a time: the same differences, products, comparisons (each false for NaN, as in C++) and
+// conversions.
+template <int N>
+[[gnu::always_inline]] inline TexturedConstantLanes<N> FormTexturedConstantLanes(const PlaneGradients<N> &g,
+                                                                                 const TriangleCorner<N> *corners) {
+    TexturedConstantLanes<N> out;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 dX = _mm_loadu_ps(&g.dX[0]);
+    const __m128 dY = _mm_loadu_ps(&g.dY[0]);
+    const __m128 c0 = _mm_loadu_ps(&corners[0].value[0]);
+    out.dX = dX;
+    // TexelRoundingBias in lanes 1 (u) and 2 (v): x = dPdX w0 - p0 dWdX, y = dPdY w0 - p0 dWdY.
+    {
+        const __m128 w0 = _mm_shuffle_ps(c0, c0, 0);
+        const __m128 dWdX = _mm_shuffle_ps(dX, dX, 0);
+        const __m128 dWdY = _mm_shuffle_ps(dY, dY, 0);
+        const __m128 x = _mm_sub_ps(_mm_mul_ps(dX, w0), _mm_mul_ps(c0, dWdX));
+        const __m128 y = _mm_sub_ps(_mm_mul_ps(dY, w0), _mm_mul_ps(c0, dWdY));
+        const __m128 below = _mm_cmplt_ps(x, zero);
+        const __m128 level = _mm_andnot_ps(_mm_or_ps(_mm_cmpgt_ps(x, zero), below), _mm_cmplt_ps(y, zero));
+        const __m128i down = _mm_castps_si128(_mm_or_ps(below, level));  // all ones where down
+        const __m128i bias = _mm_add_epi32(_mm_set1_epi32(0x8000), down);
+        out.rounding = _mm_move_epi64(_mm_srli_si128(bias, 4));
+    }
+    // ColorRoundingBias and the 16.16 step of each colour channel, interpolants 3 to N-1, three
+    // channels to a register: lanes 0 to 2 of x (dX), y (dY) and corner (the corner's values).
+    const auto channels = [&](__m128 x, __m128 y, __m128 corner, __m128i &bias, __m128i &step) {
+        const __m128 a = _mm_sub_ps(x, corner);
+        const __m128 b = _mm_sub_ps(y, corner);
+        const __m128 up = _mm_or_ps(_mm_cmpgt_ps(a, zero), _mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpge_ps(b, zero)));
+        bias = _mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up));
+        step = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)));
+    };
+    // Interpolants 3 to 5 from the groups 0..3 and 4..5 (lanes 1 to 3 of 2..5).
+    const auto shiftDown = [](__m128 v) { return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4)); };
+    const __m128 x45 = LoadLanes<2>(&g.dX[4]), y45 = LoadLanes<2>(&g.dY[4]);
+    const __m128 c45 = LoadLanes<2>(&corners[0].value[4]);
+    channels(shiftDown(LanesTwoToFive(dX, x45)), shiftDown(LanesTwoToFive(dY, y45)), shiftDown(LanesTwoToFive(c0, c45)),
+             out.bias[0], out.step[0]);
+    if constexpr (N == 9) {
+        // Interpolants 6 to 8 from the groups 4..7 and 8.
+        const auto sixToEight = [](const float *p) {
+            return _mm_shuffle_ps(LoadLanes<4>(p), LoadLanes<1>(p + 4), _MM_SHUFFLE(1, 0, 3, 2));
+        };
+        channels(sixToEight(&g.dX[4]), sixToEight(&g.dY[4]), sixToEight(&corners[0].value[4]), out.bias[1],
+                 out.step[1]);
+    }
+    out.depthStep = DepthStepFromGradient(g.dX[0]);
+    return out;
+}
+
+// Stores the constants where StoreTexturedGradients stores them, for the table's fillers.
+template <int N>
+[[gnu::always_inline]] inline void StoreTexturedConstantLanes(const TexturedConstantLanes<N> &c) {
+    RasterState &rs = theRasterState;
+    TexturedSpanConstants &t = rs.texturedSpan;
+    t.dOneOverZdX = _mm_cvtss_f32(c.dX);
+    t.dUOverZdX = _mm_cvtss_f32(_mm_shuffle_ps(c.dX, c.dX, _MM_SHUFFLE(1, 1, 1, 1)));
+    t.dVOverZdX = _mm_cvtss_f32(_mm_movehl_ps(c.dX, c.dX));
+    t.uRounding = _mm_cvtsi128_si32(c.rounding);
+    t.vRounding = _mm_cvtsi128_si32(_mm_srli_si128(c.rounding, 4));
+    StoreThreeLanes(&rs.channelBias[0], c.bias[0]);
+    StoreThreeLanes(&rs.channelStep[0], c.step[0]);
+    if constexpr (N == 9) {
+        StoreThreeLanes(&rs.channelBias[3], c.bias[1]);
+        StoreThreeLanes(&rs.channelStep[3], c.step[1]);
+    }
+    rs.depthStep = c.depthStep;
+}
+
+// StoreTexturedGradients with the constants formed by FormTexturedConstantLanes.
 template <int N>
 [[gnu::always_inline]] inline void StoreTexturedGradientsLanes(const PlaneGradients<N> &g,
                                                                const TriangleCorner<N> *corners) {
@@ -196,61 +279,7 @@ template <int N>
     if constexpr (N < 4) {
         StoreTexturedGradients(g, corners);
     } else {
-        RasterState &rs = theRasterState;
-        TexturedSpanConstants &t = rs.texturedSpan;
-        t.dOneOverZdX = g.dX[0];
-        t.dUOverZdX = g.dX[1];
-        t.dVOverZdX = g.dX[2];
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 dX = _mm_loadu_ps(&g.dX[0]);
-        const __m128 dY = _mm_loadu_ps(&g.dY[0]);
-        const __m128 c0 = _mm_loadu_ps(&corners[0].value[0]);
-        // TexelRoundingBias in lanes 1 (u) and 2 (v): x = dPdX w0 - p0 dWdX, y = dPdY w0 - p0 dWdY.
-        {
-            const __m128 w0 = _mm_shuffle_ps(c0, c0, 0);
-            const __m128 dWdX = _mm_shuffle_ps(dX, dX, 0);
-            const __m128 dWdY = _mm_shuffle_ps(dY, dY, 0);
-            const __m128 x = _mm_sub_ps(_mm_mul_ps(dX, w0), _mm_mul_ps(c0, dWdX));
-            const __m128 y = _mm_sub_ps(_mm_mul_ps(dY, w0), _mm_mul_ps(c0, dWdY));
-            const __m128 below = _mm_cmplt_ps(x, zero);
-            const __m128 level = _mm_andnot_ps(_mm_or_ps(_mm_cmpgt_ps(x, zero), below), _mm_cmplt_ps(y, zero));
-            const __m128i down = _mm_castps_si128(_mm_or_ps(below, level));  // all ones where down
-            const __m128i bias = _mm_add_epi32(_mm_set1_epi32(0x8000), down);
-            t.uRounding = _mm_cvtsi128_si32(_mm_srli_si128(bias, 4));
-            t.vRounding = _mm_cvtsi128_si32(_mm_srli_si128(bias, 8));
-        }
-        // ColorRoundingBias and the 16.16 step of each colour channel, interpolants 3 to N-1, three
-        // channels to a register: lanes 0 to 2 of x (dX), y (dY) and corner (the corner's values).
-        struct Channels {
-            __m128i bias, step;
-        };
-        const auto channels = [&](__m128 x, __m128 y, __m128 corner) -> Channels {
-            const __m128 a = _mm_sub_ps(x, corner);
-            const __m128 b = _mm_sub_ps(y, corner);
-            const __m128 up =
-                _mm_or_ps(_mm_cmpgt_ps(a, zero), _mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpge_ps(b, zero)));
-            return {_mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up)),
-                    _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)))};
-        };
-        // Interpolants 3 to 5 from the groups 0..3 and 4..5 (lanes 1 to 3 of 2..5).
-        const auto shiftDown = [](__m128 v) { return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4)); };
-        const __m128 x45 = LoadLanes<2>(&g.dX[4]), y45 = LoadLanes<2>(&g.dY[4]);
-        const __m128 c45 = LoadLanes<2>(&corners[0].value[4]);
-        const auto [bias02, step02] = channels(shiftDown(LanesTwoToFive(dX, x45)), shiftDown(LanesTwoToFive(dY, y45)),
-                                               shiftDown(LanesTwoToFive(c0, c45)));
-        StoreThreeLanes(&rs.channelBias[0], bias02);
-        StoreThreeLanes(&rs.channelStep[0], step02);
-        if constexpr (N == 9) {
-            // Interpolants 6 to 8 from the groups 4..7 and 8.
-            const auto sixToEight = [](const float *p) {
-                return _mm_shuffle_ps(LoadLanes<4>(p), LoadLanes<1>(p + 4), _MM_SHUFFLE(1, 0, 3, 2));
-            };
-            const auto [bias35, step35] =
-                channels(sixToEight(&g.dX[4]), sixToEight(&g.dY[4]), sixToEight(&corners[0].value[4]));
-            StoreThreeLanes(&rs.channelBias[3], bias35);
-            StoreThreeLanes(&rs.channelStep[3], step35);
-        }
-        rs.depthStep = DepthStepFromGradient(g.dX[0]);
+        StoreTexturedConstantLanes(FormTexturedConstantLanes(g, corners));
     }
 }
 
@@ -265,4 +294,15 @@ template <int RightCarried, int N>
     const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
     StoreTexturedGradientsLanes(gradients, corners);
     SetupTriangleEdgeValuesLanes<RightCarried>(edges, order, corners, gradients);
+}
+
+// The same for 6 or 9 interpolants, with the span constants handed back in registers instead of
+// stored (StoreTexturedConstantLanes stores them where they are wanted).
+template <int RightCarried, int N>
+[[gnu::always_inline]] inline TexturedConstantLanes<N> SetupTexturedInterpolantsKeeping(
+    TriangleEdges<N> &edges, const TriangleOrder &order, const TriangleCorner<N> *corners) {
+    const PlaneGradients<N> gradients = ComputeAreaGradientsLanes(corners);
+    const TexturedConstantLanes<N> constants = FormTexturedConstantLanes(gradients, corners);
+    SetupTriangleEdgeValuesLanes<RightCarried>(edges, order, corners, gradients);
+    return constants;
 }

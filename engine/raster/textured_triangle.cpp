@@ -13,6 +13,7 @@
 #include "raster/textured_gradients.h"
 #include "raster/textured_lanes.h"
 #include "raster/textured_span.h"
+#include "raster/textured_span_lanes.h"
 #include "raster/textured_walk.h"
 #include "raster/triangle_corners.h"
 #include "raster/triangle_entries.h"
@@ -27,15 +28,37 @@ constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
                                                                   : SpanTexGouraudSpecBase;
 
 // The rows of a triangle through the plain, unblended filler of its family, taken into the row loop.
-template <TexturedColor Family, bool DepthTested, bool Wraps, bool SmallWrap, int N>
-[[gnu::always_inline]] inline void WalkPlainTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight) {
-    const auto setup =
-        TexturedSpanSetup<Family, BlendMode::None, AddressingOf<Wraps, SmallWrap>>::FromRasterState(theRasterState);
+// setupOf(addressing) gives the span constants, addressing a std::integral_constant of TexelAddressing.
+template <TexturedColor Family, bool DepthTested, bool Wraps, bool SmallWrap, int N, class SetupOf>
+[[gnu::always_inline]] inline void WalkPlainTexturedTriangle(TriangleEdges<N> &edges, bool middleOnRight,
+                                                             SetupOf &setupOf) {
+    const auto setup = setupOf(std::integral_constant<TexelAddressing, AddressingOf<Wraps, SmallWrap>>{});
     WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
         edges, middleOnRight, [&setup](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
             FillTexturedSpan<Family, TexelTest::Plain, DepthTested, Wraps, BlendMode::None, SmallWrap>(&left, &right,
                                                                                                        width, setup);
         });
+}
+
+// The plain, unblended members are taken into the row loop, with their span constants taken once;
+// returns false for any other filler, which the caller calls through the table.
+template <TexturedColor Family, bool DepthTested, int N, class SetupOf>
+[[gnu::always_inline]] inline bool WalkPlainTexturedTriangleFor(EdgePairSpanFiller<N> filler, TriangleEdges<N> &edges,
+                                                                bool middleOnRight, SetupOf &&setupOf) {
+    if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
+        WalkPlainTexturedTriangle<Family, DepthTested, false, false>(edges, middleOnRight, setupOf);
+        return true;
+    }
+    if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
+        // The texture's addressing decided once for the triangle, not per span as the table's member does.
+        if (TexelWrapFitsWords(theRasterState)) {
+            WalkPlainTexturedTriangle<Family, DepthTested, true, true>(edges, middleOnRight, setupOf);
+        } else {
+            WalkPlainTexturedTriangle<Family, DepthTested, true, false>(edges, middleOnRight, setupOf);
+        }
+        return true;
+    }
+    return false;
 }
 
 // One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
@@ -105,24 +128,30 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
                              cornerSet == 0 ? coordinates.v0 : coordinates.v1, polygon->colors[polygonCorner],
                              polygon->speculars[polygonCorner]);
     }
-    SetupTexturedInterpolants<TexturedRightInterpolants>(edges, order, corners);
-    // The plain, unblended members are taken into the row loop, with their span constants taken once;
-    // the others are called through the table.
     const bool middleOnRight = order.middleOnRight();
-    if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
-        WalkPlainTexturedTriangle<Family, DepthTested, false, false>(edges, middleOnRight);
-    } else if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
-        // The texture's addressing decided once for the triangle, not per span as the table's member does.
-        if (TexelWrapFitsWords(rs)) {
-            WalkPlainTexturedTriangle<Family, DepthTested, true, true>(edges, middleOnRight);
-        } else {
-            WalkPlainTexturedTriangle<Family, DepthTested, true, false>(edges, middleOnRight);
-        }
-    } else {
+    const auto walkTable = [&edges, middleOnRight, filler] {
         WalkTexturedTriangle<DepthTested, TexturedRightInterpolants>(
             edges, middleOnRight, [filler](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
                 filler(&left, &right, width);
             });
+    };
+    if constexpr (Family == TexturedColor::Gouraud) {
+        // The span constants stay in registers for the plain members, and are stored for the table's.
+        const TexturedConstantLanes<N> constants =
+            SetupTexturedInterpolantsKeeping<TexturedRightInterpolants>(edges, order, corners);
+        const auto setupOf = [&rs, &constants](auto addressing) {
+            return TexturedSpanSetupFromLanes<BlendMode::None, decltype(addressing)::value>(rs, constants);
+        };
+        if (WalkPlainTexturedTriangleFor<Family, DepthTested>(filler, edges, middleOnRight, setupOf)) return;
+        StoreTexturedConstantLanes(constants);
+        walkTable();
+    } else {
+        SetupTexturedInterpolants<TexturedRightInterpolants>(edges, order, corners);
+        const auto setupOf = [&rs](auto addressing) {
+            return TexturedSpanSetup<Family, BlendMode::None, decltype(addressing)::value>::FromRasterState(rs);
+        };
+        if (WalkPlainTexturedTriangleFor<Family, DepthTested>(filler, edges, middleOnRight, setupOf)) return;
+        walkTable();
     }
 }
 
