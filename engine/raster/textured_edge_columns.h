@@ -42,13 +42,28 @@ template <bool Small, int N>
                                   yBottom - yMiddle);
 }
 
+// Whether every corner coordinate is in [-SmallEdgeCoordinateLimit, SmallEdgeCoordinateLimit), so that
+// the edges divide in 32 bits: CornersFitSmallEdges in one comparison. Each coordinate plus the limit is
+// below twice the limit (a power of two) exactly when no bit from that power up is set in any of them,
+// so the sums are ORed and compared once. A corner at +limit itself fails here and takes the 64-bit
+// form, which gives the same results.
+template <int N>
+[[gnu::always_inline]] inline bool CornersFitSmallEdgesAtOnce(const TriangleCorner<N> *corners) {
+    static_assert((SmallEdgeCoordinateLimit & (SmallEdgeCoordinateLimit - 1)) == 0, "a power of two");
+    constexpr uint32_t limit = static_cast<uint32_t>(SmallEdgeCoordinateLimit);
+    const auto biased = [](int32_t v) { return static_cast<uint32_t>(v) + limit; };
+    const uint32_t any = biased(corners[0].x) | biased(corners[0].y) | biased(corners[1].x) | biased(corners[1].y) |
+                         biased(corners[2].x) | biased(corners[2].y);
+    return any < 2u * limit;
+}
+
 // The integer parts SetupTriangleEdgeColumns gives the three edges (x, xStep, numerator, denominator,
 // errorTerm, y and height, bit for bit), in 32-bit divisions where it takes them; the interpolants of an
 // edge with no row are left as they were.
 template <int N>
 [[gnu::always_inline]] inline void SetupTexturedEdgeColumns(TriangleEdges<N> &edges, const TriangleOrder &order,
                                                             const TriangleCorner<N> *corners) {
-    if (CornersFitSmallEdges(corners)) {
+    if (CornersFitSmallEdgesAtOnce(corners)) {
         SetupTexturedEdgeColumnsIn<true>(edges, order, corners);
     } else {
         SetupTexturedEdgeColumnsIn<false>(edges, order, corners);
