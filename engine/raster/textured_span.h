@@ -7,7 +7,7 @@
 // pixel. u and v share one register, so the pixel loop keeps its general registers for the target
 // and the depth; a wrapping texture of up to 16384 texels a side is addressed with one 16-bit
 // multiply-add. Per pixel: depth test, texel fetch, colour key, depth write (None only), colour and
-// blend; every interpolant steps for every pixel, drawn or skipped.
+// blend; every interpolant steps from each pixel to the next, drawn or skipped.
 #pragma once
 
 #include <cstddef>
@@ -44,12 +44,14 @@ inline __m128i TexelRoundingPair(const TexturedSpanConstants &c) {
     return _mm_unpacklo_epi32(_mm_cvtsi32_si128(c.uRounding), _mm_cvtsi32_si128(c.vRounding));
 }
 
-// Calls pixel(uv) width times, left to right, with the 16.16 texel coordinates of each pixel; c holds
-// the triangle's gradients and rounding the biases of c as TexelRoundingPair gives them.
-template <int N, class Pixel>
+// Calls pixel(uv) width times, left to right, with the 16.16 texel coordinates of each pixel, and
+// next() between two pixels, never after the last one (a span of one pixel, the most common in a
+// frame of small triangles, moves to no second one); c holds the triangle's gradients and rounding
+// the biases of c as TexelRoundingPair gives them.
+template <int N, class Pixel, class Next>
 [[gnu::always_inline]] inline void WalkPerspectiveRuns(const TriangleEdge<N> &left, const TriangleEdge<N> &right,
                                                        int32_t width, const TexturedSpanConstants &c, __m128i rounding,
-                                                       Pixel &&pixel) {
+                                                       Pixel &&pixel, Next &&next) {
     const float zL = 1.0f / left.value[0];
     float uL = zL * left.value[1];
     float vL = zL * left.value[2];
@@ -83,8 +85,10 @@ template <int N, class Pixel>
             const __m128i step =
                 _mm_srai_epi32(_mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f)),
                                PerspectiveRunShift);
+            // The last run follows, so every pixel of a whole run has a next one.
             for (int32_t k = 0; k < PerspectiveRun; ++k) {
                 pixel(uv);
+                next();
                 uv = _mm_add_epi32(uv, step);
             }
             wR += dWRun;
@@ -97,7 +101,7 @@ template <int N, class Pixel>
     // The last run ends on the exact values of the span's last pixel, one column left of right. A run
     // of one pixel needs no end: its pixel is the run's start (most spans of a small triangle are).
     TexelCoordinates uv = ToTexelFixedPair(uL, vL, rounding);
-    __m128i step = _mm_setzero_si128();
+    pixel(uv);
     if (rest > 1) {
         const float zR = 1.0f / (right.value[0] - c.dOneOverZdX);
         const float uR = zR * (right.value[1] - c.dUOverZdX);
@@ -108,11 +112,12 @@ template <int N, class Pixel>
         // Both differences converted (kiro_round_to_int lane by lane) and divided in one register.
         const __m128i differences =
             _mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f));
-        step = DividePairBySmall(differences, rest - 1);
-    }
-    for (int32_t k = 0; k < rest; ++k) {
-        pixel(uv);
-        uv = _mm_add_epi32(uv, step);
+        const __m128i step = DividePairBySmall(differences, rest - 1);
+        for (int32_t k = 1; k < rest; ++k) {
+            next();
+            uv = _mm_add_epi32(uv, step);
+            pixel(uv);
+        }
     }
 }
 
@@ -468,7 +473,8 @@ template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, Ble
         z = DepthFromOneOverZ(left->value[0]);
     }
     WalkPerspectiveRuns(
-        *left, *right, width, setup.gradients, setup.rounding, [&](TexelCoordinates uv) __attribute__((always_inline)) {
+        *left, *right, width, setup.gradients, setup.rounding,
+        [&](TexelCoordinates uv) __attribute__((always_inline)) {
             bool visible = true;
             if constexpr (DepthTested) visible = DepthPasses(z, *depth);
             if (visible) {
@@ -478,6 +484,8 @@ template <TexturedColor Color, TexelTest Test, bool DepthTested, bool Wraps, Ble
                     *pixel = shader.Shade(Test == TexelTest::Mask ? setup.mask : texel, *pixel);
                 }
             }
+        },
+        [&]() __attribute__((always_inline)) {
             shader.Step();
             ++pixel;
             if constexpr (DepthTested) {
