@@ -77,8 +77,14 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     const TriangleSide side = ChooseTriangleSide(polygon);
     const Material *material = side.material;
     if (material == nullptr) return;
+    // PrepareCornerPositions, with each corner's vertex kept for its interpolants below.
     TriangleCorner<N> corners[3];
-    PrepareCornerPositions(corners, polygon, vertices, side);
+    const MeshVertex *cornerVertices[3];
+    for (int i = 0; i < 3; ++i) {
+        cornerVertices[i] = &CornerVertex(polygon, vertices, side, i);
+        corners[i].x = ToFixed28_4(cornerVertices[i]->screenX);
+        corners[i].y = ToFixed28_4(cornerVertices[i]->screenY);
+    }
 
     if constexpr (Family == TexturedColor::Unlit) {
         // Slot 1 without depth buffer draws the colour-op colour through the texture's key.
@@ -123,8 +129,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     for (int i = 0; i < 3; ++i) {
         const int32_t polygonCorner = side.polygonCorner[i];
         const PolygonCorner &coordinates = polygon->corners[polygonCorner];
-        PutCornerValuesLanes(corners[i], CornerVertex(polygon, vertices, side, i).inverseZ,
-                             cornerSet == 0 ? coordinates.u0 : coordinates.u1,
+        PutCornerValuesLanes(corners[i], cornerVertices[i]->inverseZ, cornerSet == 0 ? coordinates.u0 : coordinates.u1,
                              cornerSet == 0 ? coordinates.v0 : coordinates.v1, polygon->colors[polygonCorner],
                              polygon->speculars[polygonCorner]);
     }
