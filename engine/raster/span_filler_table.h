@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "raster/textured_fillers.h"
 #include "raster/triangle_edge.h"
 
 // A filler's type is given by the edges it reads: the untextured families pass their left edge, the
@@ -49,6 +50,19 @@ constexpr int32_t SpanVariantMask = 32;          // unlit textured only
 constexpr int32_t SpanVariantFlatSpecular = 32;  // flat textured only, added to the others
 
 extern const std::array<SpanFillerSlot, SpanFillerCount> SpanFillerTable;
+
+// First slot of each textured family.
+template <TexturedColor Family>
+constexpr int32_t TexturedFamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
+                                       : Family == TexturedColor::Flat    ? SpanTexFlatBase
+                                       : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
+                                                                          : SpanTexGouraudSpecBase;
+
+// The slot of SpanTextured<Family, TexelTest::Plain, DepthTested, Wraps, BlendMode::None>, the plain
+// unblended member of a family (no key, mask or flat specular).
+template <TexturedColor Family, bool DepthTested, bool Wraps>
+constexpr int32_t TexturedPlainSlot = TexturedFamilyBase<Family> + (DepthTested ? SpanVariantDepth : 0) +
+                                      (Wraps ? SpanWrapOffset : 0) + static_cast<int32_t>(BlendMode::None);
 
 // The filler at index when it has the type the caller's family expects, else null (draw nothing).
 template <class Filler>

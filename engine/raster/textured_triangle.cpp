@@ -20,13 +20,6 @@
 
 namespace {
 
-// First SpanFillerTable slot of each family.
-template <TexturedColor Family>
-constexpr int32_t FamilyBase = Family == TexturedColor::Unlit     ? SpanTexBase
-                               : Family == TexturedColor::Flat    ? SpanTexFlatBase
-                               : Family == TexturedColor::Gouraud ? SpanTexGouraudBase
-                                                                  : SpanTexGouraudSpecBase;
-
 // The rows of a triangle through the plain, unblended filler of its family, taken into the row loop.
 // setupOf(addressing) gives the span constants, addressing a std::integral_constant of TexelAddressing.
 template <TexturedColor Family, bool DepthTested, bool Wraps, bool SmallWrap, int N, class SetupOf>
@@ -40,25 +33,18 @@ template <TexturedColor Family, bool DepthTested, bool Wraps, bool SmallWrap, in
         });
 }
 
-// The plain, unblended members are taken into the row loop, with their span constants taken once;
-// returns false for any other filler, which the caller calls through the table.
+// The plain, unblended members are taken into the row loop, with their span constants taken once.
 template <TexturedColor Family, bool DepthTested, int N, class SetupOf>
-[[gnu::always_inline]] inline bool WalkPlainTexturedTriangleFor(EdgePairSpanFiller<N> filler, TriangleEdges<N> &edges,
-                                                                bool middleOnRight, SetupOf &&setupOf) {
-    if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, false, BlendMode::None>) {
+[[gnu::always_inline]] inline void WalkPlainTexturedTriangleOf(bool wraps, TriangleEdges<N> &edges, bool middleOnRight,
+                                                               SetupOf &&setupOf) {
+    if (!wraps) {
         WalkPlainTexturedTriangle<Family, DepthTested, false, false>(edges, middleOnRight, setupOf);
-        return true;
-    }
-    if (filler == &SpanTextured<Family, TexelTest::Plain, DepthTested, true, BlendMode::None>) {
+    } else if (TexelWrapFitsWords(theRasterState)) {
         // The texture's addressing decided once for the triangle, not per span as the table's member does.
-        if (TexelWrapFitsWords(theRasterState)) {
-            WalkPlainTexturedTriangle<Family, DepthTested, true, true>(edges, middleOnRight, setupOf);
-        } else {
-            WalkPlainTexturedTriangle<Family, DepthTested, true, false>(edges, middleOnRight, setupOf);
-        }
-        return true;
+        WalkPlainTexturedTriangle<Family, DepthTested, true, true>(edges, middleOnRight, setupOf);
+    } else {
+        WalkPlainTexturedTriangle<Family, DepthTested, true, false>(edges, middleOnRight, setupOf);
     }
-    return false;
 }
 
 // One textured triangle of the family: texture slot 0, 1 or 2, coordinate set 0 or 1, variant offset
@@ -116,9 +102,17 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
     if (textureSlot < 0 || textureSlot > 2 || !BindTextureTexels(&material->slots[textureSlot], wraps)) return;
     BlendMode mode = BlendMode::None;
     if (!ResolveBlend(material, mode)) return;
-    const int32_t index = FamilyBase<Family> + variant + (wraps ? SpanWrapOffset : 0) + static_cast<int32_t>(mode);
-    const Filler filler = LookupSpanFiller<Filler>(index);
-    if (filler == nullptr) return;
+    // The plain, unblended members are known by their slot, without the table: TexturedPlainSlot holds
+    // them. The others are looked up and called through the table.
+    const int32_t index =
+        TexturedFamilyBase<Family> + variant + (wraps ? SpanWrapOffset : 0) + static_cast<int32_t>(mode);
+    const bool plain =
+        index == (wraps ? TexturedPlainSlot<Family, DepthTested, true> : TexturedPlainSlot<Family, DepthTested, false>);
+    Filler filler = nullptr;
+    if (!plain) {
+        filler = LookupSpanFiller<Filler>(index);
+        if (filler == nullptr) return;
+    }
 
     rs.colorRow = viewport->frameBuffer;
     rs.pitchPixels = static_cast<int32_t>(viewport->pitch);
@@ -147,7 +141,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
         const auto setupOf = [&rs, &constants](auto addressing) {
             return TexturedSpanSetupFromLanes<BlendMode::None, decltype(addressing)::value>(rs, constants);
         };
-        if (WalkPlainTexturedTriangleFor<Family, DepthTested>(filler, edges, middleOnRight, setupOf)) return;
+        if (plain) return WalkPlainTexturedTriangleOf<Family, DepthTested>(wraps, edges, middleOnRight, setupOf);
         StoreTexturedConstantLanes(constants);
         walkTable();
     } else {
@@ -155,7 +149,7 @@ void DrawTexturedTriangle(const MeshPolygon *polygon, const MeshVertex *vertices
         const auto setupOf = [&rs](auto addressing) {
             return TexturedSpanSetup<Family, BlendMode::None, decltype(addressing)::value>::FromRasterState(rs);
         };
-        if (WalkPlainTexturedTriangleFor<Family, DepthTested>(filler, edges, middleOnRight, setupOf)) return;
+        if (plain) return WalkPlainTexturedTriangleOf<Family, DepthTested>(wraps, edges, middleOnRight, setupOf);
         walkTable();
     }
 }
