@@ -77,6 +77,13 @@ template <int N>
     return edge.x + edge.xStep + (edge.errorTerm + edge.numerator >= edge.denominator ? 1 : 0);
 }
 
+// TriangleHasPixels as a call of its own, for the few triangles whose first two rows have no pixel:
+// the test of the second row then needs none of the registers the walk of the rows takes.
+template <int N>
+[[gnu::noinline]] bool TexturedTriangleHasPixelsWalked(const TriangleEdges<N> &edges, bool middleOnRight) {
+    return TriangleHasPixels(edges, middleOnRight);
+}
+
 // TriangleHasPixels for a triangle whose first row has no pixel: its second row tested here (a sharp
 // top corner often leaves the first row empty and the second one not), further rows by the shared
 // test, which walks those first two again. Out of line: the set-up it is called from keeps its
@@ -92,7 +99,7 @@ template <int N>
     const int32_t longX = NextRowColumn(edges.topToBottom);
     const int32_t shortX = upper.height == 1 ? lower.x : NextRowColumn(upper.height > 0 ? upper : lower);
     if (middleOnRight ? shortX > longX : longX > shortX) return true;
-    return rows > 2 && TriangleHasPixels(edges, middleOnRight);
+    return rows > 2 && TexturedTriangleHasPixelsWalked(edges, middleOnRight);
 }
 
 // TriangleHasPixels, with its first row tested here: most small triangles that draw have a pixel on
