@@ -338,15 +338,14 @@ struct TexelShader<TexturedColor::Gouraud, Mode, N> {
     TexelShader(const TriangleEdge<N> &left, const Constants &c) : factor(c.factor), steps(c.steps) {
         static_assert(N == 6, "1/z, u/z, v/z, red, green, blue");
         // ColorAccumulator's start, kiro_round_to_int(value x 65536) + bias, lane by lane: interpolants
-        // 2 to 5, turned to blue, green, red, 0. They are read in the pieces they were written in (the
-        // edge's 0..3 and 4..5).
+        // 5, 4 and 3 (blue, green, red) and 3 again, in one shuffle, its fourth lane then cleared. They
+        // are read in the pieces they were written in (the edge's 0..3 and 4..5).
         const __m128 zeroToThree = _mm_loadu_ps(&left.value[0]);
         const __m128 fourToFive = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&left.value[4])));
-        const __m128 twoToFive = _mm_shuffle_ps(zeroToThree, fourToFive, _MM_SHUFFLE(1, 0, 3, 2));
-        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(twoToFive, _mm_set1_ps(65536.0f)));
+        const __m128 blueGreenRed = _mm_shuffle_ps(fourToFive, zeroToThree, _MM_SHUFFLE(3, 3, 0, 1));
+        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(blueGreenRed, _mm_set1_ps(65536.0f)));
         const __m128i threeLanes = _mm_set_epi32(0, -1, -1, -1);
-        accumulators =
-            _mm_and_si128(threeLanes, _mm_add_epi32(_mm_shuffle_epi32(fixed, _MM_SHUFFLE(0, 1, 2, 3)), c.bias));
+        accumulators = _mm_and_si128(threeLanes, _mm_add_epi32(fixed, c.bias));
     }
     TrueColorPixel Shade(TrueColorPixel t, TrueColorPixel dest) const {
         // Whole() of each accumulator lies in the 16-bit range, so the saturating pack keeps it exactly.
