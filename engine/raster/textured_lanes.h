@@ -49,11 +49,6 @@ template <int N, class Group>
     if constexpr (N % 2 == 1) group(N - 1, std::integral_constant<int, 1>{});
 }
 
-// Interpolants 2 to 5 from the groups 0..3 and 4..5 they are stored in: the same four floats.
-inline __m128 LanesTwoToFive(__m128 zeroToThree, __m128 fourToFive) {
-    return _mm_shuffle_ps(zeroToThree, fourToFive, _MM_SHUFFLE(1, 0, 3, 2));
-}
-
 // Stores lanes 0 to 2 of v at out[0..2], leaving out[3] alone; LoadThreeLanes reads them back in the
 // same two accesses, lane 3 as 0.
 inline void StoreThreeLanes(int32_t *out, __m128i v) {
@@ -193,9 +188,11 @@ template <int RightCarried, int N>
 template <int N>
 struct TexturedConstantLanes {
     static_assert(N == 6 || N == 9, "textured interpolants with colours");
-    __m128 dX;                // dX of 1/z, u/z and v/z in lanes 0 to 2
-    __m128i rounding;         // uRounding and vRounding in lanes 0 and 1, 0 above (TexelRoundingPair)
-    __m128i bias[N / 3 - 1];  // ColorRoundingBias of channels 0..2 (and 3..5) in lanes 0 to 2
+    __m128 dX;         // dX of 1/z, u/z and v/z in lanes 0 to 2
+    __m128i rounding;  // uRounding and vRounding in lanes 0 and 1, 0 above (TexelRoundingPair)
+    // ColorRoundingBias of the colour channels in lanes 0 to 2: bias[0] blue, green and red (the byte
+    // order of a pixel, which the spans work in), bias[1] (N == 9) the specular's red, green and blue.
+    __m128i bias[N / 3 - 1];
     __m128i step[N / 3 - 1];  // the 16.16 steps of the same channels
     int32_t depthStep;
 };
@@ -234,12 +231,13 @@ template <int N>
         bias = _mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up));
         step = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)));
     };
-    // Interpolants 3 to 5 from the groups 0..3 and 4..5 (lanes 1 to 3 of 2..5).
-    const auto shiftDown = [](__m128 v) { return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4)); };
+    // Interpolants 5, 4 and 3 (blue, green, red) from the groups 4..5 and 0..3, in one shuffle each.
+    const auto blueGreenRed = [](__m128 fourToFive, __m128 zeroToThree) {
+        return _mm_shuffle_ps(fourToFive, zeroToThree, _MM_SHUFFLE(3, 3, 0, 1));
+    };
     const __m128 x45 = LoadLanes<2>(&g.dX[4]), y45 = LoadLanes<2>(&g.dY[4]);
     const __m128 c45 = LoadLanes<2>(&corners[0].value[4]);
-    channels(shiftDown(LanesTwoToFive(dX, x45)), shiftDown(LanesTwoToFive(dY, y45)), shiftDown(LanesTwoToFive(c0, c45)),
-             out.bias[0], out.step[0]);
+    channels(blueGreenRed(x45, dX), blueGreenRed(y45, dY), blueGreenRed(c45, c0), out.bias[0], out.step[0]);
     if constexpr (N == 9) {
         // Interpolants 6 to 8 from the groups 4..7 and 8.
         const auto sixToEight = [](const float *p) {
@@ -262,8 +260,9 @@ template <int N>
     t.dVOverZdX = _mm_cvtss_f32(_mm_movehl_ps(c.dX, c.dX));
     t.uRounding = _mm_cvtsi128_si32(c.rounding);
     t.vRounding = _mm_cvtsi128_si32(_mm_srli_si128(c.rounding, 4));
-    StoreThreeLanes(&rs.channelBias[0], c.bias[0]);
-    StoreThreeLanes(&rs.channelStep[0], c.step[0]);
+    // Red, green and blue in RasterChannel order.
+    StoreThreeLanes(&rs.channelBias[0], _mm_shuffle_epi32(c.bias[0], _MM_SHUFFLE(3, 0, 1, 2)));
+    StoreThreeLanes(&rs.channelStep[0], _mm_shuffle_epi32(c.step[0], _MM_SHUFFLE(3, 0, 1, 2)));
     if constexpr (N == 9) {
         StoreThreeLanes(&rs.channelBias[3], c.bias[1]);
         StoreThreeLanes(&rs.channelStep[3], c.step[1]);

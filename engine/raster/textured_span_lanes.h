@@ -16,10 +16,8 @@
 template <BlendMode Mode, TexelAddressing Addressing>
 [[gnu::always_inline]] inline TexturedSpanSetup<TexturedColor::Gouraud, Mode, Addressing> TexturedSpanSetupFromLanes(
     const RasterState &rs, const TexturedConstantLanes<6> &lanes) {
-    // Blue, green, red, 0: the pixel's byte order, as the shader's constants read them.
-    const auto blueGreenRed = [](__m128i redGreenBlue) {
-        return _mm_and_si128(_mm_shuffle_epi32(redGreenBlue, _MM_SHUFFLE(3, 0, 1, 2)), _mm_set_epi32(0, -1, -1, -1));
-    };
+    // Blue, green, red as formed, and 0 in the fourth lane, as the shader's constants read them.
+    const auto blueGreenRed = [](__m128i channels) { return _mm_and_si128(channels, _mm_set_epi32(0, -1, -1, -1)); };
     TexturedSpanConstants gradients{};
     gradients.dOneOverZdX = _mm_cvtss_f32(lanes.dX);
     gradients.dUOverZdX = _mm_cvtss_f32(_mm_shuffle_ps(lanes.dX, lanes.dX, _MM_SHUFFLE(1, 1, 1, 1)));
