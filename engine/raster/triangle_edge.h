@@ -226,11 +226,48 @@ inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, i
     return carryMask;
 }
 
+// StepEdgeColumns for a walker that keeps its edge in registers, the carry decided on the flags of one
+// subtraction: from a compare the compiler forms the carry in a byte and widens it, three instructions
+// more per row. Returns the opposite of the carry mask: all ones when the extra column was NOT taken.
+// The compare is unsigned, which is the signed one for 0 <= errorTerm + numerator <= INT32_MAX and
+// denominator > 0 (an edge's error term and numerator are below its denominator).
+[[gnu::always_inline]] inline uint32_t StepEdgeColumnsKept(int32_t &x, int32_t &errorTerm, int32_t xStep,
+                                                           int32_t numerator, int32_t denominator) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    uint32_t error = static_cast<uint32_t>(errorTerm), column = static_cast<uint32_t>(x), reduced, keep;
+    asm("addl %[numerator], %[error]\n\t"
+        "movl %[error], %[reduced]\n\t"
+        "subl %[denominator], %[reduced]\n\t"  // a borrow: below the denominator, no carry
+        "sbbl %[keep], %[keep]\n\t"            // all ones on a borrow, which stays in the flags
+        "cmovael %[reduced], %[error]\n\t"     // a carry takes the denominator off
+        "sbbl $-1, %[column]\n\t"              // one column more unless a borrow
+        "addl %[xStep], %[column]"
+        : [error] "+&r"(error), [reduced] "=&r"(reduced), [keep] "=&r"(keep), [column] "+&r"(column)
+        : [numerator] "rm"(numerator), [denominator] "rm"(denominator), [xStep] "rme"(xStep)
+        : "cc");
+    errorTerm = static_cast<int32_t>(error);
+    x = static_cast<int32_t>(column);
+    return keep;
+#else
+    return ~StepEdgeColumns(x, errorTerm, xStep, numerator, denominator);
+#endif
+}
+
 // SelectStepped four lanes at a time: value + step, plus extra where the mask (a carry mask in every
 // lane) is set; the same single-precision additions lane by lane and the same bitwise choice.
 inline __m128 StepLanes(__m128 value, __m128 step, __m128 extra, __m128 mask) {
     const __m128 v = _mm_add_ps(value, step);
     return _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, extra)), _mm_andnot_ps(mask, v));
+}
+
+// StepLanes with the carry's choice made by an addition instead of a bitwise choice: value + step, then
+// + extra where keepMask (StepEdgeColumnsKept's) is clear and + -0.0 where it is set. Adding -0.0 leaves
+// every value as it is (+0.0, -0.0 and NaN included), so the lanes are StepLanes' bit for bit with one
+// operation less. flippedExtra is extra with every sign bit flipped; negativeZero is -0.0 in every lane.
+[[gnu::always_inline]] inline __m128 StepLanesKept(__m128 value, __m128 step, __m128 flippedExtra, __m128 keepMask,
+                                                   __m128 negativeZero) {
+    const __m128 v = _mm_add_ps(value, step);
+    return _mm_add_ps(v, _mm_xor_ps(_mm_andnot_ps(keepMask, flippedExtra), negativeZero));
 }
 
 // One row down: the integer part (StepEdgeColumns), and the first Carried interpolants step with it.
