@@ -73,6 +73,9 @@ inline int32_t CeilFixed28_4(int32_t v) {
     return static_cast<int32_t>((static_cast<int64_t>(v) + 15) >> 4);
 }
 
+// CeilFixed28_4 of a coordinate within SmallEdgeCoordinateLimit, in 32 bits: v + 15 cannot overflow.
+inline int32_t CeilSmallFixed28_4(int32_t v) { return (v + 15) >> 4; }
+
 // The largest 28.4 coordinate, in magnitude, of corners whose edge set-up fits 32 bits: 1024 pixels.
 // With every corner coordinate within it, |dM| and |dN| are at most 2^15 and a row at most 2^10, so each
 // of the products of an edge's start dividend is at most 2^29, the dividend below 2^31, and the
@@ -105,20 +108,31 @@ inline FloorQuotient EdgeDivision(int64_t dividend, int64_t divisor) {
 // are known. The products are formed in 64 bits so that large (supersampled) targets cannot overflow
 // them; inside the 32-bit range the results are the same. Small (every coordinate within
 // SmallEdgeCoordinateLimit, which the caller has checked) divides in 32 bits without testing each
-// dividend's range. An edge of height 1 gets a slope of 0: walkers step an edge only height times, so its
-// slope moves it only past its last row.
-template <bool Small = false, int N>
+// dividend's range; with Narrow too it forms the dividend in 32 bits, where (see SmallEdgeCoordinateLimit)
+// it and its products fit: fewer instructions in the Gouraud set-up, while the textured set-ups, short of
+// registers, were measured a little longer with it. An edge of height 1 gets a slope of 0: walkers step an
+// edge only height times, so its slope moves it only past its last row.
+template <bool Small = false, bool Narrow = false, int N>
 [[gnu::always_inline]] inline void SetupEdgeStepsOfRows(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
                                                         int32_t by, int32_t y, int32_t height) {
+    static_assert(Small || !Narrow);
     edge.y = y;
     edge.height = height;
-    const int64_t dN = static_cast<int64_t>(by) - ty;
-    const int64_t dM = static_cast<int64_t>(bx) - tx;
-    const int64_t denominator = dN * 16;
     // 16 y dM - ty dM + tx dN - 1 + 16 dN, gathered as dM (16 y - ty) + dN (tx + 16) - 1: two products
     // instead of three (16 y - ty is the row's prestep in 28.4 units, 0..15), the same value.
-    const FloorQuotient start = EdgeDivision<Small>(
-        dM * (static_cast<int64_t>(y) * 16 - ty) + dN * (static_cast<int64_t>(tx) + 16) - 1, denominator);
+    int64_t dM, denominator, dividend;
+    if constexpr (Narrow) {
+        const int32_t dN32 = by - ty, dM32 = bx - tx;
+        dM = dM32;
+        denominator = dN32 * 16;
+        dividend = dM32 * (y * 16 - ty) + dN32 * (tx + 16) - 1;
+    } else {
+        const int64_t dN = static_cast<int64_t>(by) - ty;
+        dM = static_cast<int64_t>(bx) - tx;
+        denominator = dN * 16;
+        dividend = dM * (static_cast<int64_t>(y) * 16 - ty) + dN * (static_cast<int64_t>(tx) + 16) - 1;
+    }
+    const FloorQuotient start = EdgeDivision<Small>(dividend, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
     edge.denominator = static_cast<int32_t>(denominator);
