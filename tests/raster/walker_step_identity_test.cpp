@@ -1,18 +1,29 @@
 // The register walkers' shorter edge steps against the steps they replace, bit for bit: the column step
 // that decides its carry on the flags of one subtraction, and the four-lane step that adds -0.0 where
-// the shared step keeps a lane by a bitwise choice.
+// the shared step keeps a lane by a bitwise choice; and the common Gouraud triangle as its set-up and
+// walk run it (edges without rows given only their first row and height) against the edge walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include "random_floats.h"
+#include "raster/gouraud_depth_walk.h"
+#include "raster/gouraud_edge_columns.h"
+#include "raster/gouraud_setup_wide.h"
+#include "raster/plane_gradients.h"
+#include "raster/raster_state.h"
+#include "raster/scanline_walk.h"
+#include "raster/span_gouraud.h"
 #include "raster/triangle_edge.h"
+#include "raster/triangle_sort.h"
 
 namespace {
 
@@ -95,6 +106,96 @@ TEST(WalkerStepIdentity, KeptLaneStepEqualsTheLaneStep) {
             }
         }
     }
+}
+
+// Every field of the three edges set to garbage first, as an uninitialised record may hold: whatever the
+// set-up leaves unset must never reach a pixel, a depth word or a row pointer.
+void FillWithGarbage(TriangleEdges<4> &edges, std::mt19937 &random) {
+    std::uniform_int_distribution<int32_t> any(std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max());
+    for (TriangleEdge<4> *e : {&edges.topToBottom, &edges.topToMiddle, &edges.middleToBottom}) {
+        e->x = any(random);
+        e->xStep = any(random);
+        e->numerator = any(random);
+        e->denominator = any(random);
+        e->errorTerm = any(random);
+        e->y = any(random);
+        e->height = any(random);
+        for (int i = 0; i < 4; ++i) {
+            e->value[i] = AnyFloat(random);
+            e->step[i] = AnyFloat(random);
+            e->stepExtra[i] = AnyFloat(random);
+        }
+    }
+}
+
+// Small triangles on a coarse grid of 28.4 positions, so that corners often share a row (edges without
+// rows) or lie on a pixel centre, either winding; now and then one across the buffer. The common path
+// (SetupGouraudEdgeColumns into garbage, then the register walk) against SetupTriangleEdgeColumns and
+// the edge walk with the same filler body.
+TEST(WalkerStepIdentity, CommonGouraudTriangleEqualsTheEdgeWalk) {
+    std::mt19937 random(63);
+    constexpr int32_t size = 40;
+    std::uniform_int_distribution<int32_t> origin(0, size * 16 - 1), step(-12, 12), quarter(0, 3), wide(0, 5);
+    std::uniform_int_distribution<uint32_t> word;
+    std::uniform_real_distribution<float> inverseZ(0.0f, 1.0f);
+    RasterState &rs = theRasterState;
+    int drawn = 0, withoutRows = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int32_t ox = origin(random), oy = origin(random);
+        const int32_t scale = wide(random) == 0 ? 16 * 4 : 4 * quarter(random) + 4;
+        TriangleCorner<4> corners[3];
+        for (TriangleCorner<4> &c : corners) {
+            c.x = std::clamp(ox + step(random) * scale, 0, size * 16 - 1);
+            c.y = std::clamp(oy + step(random) * scale, 0, size * 16 - 1);
+            _mm_storeu_ps(c.value.data(), GouraudCornerValues(word(random), inverseZ(random)));
+        }
+        if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) continue;
+        const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
+        const PlaneGradients<4> gradients = ComputePixelGradients(corners);
+        rs.pitchBytes = size * 4;
+        rs.pitchPixels = size;
+        rs.blendFactor = 0;
+        const GouraudSpanConstants constants = StoreGouraudDepthConstants(rs, gradients, corners[0]);
+
+        std::vector<uint32_t> color(size * size), depth(size * size);
+        for (uint32_t &p : color) p = word(random) & 0xFFFFFFu;
+        for (uint32_t &d : depth) d = word(random) >> 2;
+        const std::vector<uint32_t> before = color;
+        std::vector<uint32_t> expectedColor = color, expectedDepth = depth;
+
+        TriangleEdges<4> edges;
+        FillWithGarbage(edges, random);
+        SetupGouraudEdgeColumns(edges, order, corners);
+        withoutRows += (edges.topToMiddle.height <= 0 ? 1 : 0) + (edges.middleToBottom.height <= 0 ? 1 : 0);
+        rs.colorRow = color.data();
+        rs.depthRow = depth.data();
+        if (order.middleOnRight()) {
+            WalkGouraudDepthTriangle<true>(edges, order, corners, gradients, constants);
+        } else {
+            WalkGouraudDepthTriangle<false>(edges, order, corners, gradients, constants);
+        }
+        const uint32_t *colorEnd = rs.colorRow;
+        const uint32_t *depthEnd = rs.depthRow;
+
+        TriangleEdges<4> reference;
+        SetupTriangleEdgeColumns(reference, order, corners);
+        SetupTriangleEdgeValues<0>(reference, order, corners, gradients);
+        rs.colorRow = expectedColor.data();
+        rs.depthRow = expectedDepth.data();
+        WalkTriangle<true, 0>(reference, order.middleOnRight(),
+                              [&constants, &rs](const TriangleEdge<4> &left, const TriangleEdge<4> &, int32_t width) {
+                                  FillGouraudSpan<BlendMode::None, true>(constants, &left, width, rs.colorRow,
+                                                                         rs.depthRow);
+                              });
+        ASSERT_EQ(color, expectedColor) << "trial " << trial;
+        ASSERT_EQ(depth, expectedDepth) << "trial " << trial;
+        ASSERT_EQ(colorEnd - color.data(), rs.colorRow - expectedColor.data()) << "trial " << trial;
+        ASSERT_EQ(depthEnd - depth.data(), rs.depthRow - expectedDepth.data()) << "trial " << trial;
+        drawn += color != before ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 1500);
+    EXPECT_GT(withoutRows, 1000);
 }
 
 }  // namespace
