@@ -229,8 +229,27 @@ inline float SelectStepped(float v, float extra, uint32_t carryMask) {
 }
 
 // The integer part of one row down: x by its slope and, on a carry of the error term, one column more.
-// Returns the carry as a mask, all ones when the extra column was taken.
+// Returns the carry as a mask, all ones when the extra column was taken. On x86-64 the carry is decided
+// on the flags of one subtraction (see StepEdgeColumnsKept), the borrow flipped into the carry; the
+// compare is unsigned, the signed one for 0 <= errorTerm + numerator <= INT32_MAX and denominator > 0.
 inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, int32_t numerator, int32_t denominator) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    uint32_t error = static_cast<uint32_t>(errorTerm), column = static_cast<uint32_t>(x), reduced, carryMask;
+    asm("addl %[numerator], %[error]\n\t"
+        "movl %[error], %[reduced]\n\t"
+        "subl %[denominator], %[reduced]\n\t"  // a borrow: below the denominator, no carry
+        "cmovael %[reduced], %[error]\n\t"     // a carry takes the denominator off
+        "cmc\n\t"                              // the flag now says carry
+        "sbbl %[mask], %[mask]\n\t"            // all ones on a carry, which stays in the flags
+        "adcl $0, %[column]\n\t"               // one column more on a carry
+        "addl %[xStep], %[column]"
+        : [error] "+&r"(error), [reduced] "=&r"(reduced), [mask] "=&r"(carryMask), [column] "+&r"(column)
+        : [numerator] "rm"(numerator), [denominator] "rm"(denominator), [xStep] "rme"(xStep)
+        : "cc");
+    errorTerm = static_cast<int32_t>(error);
+    x = static_cast<int32_t>(column);
+    return carryMask;
+#else
     x += xStep;
     errorTerm += numerator;
     const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
@@ -238,6 +257,7 @@ inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, i
     x += static_cast<int32_t>(carry);
     errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
     return carryMask;
+#endif
 }
 
 // StepEdgeColumns for a walker that keeps its edge in registers, the carry decided on the flags of one

@@ -1,6 +1,6 @@
-// The register walkers' shorter edge steps against the steps they replace, bit for bit: the column step
-// that decides its carry on the flags of one subtraction, and the four-lane step that adds -0.0 where
-// the shared step keeps a lane by a bitwise choice; and the common Gouraud triangle as its set-up and
+// The shorter edge steps against what they replace, bit for bit: the column steps that decide their carry
+// on the flags of one subtraction, and the register walkers' four-lane step that adds -0.0 where the
+// shared step keeps a lane by a bitwise choice; and the common Gouraud triangle as its set-up and
 // walk run it (edges without rows given only their first row and height) against the edge walk.
 #include <gtest/gtest.h>
 
@@ -57,17 +57,36 @@ Columns RandomColumns(std::mt19937 &random) {
     return {column(random), slope(random), numerator, denominator, errorTerm};
 }
 
-TEST(WalkerStepIdentity, KeptColumnStepEqualsTheColumnStep) {
+// One row down as the stepper was first written: x by its slope, then on a carry of the error term one
+// column more and the denominator taken off.
+uint32_t StepColumnsModel(Columns &c) {
+    c.x += c.xStep;
+    c.errorTerm += c.numerator;
+    if (c.errorTerm >= c.denominator) {
+        c.x += 1;
+        c.errorTerm -= c.denominator;
+        return ~0u;
+    }
+    return 0u;
+}
+
+// Both column steps decided on the flags (the shared one, whose mask says carry, and the register
+// walkers' one, whose mask says no carry) against the model, row after row.
+TEST(WalkerStepIdentity, ColumnStepsEqualTheCarryModel) {
     std::mt19937 random(61);
     int carries = 0, steps = 0;
     for (int trial = 0; trial < 20000; ++trial) {
-        Columns kept = RandomColumns(random);
-        Columns expected = kept;
+        Columns shared = RandomColumns(random);
+        Columns kept = shared, expected = shared;
         for (int row = 0; row < 8; ++row) {
+            const uint32_t carry = StepColumnsModel(expected);
+            const uint32_t sharedMask =
+                StepEdgeColumns(shared.x, shared.errorTerm, shared.xStep, shared.numerator, shared.denominator);
             const uint32_t keep =
                 StepEdgeColumnsKept(kept.x, kept.errorTerm, kept.xStep, kept.numerator, kept.denominator);
-            const uint32_t carry = StepEdgeColumns(expected.x, expected.errorTerm, expected.xStep, expected.numerator,
-                                                   expected.denominator);
+            ASSERT_EQ(sharedMask, carry) << "trial " << trial << " row " << row;
+            ASSERT_EQ(shared.x, expected.x) << "trial " << trial << " row " << row;
+            ASSERT_EQ(shared.errorTerm, expected.errorTerm) << "trial " << trial << " row " << row;
             ASSERT_EQ(keep, ~carry) << "trial " << trial << " row " << row;
             ASSERT_EQ(kept.x, expected.x) << "trial " << trial << " row " << row;
             ASSERT_EQ(kept.errorTerm, expected.errorTerm) << "trial " << trial << " row " << row;
