@@ -93,19 +93,14 @@ template <bool MiddleOnRight, bool PrefetchLeftward>
     DepthBufferValue *depthRow = rs.depthRow + top * pitch;
     // A left edge's interpolants are formed only for a part with rows: most small triangles have a part
     // without any.
-    // Of an edge without rows only y and height are read (SetupGouraudEdgeColumns sets no more).
     if constexpr (MiddleOnRight) {
         WalkerEdge4 left(edges.topToBottom, corners[order.top], dX, dY);
-        if (edges.topToMiddle.height > 0) {
-            WalkerColumns upper(edges.topToMiddle);
-            WalkGouraudDepthPart<true, PrefetchLeftward>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow,
-                                                         pitch);
-        }
-        if (edges.middleToBottom.height > 0) {
-            WalkerColumns lower(edges.middleToBottom);
-            WalkGouraudDepthPart<true, PrefetchLeftward>(left, lower, edges.middleToBottom.height, k, colorRow,
-                                                         depthRow, pitch);
-        }
+        WalkerColumns upper(edges.topToMiddle);
+        WalkGouraudDepthPart<true, PrefetchLeftward>(left, upper, edges.topToMiddle.height, k, colorRow, depthRow,
+                                                     pitch);
+        WalkerColumns lower(edges.middleToBottom);
+        WalkGouraudDepthPart<true, PrefetchLeftward>(left, lower, edges.middleToBottom.height, k, colorRow, depthRow,
+                                                     pitch);
     } else {
         WalkerColumns right(edges.topToBottom);
         if (edges.topToMiddle.height > 0) {

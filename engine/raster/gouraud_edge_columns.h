@@ -25,8 +25,7 @@ template <int N>
 }
 
 // One 32-bit edge whose first row y and end row yEnd are known: with rows, SetupEdgeStepsOfRows<true, true>;
-// without, only y and height: the walks read nothing else of an edge without rows, and most small
-// triangles have one.
+// without, y, height and the other integer fields 0 (its interpolants are never read and stay unset).
 template <int N>
 [[gnu::always_inline]] inline void SetupSmallEdgeColumnsOfRows(TriangleEdge<N> &edge, int32_t tx, int32_t ty,
                                                                int32_t bx, int32_t by, int32_t y, int32_t yEnd) {
@@ -34,13 +33,14 @@ template <int N>
     if (height <= 0) {
         edge.y = y;
         edge.height = height;
+        edge.x = edge.xStep = edge.numerator = edge.denominator = edge.errorTerm = 0;
         return;
     }
     SetupEdgeStepsOfRows<true, true>(edge, tx, ty, bx, by, y, height);
 }
 
 // The integer parts SetupTriangleEdgeColumns gives the three edges (x, xStep, numerator, denominator,
-// errorTerm, y and height, field for field); of an edge with no row only y and height are set.
+// errorTerm, y and height, field for field); the interpolants of an edge with no row are left unset.
 template <int N>
 [[gnu::always_inline]] inline void SetupGouraudEdgeColumns(TriangleEdges<N> &edges, const TriangleOrder &order,
                                                            const TriangleCorner<N> *corners) {
