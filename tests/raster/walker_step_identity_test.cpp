@@ -1,7 +1,7 @@
 // The shorter edge steps against what they replace, bit for bit: the column steps that decide their carry
 // on the flags of one subtraction, and the register walkers' four-lane step that adds -0.0 where the
 // shared step keeps a lane by a bitwise choice; and the common Gouraud triangle as its set-up and
-// walk run it (edges without rows given only their first row and height) against the edge walk.
+// walk run it, from edges set up over garbage, against the edge walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
