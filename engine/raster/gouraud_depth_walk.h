@@ -19,19 +19,21 @@ struct WalkerColumns {
     explicit WalkerColumns(const TriangleEdge<N> &e)
         : x(e.x), xStep(e.xStep), numerator(e.numerator), denominator(e.denominator), errorTerm(e.errorTerm) {}
 
-    // One row down; returns the carry as a mask (all ones when the extra column was taken).
-    uint32_t Step() { return StepEdgeColumns(x, errorTerm, xStep, numerator, denominator); }
+    // One row down; returns the opposite of the carry as a mask (all ones when the extra column was not
+    // taken).
+    uint32_t Step() { return StepEdgeColumnsKept(x, errorTerm, xStep, numerator, denominator); }
 };
 
 // A left edge's 1/z, red, green and blue in one register, set up from its integer part, its top corner
 // and the gradients as SetupEdgeValues does, and stepped as StepTriangleEdgeCarrying<4> does: lane by
-// lane the same single-precision operations, the same bitwise choice on a carry.
+// lane the same single-precision operations, the carry's choice made by StepLanesKept (its extra step is
+// kept with the signs flipped).
 struct WalkerEdge4 {
     WalkerColumns columns;
-    __m128 value, step, stepExtra;
+    __m128 value, step, flippedExtra;
 
     WalkerEdge4(const TriangleEdge<4> &e, const TriangleCorner<4> &t, __m128 dX, __m128 dY)
-        : columns(e), stepExtra(dX) {
+        : columns(e), flippedExtra(_mm_xor_ps(dX, _mm_set1_ps(-0.0f))) {
         const float yPrestep = static_cast<float>(static_cast<int64_t>(e.y) * 16 - t.y) / 16.0f;
         const float xPrestep = static_cast<float>(static_cast<int64_t>(e.x) * 16 - t.x) / 16.0f;
         const __m128 v = _mm_add_ps(_mm_loadu_ps(t.value.data()), _mm_mul_ps(_mm_set1_ps(yPrestep), dY));
@@ -40,8 +42,8 @@ struct WalkerEdge4 {
     }
 
     void Step() {
-        const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(columns.Step())));
-        value = StepLanes(value, step, stepExtra, mask);
+        const __m128 keep = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(columns.Step())));
+        value = StepLanesKept(value, step, flippedExtra, keep, _mm_set1_ps(-0.0f));
     }
 };
 

@@ -24,7 +24,7 @@ template <int N>
     return any < 2u * bias;
 }
 
-// One 32-bit edge whose first row y and end row yEnd are known: with rows, SetupEdgeStepsOfRows<true>;
+// One 32-bit edge whose first row y and end row yEnd are known: with rows, SetupEdgeStepsOfRows<true, true>;
 // without, y, height and the other integer fields 0 (its interpolants are never read and stay unset).
 template <int N>
 [[gnu::always_inline]] inline void SetupSmallEdgeColumnsOfRows(TriangleEdge<N> &edge, int32_t tx, int32_t ty,
@@ -36,7 +36,7 @@ template <int N>
         edge.x = edge.xStep = edge.numerator = edge.denominator = edge.errorTerm = 0;
         return;
     }
-    SetupEdgeStepsOfRows<true>(edge, tx, ty, bx, by, y, height);
+    SetupEdgeStepsOfRows<true, true>(edge, tx, ty, bx, by, y, height);
 }
 
 // The integer parts SetupTriangleEdgeColumns gives the three edges (x, xStep, numerator, denominator,
@@ -51,9 +51,9 @@ template <int N>
     const TriangleCorner<N> &top = corners[order.top];
     const TriangleCorner<N> &middle = corners[order.middle];
     const TriangleCorner<N> &bottom = corners[order.bottom];
-    const int32_t yTop = CeilFixed28_4(top.y);
-    const int32_t yMiddle = CeilFixed28_4(middle.y);
-    const int32_t yBottom = CeilFixed28_4(bottom.y);
+    const int32_t yTop = CeilSmallFixed28_4(top.y);
+    const int32_t yMiddle = CeilSmallFixed28_4(middle.y);
+    const int32_t yBottom = CeilSmallFixed28_4(bottom.y);
     SetupSmallEdgeColumnsOfRows(edges.topToBottom, top.x, top.y, bottom.x, bottom.y, yTop, yBottom);
     SetupSmallEdgeColumnsOfRows(edges.topToMiddle, top.x, top.y, middle.x, middle.y, yTop, yMiddle);
     SetupSmallEdgeColumnsOfRows(edges.middleToBottom, middle.x, middle.y, bottom.x, bottom.y, yMiddle, yBottom);

@@ -109,9 +109,15 @@ void SetupTriangleEdges(TriangleEdges<N> &edges, const TriangleOrder &order, con
     SetupTriangleEdgeValues<RightCarried>(edges, order, corners, gradients);
 }
 
+// A depth-tested set-up gives both buffers the one pitch of the viewport (pitchPixels, pitchBytes its
+// pixels times 4), so a depth-tested walk steps both rows by pitchPixels.
 inline void AdvanceRasterRows(RasterState &rs, int64_t rows, bool depthTested) {
-    rs.colorRow += rows * (rs.pitchBytes / 4);
-    if (depthTested) rs.depthRow += rows * rs.pitchPixels;
+    if (depthTested) {
+        rs.colorRow += rows * rs.pitchPixels;
+        rs.depthRow += rows * rs.pitchPixels;
+    } else {
+        rs.colorRow += rows * (rs.pitchBytes / 4);
+    }
 }
 
 // The edge stepper of a walk: StepTriangleEdgeCarrying, one row down with the first Carried interpolants.
@@ -135,7 +141,7 @@ void WalkTriangle(TriangleEdges<N> &edges, bool middleOnRight, Span &&span) {
     TriangleEdge<N> *right = middleOnRight ? &edges.topToMiddle : &edges.topToBottom;
     AdvanceRasterRows(rs, left->y, DepthTested);
     // The row steps, taken once: the walk below only adds them.
-    const int64_t colorPitch = rs.pitchBytes / 4;
+    const int64_t colorPitch = DepthTested ? rs.pitchPixels : rs.pitchBytes / 4;
     [[maybe_unused]] const int64_t depthPitch = rs.pitchPixels;
     for (int part = 0; part < 2; ++part) {
         const int32_t rows = part == 0 ? edges.topToMiddle.height : edges.middleToBottom.height;

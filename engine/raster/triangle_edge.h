@@ -73,6 +73,9 @@ inline int32_t CeilFixed28_4(int32_t v) {
     return static_cast<int32_t>((static_cast<int64_t>(v) + 15) >> 4);
 }
 
+// CeilFixed28_4 of a coordinate within SmallEdgeCoordinateLimit, in 32 bits: v + 15 cannot overflow.
+inline int32_t CeilSmallFixed28_4(int32_t v) { return (v + 15) >> 4; }
+
 // The largest 28.4 coordinate, in magnitude, of corners whose edge set-up fits 32 bits: 1024 pixels.
 // With every corner coordinate within it, |dM| and |dN| are at most 2^15 and a row at most 2^10, so each
 // of the products of an edge's start dividend is at most 2^29, the dividend below 2^31, and the
@@ -105,20 +108,31 @@ inline FloorQuotient EdgeDivision(int64_t dividend, int64_t divisor) {
 // are known. The products are formed in 64 bits so that large (supersampled) targets cannot overflow
 // them; inside the 32-bit range the results are the same. Small (every coordinate within
 // SmallEdgeCoordinateLimit, which the caller has checked) divides in 32 bits without testing each
-// dividend's range. An edge of height 1 gets a slope of 0: walkers step an edge only height times, so its
-// slope moves it only past its last row.
-template <bool Small = false, int N>
+// dividend's range; with Narrow too it forms the dividend in 32 bits, where (see SmallEdgeCoordinateLimit)
+// it and its products fit: fewer instructions in the Gouraud set-up, while the textured set-ups, short of
+// registers, were measured a little longer with it. An edge of height 1 gets a slope of 0: walkers step an
+// edge only height times, so its slope moves it only past its last row.
+template <bool Small = false, bool Narrow = false, int N>
 [[gnu::always_inline]] inline void SetupEdgeStepsOfRows(TriangleEdge<N> &edge, int32_t tx, int32_t ty, int32_t bx,
                                                         int32_t by, int32_t y, int32_t height) {
+    static_assert(Small || !Narrow);
     edge.y = y;
     edge.height = height;
-    const int64_t dN = static_cast<int64_t>(by) - ty;
-    const int64_t dM = static_cast<int64_t>(bx) - tx;
-    const int64_t denominator = dN * 16;
     // 16 y dM - ty dM + tx dN - 1 + 16 dN, gathered as dM (16 y - ty) + dN (tx + 16) - 1: two products
     // instead of three (16 y - ty is the row's prestep in 28.4 units, 0..15), the same value.
-    const FloorQuotient start = EdgeDivision<Small>(
-        dM * (static_cast<int64_t>(y) * 16 - ty) + dN * (static_cast<int64_t>(tx) + 16) - 1, denominator);
+    int64_t dM, denominator, dividend;
+    if constexpr (Narrow) {
+        const int32_t dN32 = by - ty, dM32 = bx - tx;
+        dM = dM32;
+        denominator = dN32 * 16;
+        dividend = dM32 * (y * 16 - ty) + dN32 * (tx + 16) - 1;
+    } else {
+        const int64_t dN = static_cast<int64_t>(by) - ty;
+        dM = static_cast<int64_t>(bx) - tx;
+        denominator = dN * 16;
+        dividend = dM * (static_cast<int64_t>(y) * 16 - ty) + dN * (static_cast<int64_t>(tx) + 16) - 1;
+    }
+    const FloorQuotient start = EdgeDivision<Small>(dividend, denominator);
     edge.x = static_cast<int32_t>(start.quotient);
     edge.errorTerm = static_cast<int32_t>(start.remainder);
     edge.denominator = static_cast<int32_t>(denominator);
@@ -215,8 +229,27 @@ inline float SelectStepped(float v, float extra, uint32_t carryMask) {
 }
 
 // The integer part of one row down: x by its slope and, on a carry of the error term, one column more.
-// Returns the carry as a mask, all ones when the extra column was taken.
+// Returns the carry as a mask, all ones when the extra column was taken. On x86-64 the carry is decided
+// on the flags of one subtraction (see StepEdgeColumnsKept), the borrow flipped into the carry; the
+// compare is unsigned, the signed one for 0 <= errorTerm + numerator <= INT32_MAX and denominator > 0.
 inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, int32_t numerator, int32_t denominator) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    uint32_t error = static_cast<uint32_t>(errorTerm), column = static_cast<uint32_t>(x), reduced, carryMask;
+    asm("addl %[numerator], %[error]\n\t"
+        "movl %[error], %[reduced]\n\t"
+        "subl %[denominator], %[reduced]\n\t"  // a borrow: below the denominator, no carry
+        "cmovael %[reduced], %[error]\n\t"     // a carry takes the denominator off
+        "cmc\n\t"                              // the flag now says carry
+        "sbbl %[mask], %[mask]\n\t"            // all ones on a carry, which stays in the flags
+        "adcl $0, %[column]\n\t"               // one column more on a carry
+        "addl %[xStep], %[column]"
+        : [error] "+&r"(error), [reduced] "=&r"(reduced), [mask] "=&r"(carryMask), [column] "+&r"(column)
+        : [numerator] "rm"(numerator), [denominator] "rm"(denominator), [xStep] "rme"(xStep)
+        : "cc");
+    errorTerm = static_cast<int32_t>(error);
+    x = static_cast<int32_t>(column);
+    return carryMask;
+#else
     x += xStep;
     errorTerm += numerator;
     const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
@@ -224,6 +257,34 @@ inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, i
     x += static_cast<int32_t>(carry);
     errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
     return carryMask;
+#endif
+}
+
+// StepEdgeColumns for a walker that keeps its edge in registers, the carry decided on the flags of one
+// subtraction: from a compare the compiler forms the carry in a byte and widens it, three instructions
+// more per row. Returns the opposite of the carry mask: all ones when the extra column was NOT taken.
+// The compare is unsigned, which is the signed one for 0 <= errorTerm + numerator <= INT32_MAX and
+// denominator > 0 (an edge's error term and numerator are below its denominator).
+[[gnu::always_inline]] inline uint32_t StepEdgeColumnsKept(int32_t &x, int32_t &errorTerm, int32_t xStep,
+                                                           int32_t numerator, int32_t denominator) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    uint32_t error = static_cast<uint32_t>(errorTerm), column = static_cast<uint32_t>(x), reduced, keep;
+    asm("addl %[numerator], %[error]\n\t"
+        "movl %[error], %[reduced]\n\t"
+        "subl %[denominator], %[reduced]\n\t"  // a borrow: below the denominator, no carry
+        "sbbl %[keep], %[keep]\n\t"            // all ones on a borrow, which stays in the flags
+        "cmovael %[reduced], %[error]\n\t"     // a carry takes the denominator off
+        "sbbl $-1, %[column]\n\t"              // one column more unless a borrow
+        "addl %[xStep], %[column]"
+        : [error] "+&r"(error), [reduced] "=&r"(reduced), [keep] "=&r"(keep), [column] "+&r"(column)
+        : [numerator] "rm"(numerator), [denominator] "rm"(denominator), [xStep] "rme"(xStep)
+        : "cc");
+    errorTerm = static_cast<int32_t>(error);
+    x = static_cast<int32_t>(column);
+    return keep;
+#else
+    return ~StepEdgeColumns(x, errorTerm, xStep, numerator, denominator);
+#endif
 }
 
 // SelectStepped four lanes at a time: value + step, plus extra where the mask (a carry mask in every
@@ -231,6 +292,16 @@ inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, i
 inline __m128 StepLanes(__m128 value, __m128 step, __m128 extra, __m128 mask) {
     const __m128 v = _mm_add_ps(value, step);
     return _mm_or_ps(_mm_and_ps(mask, _mm_add_ps(v, extra)), _mm_andnot_ps(mask, v));
+}
+
+// StepLanes with the carry's choice made by an addition instead of a bitwise choice: value + step, then
+// + extra where keepMask (StepEdgeColumnsKept's) is clear and + -0.0 where it is set. Adding -0.0 leaves
+// every value as it is (+0.0, -0.0 and NaN included), so the lanes are StepLanes' bit for bit with one
+// operation less. flippedExtra is extra with every sign bit flipped; negativeZero is -0.0 in every lane.
+[[gnu::always_inline]] inline __m128 StepLanesKept(__m128 value, __m128 step, __m128 flippedExtra, __m128 keepMask,
+                                                   __m128 negativeZero) {
+    const __m128 v = _mm_add_ps(value, step);
+    return _mm_add_ps(v, _mm_xor_ps(_mm_andnot_ps(keepMask, flippedExtra), negativeZero));
 }
 
 // One row down: the integer part (StepEdgeColumns), and the first Carried interpolants step with it.
