@@ -20,9 +20,26 @@ struct CornerColors {
 CornerColors LightRigidCorner(const Mesh *mesh, const MeshPolygon *polygon, int k, uint32_t part, uint32_t renderFlags,
                               const Material *material);
 
+// The current pass's entries as the driver reads them for one mesh. A mesh processor takes them once
+// for the mesh: read per face, they would be loaded again after every store to a polygon's colours,
+// which the compiler cannot tell from the table's own words.
+struct KeptCorners {
+    CornerShade *entries;  // null without entries for the mesh
+    uint32_t used;         // 0 without entries: the index test alone says whether a corner has one
+    uint32_t pass;
+};
+
+inline KeptCorners KeptCornersOf(const Mesh *mesh) {
+    const CornerShadeTable &table = CornerShades;
+    CornerShade *const entries = table.mesh == mesh ? table.entries : nullptr;
+    return {entries, entries != nullptr ? static_cast<uint32_t>(table.used) : 0u, table.pass};
+}
+
 // What ShadeFaceGouraud does: the three corner colours and speculars (vertex colours as they are,
-// kept corners of the current pass, the rest lit), and bit 17 for a textured specular face.
-inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
+// kept corners of the current pass, the rest lit), and bit 17 for a textured specular face. keptCorners
+// is what KeptCornersOf(mesh) gives while the pass lasts.
+inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material,
+                                  const KeptCorners &keptCorners) {
     const uint32_t part = (polygon->flags & PolygonFlagBackSide) ? LightPartGouraudBack : LightPartGouraudFront;
     const uint32_t flags = *renderFlags;
     // The environment map of slot 2 alone does not count as a texture.
@@ -30,11 +47,9 @@ inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *re
     const bool textured = textureBits != 0 && textureBits != MeshTextureSlot2;
     // What a kept corner must share besides its normal and material (the texture bits stay as they are).
     const uint32_t sideAndTexture = part | (textured ? 4u : 0u);
-    // The pass is the same for all three corners: look it up once.
-    const CornerShadeTable &table = CornerShades;
-    CornerShade *const entries = table.mesh == mesh ? table.entries : nullptr;
-    const uint32_t used = entries != nullptr ? static_cast<uint32_t>(table.used) : 0u;
-    const uint32_t pass = table.pass;
+    CornerShade *const entries = keptCorners.entries;
+    const uint32_t used = keptCorners.used;
+    const uint32_t pass = keptCorners.pass;
     const MeshVertex *vertices = mesh->vertices;
     bool shadedCorner = false;
 #pragma GCC unroll 3
@@ -69,4 +84,9 @@ inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *re
     if (shadedCorner && textured && (material->flags & MaterialFlagSpecular) != 0) {
         *renderFlags = flags | RenderFlagSeparateSpecular;
     }
+}
+
+// The same, the pass's entries looked up for this face alone.
+inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
+    ShadeRigidFaceGouraud(mesh, polygon, renderFlags, material, KeptCornersOf(mesh));
 }

@@ -65,10 +65,14 @@ int32_t QueueMesh(Mesh *mesh) {
     camera->eyeLighting = eye;
     float inverseEyeDistance = 0.0f;
     bool hasLights = false;
+    KeptCorners keptCorners{nullptr, 0u, 0u};
     if constexpr (Lit) {
         inverseEyeDistance = 1.0f / std::sqrt(Dot(eye, eye));
         SetupMeshLights(mesh);
-        if constexpr (!Skinned) BeginCornerShadePass(mesh);
+        if constexpr (!Skinned) {
+            BeginCornerShadePass(mesh);
+            keptCorners = KeptCornersOf(mesh);
+        }
         hasLights = mesh->lights != nullptr && mesh->lights[0] != nullptr;
     }
     // Nothing the loop calls writes the mesh's flags or the queue cursors: both are kept in locals.
@@ -146,7 +150,7 @@ int32_t QueueMesh(Mesh *mesh) {
                     if constexpr (Skinned) {
                         ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
                     } else {
-                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material);
+                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material, keptCorners);
                     }
                     break;
                 default: break;
