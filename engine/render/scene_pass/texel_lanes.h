@@ -13,8 +13,8 @@
 // its order. minps(1, x) is x > 1 ? 1 : x and maxps(0, x) is 0 > x ? 0 : x, so a NaN and -0 pass as
 // the scalar tests pass them; the size less one is converted lane by lane as the scalar conversion
 // does. Only u0 and v0 of out are written.
-inline void ScaleCornerUVsToTexels(PolygonCorner *out, const PolygonCorner *in, const TextureSlot &slot,
-                                   float w0, float w1, float w2) {
+inline void ScaleCornerUVsToTexels(PolygonCorner *out, const PolygonCorner *in, const TextureSlot &slot, float w0,
+                                   float w1, float w2) {
     static_assert(offsetof(TextureSlot, height) == offsetof(TextureSlot, width) + sizeof(int32_t),
                   "width and height are loaded as one pair");
     static_assert(offsetof(PolygonCorner, v0) == offsetof(PolygonCorner, u0) + sizeof(float),
