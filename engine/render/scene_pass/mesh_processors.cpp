@@ -3,6 +3,8 @@
 // For every polygon, in array order: choose the side the camera sees and its material (billboards
 // always show their front), drop it when that side is culled, fully transparent (depth-buffered rigid
 // meshes) or wholly beyond one clip plane, give it its colours, and queue it with its render flags.
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "core/vector_maths.h"
@@ -63,6 +65,7 @@ int32_t QueueMesh(Mesh *mesh) {
     // Skinned positions are already in world space, so their lighting space is world space.
     const Vector3 eye = Skinned ? camera->eyeWorking : EyeInModelSpace(mesh, camera->eyeWorking);
     camera->eyeLighting = eye;
+    const __m128 eyeLanes = _mm_setr_ps(eye.x, eye.y, eye.z, 0.0f);
     float inverseEyeDistance = 0.0f;
     bool hasLights = false;
     KeptCorners keptCorners{nullptr, 0u, 0u};
@@ -82,7 +85,7 @@ int32_t QueueMesh(Mesh *mesh) {
     const uint32_t drawnSides = DrawnSides(cull);
     Material *MeshPolygon::*const cullSide = CullMaterialSide(cull);
     const Vector3 pivot = mesh->pivot;
-    const bool pivotAtOrigin = PivotAtOrigin(pivot);
+    const float shortSideLimit = ShortSideLimit(pivot);
     RenderQueueEntry *const queue = QueueCursors.queue;
     const int32_t lastEntry = QueueCursors.capacity - 1;
     int32_t sortedCount = QueueCursors.sortedCount;
@@ -95,15 +98,16 @@ int32_t QueueMesh(Mesh *mesh) {
     for (int32_t i = 0; i < polygonCount; ++i) {
         MeshPolygon *polygon = &polygons[i];
         const Vector3 &n = polygon->plane.normal;
-        const float normalDotEye = Dot(n, eye);
+        const PlaneSide planeSide = EyeSideOfPlane(polygon->plane, eyeLanes);
+        const float normalDotEye = planeSide.normalDotEye;
         Material *material;
         bool backSide = false;
         if constexpr (Billboard) {
             material = polygon->frontMaterial;
-            if constexpr (Lit) backSide = EyeOnBackSide(normalDotEye + polygon->plane.d, n, pivot, pivotAtOrigin);
+            if constexpr (Lit) backSide = EyeOnBackSideBelow(planeSide.side, n, pivot, shortSideLimit);
         } else {
-            const float side = normalDotEye + polygon->plane.d;
-            backSide = Skinned ? side >= 0.0f : EyeOnBackSide(side, n, pivot, pivotAtOrigin);
+            const float side = planeSide.side;
+            backSide = Skinned ? side >= 0.0f : EyeOnBackSideBelow(side, n, pivot, shortSideLimit);
             if (!FaceDrawn(*polygon, backSide, drawnSides, cullSide)) continue;
             material = backSide ? polygon->backMaterial : polygon->frontMaterial;
         }
