@@ -86,12 +86,15 @@ int32_t QueueMesh(Mesh *mesh) {
     Material *MeshPolygon::*const cullSide = CullMaterialSide(cull);
     const Vector3 pivot = mesh->pivot;
     const float shortSideLimit = ShortSideLimit(pivot);
+    // The sorted entries grow from the queue's start, the opaque ones down from its end: each end a
+    // cursor, the opaque one just past its next entry, so that an empty queue (null, capacity 0)
+    // forms no pointer before it.
     RenderQueueEntry *const queue = QueueCursors.queue;
-    const int32_t lastEntry = QueueCursors.capacity - 1;
-    int32_t sortedCount = QueueCursors.sortedCount;
-    int32_t opaqueCount = QueueCursors.opaqueCount;
-    const int32_t sortedStart = sortedCount;
-    const int32_t opaqueStart = opaqueCount;
+    RenderQueueEntry *const queueEnd = queue + QueueCursors.capacity;
+    RenderQueueEntry *const sortedStart = queue + QueueCursors.sortedCount;
+    RenderQueueEntry *const opaqueStart = queueEnd - QueueCursors.opaqueCount;
+    RenderQueueEntry *sortedNext = sortedStart;
+    RenderQueueEntry *opaqueEnd = opaqueStart;
     if constexpr (!Skinned) LoadProjectionLanes();
     MeshPolygon *polygons = mesh->polygons;
     const int32_t polygonCount = mesh->polygonCount;
@@ -125,7 +128,7 @@ int32_t QueueMesh(Mesh *mesh) {
                 sorted = NeedsSorting(polygonFlags, material);
             }
         }
-        RenderQueueEntry *entry = sorted ? &queue[sortedCount] : &queue[lastEntry - opaqueCount];
+        RenderQueueEntry *entry = sorted ? sortedNext : opaqueEnd - 1;
 
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
@@ -176,14 +179,14 @@ int32_t QueueMesh(Mesh *mesh) {
         entry->polygon = polygon;
         entry->flags = flags;
         if (sorted) {
-            ++sortedCount;
+            ++sortedNext;
         } else {
-            ++opaqueCount;
+            --opaqueEnd;
         }
     }
-    QueueCursors.sortedCount = sortedCount;
-    QueueCursors.opaqueCount = opaqueCount;
-    const int32_t queued = (sortedCount - sortedStart) + (opaqueCount - opaqueStart);
+    QueueCursors.sortedCount = static_cast<int32_t>(sortedNext - queue);
+    QueueCursors.opaqueCount = static_cast<int32_t>(queueEnd - opaqueEnd);
+    const int32_t queued = static_cast<int32_t>((sortedNext - sortedStart) + (opaqueStart - opaqueEnd));
     if constexpr (Lit && !Skinned) EndCornerShadePass();
     return queued;
 }
