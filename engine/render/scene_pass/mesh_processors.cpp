@@ -102,7 +102,6 @@ int32_t QueueMesh(Mesh *mesh) {
         MeshPolygon *polygon = &polygons[i];
         const Vector3 &n = polygon->plane.normal;
         const PlaneSide planeSide = EyeSideOfPlane(polygon->plane, eyeLanes);
-        const float normalDotEye = planeSide.normalDotEye;
         Material *material;
         bool backSide = false;
         if constexpr (Billboard) {
@@ -145,6 +144,9 @@ int32_t QueueMesh(Mesh *mesh) {
         if constexpr (Lit) {
             flags = meshFlags & material->flags & polygonFlags & LitFlagMask;
             if (!hasLights) {
+                // Formed again rather than kept from the side test: kept, it would live across the
+                // loop's calls for the few faces that read it.
+                const float normalDotEye = EyeSideOfPlane(polygon->plane, eyeLanes).normalDotEye;
                 const float intensity =
                     backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
                 ShadeFaceHeadLight(polygon, intensity, flags, material);
