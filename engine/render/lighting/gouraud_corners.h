@@ -35,11 +35,11 @@ inline KeptCorners KeptCornersOf(const Mesh *mesh) {
     return {entries, entries != nullptr ? static_cast<uint32_t>(table.used) : 0u, table.pass};
 }
 
-// What ShadeFaceGouraud does: the three corner colours and speculars (vertex colours as they are,
-// kept corners of the current pass, the rest lit), and bit 17 for a textured specular face. keptCorners
-// is what KeptCornersOf(mesh) gives while the pass lasts.
-inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material,
-                                  const KeptCorners &keptCorners) {
+// The corners of ShadeRigidFaceGouraud, for corners that may have vertex colours or (VertexColors
+// false) that have none, whose words are then not read again.
+template <bool VertexColors>
+inline void ShadeRigidCorners(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material,
+                              const KeptCorners &keptCorners) {
     const uint32_t part = (polygon->flags & PolygonFlagBackSide) ? LightPartGouraudBack : LightPartGouraudFront;
     const uint32_t flags = *renderFlags;
     // The environment map of slot 2 alone does not count as a texture.
@@ -51,16 +51,18 @@ inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *re
     const uint32_t used = keptCorners.used;
     const uint32_t pass = keptCorners.pass;
     const MeshVertex *vertices = mesh->vertices;
-    bool shadedCorner = false;
+    bool shadedCorner = !VertexColors;
 #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const uint32_t vertexIndex = polygon->vertexIndex[k];
-        const MeshVertex &vertex = vertices[vertexIndex];
-        if ((vertex.word & VertexColorMask) != 0) {
-            polygon->colors[k] = vertex.word >> VertexColorShift;
-            continue;
+        if constexpr (VertexColors) {
+            const MeshVertex &vertex = vertices[vertexIndex];
+            if ((vertex.word & VertexColorMask) != 0) {
+                polygon->colors[k] = vertex.word >> VertexColorShift;
+                continue;
+            }
+            shadedCorner = true;
         }
-        shadedCorner = true;
         // Without entries the count is 0: the index test alone says whether the corner has an entry.
         CornerColors shaded;
         if (vertexIndex < used) {
@@ -86,7 +88,21 @@ inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *re
     }
 }
 
+// What ShadeFaceGouraud does: the three corner colours and speculars (vertex colours as they are,
+// kept corners of the current pass, the rest lit), and bit 17 for a textured specular face. keptCorners
+// is what KeptCornersOf(mesh) gives while the pass lasts; cornerWords is the OR of the three corners'
+// vertex words as they are now, so that a face without vertex colours (nearly every one) reads no
+// vertex (VertexColorMask where they are not known).
+inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material,
+                                  const KeptCorners &keptCorners, uint32_t cornerWords) {
+    if ((cornerWords & VertexColorMask) != 0) {
+        ShadeRigidCorners<true>(mesh, polygon, renderFlags, material, keptCorners);
+    } else {
+        ShadeRigidCorners<false>(mesh, polygon, renderFlags, material, keptCorners);
+    }
+}
+
 // The same, the pass's entries looked up for this face alone.
 inline void ShadeRigidFaceGouraud(Mesh *mesh, MeshPolygon *polygon, uint32_t *renderFlags, Material *material) {
-    ShadeRigidFaceGouraud(mesh, polygon, renderFlags, material, KeptCornersOf(mesh));
+    ShadeRigidCorners<true>(mesh, polygon, renderFlags, material, KeptCornersOf(mesh));
 }

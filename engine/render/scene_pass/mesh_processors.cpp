@@ -129,6 +129,7 @@ int32_t QueueMesh(Mesh *mesh) {
         }
         RenderQueueEntry *entry = sorted ? sortedNext : opaqueEnd - 1;
 
+        uint32_t cornerWords = VertexColorMask;  // what the corners' words hold, when the projection says
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
             const MeshVertex &a = vertices[polygon->vertexIndex[0]];
@@ -137,7 +138,9 @@ int32_t QueueMesh(Mesh *mesh) {
             if ((a.word & b.word & c.word & VertexOutcodeMask) != 0) continue;
             if (sorted) entry->depthKey = a.viewPosition.z + b.viewPosition.z + c.viewPosition.z;
         } else {
-            if (ProjectTriangleCorners(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
+            if (ProjectTriangleCorners(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr, &cornerWords)) {
+                continue;
+            }
         }
 
         uint32_t flags;
@@ -159,7 +162,7 @@ int32_t QueueMesh(Mesh *mesh) {
                     if constexpr (Skinned) {
                         ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
                     } else {
-                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material, keptCorners);
+                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material, keptCorners, cornerWords);
                     }
                     break;
                 default: break;
