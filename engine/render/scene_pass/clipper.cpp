@@ -412,8 +412,11 @@ inline void ConvertCopy(MeshPolygon *copy, const MeshPolygon &source, const Tria
         // Nearly every textured triangle: its slot's conversion in lanes, without the whole choice.
         const Material *material =
             (polygon->flags & PolygonFlagBackSide) ? polygon->backMaterial : polygon->frontMaterial;
-        ScaleCornerUVsToTexels(copy.corners, polygon->corners, material->slots[textureBits == MeshTextureSlot1 ? 1 : 0],
-                               corners[0]->inverseZ, corners[1]->inverseZ, corners[2]->inverseZ);
+        // Slot 0's bit is half slot 1's: the quotient is the slot.
+        static_assert(MeshTextureSlot1 == 2 * MeshTextureSlot0, "slot 1's bit follows slot 0's");
+        const TextureSlot &slot = material->slots[textureBits / MeshTextureSlot1];
+        ScaleCornerUVsToTexels(copy.corners, polygon->corners, slot, corners[0]->inverseZ, corners[1]->inverseZ,
+                               corners[2]->inverseZ);
     } else {
         const TriangleSetup setup = ChooseSetup(flags, polygon);
         ConvertCopy(&copy, *polygon, setup, corners);
