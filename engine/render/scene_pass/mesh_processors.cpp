@@ -129,7 +129,8 @@ int32_t QueueMesh(Mesh *mesh) {
         }
         RenderQueueEntry *entry = sorted ? sortedNext : opaqueEnd - 1;
 
-        uint32_t cornerWords = VertexColorMask;  // what the corners' words hold, when the projection says
+        // The OR of the corners' words, as the projection finds them; every colour bit until then.
+        uint32_t cornerWords = VertexColorMask;
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
             const MeshVertex &a = vertices[polygon->vertexIndex[0]];
