@@ -7,6 +7,7 @@
 #include "kiro/viewport.h"
 #include "raster/render_target.h"
 #include "render/scene_pass/clipper.h"
+#include "render/scene_pass/texel_lanes.h"
 
 ClipperState Clipper;
 
@@ -406,8 +407,20 @@ inline void ConvertCopy(MeshPolygon *copy, const MeshPolygon &source, const Tria
     const MeshVertex *corners[3] = {&vertices[polygon->vertexIndex[0]], &vertices[polygon->vertexIndex[1]],
                                     &vertices[polygon->vertexIndex[2]]};
     MeshPolygon copy = *polygon;
-    const TriangleSetup setup = ChooseSetup(flags, polygon);
-    ConvertCopy(&copy, *polygon, setup, corners);
+    const uint32_t textureBits = flags & MeshTextureMask;
+    if (textureBits == MeshTextureSlot0 || textureBits == MeshTextureSlot1) {
+        // Nearly every textured triangle: its slot's conversion in lanes, without the whole choice.
+        const Material *material =
+            (polygon->flags & PolygonFlagBackSide) ? polygon->backMaterial : polygon->frontMaterial;
+        // Slot 0's bit is half slot 1's: the quotient is the slot.
+        static_assert(MeshTextureSlot1 == 2 * MeshTextureSlot0, "slot 1's bit follows slot 0's");
+        const TextureSlot &slot = material->slots[textureBits / MeshTextureSlot1];
+        ScaleCornerUVsToTexels(copy.corners, polygon->corners, slot, corners[0]->inverseZ, corners[1]->inverseZ,
+                               corners[2]->inverseZ);
+    } else {
+        const TriangleSetup setup = ChooseSetup(flags, polygon);
+        ConvertCopy(&copy, *polygon, setup, corners);
+    }
     draw(&copy, vertices);
 }
 

@@ -91,10 +91,12 @@ inline float ProjectVertexLanes(MeshVertex *vertex) {
     return z;
 }
 
-// What ProjectTriangleLazy does. The plain projector, the one of nearly every mesh, is inlined; any
-// other installed projector is called. The key is summed corner by corner from 0, as stored.
-inline int32_t ProjectTriangleCorners(Mesh *mesh, const uint32_t *indices, float *key) {
+// What ProjectTriangleLazy does, and the OR of the three corners' words once projected in
+// *cornerWords. The plain projector, the one of nearly every mesh, is inlined; any other installed
+// projector is called. The key is summed corner by corner from 0, as stored.
+inline int32_t ProjectTriangleCorners(Mesh *mesh, const uint32_t *indices, float *key, uint32_t *cornerWords) {
     uint32_t common = VertexOutcodeMask;
+    uint32_t any = 0;
     MeshVertex *vertices = mesh->vertices;
     uint32_t *bits = mesh->projectedBits;
     const VertexProjector projector = MeshProjection.projector;
@@ -113,7 +115,15 @@ inline int32_t ProjectTriangleCorners(Mesh *mesh, const uint32_t *indices, float
         }
         sum += depth;
         common &= vertex->word;
+        any |= vertex->word;
     }
     if (key != nullptr) *key = sum;
+    *cornerWords = any;
     return common != 0 ? 1 : 0;
+}
+
+// The same, without the corners' words.
+inline int32_t ProjectTriangleCorners(Mesh *mesh, const uint32_t *indices, float *key) {
+    uint32_t cornerWords;
+    return ProjectTriangleCorners(mesh, indices, key, &cornerWords);
 }

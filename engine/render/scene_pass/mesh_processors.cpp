@@ -3,6 +3,8 @@
 // For every polygon, in array order: choose the side the camera sees and its material (billboards
 // always show their front), drop it when that side is culled, fully transparent (depth-buffered rigid
 // meshes) or wholly beyond one clip plane, give it its colours, and queue it with its render flags.
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "core/vector_maths.h"
@@ -63,12 +65,17 @@ int32_t QueueMesh(Mesh *mesh) {
     // Skinned positions are already in world space, so their lighting space is world space.
     const Vector3 eye = Skinned ? camera->eyeWorking : EyeInModelSpace(mesh, camera->eyeWorking);
     camera->eyeLighting = eye;
+    const __m128 eyeLanes = _mm_setr_ps(eye.x, eye.y, eye.z, 0.0f);
     float inverseEyeDistance = 0.0f;
     bool hasLights = false;
+    KeptCorners keptCorners{nullptr, 0u, 0u};
     if constexpr (Lit) {
         inverseEyeDistance = 1.0f / std::sqrt(Dot(eye, eye));
         SetupMeshLights(mesh);
-        if constexpr (!Skinned) BeginCornerShadePass(mesh);
+        if constexpr (!Skinned) {
+            BeginCornerShadePass(mesh);
+            keptCorners = KeptCornersOf(mesh);
+        }
         hasLights = mesh->lights != nullptr && mesh->lights[0] != nullptr;
     }
     // Nothing the loop calls writes the mesh's flags or the queue cursors: both are kept in locals.
@@ -78,28 +85,31 @@ int32_t QueueMesh(Mesh *mesh) {
     const uint32_t drawnSides = DrawnSides(cull);
     Material *MeshPolygon::*const cullSide = CullMaterialSide(cull);
     const Vector3 pivot = mesh->pivot;
-    const bool pivotAtOrigin = PivotAtOrigin(pivot);
+    const float shortSideLimit = ShortSideLimit(pivot);
+    // The sorted entries grow from the queue's start, the opaque ones down from its end: each end a
+    // cursor, the opaque one just past its next entry, so that an empty queue (null, capacity 0)
+    // forms no pointer before it.
     RenderQueueEntry *const queue = QueueCursors.queue;
-    const int32_t lastEntry = QueueCursors.capacity - 1;
-    int32_t sortedCount = QueueCursors.sortedCount;
-    int32_t opaqueCount = QueueCursors.opaqueCount;
-    const int32_t sortedStart = sortedCount;
-    const int32_t opaqueStart = opaqueCount;
+    RenderQueueEntry *const queueEnd = queue + QueueCursors.capacity;
+    RenderQueueEntry *const sortedStart = queue + QueueCursors.sortedCount;
+    RenderQueueEntry *const opaqueStart = queueEnd - QueueCursors.opaqueCount;
+    RenderQueueEntry *sortedNext = sortedStart;
+    RenderQueueEntry *opaqueEnd = opaqueStart;
     if constexpr (!Skinned) LoadProjectionLanes();
     MeshPolygon *polygons = mesh->polygons;
     const int32_t polygonCount = mesh->polygonCount;
     for (int32_t i = 0; i < polygonCount; ++i) {
         MeshPolygon *polygon = &polygons[i];
         const Vector3 &n = polygon->plane.normal;
-        const float normalDotEye = Dot(n, eye);
+        const PlaneSide planeSide = EyeSideOfPlane(polygon->plane, eyeLanes);
         Material *material;
         bool backSide = false;
         if constexpr (Billboard) {
             material = polygon->frontMaterial;
-            if constexpr (Lit) backSide = EyeOnBackSide(normalDotEye + polygon->plane.d, n, pivot, pivotAtOrigin);
+            if constexpr (Lit) backSide = EyeOnBackSideBelow(planeSide.side, n, pivot, shortSideLimit);
         } else {
-            const float side = normalDotEye + polygon->plane.d;
-            backSide = Skinned ? side >= 0.0f : EyeOnBackSide(side, n, pivot, pivotAtOrigin);
+            const float side = planeSide.side;
+            backSide = Skinned ? side >= 0.0f : EyeOnBackSideBelow(side, n, pivot, shortSideLimit);
             if (!FaceDrawn(*polygon, backSide, drawnSides, cullSide)) continue;
             material = backSide ? polygon->backMaterial : polygon->frontMaterial;
         }
@@ -117,8 +127,10 @@ int32_t QueueMesh(Mesh *mesh) {
                 sorted = NeedsSorting(polygonFlags, material);
             }
         }
-        RenderQueueEntry *entry = sorted ? &queue[sortedCount] : &queue[lastEntry - opaqueCount];
+        RenderQueueEntry *entry = sorted ? sortedNext : opaqueEnd - 1;
 
+        // The OR of the corners' words, as the projection finds them; every colour bit until then.
+        uint32_t cornerWords = VertexColorMask;
         if constexpr (Skinned) {
             const MeshVertex *vertices = mesh->vertices;
             const MeshVertex &a = vertices[polygon->vertexIndex[0]];
@@ -127,13 +139,18 @@ int32_t QueueMesh(Mesh *mesh) {
             if ((a.word & b.word & c.word & VertexOutcodeMask) != 0) continue;
             if (sorted) entry->depthKey = a.viewPosition.z + b.viewPosition.z + c.viewPosition.z;
         } else {
-            if (ProjectTriangleCorners(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr)) continue;
+            if (ProjectTriangleCorners(mesh, polygon->vertexIndex, sorted ? &entry->depthKey : nullptr, &cornerWords)) {
+                continue;
+            }
         }
 
         uint32_t flags;
         if constexpr (Lit) {
             flags = meshFlags & material->flags & polygonFlags & LitFlagMask;
             if (!hasLights) {
+                // Formed again rather than kept from the side test: kept, it would live across the
+                // loop's calls for the few faces that read it.
+                const float normalDotEye = EyeSideOfPlane(polygon->plane, eyeLanes).normalDotEye;
                 const float intensity =
                     backSide ? normalDotEye * inverseEyeDistance : -(normalDotEye * inverseEyeDistance);
                 ShadeFaceHeadLight(polygon, intensity, flags, material);
@@ -146,7 +163,7 @@ int32_t QueueMesh(Mesh *mesh) {
                     if constexpr (Skinned) {
                         ShadeSkinnedFaceGouraud(mesh, polygon, &flags, material);
                     } else {
-                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material);
+                        ShadeRigidFaceGouraud(mesh, polygon, &flags, material, keptCorners, cornerWords);
                     }
                     break;
                 default: break;
@@ -168,14 +185,14 @@ int32_t QueueMesh(Mesh *mesh) {
         entry->polygon = polygon;
         entry->flags = flags;
         if (sorted) {
-            ++sortedCount;
+            ++sortedNext;
         } else {
-            ++opaqueCount;
+            --opaqueEnd;
         }
     }
-    QueueCursors.sortedCount = sortedCount;
-    QueueCursors.opaqueCount = opaqueCount;
-    const int32_t queued = (sortedCount - sortedStart) + (opaqueCount - opaqueStart);
+    QueueCursors.sortedCount = static_cast<int32_t>(sortedNext - queue);
+    QueueCursors.opaqueCount = static_cast<int32_t>(queueEnd - opaqueEnd);
+    const int32_t queued = static_cast<int32_t>((sortedNext - sortedStart) + (opaqueStart - opaqueEnd));
     if constexpr (Lit && !Skinned) EndCornerShadePass();
     return queued;
 }

@@ -1,30 +1,27 @@
 // Drawing a filled and sorted render queue: in painter's order (farthest first) for depth-sorted
 // frames, or opaque triangles first and then the sorted ones against the depth buffer.
 #include "kiro/renderer.h"
-#include "raster/draw_mode_table.h"
 #include "render/scene_pass/clipper.h"
+#include "render/scene_pass/entry_drawer.h"
 #include "render/scene_pass/queue_order.h"
 
 namespace {
-
-void DrawEntry(const RenderQueueEntry *entry, bool depthBuffered) {
-    DrawQueuedPolygon(entry, LookupDrawMode(entry->flags, depthBuffered).draw);
-}
 
 // A client may call the render routines itself: counts beyond the queue are limited to it.
 inline int32_t LimitToQueue(int32_t count, const Scene *scene) {
     return count > scene->totalPolygonCount ? scene->totalPolygonCount : count;
 }
 
-}  // namespace
-
-void VisitDepthSortedQueue(const Scene *scene, QueueEntryVisitor visit) {
+// The two drawing orders, over any visitor taking (entry, depthBuffered).
+template <typename Visitor>
+inline void WalkDepthSortedQueue(const Scene *scene, Visitor &visit) {
     const uint32_t *order = scene->polygonBuffer;
     const RenderQueueEntry *queue = scene->queueStart;
     for (int32_t k = LimitToQueue(scene->queuedPolygonCount, scene) - 1; k >= 0; --k) visit(&queue[order[k]], false);
 }
 
-void VisitDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t sortedCount, QueueEntryVisitor visit) {
+template <typename Visitor>
+inline void WalkDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t sortedCount, Visitor &visit) {
     const uint32_t *order = scene->polygonBuffer;
     const RenderQueueEntry *queue = scene->queueStart;
     const int32_t capacity = scene->totalPolygonCount;
@@ -36,12 +33,38 @@ void VisitDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t so
     for (int32_t k = sortedCount - 1; k >= 0; --k) visit(&queue[order[k]], true);
 }
 
+struct DrawQueued {
+    void operator()(const RenderQueueEntry *entry, TriangleEntry draw) const { DrawQueuedPolygon(entry, draw); }
+};
+
+// Calls a visitor function per entry.
+struct CallVisitor {
+    QueueEntryVisitor visit;
+    void operator()(const RenderQueueEntry *entry, bool depthBuffered) const { visit(entry, depthBuffered); }
+};
+
+}  // namespace
+
+void VisitDepthSortedQueue(const Scene *scene, QueueEntryVisitor visit) {
+    CallVisitor call{visit};
+    WalkDepthSortedQueue(scene, call);
+}
+
+void VisitDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t sortedCount, QueueEntryVisitor visit) {
+    CallVisitor call{visit};
+    WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, call);
+}
+
 extern "C" {
 
-KIRO_API void RenderSceneDepthSorted(Scene *scene) { VisitDepthSortedQueue(scene, DrawEntry); }
+KIRO_API void RenderSceneDepthSorted(Scene *scene) {
+    EntryDrawer<DrawQueued> draw(DrawQueued{}, false);
+    WalkDepthSortedQueue(scene, draw);
+}
 
 KIRO_API void RenderSceneDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount) {
-    VisitDepthBufferedQueue(scene, opaqueCount, sortedCount, DrawEntry);
+    EntryDrawer<DrawQueued> draw(DrawQueued{}, true);
+    WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, draw);
 }
 
 }  // extern "C"
