@@ -19,6 +19,7 @@
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "random_edges.h"
+#include "common_walk_reference.h"
 #include "random_floats.h"
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
@@ -235,22 +236,14 @@ TEST(FastPathIdentity, GouraudDepthWalkInRegistersEqualsTheEdgeWalk) {
 
         rs.colorRow = color.data();
         rs.depthRow = depth.data();
-        if (order.middleOnRight()) {
-            WalkGouraudDepthTriangle<true>(edges, order, corners, gradients, constants);
-        } else {
-            WalkGouraudDepthTriangle<false>(edges, order, corners, gradients, constants);
-        }
+        WalkCommonGouraudTriangle(edges, order, corners, gradients, constants);
         const uint32_t *colorEnd = rs.colorRow;
         const uint32_t *depthEnd = rs.depthRow;
 
         rs.colorRow = expectedColor.data();
         rs.depthRow = expectedDepth.data();
         SetupTriangleEdgeValues<0>(edges, order, corners, gradients);
-        WalkTriangle<true, 0>(edges, order.middleOnRight(),
-                              [&constants, &rs](const TriangleEdge<4> &left, const TriangleEdge<4> &, int32_t width) {
-                                  FillGouraudSpan<BlendMode::None, true>(constants, &left, width, rs.colorRow,
-                                                                         rs.depthRow);
-                              });
+        WalkThroughEdgeWalk(edges, order.middleOnRight(), constants);
         ASSERT_EQ(color, expectedColor) << "trial " << trial;
         ASSERT_EQ(depth, expectedDepth) << "trial " << trial;
         ASSERT_EQ(colorEnd - color.data(), rs.colorRow - expectedColor.data()) << "trial " << trial;

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include "common_walk_reference.h"
 #include "random_floats.h"
 #include "raster/gouraud_depth_walk.h"
 #include "raster/gouraud_edge_columns.h"
@@ -189,11 +190,7 @@ TEST(WalkerStepIdentity, CommonGouraudTriangleEqualsTheEdgeWalk) {
         withoutRows += (edges.topToMiddle.height <= 0 ? 1 : 0) + (edges.middleToBottom.height <= 0 ? 1 : 0);
         rs.colorRow = color.data();
         rs.depthRow = depth.data();
-        if (order.middleOnRight()) {
-            WalkGouraudDepthTriangle<true>(edges, order, corners, gradients, constants);
-        } else {
-            WalkGouraudDepthTriangle<false>(edges, order, corners, gradients, constants);
-        }
+        WalkCommonGouraudTriangle(edges, order, corners, gradients, constants);
         const uint32_t *colorEnd = rs.colorRow;
         const uint32_t *depthEnd = rs.depthRow;
 
@@ -202,11 +199,7 @@ TEST(WalkerStepIdentity, CommonGouraudTriangleEqualsTheEdgeWalk) {
         SetupTriangleEdgeValues<0>(reference, order, corners, gradients);
         rs.colorRow = expectedColor.data();
         rs.depthRow = expectedDepth.data();
-        WalkTriangle<true, 0>(reference, order.middleOnRight(),
-                              [&constants, &rs](const TriangleEdge<4> &left, const TriangleEdge<4> &, int32_t width) {
-                                  FillGouraudSpan<BlendMode::None, true>(constants, &left, width, rs.colorRow,
-                                                                         rs.depthRow);
-                              });
+        WalkThroughEdgeWalk(reference, order.middleOnRight(), constants);
         ASSERT_EQ(color, expectedColor) << "trial " << trial;
         ASSERT_EQ(depth, expectedDepth) << "trial " << trial;
         ASSERT_EQ(colorEnd - color.data(), rs.colorRow - expectedColor.data()) << "trial " << trial;
