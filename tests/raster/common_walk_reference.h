@@ -25,7 +25,6 @@ inline void WalkThroughEdgeWalk(TriangleEdges<4> &edges, bool middleOnRight, con
     RasterState &rs = theRasterState;
     WalkTriangle<true, 0>(edges, middleOnRight,
                           [&constants, &rs](const TriangleEdge<4> &left, const TriangleEdge<4> &, int32_t width) {
-                              FillGouraudSpan<BlendMode::None, true>(constants, &left, width, rs.colorRow,
-                                                                     rs.depthRow);
+                              FillGouraudSpan<BlendMode::None, true>(constants, &left, width, rs.colorRow, rs.depthRow);
                           });
 }
