@@ -47,14 +47,9 @@ bool TriangleHasPixels(const TriangleEdges<N> &edges, bool middleOnRight) {
         int32_t x, xStep, numerator, denominator, errorTerm;
         explicit Columns(const TriangleEdge<N> &e)
             : x(e.x), xStep(e.xStep), numerator(e.numerator), denominator(e.denominator), errorTerm(e.errorTerm) {}
-        void Step() {  // the integer part of StepTriangleEdgeCarrying
-            x += xStep;
-            errorTerm += numerator;
-            if (errorTerm >= denominator) {
-                x += 1;
-                errorTerm -= denominator;
-            }
-        }
+        // The integer part of StepTriangleEdgeCarrying, its carry decided on the flags of one subtraction
+        // as the walks decide it: a branch on the error term would follow no pattern a predictor learns.
+        void Step() { StepEdgeColumnsKept(x, errorTerm, xStep, numerator, denominator); }
     };
     Columns longEdge(edges.topToBottom);
     Columns shortEdge(edges.topToMiddle);
