@@ -43,14 +43,14 @@ inline void ResetSums(const Vector3 *point) {
     Lighting.specular = 0.0f;
 }
 
-// Calls every light of the table up to its first empty slot that is on and has a switch set.
+// Calls every light of the table up to its first empty slot that is on and has a switch set. The
+// table's slot after the last is always null (the light binding never fills it), so the walk stops at
+// the first null without counting slots.
 void AccumulateLights(const Mesh *mesh, uint32_t part, const PolygonPlane *surface) {
     Light *const *lights = mesh->lights;
     if (lights == nullptr) return;
     const std::array<LightFunction, LightTypeCount> &functions = LightFunctionTable[part];
-    for (int32_t slot = 0; slot < KIRO_MESH_MAX_LIGHTS; ++slot) {
-        const Light *light = lights[slot];
-        if (light == nullptr) break;
+    for (const Light *light; (light = *lights) != nullptr; ++lights) {
         const uint32_t flags = light->flags;
         if ((flags & LightFlagOn) == 0 || (flags & (LightFlagDiffuse | LightFlagSpecular)) == 0) continue;
         functions[flags & LightTypeMask](light, surface);
