@@ -14,6 +14,7 @@
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"
+#include "lit_triangle_scene.h"
 #include "raster/render_target.h"
 #include "render/lighting/shading.h"
 
@@ -116,40 +117,14 @@ TEST(LightTableTerminator, StaysNullThroughEveryChangeOfTheTable) {
     }
 }
 
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
-
 // A triangle in z = 0 facing a light and the eye at (0, 0, -10), its table filled by each case.
-class LightWalk : public ::testing::Test {
+class LightWalk : public ::testing::Test, protected LitTriangleScene {
 protected:
     void SetUp() override {
-        InitFastRSqrtTable();
-        InitFastSqrtTable();
-        camera.eyeLighting = {0.0f, 0.0f, -10.0f};
-        camera.viewMatrix = Identity();
-        CurrentCamera = &camera;
-        vertices[0].modelPosition = {0.0f, 0.0f, 0.0f};
-        vertices[1].modelPosition = {10.0f, 0.0f, 0.0f};
-        vertices[2].modelPosition = {0.0f, 10.0f, 0.0f};
+        Place();
         normals[0] = {0.0f, 0.0f, 1.0f};
         normals[1] = {0.3f, 0.0f, 0.95393920f};
         normals[2] = {0.0f, -0.4f, 0.91651514f};
-        polygon.plane = {{0.0f, 0.0f, 1.0f}, 0.0f};
-        for (uint32_t k = 0; k < 3; ++k) {
-            polygon.vertexIndex[k] = k;
-            polygon.normalIndex[k] = k;
-        }
-        mesh.kind = MeshKindRigid;
-        mesh.vertexCount = 3;
-        mesh.polygonCount = 1;
-        mesh.vertices = vertices;
-        mesh.cornerNormals = normals;
-        mesh.polygons = &polygon;
-        mesh.worldMatrix = Identity();
-        mesh.lights = table.data();
 
         shining.flags = LightFlagOn | LightFlagDiffuse | LightFlagSpecular | LightTypeOmni;
         shining.positionWorking = {1.0f, 2.0f, -10.0f};
@@ -174,7 +149,7 @@ protected:
         material.specularLevel = 1.0f;
         material.shininess = 10.0f;
     }
-    void TearDown() override { CurrentCamera = nullptr; }
+    void TearDown() override { Release(); }
 
 public:
     struct Shaded {
@@ -201,12 +176,6 @@ protected:
         return out;
     }
 
-    Camera camera{};
-    MeshVertex vertices[3]{};
-    Vector3 normals[3]{};
-    MeshPolygon polygon{};
-    Mesh mesh{};
-    std::array<Light *, KIRO_MESH_MAX_LIGHTS + 1> table{};
     Light shining{}, darkOff{}, darkUnswitched{};
     Material material{};
 };
@@ -222,8 +191,8 @@ void ExpectSame(const char *name, uint32_t textureBits, const LightWalk::Shaded 
 
 TEST_F(LightWalk, AFullTableShadesAsItsOnlyShiningLightAlone) {
     for (const uint32_t textureBits : {0u, static_cast<uint32_t>(MeshTextureSlot0)}) {
-        table.fill(nullptr);
-        table[0] = &shining;
+        lights.fill(nullptr);
+        lights[0] = &shining;
         const Shaded alone = Shade(textureBits);
         ASSERT_NE(alone.colors[0], 0u) << "the light must reach the triangle for the comparison to mean anything";
 
@@ -238,20 +207,20 @@ TEST_F(LightWalk, AFullTableShadesAsItsOnlyShiningLightAlone) {
             {"shining light in the middle", KIRO_MESH_MAX_LIGHTS / 2, KIRO_MESH_MAX_LIGHTS / 2},
         };
         for (const Layout &layout : layouts) {
-            table.fill(nullptr);
+            lights.fill(nullptr);
             for (int32_t slot = 0; slot < KIRO_MESH_MAX_LIGHTS; ++slot) {
-                table[slot] = (slot % 2 == 0) ? &darkOff : &darkUnswitched;
+                lights[slot] = (slot % 2 == 0) ? &darkOff : &darkUnswitched;
             }
-            table[layout.shining] = &shining;
+            lights[layout.shining] = &shining;
             ExpectSame(layout.name, textureBits, Shade(textureBits), alone);
         }
 
         // The shining light in both last slots: the walk reads each of them, so the corners are lit
         // twice and differ from the lone light's.
-        table.fill(nullptr);
-        for (int32_t slot = 0; slot < KIRO_MESH_MAX_LIGHTS; ++slot) table[slot] = &darkOff;
-        table[kLast] = &shining;
-        table[kLast - 1] = &shining;
+        lights.fill(nullptr);
+        for (int32_t slot = 0; slot < KIRO_MESH_MAX_LIGHTS; ++slot) lights[slot] = &darkOff;
+        lights[kLast] = &shining;
+        lights[kLast - 1] = &shining;
         const Shaded twice = Shade(textureBits);
         EXPECT_NE(twice.colors[0], alone.colors[0]) << "both shining slots at the table's end are lit";
     }

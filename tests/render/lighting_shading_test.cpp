@@ -16,6 +16,7 @@
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 #include "kiro/skeleton.h"
+#include "lit_triangle_scene.h"
 #include "raster/render_target.h"
 #include "render/lighting/lighting_context.h"
 #include "render/lighting/shading.h"
@@ -27,41 +28,16 @@ constexpr uint32_t kUntouched = 0xDEADBEEF;
 
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
 
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
-
-class Shading : public ::testing::Test {
+class Shading : public ::testing::Test, protected LitTriangleScene {
 protected:
     void SetUp() override {
-        InitFastRSqrtTable();
-        InitFastSqrtTable();
-        camera.eyeLighting = {0.0f, 0.0f, -10.0f};
-        camera.viewMatrix = Identity();
-        CurrentCamera = &camera;
-
-        vertices[0].modelPosition = {0.0f, 0.0f, 0.0f};
-        vertices[1].modelPosition = {10.0f, 0.0f, 0.0f};
-        vertices[2].modelPosition = {0.0f, 10.0f, 0.0f};
+        Place();
         for (MeshVertex &v : vertices) v.worldPosition = v.modelPosition;
         for (Vector3 &n : normals) n = {0.0f, 0.0f, 1.0f};
-        polygon.plane = {{0.0f, 0.0f, 1.0f}, 0.0f};
         for (uint32_t k = 0; k < 3; ++k) {
-            polygon.vertexIndex[k] = k;
-            polygon.normalIndex[k] = k;
             polygon.colors[k] = kUntouched;
             polygon.speculars[k] = kUntouched;
         }
-        mesh.kind = MeshKindRigid;
-        mesh.vertexCount = 3;
-        mesh.polygonCount = 1;
-        mesh.vertices = vertices;
-        mesh.cornerNormals = normals;
-        mesh.polygons = &polygon;
-        mesh.worldMatrix = Identity();
-        mesh.lights = lights.data();
 
         light.flags = LightFlagOn | LightFlagDiffuse | LightFlagSpecular | LightTypeOmni;
         light.positionWorking = {0.0f, 0.0f, -10.0f};
@@ -80,14 +56,8 @@ protected:
         material.specularLevel = 1.0f;
         material.shininess = 10.0f;
     }
-    void TearDown() override { CurrentCamera = nullptr; }
+    void TearDown() override { Release(); }
 
-    Camera camera{};
-    MeshVertex vertices[3]{};
-    Vector3 normals[3]{};
-    MeshPolygon polygon{};
-    Mesh mesh{};
-    std::array<Light *, KIRO_MESH_MAX_LIGHTS + 1> lights{};
     Light light{};
     Material material{};
 };
@@ -271,7 +241,7 @@ TEST_F(Shading, SkinnedGouraudBlendsNormalsAndSetsEnvironmentCoordinates) {
     mesh.skinWeights = weights;
     vertices[0].word = 1;
     vertices[1].word = 1;
-    vertices[2].word = 0;  // no influence: a zero normal
+    vertices[2].word = 0;              // no influence: a zero normal
     camera.viewMatrix.m[0][0] = 0.0f;  // view row 0 = z, row 1 = y: u picks the normal's z
     camera.viewMatrix.m[0][2] = 1.0f;
     SetupMeshLights(&mesh);
@@ -283,7 +253,7 @@ TEST_F(Shading, SkinnedGouraudBlendsNormalsAndSetsEnvironmentCoordinates) {
     EXPECT_FLOAT_EQ(polygon.corners[0].v1, 0.0f);
     EXPECT_FLOAT_EQ(polygon.corners[2].u1, 0.0f);
 
-    bone.skinningMatrix = Identity();
+    bone.skinningMatrix = IdentityMatrix();
     ShadeSkinnedFaceGouraud(&mesh, &polygon, &flags, &material);
     EXPECT_EQ(polygon.colors[0], Pack(115, 70, 50));
     EXPECT_NEAR(polygon.corners[0].u1, 1.0f, 1e-3f);
