@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/fast_sqrt.h"
+#include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
@@ -15,12 +16,6 @@
 #include "render/lighting/shading.h"
 
 namespace {
-
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
 
 struct Lit {
     std::array<uint32_t, 3> colors;
@@ -38,10 +33,11 @@ protected:
         InitFastRSqrtTable();
         InitFastSqrtTable();
         camera.eyeLighting = {0.0f, 0.0f, -10.0f};
-        camera.viewMatrix = Identity();
+        camera.viewMatrix = IdentityMatrix();
         CurrentCamera = &camera;
 
-        const Vector3 positions[4] = {{1.0f, 2.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {-5.0f, 3.0f, 1.0f}};
+        const Vector3 positions[4] = {
+            {1.0f, 2.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {-5.0f, 3.0f, 1.0f}};
         for (int v = 0; v < 4; ++v) vertices[v].modelPosition = vertices[v].worldPosition = positions[v];
         normals[0] = {0.0f, 0.0f, 1.0f};
         normals[1] = {0.6f, 0.0f, 0.8f};
@@ -64,7 +60,7 @@ protected:
         mesh.vertices = vertices;
         mesh.cornerNormals = normals;
         mesh.polygons = polygons;
-        mesh.worldMatrix = Identity();
+        mesh.worldMatrix = IdentityMatrix();
         mesh.lights = lights.data();
         for (int l = 0; l < 2; ++l) {
             light[l].flags = LightFlagOn | LightFlagDiffuse | LightFlagSpecular | LightTypeOmni;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fast_sqrt.h"
+#include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
@@ -23,12 +24,6 @@
 
 namespace {
 
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
-
 struct Shaded {
     uint32_t colors[3];
     uint32_t speculars[3];
@@ -43,7 +38,7 @@ TEST(CornerWordsIdentity, AFaceWithoutVertexColoursIsShadedAsTheWordReadingDrive
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), colour(0.0f, 200.0f), unit(-1.0f, 1.0f);
     Camera camera{};
     camera.eyeLighting = {0.0f, 0.0f, -40.0f};
-    camera.viewMatrix = Identity();
+    camera.viewMatrix = IdentityMatrix();
     CurrentCamera = &camera;
     for (int trial = 0; trial < 40; ++trial) {
         // Few vertex colours, so that many faces have none and some have one to three.
@@ -97,7 +92,7 @@ TEST(CornerWordsIdentity, AFaceWithoutVertexColoursIsShadedAsTheWordReadingDrive
         mesh.cornerNormals = normals;
         mesh.cornerNormalCount = 6;
         mesh.polygons = polygons.data();
-        mesh.worldMatrix = Identity();
+        mesh.worldMatrix = IdentityMatrix();
         mesh.lights = lights.data();
         SetupMeshLights(&mesh);
 
@@ -166,7 +161,7 @@ TEST(CornerWordsIdentity, TheProjectionGivesTheOrOfTheProjectedCornersWords) {
         mesh.vertexCount = 6;
         mesh.vertices = vertices;
         mesh.projectedBits = bits;
-        mesh.modelViewMatrix = Identity();
+        mesh.modelViewMatrix = IdentityMatrix();
         SetupMeshProjection(&mesh, &viewport, &camera);
         LoadProjectionLanes();
         const uint32_t indices[3] = {index(random), index(random), index(random)};

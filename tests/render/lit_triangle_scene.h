@@ -5,16 +5,11 @@
 #include <array>
 
 #include "core/fast_sqrt.h"
+#include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/mesh.h"
 #include "raster/render_target.h"
-
-inline Matrix3x4 IdentityMatrix() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
 
 // The triangle (0, 0, 0), (10, 0, 0), (0, 10, 0) with plane normal (0, 0, 1), vertex and normal indices 0,
 // 1, 2, in a rigid mesh with an identity world matrix whose light table is `lights`; the camera is made

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fast_sqrt.h"
+#include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
@@ -17,12 +18,6 @@
 #include "render/scene_pass/mesh_projection.h"
 
 namespace {
-
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
 
 // The camera sits at the world origin looking along +z (identity view); meshes stand 100 units in
 // front of it. A polygon whose normal is +z has the eye on its front side (n . e + d < 0).
@@ -40,7 +35,7 @@ struct ProcessorFixture : ::testing::Test {
         camera.focal = 100.0f;
         camera.nearPlane = 10.0f;
         camera.farPlane = 1000.0f;
-        camera.viewMatrix = Identity();
+        camera.viewMatrix = IdentityMatrix();
         CurrentViewport = &viewport;
         CurrentCamera = &camera;
         CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f, 199.0f, 99.0f};
@@ -61,7 +56,7 @@ struct ProcessorFixture : ::testing::Test {
             mesh->polygons[i].plane = {{0.0f, 0.0f, 1.0f}, 0.0f};
         }
         mesh->kind = MeshKindRigid;
-        mesh->worldMatrix = Identity();
+        mesh->worldMatrix = IdentityMatrix();
         mesh->worldMatrix.m[2][3] = z;
         mesh->modelViewMatrix = mesh->worldMatrix;
         meshes.push_back(mesh);
@@ -158,7 +153,7 @@ TEST_F(ProcessorFixture, DepthBufferedFrameSortsOnlyBlendedAndAntialiasedTriangl
     EXPECT_FLOAT_EQ(queue[0].depthKey, 300.0f);
     EXPECT_EQ(queue[9].polygon, &mesh->polygons[1]);  // opaque from the end, in queuing order
     EXPECT_EQ(queue[8].polygon, &mesh->polygons[2]);
-    EXPECT_EQ(queue[9].depthKey, -1.0f);             // no key for opaque entries
+    EXPECT_EQ(queue[9].depthKey, -1.0f);  // no key for opaque entries
 
     for (uint16_t mode : {AlphaModeAdd, AlphaModeSub}) {
         blend.alphaMode = mode;
@@ -225,7 +220,7 @@ TEST_F(ProcessorFixture, SharedCornersAreProjectedOnceAndEachKeyIsItsOwnSum) {
     mesh->polygons[0].plane = {{0, 0, 1}, -100.0f};  // the eye (0, 0, -100) in front
     mesh->polygons[1].plane = {{0, 0, 1}, -100.0f};
     mesh->kind = MeshKindRigid;
-    mesh->worldMatrix = Identity();
+    mesh->worldMatrix = IdentityMatrix();
     mesh->worldMatrix.m[2][3] = 100.0f;
     mesh->modelViewMatrix = mesh->worldMatrix;
     Start(false);
@@ -268,7 +263,7 @@ TEST_F(ProcessorFixture, LitMeshWithoutLightsIsShadedFlatByTheHeadLight) {
     EXPECT_EQ(mesh->flags & 7, 7u);  // Gouraud
     Start(false);
     ASSERT_EQ(QueueRigid(mesh), 2);
-    EXPECT_EQ(queue[0].flags & 7, 3u);  // drawn flat
+    EXPECT_EQ(queue[0].flags & 7, 3u);                  // drawn flat
     EXPECT_EQ(mesh->polygons[0].colors[0], 0xAA5A32u);  // 0.8 x (200, 100, 50) + 10
     EXPECT_EQ(mesh->polygons[0].speculars[0], 0u);
     EXPECT_EQ(camera.eyeLighting.z, -100.0f);  // the eye in model space
@@ -335,7 +330,7 @@ TEST_F(ProcessorFixture, SkinnedTrianglesUseTheirProjectedCornersAndWorldSpaceSi
         v.word &= ~0xFCu;
     }
     for (int i = 3; i < 6; ++i) mesh->vertices[i].word |= 64;  // above ymin
-    mesh->polygons[0].plane = {{0, 0, 1}, 10.0f};  // eye (0, 0, 0) in world space: side 10, the back
+    mesh->polygons[0].plane = {{0, 0, 1}, 10.0f};              // eye (0, 0, 0) in world space: side 10, the back
     mesh->polygons[1].plane = {{0, 0, 1}, -10.0f};
     SetMeshCullMode(mesh, 0x08);  // rigid only: a skinned mesh keeps cull mode 0x20
     EXPECT_EQ(mesh->flags & 0x38, 0x20u);

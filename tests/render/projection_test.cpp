@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/camera_internal.h"
+#include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/projection.h"
 #include "kiro/skeleton.h"
@@ -13,12 +14,6 @@
 #include "render/scene_pass/mesh_projection.h"
 
 namespace {
-
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
-}
 
 // A mesh record with its own vertex array and projected bits, projected by an identity model-view
 // matrix shifted 100 units along z, through a 200 x 100 viewport with focal 100 and planes 10 to 1000.
@@ -37,7 +32,7 @@ struct ProjectionFixture : ::testing::Test {
         camera.nearPlane = 10.0f;
         camera.farPlane = 1000.0f;
         CurrentClipper = {0.0f, 200.0f, 0.0f, 100.0f, 199.0f, 99.0f};
-        mesh.modelViewMatrix = Identity();
+        mesh.modelViewMatrix = IdentityMatrix();
         mesh.modelViewMatrix.m[2][3] = 100.0f;
     }
 
@@ -86,8 +81,8 @@ TEST_F(ProjectionFixture, ScreenOutcodesAreStrict) {
         uint32_t code;
     };
     const Case cases[] = {
-        {200.0f, 50.0f, 0},     {200.01f, 50.0f, 32}, {0.0f, 50.0f, 0},    {-0.5f, 50.0f, 16},
-        {100.0f, 0.0f, 0},      {100.0f, -0.5f, 64},  {100.0f, 100.0f, 0}, {100.0f, 100.5f, 128},
+        {200.0f, 50.0f, 0},      {200.01f, 50.0f, 32},       {0.0f, 50.0f, 0},    {-0.5f, 50.0f, 16},
+        {100.0f, 0.0f, 0},       {100.0f, -0.5f, 64},        {100.0f, 100.0f, 0}, {100.0f, 100.5f, 128},
         {-1.0f, -1.0f, 16 | 64}, {201.0f, 101.0f, 32 | 128},
     };
     for (const Case &c : cases) {
@@ -160,10 +155,10 @@ struct SkinFixture : ProjectionFixture {
 
     void SetUp() override {
         ProjectionFixture::SetUp();
-        bones[0].skinningMatrix = Identity();
+        bones[0].skinningMatrix = IdentityMatrix();
         bones[1].restPosition = {10.0f, 0.0f, 0.0f};
         Matrix3x4 &c = bones[1].skinningMatrix;
-        c = Identity();
+        c = IdentityMatrix();
         c.m[0][0] = 0.0f;
         c.m[0][1] = -1.0f;
         c.m[1][0] = 1.0f;
@@ -171,7 +166,7 @@ struct SkinFixture : ProjectionFixture {
         c.m[2][3] = 5.0f;
         skeleton.boneCount = 2;
         skeleton.bones = bonePointers;
-        camera.viewMatrix = Identity();
+        camera.viewMatrix = IdentityMatrix();
         camera.viewMatrix.m[2][3] = -100.0f;  // eye at (0, 0, -100) looking along +z
         mesh.skeleton = &skeleton;
     }
@@ -255,7 +250,7 @@ TEST_F(SkinFixture, SkinnedEnvironmentCoordinatesUseTheBlendedNormalInViewSpace)
 
 TEST(EnvironmentCoordinates, AreTheViewSpaceXAndYOfTheCornerNormals) {
     Mesh mesh{};
-    mesh.modelViewMatrix = Identity();
+    mesh.modelViewMatrix = IdentityMatrix();
     mesh.modelViewMatrix.m[0][0] = 0.0f;  // a quarter turn about z
     mesh.modelViewMatrix.m[0][1] = -1.0f;
     mesh.modelViewMatrix.m[1][0] = 1.0f;

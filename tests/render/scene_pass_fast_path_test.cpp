@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/fast_sqrt.h"
+#include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/material.h"
@@ -50,12 +51,6 @@ float AnyFloat(std::mt19937 &random) {
     case 7: return unit(random);
     default: return small(random);
     }
-}
-
-Matrix3x4 Identity() {
-    Matrix3x4 m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
-    return m;
 }
 
 // --- Lazy projection ---------------------------------------------------------------------------------
@@ -138,7 +133,7 @@ TEST(LazyProjectionIdentity, TrianglesProjectAsThePerVertexProjectorDid) {
         const bool clamped = trial % 3 == 0;
         Mesh mesh{};
         mesh.flags = clamped ? static_cast<uint32_t>(MeshFlagCrossesNearFar) : 0u;
-        mesh.modelViewMatrix = Identity();
+        mesh.modelViewMatrix = IdentityMatrix();
         if (trial % 2 == 0) {
             for (auto &row : mesh.modelViewMatrix.m) {
                 for (float &m : row) m = AnyFloat(random) * 0.01f;
@@ -324,7 +319,7 @@ TEST(KeptCornerIdentity, APassShadesEveryRandomTriangleAsLightingItAloneDoes) {
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), colour(0.0f, 200.0f), unit(-1.0f, 1.0f);
     Camera camera{};
     camera.eyeLighting = {0.0f, 0.0f, -40.0f};
-    camera.viewMatrix = Identity();
+    camera.viewMatrix = IdentityMatrix();
     CurrentCamera = &camera;
     for (int trial = 0; trial < 40; ++trial) {
         MeshVertex vertices[8]{};
@@ -385,7 +380,7 @@ TEST(KeptCornerIdentity, APassShadesEveryRandomTriangleAsLightingItAloneDoes) {
         mesh.cornerNormals = normals;
         mesh.cornerNormalCount = 6;
         mesh.polygons = polygons.data();
-        mesh.worldMatrix = Identity();
+        mesh.worldMatrix = IdentityMatrix();
         mesh.lights = lights.data();
         SetupMeshLights(&mesh);
 
@@ -451,7 +446,7 @@ TEST(KeptCornerIdentity, SeparateSpecularNeedsACornerTheLightsShade) {
     mesh.cornerNormalCount = 1;
     mesh.polygons = &polygon;
     mesh.polygonCount = 1;
-    mesh.worldMatrix = Identity();
+    mesh.worldMatrix = IdentityMatrix();
     mesh.lights = lights.data();
     SetupMeshLights(&mesh);
     const uint32_t textured = MeshShadeGouraud | MeshRenderSolid | MeshTextureSlot0;
