@@ -13,11 +13,13 @@
 //   osmesa_compare --hash   prints the hash of this engine's frame of every scene and size instead,
 //                           so that an optimisation can show it left every pixel as it was.
 //   osmesa_compare --draw <lit|textured|blended|opaque> <width> <frames>
-//                           only draws frames of this engine, for a profiler or instruction counter.
+//                           only draws frames of this engine, for a profiler or instruction counter
+//                           (width 4 to 4096, frames 0 to 1000000; anything else prints the usage).
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -305,7 +307,24 @@ int PrintFrameHashes() {
 
 // Draws one scene's frame a given number of times, for a profiler or an instruction counter: the
 // difference between two counts of frames is the cost of the frames alone, without the scene's making.
-int DrawFrames(const char *name, int32_t width, int32_t frames) {
+// A whole decimal number from low to high in out, or false: the --draw arguments come from a command
+// line, and a width the frame cannot be made of would only crash the program.
+bool ParseBounded(const char *text, long low, long high, int32_t &out) {
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < low || value > high) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+int DrawFrames(const char *name, const char *widthText, const char *framesText) {
+    int32_t width = 0, frames = 0;
+    if (!ParseBounded(widthText, 4, 4096, width) || !ParseBounded(framesText, 0, 1000000, frames)) {
+        std::fputs("usage: osmesa_compare --draw <lit|textured|blended|opaque> <width 4-4096> <frames 0-1000000>\n",
+                   stderr);
+        return 2;
+    }
     for (const HashCase &c : hashCases) {
         if (std::strcmp(c.name, name) != 0) continue;
         KiroScene kiro(c.kind, width, width * 3 / 4, c.alphaMode);
@@ -499,7 +518,7 @@ BENCHMARK(Fill_SpanFlatBlend)->Arg(512)->Arg(1024);
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "--hash") == 0) return PrintFrameHashes();
-    if (argc == 5 && std::strcmp(argv[1], "--draw") == 0) return DrawFrames(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], "--draw") == 0) return DrawFrames(argv[2], argv[3], argv[4]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
