@@ -6,7 +6,7 @@
 
 #include "animation/synchro_track.h"
 #include "files/output_file.h"
-#include "ui/format_float.h"
+#include "state/format_float.h"
 
 int32_t WriteSynchroMarkerList(const char *path) {
     OutputFile file;

@@ -9,10 +9,10 @@
 
 #include "convert/bone_motion.h"
 #include "files/file_frame.h"
-#include "plugin/exporter_utility.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 int32_t RootBoneSeen = 0;
 int32_t BoneCounter = 0;

@@ -11,7 +11,7 @@
 #include "convert/placed_object_support.h"
 #include "files/file_conventions.h"
 #include "files/file_frame.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 const char kFovSampledNote[] = "The fov keys had been sampled.";
 

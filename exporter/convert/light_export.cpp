@@ -14,9 +14,9 @@
 #include "files/file_conventions.h"
 #include "files/file_frame.h"
 #include "host_variant.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 const char kColorSampledNote[] = "The color keys had been sampled.";
 

@@ -9,8 +9,8 @@
 #include "core/fixed.h"
 #include "files/file_conventions.h"
 #include "files/file_frame.h"
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

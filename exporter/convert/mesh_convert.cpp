@@ -14,10 +14,10 @@
 #include "convert/mesh_skin.h"
 #include "files/file_frame.h"
 #include "files/output_file.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
-#include "ui/preferences.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

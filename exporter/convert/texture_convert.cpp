@@ -11,9 +11,10 @@
 #include "files/file_conventions.h"
 #include "files/file_frame.h"
 #include "files/file_routines.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
-#include "ui/preferences.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

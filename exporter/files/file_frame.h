@@ -55,12 +55,6 @@ ChunkStart BeginChunk(OutputFile &file, Tag tag, const ObjectHeader *object = nu
 // object header (final flags) are written again at the start, and the position returns to the end.
 void EndChunk(OutputFile &file, const ChunkStart &chunk, const ObjectHeader *object = nullptr);
 
-// The header being built while a file is written: flags and chunk count.
-struct FileHeaderState {
-    uint32_t flags = 0;
-    uint32_t chunkCount = 0;
-};
-
 constexpr uint32_t kFileFlagsOffset = 4;
 constexpr uint32_t kFileKindWordsOffset = 12;
 

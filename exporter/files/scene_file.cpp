@@ -21,10 +21,10 @@
 #include "files/save_dialog.h"
 #include "files/staged_file.h"
 #include "plugin/export_scene.h"
-#include "plugin/exporter_utility.h"
 #include "plugin/publish_wizard.h"
 #include "scene/names.h"
-#include "ui/preferences.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

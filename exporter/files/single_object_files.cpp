@@ -16,10 +16,10 @@
 #include "files/save_dialog.h"
 #include "files/scene_file.h"
 #include "files/staged_file.h"
-#include "plugin/exporter_utility.h"
 #include "plugin/publish_wizard.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

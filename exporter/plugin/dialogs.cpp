@@ -1,10 +1,11 @@
 // The rollup page and the About box.
 #include "plugin/dialogs.h"
 
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 #include "plugin/plugin_entry.h"
 #include "plugin/resource.h"
+#include "state/module_handle.h"
 #include "ui/preferences.h"
 
 INT_PTR CALLBACK RollupDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

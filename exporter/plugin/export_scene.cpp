@@ -16,8 +16,8 @@
 #include "convert/mesh_convert.h"
 #include "convert/texture_convert.h"
 #include "files/file_conventions.h"
-#include "plugin/exporter_utility.h"
 #include "scene/records.h"
+#include "state/exporter_utility.h"
 #include "ui/preferences.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <shellapi.h>
 
 #include "engine_access.h"
-#include "plugin/export_context.h"
+#include "state/export_context.h"
 
 namespace {
 

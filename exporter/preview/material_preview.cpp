@@ -1,9 +1,9 @@
 // The material preview: four quadrants over the checker, each a sample object lit by one omni light.
-#include "plugin/export_context.h"
-#include "plugin/exporter_utility.h"
 #include "preview/frame_buffer.h"
 #include "preview/live_preview.h"
 #include "preview/page_forwards.h"
+#include "state/export_context.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

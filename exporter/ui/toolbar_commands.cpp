@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "plugin/dialogs.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/plugin_entry.h"
 #include "plugin/resource.h"
 #include "preview/page_forwards.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
+#include "state/module_handle.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/preferences.h"

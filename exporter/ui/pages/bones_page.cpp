@@ -1,6 +1,6 @@
 // The Bones page: the bone records as trees under their root bones, the bone motion save and the position
 // window.
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/pages/page_state.h"
 #include "ui/pages/position_window.h"
 #include "ui/tab_pages.h"

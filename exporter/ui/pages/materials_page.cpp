@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "plugin/exporter_utility.h"
 #include "preview/page_forwards.h"
+#include "state/exporter_utility.h"
 #include "ui/pages/page_state.h"
 #include "ui/preview_windows.h"
 #include "ui/tab_pages.h"

@@ -5,9 +5,9 @@
 
 #include "convert/mesh_skin.h"
 #include "files/save_dialog.h"
-#include "plugin/exporter_utility.h"
 #include "preview/live_preview.h"
 #include "scene/names.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/pages/page_state.h"
 #include "ui/tab_pages.h"

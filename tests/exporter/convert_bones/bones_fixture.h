@@ -24,8 +24,8 @@
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/bon_body.h"
 #include "kirocheck/check.h"
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace bones_test {
 

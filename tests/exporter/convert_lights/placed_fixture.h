@@ -24,8 +24,8 @@
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"
-#include "plugin/exporter_utility.h"
 #include "scene/records.h"
+#include "state/exporter_utility.h"
 
 namespace placed_test {
 

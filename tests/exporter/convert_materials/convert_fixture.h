@@ -20,8 +20,8 @@
 #include "kirocheck/check.h"
 #include "kirocheck/mat_body.h"
 #include "kirocheck/tex_body.h"
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 #include "ui/preferences.h"
 
 namespace convert_test {

@@ -26,9 +26,9 @@
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/msh_body.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace meshes_test {
 

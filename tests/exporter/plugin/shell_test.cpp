@@ -7,6 +7,8 @@
 #include "plugin/dialogs.h"
 #include "plugin/resource.h"
 #include "plugin_fixture.h"
+#include "scene/records.h"
+#include "state/module_handle.h"
 
 namespace {
 

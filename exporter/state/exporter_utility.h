@@ -10,9 +10,12 @@
 #include <utilapi.h>
 
 #include "engine_access.h"
-#include "files/file_frame.h"
-#include "plugin/export_context.h"
-#include "scene/records.h"
+#include "state/export_context.h"
+#include "state/file_state.h"
+
+struct NodeRecord;
+struct MaterialRecord;
+struct TextureRecord;
 
 class ExporterUtility : public UtilityObj {
 public:
