@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "convert/bone_motion.h"
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"

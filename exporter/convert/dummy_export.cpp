@@ -6,8 +6,8 @@
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
 #include "convert/placed_object_support.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
 #include "state/exporter_utility.h"
 
 namespace {

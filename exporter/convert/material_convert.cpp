@@ -7,8 +7,8 @@
 
 #include "animation/material_track.h"
 #include "core/fixed.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
 #include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 

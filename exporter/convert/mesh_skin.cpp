@@ -10,7 +10,7 @@
 #include <iskin.h>
 #include <phyexp.h>
 
-#include "files/output_file.h"
+#include "format/output_file.h"
 #include "host_variant.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"

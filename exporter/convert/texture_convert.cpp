@@ -8,9 +8,9 @@
 #include <stdmat.h>
 
 #include "core/fixed.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
-#include "files/file_routines.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
+#include "format/file_routines.h"
 #include "scene/names.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"

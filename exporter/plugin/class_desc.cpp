@@ -2,7 +2,7 @@
 #include "plugin/class_desc.h"
 
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "state/exporter_utility.h"
 #include "state/module_handle.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine_access.h"
 #include "host_variant.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "state/module_handle.h"
 
 static bool controlsInitialised = false;

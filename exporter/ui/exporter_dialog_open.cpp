@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "animation/synchro_track.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "state/exporter_utility.h"
 #include "state/module_handle.h"
 #include "ui/exporter_dialog.h"

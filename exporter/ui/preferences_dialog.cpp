@@ -5,7 +5,7 @@
 
 #include <winutil.h>
 
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "state/export_context.h"
 #include "ui/preferences.h"
 

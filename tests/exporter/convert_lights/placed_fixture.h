@@ -20,7 +20,7 @@
 
 #include "animation/key_emitter.h"
 #include "convert/placed_object_support.h"
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"

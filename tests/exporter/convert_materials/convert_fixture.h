@@ -14,7 +14,7 @@
 
 #include <stb/stb_image_write.h>
 
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"

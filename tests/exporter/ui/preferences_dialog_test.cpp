@@ -13,7 +13,7 @@
 #include "kiro_testing/desktop_test.h"
 #include "plugin/dialogs.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "state/export_context.h"
 #include "state/module_handle.h"
 #include "ui/preferences.h"

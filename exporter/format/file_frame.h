@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 // Three upper-case letters and the byte 1, as the little-endian word they form.
 enum class Tag : uint32_t {

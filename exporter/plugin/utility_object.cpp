@@ -4,7 +4,7 @@
 #include "host_variant.h"
 #include "plugin/dialogs.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "scene/record_tables.h"
 #include "state/module_handle.h"
 #include "ui/exporter_dialog.h"

@@ -1,5 +1,5 @@
 // Field conversions shared by every chunk writer.
-#include "files/file_conventions.h"
+#include "format/file_conventions.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 // Ticks of host time per second, the unit of every time in a file.
 constexpr int32_t kTicksPerSecond = 4800;

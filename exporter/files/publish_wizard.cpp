@@ -1,5 +1,5 @@
 // RunPublishWizard: the question, the two texts of the start request and the shell's answer.
-#include "plugin/publish_wizard.h"
+#include "files/publish_wizard.h"
 
 #include <cctype>
 #include <cstdio>
