@@ -6,7 +6,7 @@
 #include <stdmat.h>
 
 #include "animation/material_track.h"
-#include "core/fixed.h"
+#include "engine_access.h"
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "scene/record_tables.h"

@@ -7,7 +7,7 @@
 
 #include <stdmat.h>
 
-#include "core/fixed.h"
+#include "engine_access.h"
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "format/file_routines.h"

@@ -6,8 +6,6 @@
 
 #include "engine_access.h"
 
-float TicksToSeconds(int32_t ticks) { return static_cast<float>(ticks) * kSecondsPerTick; }
-
 float RadiansToDegrees(float radians) { return radians * kDegreesPerRadian; }
 
 uint8_t ColorChannelToByte(float channel) {

@@ -228,12 +228,7 @@ INT_PTR CALLBACK MaterialsPageDlgProc(HWND page, UINT message, WPARAM wParam, LP
         }
     }
     case WM_CONTEXTMENU:
-        if (theExportContext) BuildMenu(page, lParam);
-        return 1;
-    case WM_COMMAND:
-        if (!theExportContext || HIWORD(wParam) != 0) return 0;
-        RunCommand(LOWORD(wParam));
-        return 1;
+    case WM_COMMAND: return AnswerPageMenu(page, message, wParam, lParam, BuildMenu, RunCommand);
     default: return 0;
     }
 }

@@ -225,12 +225,7 @@ INT_PTR CALLBACK NodesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
         }
     }
     case WM_CONTEXTMENU:
-        if (theExportContext) BuildMenu(page, lParam);
-        return 1;
-    case WM_COMMAND:
-        if (!theExportContext || HIWORD(wParam) != 0) return 0;
-        RunCommand(LOWORD(wParam));
-        return 1;
+    case WM_COMMAND: return AnswerPageMenu(page, message, wParam, lParam, BuildMenu, RunCommand);
     default: return 0;
     }
 }

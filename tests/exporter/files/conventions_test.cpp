@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "animation/key_track.h"
 #include "exporter/files/files_fixture.h"
 #include "format/file_conventions.h"
 
