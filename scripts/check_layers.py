@@ -192,7 +192,7 @@ def main(arguments):
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:
-        print(f"{len(problems)} include(s) against the layers of {os.path.join(root, 'README.md')}", file=sys.stderr)
+        print(f"the layers of {os.path.join(root, 'README.md')} do not hold: {len(problems)} problem(s)", file=sys.stderr)
         return 1
     floors, _ = read_layers(root)
     print("layers hold: " + " -> ".join(sorted(floors, key=floors.get)))
