@@ -137,8 +137,8 @@ int main(int argc, char **argv) {
         goto done;
     }
 
-    /* 5. An omni light: lights are created off. Assigned with SceneBindLights it shines on every
-     *    top-level mesh of the scene. */
+    /* 5. An omni light: lights are created off. Assigned with SceneBindLights it shines on the meshes
+     *    that the scene holds now (a mesh assigned later needs SceneBindLights of its own). */
     light = CreateOmniLight(&lamp, warm_white, 1.0f, 0.0f, 0.0f, 0);
     if (light == NULL) goto done;
     SetLightStatus(light, 1, 0, 1, 1);
