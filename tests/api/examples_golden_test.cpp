@@ -5,6 +5,8 @@
 // the fixture itself (look at it before committing).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +17,8 @@
 namespace {
 
 TEST(ExamplePictures, LitCubeMatchesTheFixture) {
-    const std::string picture = ::testing::TempDir() + "lit_cube_example.png";
+    // A name of this process's own: builds of other presets may run the same test at the same time.
+    const std::string picture = ::testing::TempDir() + "lit_cube_example_" + std::to_string(getpid()) + ".png";
     const std::string command = std::string("'") + KIRO_LIT_CUBE_PROGRAM + "' '" + picture + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<uint32_t> pixels;
