@@ -28,7 +28,8 @@ void FreeSceneRecord(Scene *scene) {
     FreeMemory(scene->lights.items);
     FreeMemory(scene->materials.items);
     FreeMemory(scene->skeletons.items);
-    FreeMemory(scene);
+    ReleasePointerSet(&BooksOf(scene).roots);
+    FreeMemory(reinterpret_cast<SceneRecord *>(scene));
 }
 
 void RemoveAndMaybeDeleteMeshes(Scene *scene) {
