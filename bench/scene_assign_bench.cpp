@@ -49,98 +49,90 @@ void Report(benchmark::State &state, int64_t meshes, double assign, double remov
     state.counters["delete_ms"] = remove * 1e3;
 }
 
+// A new scene with count small meshes, made first and then assigned; the seconds the assignments took.
+double AssignSmallMeshes(int32_t count, Scene **scene, std::vector<Mesh *> *meshes) {
+    meshes->clear();
+    meshes->reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) meshes->push_back(MakeSmallMesh(i));
+    *scene = CreateScene();
+    const Clock::time_point start = Clock::now();
+    for (Mesh *mesh : *meshes) AssignMeshToScene(*scene, mesh, 0);
+    const double seconds = Seconds(start, Clock::now());
+    benchmark::DoNotOptimize((*scene)->totalPolygonCount);
+    return seconds;
+}
+
+// Deletes the scene with its meshes; the seconds that took.
+double TimedDelete(Scene *scene) {
+    const Clock::time_point start = Clock::now();
+    DeleteWholeScene(scene);
+    return Seconds(start, Clock::now());
+}
+
 // n meshes made first, then assigned to one scene; the scene is deleted with them afterwards.
 void BM_AssignMeshes(benchmark::State &state) {
-    const int32_t count = static_cast<int32_t>(state.range(0));
+    const auto count = static_cast<int32_t>(state.range(0));
     double assign = 0.0, remove = 0.0;
+    std::vector<Mesh *> meshes;
     for (auto _ : state) {
-        std::vector<Mesh *> meshes;
-        meshes.reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) meshes.push_back(MakeSmallMesh(i));
-        Scene *scene = CreateScene();
-        const Clock::time_point start = Clock::now();
-        for (Mesh *mesh : meshes) AssignMeshToScene(scene, mesh, 0);
-        const Clock::time_point assigned = Clock::now();
-        benchmark::DoNotOptimize(scene->totalPolygonCount);
-        DeleteWholeScene(scene);
-        const Clock::time_point deleted = Clock::now();
-        state.SetIterationTime(Seconds(start, assigned));
-        assign = Seconds(start, assigned);
-        remove = Seconds(assigned, deleted);
+        Scene *scene = nullptr;
+        assign = AssignSmallMeshes(count, &scene, &meshes);
+        remove = TimedDelete(scene);
+        state.SetIterationTime(assign);
     }
     Report(state, count, assign, remove);
 }
 
 // Dummy cubes made and assigned one by one, as the preview build does for every dummy.
 void BM_AssignDummyCubes(benchmark::State &state) {
-    const int32_t count = static_cast<int32_t>(state.range(0));
-    double assign = 0.0, remove = 0.0;
+    const auto count = static_cast<int32_t>(state.range(0));
+    double assign = 0.0, build = 0.0, remove = 0.0;
     for (auto _ : state) {
         Scene *scene = CreateScene();
-        double assigning = 0.0;
+        assign = 0.0;
         const Clock::time_point start = Clock::now();
         for (int32_t i = 0; i < count; ++i) {
             Mesh *cube = MakeDummyCube(i);
             const Clock::time_point before = Clock::now();
             AssignMeshToScene(scene, cube, 0);
-            assigning += Seconds(before, Clock::now());
+            assign += Seconds(before, Clock::now());
         }
-        const Clock::time_point built = Clock::now();
-        DeleteWholeScene(scene);
-        const Clock::time_point deleted = Clock::now();
-        state.SetIterationTime(Seconds(start, built));
-        state.counters["build_ms"] = Seconds(start, built) * 1e3;
-        assign = assigning;
-        remove = Seconds(built, deleted);
+        build = Seconds(start, Clock::now());
+        remove = TimedDelete(scene);
+        state.SetIterationTime(build);
     }
     Report(state, count, assign, remove);
+    state.counters["build_ms"] = build * 1e3;
 }
 
 // n meshes assigned, then each tenth one made the parent of the nine after it (chains of ten), the
 // order in which the preview build links its hierarchy once every node is in the scene.
 void BM_AssignThenLinkChains(benchmark::State &state) {
-    const int32_t count = static_cast<int32_t>(state.range(0));
+    const auto count = static_cast<int32_t>(state.range(0));
     double assign = 0.0, link = 0.0, remove = 0.0;
+    std::vector<Mesh *> meshes;
     for (auto _ : state) {
-        std::vector<Mesh *> meshes;
-        meshes.reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) meshes.push_back(MakeSmallMesh(i));
-        Scene *scene = CreateScene();
+        Scene *scene = nullptr;
+        assign = AssignSmallMeshes(count, &scene, &meshes);
         const Clock::time_point start = Clock::now();
-        for (Mesh *mesh : meshes) AssignMeshToScene(scene, mesh, 0);
-        const Clock::time_point assigned = Clock::now();
-        for (int32_t i = 0; i < count; ++i) {
-            if (i % 10 != 0)
-                AttachChildToNode(&meshes[static_cast<size_t>(i - 1)]->node, &meshes[static_cast<size_t>(i)]->node);
+        for (size_t i = 1; i < meshes.size(); ++i) {
+            if (i % 10 != 0) AttachChildToNode(&meshes[i - 1]->node, &meshes[i]->node);
         }
-        const Clock::time_point linked = Clock::now();
-        benchmark::DoNotOptimize(scene->totalPolygonCount);
-        DeleteWholeScene(scene);
-        const Clock::time_point deleted = Clock::now();
-        state.SetIterationTime(Seconds(start, linked));
-        assign = Seconds(start, assigned);
-        link = Seconds(assigned, linked);
-        remove = Seconds(linked, deleted);
+        link = Seconds(start, Clock::now());
+        remove = TimedDelete(scene);
+        state.SetIterationTime(assign + link);
     }
     Report(state, count, assign, remove);
     state.counters["link_ms"] = link * 1e3;
     state.counters["link_us_per_mesh"] = count > 0 ? link * 1e6 / static_cast<double>(count) : 0.0;
 }
 
-BENCHMARK(BM_AssignMeshes)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AssignDummyCubes)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AssignThenLinkChains)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// One run each: a cost that grows with the square of the scene takes minutes at the largest size.
+void OneRun(benchmark::internal::Benchmark *b) { b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond); }
+void Sizes(benchmark::internal::Benchmark *b) { b->Arg(1000)->Arg(10000)->Arg(100000)->Apply(OneRun); }
+
+BENCHMARK(BM_AssignMeshes)->Apply(Sizes);
+BENCHMARK(BM_AssignDummyCubes)->Arg(10000)->Apply(OneRun);
+BENCHMARK(BM_AssignThenLinkChains)->Apply(Sizes);
 
 }  // namespace
