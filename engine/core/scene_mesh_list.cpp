@@ -50,7 +50,12 @@ bool ListSceneMesh(Scene *scene, Mesh *mesh) {
 
 void UnlistSceneMesh(Scene *scene, Mesh *mesh) {
     SceneBooks &books = BooksOf(scene);
-    RemoveListElement(&scene->meshes, mesh);
+    List &list = scene->meshes;
+    if (list.count > 1 && list.items[list.count - 1] == mesh) {
+        --list.count;  // the last one, held once: what RemoveListElement leaves, without its walk
+    } else {
+        RemoveListElement(&list, mesh);
+    }
     ErasePointer(&books.roots, mesh);
     books.nodeCount -= CountNodeSubtree(&mesh->node);
 }
