@@ -161,7 +161,7 @@ void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, con
                                                     std::to_string(materials) + " MAT chunks");
             }
         }
-        if (!mesh.hasSkin || frame.kind == FileKind::Mesh) continue;
+        if (!mesh.hasSkin) continue;
         const Skeleton *skeleton = nullptr;
         bool allNamed = true;
         for (const Skeleton &candidate : skeletons) {
