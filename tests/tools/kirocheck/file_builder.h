@@ -48,6 +48,23 @@ public:
     std::vector<uint8_t> bytes;
 };
 
+// A file header of the magic's kind: a scene's four further words (range 0 to 16000), a motion's word 30.
+inline FileBuilder FileHeader(const char *magic, uint32_t flags, uint32_t count) {
+    FileBuilder f;
+    f.Tag(magic).U32(flags).U32(count);
+    if (std::string(magic) == "SCN") f.U32(0).U32(0).U32(0).U32(16000);
+    if (std::string(magic) == "MOT") f.U32(30);
+    return f;
+}
+
+// A hand-built file and the verdict a rule must give it.
+struct RuleCase {
+    const char *name;
+    FileBuilder file;
+    std::string message;  // empty: the file passes
+    uint64_t offset = 0;
+};
+
 constexpr uint32_t kNoMaterial = 0xFF;
 
 struct Face {

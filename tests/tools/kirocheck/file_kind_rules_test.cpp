@@ -16,6 +16,7 @@ using kirocheck::CheckBytes;
 using kirocheck::CheckDepth;
 using kirocheck_test::BoneChunk;
 using kirocheck_test::FileBuilder;
+using kirocheck_test::FileHeader;
 using kirocheck_test::MaterialChunk;
 using kirocheck_test::MeshChunk;
 
@@ -24,25 +25,12 @@ constexpr uint32_t kMeshBit = 0x1, kMaterialBit = 0x40, kTextureBit = 0x80, kSam
 constexpr uint32_t kTextureNames = 0x400, kSkeletonBit = 0x4000;
 constexpr bool kKeys = true;
 
-FileBuilder Header(const char *magic, uint32_t flags, uint32_t count) {
-    FileBuilder f;
-    f.Tag(magic).U32(flags).U32(count);
-    if (std::string(magic) == "SCN") f.U32(0).U32(0).U32(0).U32(16000);
-    if (std::string(magic) == "MOT") f.U32(30);
-    return f;
-}
-
-struct Case {
-    const char *name;
-    FileBuilder file;
-    std::string message;  // empty: the file passes
-    uint64_t offset = 0;
-};
+using Case = kirocheck_test::RuleCase;
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     {
-        FileBuilder f = Header("MSH", kBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
+        FileBuilder f = FileHeader("MSH", kBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
         MaterialChunk(f, "Wood");
         MeshChunk(f, 4, 0xFFFF, {{0}});
         FileBuilder texture;
@@ -51,7 +39,7 @@ std::vector<Case> Cases() {
         cases.push_back({"mesh file", f, ""});
     }
     {
-        FileBuilder f = Header("SKN", kBase | kMeshBit | kMaterialBit, 4);
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit | kMaterialBit, 4);
         MaterialChunk(f, "Skin");
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         BoneChunk(f, false, 1, 0, "Arm");
@@ -59,7 +47,7 @@ std::vector<Case> Cases() {
         cases.push_back({"skinned mesh file", f, ""});
     }
     {
-        FileBuilder f = Header("SCN", kBase | kMeshBit | kMaterialBit | kSampledKeys | kSkeletonBit, 4);
+        FileBuilder f = FileHeader("SCN", kBase | kMeshBit | kMaterialBit | kSampledKeys | kSkeletonBit, 4);
         MaterialChunk(f, "Pulse", kKeys);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root", kKeys);
         MeshChunk(f, 1, 0xFFFF, {{0}}, "Root", {0, 0, 0});
@@ -67,13 +55,13 @@ std::vector<Case> Cases() {
         cases.push_back({"scene with skins and keys", f, ""});
     }
     {
-        FileBuilder f = Header("MOT", 0x01000000 | kSkeletonBit, 2);
+        FileBuilder f = FileHeader("MOT", 0x01000000 | kSkeletonBit, 2);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root", kKeys);
         BoneChunk(f, false, 1, 0, "Arm", kKeys);
         cases.push_back({"bone motion with keys", f, ""});
     }
     {
-        FileBuilder f = Header("MSH", kBase | kMeshBit, 1);
+        FileBuilder f = FileHeader("MSH", kBase | kMeshBit, 1);
         MeshChunk(f, 4, 0xFFFF, {{}}, "Root", {0, 0, 0});
         cases.push_back({"mesh file whose mesh has a skin", f,
                          "offset 20 (0x14): the object flags 0x40000000 of the MSH chunk at 12 mark a skin block "
@@ -81,13 +69,13 @@ std::vector<Case> Cases() {
                          20});
     }
     {
-        FileBuilder f = Header("MSH", kBase | kMeshBit, 1);
+        FileBuilder f = FileHeader("MSH", kBase | kMeshBit, 1);
         MeshChunk(f, 4, 0xFFFF, {{}}, "", {}, kKeys);
         cases.push_back({"mesh file whose mesh has keys", f,
                          "the object flags 0x80000002 of the MSH chunk at 12 mark a key block (0x80000002)", 20});
     }
     {
-        FileBuilder f = Header("MSH", kBase | kMeshBit | kMaterialBit, 2);
+        FileBuilder f = FileHeader("MSH", kBase | kMeshBit | kMaterialBit, 2);
         MaterialChunk(f, "Pulse", kKeys);
         MeshChunk(f, 4, 0xFFFF, {{0}});
         cases.push_back({"mesh file whose material has keys", f,
@@ -96,7 +84,7 @@ std::vector<Case> Cases() {
                          20});
     }
     {
-        FileBuilder f = Header("SKN", kBase | kMeshBit | kMaterialBit, 3);
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit | kMaterialBit, 3);
         MaterialChunk(f, "Pulse", kKeys);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         MeshChunk(f, 9, 0xFFFF, {{0}}, "Root", {0, 0, 0});
@@ -106,7 +94,7 @@ std::vector<Case> Cases() {
                          20});
     }
     {
-        FileBuilder f = Header("SKN", kBase | kMeshBit, 3);
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 3);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t arm = f.Size();
         BoneChunk(f, false, 1, 0, "Arm", kKeys);
@@ -117,7 +105,7 @@ std::vector<Case> Cases() {
                          arm + 8});
     }
     {
-        FileBuilder f = Header("SKN", kBase | kMeshBit, 2);
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 2);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}}, "", {}, kKeys);
@@ -139,7 +127,7 @@ std::vector<Case> Cases() {
         {"camera in a skinned mesh file", "SKN", "CAM", "a CAM chunk, which a skinned mesh file never holds"},
     };
     for (const auto &s : strangers) {
-        FileBuilder f = Header(s.magic, kBase | kMeshBit, 2);
+        FileBuilder f = FileHeader(s.magic, kBase | kMeshBit, 2);
         MeshChunk(f, 4, 0xFFFF, {{}});
         const uint64_t at = f.Size();
         f.Object(s.tag, 0, 5, 0xFFFF, 8);

@@ -30,18 +30,9 @@ const kirocheck::BodyReaderRegistry &MeshAndBoneReaders() {
     return readers;
 }
 
-FileBuilder Scene(uint32_t flags, uint32_t count) {
-    FileBuilder f;
-    f.Tag("SCN").U32(kBase | flags).U32(count).U32(0).U32(0).U32(0).U32(16000);
-    return f;
-}
+FileBuilder Scene(uint32_t flags, uint32_t count) { return kirocheck_test::FileHeader("SCN", kBase | flags, count); }
 
-struct Case {
-    const char *name;
-    FileBuilder file;
-    std::string message;  // empty: the file passes
-    uint64_t offset = 0;
-};
+using Case = kirocheck_test::RuleCase;
 
 TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     std::vector<Case> cases;
