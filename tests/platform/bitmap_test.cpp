@@ -72,7 +72,9 @@ Bytes TgaHeader(uint32_t width, uint32_t height, bool rle) {
 // An uncompressed TGA whose every pixel is 0x00RRGGBB colour with alpha 0xFF.
 Bytes SolidTga(uint32_t width, uint32_t height, uint32_t colour) {
     Bytes b = TgaHeader(width, height, false);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) U8(b, colour); U8(b, colour >> 8); U8(b, colour >> 16); U8(b, 0xFF);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        for (uint32_t byte : {colour, colour >> 8, colour >> 16, 0xFFu}) U8(b, byte);
+    }
     return b;
 }
 
