@@ -59,15 +59,23 @@ TEST(KirocheckParentChain, LongestChainIsCheckedAtOnce) {
         const char *name;
         bool circle;
     };
+    // The links are in the headers: bodies are skipped, so that reading the frame is all the other work.
+    const kirocheck::BodyReaderRegistry headersOnly;
     for (const Case c : {Case{"chain", false}, Case{"chain closing a circle", true}}) {
         SCOPED_TRACE(c.name);
         const FileBuilder f = SceneOfHelpers(LongestChain(c.circle));
-        const auto start = std::chrono::steady_clock::now();
-        const kirocheck::CheckResult result =
-            CheckBytes(f.bytes, kirocheck::BodyReaderRegistry::BuiltIn(), CheckDepth::WholeFile);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // A walk per node takes minutes here; one pass takes a small fraction of a second.
-        EXPECT_LT(seconds, 20.0);
+        kirocheck::CheckResult result;
+        const auto seconds = [&](CheckDepth depth) {
+            const auto start = std::chrono::steady_clock::now();
+            result = CheckBytes(f.bytes, headersOnly, depth);
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        const double frame = seconds(CheckDepth::Frame);
+        ASSERT_TRUE(result.ok) << result.message;
+        const double whole = seconds(CheckDepth::WholeFile);
+        // Following the links once costs about as much as reading the frame; a walk per node costs
+        // thousands of times more, however fast or busy the machine.
+        EXPECT_LT(whole, 10.0 * frame + 1.0) << "frame " << frame << " s";
         if (!c.circle) {
             EXPECT_TRUE(result.ok) << result.message;
             continue;
