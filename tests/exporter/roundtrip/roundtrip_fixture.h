@@ -1,0 +1,164 @@
+// The round-trip check: a host scene is recorded, previewed and saved as a scene file through the
+// exporter's own driver; the file is read back through kirocheck and what it holds (world vertices,
+// skinned vertices, bone poses at every sampled time) is compared with the host model's evaluation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <phyexp.h>
+
+#include "convert/bone_motion.h"
+#include "driver/driver_fixture.h"
+#include "roundtrip/file_model.h"
+#include "roundtrip/host_model.h"
+
+namespace roundtrip_test {
+
+class RoundTripTest : public driver_test::DriverTest {
+protected:
+    // A mesh of the given host vertices (object space) and one face per three, skinned by Physique with
+    // the links of each vertex (no links: a vertex of no bone).
+    INode *AddSkinnedMesh(const std::string &name, const std::vector<D3> &vertices,
+                          const std::vector<std::vector<HostModel::Link>> &links) {
+        TriObject *tri = CreateNewTriObject();
+        Mesh &mesh = tri->mesh;
+        mesh.setNumVerts(static_cast<int>(vertices.size()));
+        mesh.setNumFaces(static_cast<int>(vertices.size() / 3));
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            mesh.setVert(static_cast<int>(i), Point3(static_cast<float>(vertices[i][0]), static_cast<float>(vertices[i][1]),
+                                                     static_cast<float>(vertices[i][2])));
+        }
+        for (int f = 0; f < mesh.numFaces; ++f) mesh.faces[f].setVerts(3 * f, 3 * f + 1, 3 * f + 2);
+        auto *physique = new PhysiqueModifier;
+        for (const auto &vertex : links) {
+            std::vector<PhysiqueModifier::Link> hostLinks;
+            for (const HostModel::Link &link : vertex) hostLinks.push_back({link.bone, static_cast<float>(link.weight)});
+            physique->AddBlendedVertex(hostLinks);
+        }
+        auto *derived = new IDerivedObject(tri);
+        derived->AddModifier(physique);
+        INode *node = scene.AddNode(name, derived);
+        skins_[name] = links;
+        return node;
+    }
+
+    // A mesh of the given host vertices (object space).
+    INode *AddMeshOf(const std::string &name, const std::vector<D3> &vertices) {
+        INode *node = scene.AddMesh(name, static_cast<int>(vertices.size()), static_cast<int>(vertices.size() / 3));
+        Mesh &mesh = static_cast<TriObject *>(node->GetObjectRef())->mesh;
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            mesh.setVert(static_cast<int>(i), Point3(static_cast<float>(vertices[i][0]), static_cast<float>(vertices[i][1]),
+                                                     static_cast<float>(vertices[i][2])));
+        }
+        return node;
+    }
+
+    // Records, previews and saves the scene; the file read back.
+    kirocheck::ReadBackFile Export() {
+        EXPECT_EQ(BuildPreview(), 1);
+        EXPECT_EQ(SaveScene("scene.scn"), 1);
+        const std::vector<uint8_t> bytes = ReadBytes("scene.scn");
+        try {
+            return kirocheck::ReadBack(bytes);
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << "the scene file does not read back: " << error.what();
+            return {};
+        }
+    }
+
+    // The sample times of the host's range, every frame.
+    std::vector<TimeValue> SampleTimes() const {
+        std::vector<TimeValue> times;
+        const Interval range = utility.ip->GetAnimRange();
+        ForEachBoneSampleTime(range.Start(), range.End(), GetTicksPerFrame(), 1, [&](TimeValue t) { times.push_back(t); });
+        return times;
+    }
+
+    // The host node of a chunk's name (names may be cut to 64 bytes in bone chunks).
+    INode *HostNode(const std::string &name) {
+        for (int i = 0; i < utility.GetNodeCount(); ++i) {
+            NodeRecord *record = utility.GetNodeRecordAt(i);
+            if (record != nullptr && std::string(record->name).substr(0, 64) == name) return record->node;
+        }
+        return nullptr;
+    }
+
+    static void ExpectNear(const D3 &file, const D3 &host, double tolerance, const std::string &what) {
+        const double d = std::hypot(file[0] - host[0], file[1] - host[1], file[2] - host[2]);
+        EXPECT_LE(d, tolerance) << what << ": file (" << file[0] << ", " << file[1] << ", " << file[2] << "), host ("
+                                << host[0] << ", " << host[1] << ", " << host[2] << ")";
+    }
+
+    // Every mesh of the file against the host: rigid meshes at rest, skinned meshes at every sample time.
+    void CheckMeshes(const kirocheck::ReadBackFile &file) {
+        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+            if (!chunk.mesh) continue;
+            const kirocheck::MeshBody &mesh = *chunk.mesh;
+            INode *node = HostNode(mesh.name);
+            ASSERT_NE(node, nullptr) << mesh.name;
+            const std::vector<D3> rest = model.WorldVertices(node, 0);
+            ASSERT_EQ(rest.size(), mesh.vertices.size()) << mesh.name;
+            const auto skin = skins_.find(mesh.name);
+            if (!mesh.hasSkin) {
+                EXPECT_TRUE(skin == skins_.end()) << mesh.name << " is skinned in the host but rigid in the file";
+                for (size_t i = 0; i < rest.size(); ++i) {
+                    ExpectNear(FileWorldVertex(mesh, i), rest[i], 1e-3, mesh.name + " vertex " + std::to_string(i));
+                }
+                continue;
+            }
+            ASSERT_TRUE(skin != skins_.end()) << mesh.name;
+            const std::optional<FileSkeleton> skeleton = FindFileSkeleton(file, mesh.skinRoot);
+            ASSERT_TRUE(skeleton.has_value()) << mesh.name << " names skeleton " << mesh.skinRoot;
+            for (TimeValue t : SampleTimes()) {
+                for (size_t i = 0; i < rest.size(); ++i) {
+                    ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], skin->second[i], t), 2e-3,
+                               mesh.name + " vertex " + std::to_string(i) + " at " + std::to_string(t));
+                }
+            }
+        }
+    }
+
+    // Every bone of the file against its host node's unscaled world transform at every sample time.
+    void CheckBones(const kirocheck::ReadBackFile &file) {
+        for (size_t c = 0; c < file.chunks.size(); ++c) {
+            const kirocheck::ReadBackChunk &chunk = file.chunks[c];
+            if (!chunk.bone || (chunk.object.flags & 0x3) != 0x3) continue;
+            const FileSkeleton skeleton(file, c);
+            for (size_t b = c; b < file.chunks.size(); ++b) {
+                const kirocheck::ReadBackChunk &bone = file.chunks[b];
+                if (!bone.bone) continue;
+                if (b != c && (bone.object.flags & 0x3) == 0x3) break;
+                INode *node = HostNode(bone.bone->name);
+                ASSERT_NE(node, nullptr) << bone.bone->name;
+                for (TimeValue t : SampleTimes()) {
+                    const DMatrix host = model.World(node, t).Unscaled();
+                    const DMatrix read = skeleton.World(bone.object.nodeIndex, t);
+                    const std::string what = bone.bone->name + " at " + std::to_string(t);
+                    ExpectNear(read.Translation(), host.Translation(), 1e-3, what + " position");
+                    for (int axis = 0; axis < 3; ++axis) {
+                        ExpectNear(D3{read.m[axis][0], read.m[axis][1], read.m[axis][2]},
+                                   D3{host.m[axis][0], host.m[axis][1], host.m[axis][2]}, 1e-4,
+                                   what + " axis " + std::to_string(axis));
+                    }
+                }
+            }
+        }
+    }
+
+    void CheckAll(const kirocheck::ReadBackFile &file) {
+        CheckMeshes(file);
+        CheckBones(file);
+    }
+
+    HostModel model;
+
+private:
+    std::map<std::string, std::vector<std::vector<HostModel::Link>>> skins_;
+};
+
+}  // namespace roundtrip_test

@@ -1,0 +1,58 @@
+// The round trip over scenes that reach the transforms, skins and bone motion: the scene file read back
+// gives the host's world vertices and bone poses at every sampled time.
+#include <string>
+#include <vector>
+
+#include "roundtrip/roundtrip_fixture.h"
+
+namespace roundtrip_test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A turning, travelling chain of bone helpers: the root under the scene root, each other bone under
+// the one before, 10 units along its parent's y axis. Every bone turns at its own steady speed, so that
+// linear keys at every frame follow it exactly.
+std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model, const std::vector<std::string> &names,
+                              double speed = 1.0) {
+    std::vector<INode *> bones;
+    for (size_t i = 0; i < names.size(); ++i) {
+        INode *bone = scene.AddBoneHelper(names[i]);
+        const double w = speed * (0.3 + 0.1 * static_cast<double>(i)) * kPi / 4800.0;
+        const int axis = static_cast<int>(i % 3);
+        if (i == 0) {
+            model.Animate(bone, [w](TimeValue t) { return Turn(0, w * t).Then(Translate(5 + 0.002 * t, 3, 1)); });
+        } else {
+            bones.back()->AttachChild(bone, 0);
+            model.Animate(bone, [w, axis](TimeValue t) { return Turn(axis, w * t).Then(Translate(0, 10, 0)); });
+        }
+        bones.push_back(bone);
+    }
+    return bones;
+}
+
+}  // namespace
+
+// A mesh under a non-uniformly scaled parent, turned against the scale's axes, and meshes whose
+// geometry sits away from their pivots.
+TEST_F(RoundTripTest, TransformsGiveTheHostsWorldVertices) {
+    INode *stretched = AddMeshOf("Stretched", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+    model.Place(stretched, Scale(1, 1, 2));
+    INode *turned = AddMeshOf("Turned", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+    stretched->AttachChild(turned, 0);
+    model.Place(turned, Turn(0, kPi / 4).Then(Translate(0, 0, 5)));
+
+    INode *holder = scene.AddDummy("Holder");
+    model.Place(holder, Translate(50, 0, 0));
+    INode *offsetChild = AddMeshOf("OffsetChild", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+    holder->AttachChild(offsetChild, 0);
+    model.Place(offsetChild, Turn(2, 0.5).Then(Translate(0, 10, 0)));
+    model.Offset(offsetChild, Turn(1, 0.3).Then(Translate(10, 0, 0)));
+    INode *offsetTop = AddMeshOf("OffsetTop", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+    model.Place(offsetTop, Turn(0, 0.7).Then(Translate(-20, 4, 0)));
+    model.Offset(offsetTop, Translate(0, 0, 7));
+
+    CheckAll(Export());
+}
+
+}  // namespace roundtrip_test
