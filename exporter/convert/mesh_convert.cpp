@@ -21,30 +21,29 @@
 
 namespace {
 
-// The node seen at time 0 as both modes need it: its triangle mesh and the decomposed transform.
+// The node seen at time 0 as both modes need it: its triangle mesh, the decomposed pivot transform (the
+// placement and the track's start) and the object transform that the vertices are baked with.
 struct MeshSource {
     TriObject *tri = nullptr;
     int deleteTri = 0;
     Mesh *mesh = nullptr;
     bool mirrored = false;
-    Vector3 position{};       // (tx, tz, ty)
-    Quaternion rotation{};    // q' = (qx, qz, qy, qw)
-    Matrix3x4 bake{};         // R(q')
-    Vector3 scale{};          // kx f, ky f, kz f
+    Vector3 position{};       // (tx, tz, ty) of the pivot
+    Quaternion rotation{};    // q' = (qx, qz, qy, qw) of the pivot
+    // The object transform's rows, without the pivot's translation: a vertex times these is its world
+    // place less the mesh position, for any transform the host holds (shear and object offsets included).
+    double bake[4][3] = {};
 
     ~MeshSource() {
         if (tri != nullptr && deleteTri) tri->DeleteMe();
     }
 
-    // The baked vertex of host vertex i: scaled and mirrored in system axes, then rotated.
+    // The baked vertex of host vertex i in system axes.
     Vector3 Baked(int i) const {
         const Point3 &p = mesh->verts[i];
-        const float s[3] = {p.x * scale.x, p.z * scale.z, p.y * scale.y};
-        Vector3 out;
-        out.x = bake.m[0][0] * s[0] + bake.m[0][1] * s[1] + bake.m[0][2] * s[2];
-        out.y = bake.m[1][0] * s[0] + bake.m[1][1] * s[1] + bake.m[1][2] * s[2];
-        out.z = bake.m[2][0] * s[0] + bake.m[2][1] * s[1] + bake.m[2][2] * s[2];
-        return out;
+        double out[3];
+        for (int j = 0; j < 3; ++j) out[j] = p.x * bake[0][j] + p.y * bake[1][j] + p.z * bake[2][j] + bake[3][j];
+        return Vector3{static_cast<float>(out[0]), static_cast<float>(out[2]), static_cast<float>(out[1])};
     }
     // Corner c of a face in the order that keeps a mirrored node's outside facing out.
     int Corner(int c) const { return mirrored ? 2 - c : c; }
@@ -57,14 +56,22 @@ bool OpenSource(NodeRecord *record, MeshSource &source) {
     source.tri = ConvertNodeToTriObject(node, 0, source.deleteTri);
     if (source.tri == nullptr) return false;
     source.mesh = &source.tri->GetMesh();
-    const Matrix3 tm = record->parent != nullptr ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
-    source.mirrored = IsMirrored(tm) != 0;
+    // A child is placed at its pivot, which its parent and its keys move it about; its geometry keeps
+    // the object offset. Under the root the object transform carries the space warps.
+    const Matrix3 pivot = record->parent != nullptr ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
+    const Matrix3 object = record->parent != nullptr ? node->GetObjTMBeforeWSM(0) : pivot;
+    source.mirrored = IsMirrored(object) != 0;
     AffineParts parts;
-    decomp_affine(tm, &parts);
+    decomp_affine(pivot, &parts);
     source.position = Vector3{parts.t.x, parts.t.z, parts.t.y};
     source.rotation = Quaternion{parts.q.x, parts.q.z, parts.q.y, parts.q.w};
-    source.scale = Vector3{parts.k.x * parts.f, parts.k.y * parts.f, parts.k.z * parts.f};
-    CreateMatrixFromQuaternion(&source.rotation, &source.bake, MatrixLayoutTransposed);
+    for (int r = 0; r < 4; ++r) {
+        const Point3 row = object.GetRow(r);
+        const Point3 shift = r == 3 ? pivot.GetTrans() : Point3(0.0f, 0.0f, 0.0f);
+        source.bake[r][0] = static_cast<double>(row.x) - shift.x;
+        source.bake[r][1] = static_cast<double>(row.y) - shift.y;
+        source.bake[r][2] = static_cast<double>(row.z) - shift.z;
+    }
 
     ExporterUtility &u = theExporterUtility;
     u.nodeTranslation = source.position;
