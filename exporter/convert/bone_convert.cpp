@@ -129,8 +129,10 @@ void WriteBoneChunk(NodeRecord *record, bool root) {
     } else {
         BoneCounter += 1;
         record->boneIndex = BoneCounter;
-        const int parent = FindNodeIndexByName(theExporterUtility.nodes, ParentBoneName(record));
-        header.link = parent >= 0 ? static_cast<uint32_t>(theExporterUtility.nodes[parent]->boneIndex) : kNoParentLink;
+        // The parent's own record: a name search could meet another node of that name (letter case
+        // aside), a mesh "a1" for the bone "A1".
+        const NodeRecord *parent = theExporterUtility.FindNodeRecord(record->parent);
+        header.link = parent != nullptr ? static_cast<uint32_t>(parent->boneIndex) : kNoParentLink;
     }
     header.nodeIndex = static_cast<uint16_t>(record->boneIndex);
     const ChunkStart chunk = BeginChunk(file, Tag::BON, &header);

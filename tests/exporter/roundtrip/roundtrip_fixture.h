@@ -150,6 +150,37 @@ protected:
         }
     }
 
+    // Every skinned preview mesh: each vertex's slots name, in its engine skeleton, the host's bones of
+    // its links (names as the engine keeps them) with the links' shares of the weight.
+    void CheckPreviewSkins() {
+        for (const auto &[name, links] : skins_) {
+            NodeRecord *record = Node(name.c_str());
+            ASSERT_NE(record, nullptr) << name;
+            auto *mesh = static_cast<EngineMesh *>(record->engineObject);
+            ASSERT_NE(mesh, nullptr) << name;
+            ASSERT_NE(mesh->skeleton, nullptr) << name << " is rigid in the preview";
+            for (size_t i = 0; i < links.size(); ++i) {
+                std::map<std::string, double> host, preview;
+                double total = 0;
+                for (const HostModel::Link &link : links[i]) total += link.weight;
+                for (const HostModel::Link &link : links[i]) {
+                    host[MakeEngineBoneName(link.bone->GetName()).text] += link.weight / total;
+                }
+                const SkinWeight &w = mesh->skinWeights[i];
+                const uint32_t influences = mesh->vertices[i].word & VertexInfluenceMask;
+                for (uint32_t m = 0; m < influences; ++m) {
+                    const uint32_t bone = w.boneIndices >> (8 * m) & 0xFF;
+                    ASSERT_LT(bone, static_cast<uint32_t>(mesh->skeleton->boneCount)) << name << " vertex " << i;
+                    preview[mesh->skeleton->names[bone].text] += w.weights[m];
+                }
+                ASSERT_EQ(preview.size(), host.size()) << name << " vertex " << i;
+                for (const auto &[bone, weight] : host) {
+                    EXPECT_NEAR(preview[bone], weight, 1e-5) << name << " vertex " << i << " bone " << bone;
+                }
+            }
+        }
+    }
+
     void CheckAll(const kirocheck::ReadBackFile &file) {
         CheckMeshes(file);
         CheckBones(file);

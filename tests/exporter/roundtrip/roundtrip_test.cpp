@@ -55,4 +55,37 @@ TEST_F(RoundTripTest, TransformsGiveTheHostsWorldVertices) {
     CheckAll(Export());
 }
 
+// Meshes skinned on two skeletons, with weights that do not sum to 1 in the host.
+TEST_F(RoundTripTest, SkinsOnTwoSkeletons) {
+    const std::vector<INode *> a = AddChain(scene, model, {"RootA", "A1", "A2"});
+    const std::vector<INode *> b = AddChain(scene, model, {"RootB", "B1"}, 2.0);
+    AddSkinnedMesh("SkinA", {{5, 12, 1}, {6, 22, 2}, {4, 8, 0}},
+                   {{{a[1], 0.5}, {a[2], 0.5}}, {{a[2], 1.0}}, {{a[1], 0.3}, {a[0], 0.2}}});
+    AddSkinnedMesh("SkinB", {{5, 13, 1}, {7, 3, 1}, {5, 6, 2}}, {{{b[1], 1.0}}, {{b[0], 1.0}}, {{b[0], 0.25}, {b[1], 0.25}}});
+    const kirocheck::ReadBackFile file = Export();
+    CheckAll(file);
+    CheckPreviewSkins();
+}
+
+// Bone names of 64 characters and more, which the files and the engine keep cut.
+TEST_F(RoundTripTest, LongBoneNames) {
+    const std::string root(70, 'R');
+    const std::string child = std::string(66, 'C') + "hild";
+    const std::vector<INode *> bones = AddChain(scene, model, {root, child, "Tip"});
+    AddSkinnedMesh("Skin", {{5, 12, 1}, {6, 22, 2}, {4, 8, 0}},
+                   {{{bones[1], 1.0}}, {{bones[2], 0.6}, {bones[1], 0.4}}, {{bones[0], 1.0}}});
+    CheckAll(Export());
+    CheckPreviewSkins();
+}
+
+// A mesh whose name differs from a bone's only in letter case.
+TEST_F(RoundTripTest, NameTwins) {
+    AddMeshOf("a1", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+    const std::vector<INode *> bones = AddChain(scene, model, {"R", "A1", "A2"});
+    AddSkinnedMesh("Body", {{5, 12, 1}, {6, 22, 2}, {4, 8, 0}},
+                   {{{bones[1], 1.0}}, {{bones[2], 1.0}}, {{bones[1], 0.5}, {bones[2], 0.5}}});
+    CheckAll(Export());
+    CheckPreviewSkins();
+}
+
 }  // namespace roundtrip_test
