@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bones_fixture.h"
@@ -101,8 +103,51 @@ TEST_F(BoneMotionTest, RangeStartingAtTick100SnapsToFramesAfterItsFirstSample) {
     root->SetLocalTMCurve([](TimeValue t) { return At(float(t / 160), 0, 0); });
     Record();
     BuildPreviewBones();
-    // Tick 100 is still frame 0, the rest pose; the first change keys the rest pose at 0.
-    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 160, 320, 480, 640, 800}));
+    // The first change keys the pose of the range's first sample there, never at 0 outside the range.
+    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{100, 160, 320, 480, 640, 800}));
+}
+
+// Every key lies in the range, whether it starts before 0 or after it, and the first holds the pose
+// there.
+class RangeKeysTest : public BoneMotionTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
+
+TEST_P(RangeKeysTest, KeysStayInTheRange) {
+    const auto [start, end] = GetParam();
+    scene.Host().SetAnimRange(Interval(start, end));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTMCurve([](TimeValue t) { return At(float(t) / 160.0f, 0, 0); });
+    Record();
+    BuildPreviewBones();
+    KeyTrack *track = Track("Root");
+    ASSERT_NE(track, nullptr);
+    const std::vector<int32_t> times = KeyTimes(track);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.front(), start);
+    EXPECT_EQ(times.back(), end);
+    EXPECT_FLOAT_EQ(track->first->position.x, float(start) / 160.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterZero, RangeKeysTest,
+                         ::testing::Values(std::make_pair(-800, 1600), std::make_pair(1600, 4800)));
+
+// A bone that keeps its place on a turning parent gets no key: rounding in the relative transform is
+// no motion. A bone turning slower than the comparison's bound still gets keys as its turn adds up.
+TEST_F(BoneMotionTest, FloatNoiseMakesNoKeys) {
+    scene.Host().SetAnimRange(Interval(0, 30 * 160));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTMCurve(
+        [](TimeValue t) { return Pose(0.037f * float(t) / 160.0f, Point3(0.3f, 1.0f, 0.2f), Point3(3.0f, 1.0f, 2.0f)); });
+    INode *still = scene.AddBoneHelper("Still").Under(root);
+    still->SetLocalTMCurve([](TimeValue) { return Pose(0.8f, Point3(1.0f, 0.2f, 0.0f), Point3(0.0f, 10.0f, 0.0f)); });
+    INode *slow = scene.AddBoneHelper("Slow").Under(root);
+    slow->SetLocalTMCurve(
+        [](TimeValue t) { return Pose(4e-6f * float(t) / 160.0f, Point3(0.0f, 0.0f, 1.0f), Point3(0.0f, 5.0f, 0.0f)); });
+    Record();
+    BuildPreviewBones();
+    EXPECT_GT(Track("Root")->keyCount, 20u);
+    EXPECT_EQ(Track("Still")->keyCount, 0u);
+    EXPECT_GT(Track("Slow")->keyCount, 0u);
+    EXPECT_LT(Track("Slow")->keyCount, 31u);
 }
 
 TEST_F(BoneMotionTest, BonesThatNeverMoveGetNoKeys) {

@@ -1,6 +1,7 @@
 // The round trip over scenes that reach the transforms, skins and bone motion: the scene file read back
 // gives the host's world vertices and bone poses at every sampled time.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "roundtrip/roundtrip_fixture.h"
@@ -87,5 +88,19 @@ TEST_F(RoundTripTest, NameTwins) {
     CheckAll(Export());
     CheckPreviewSkins();
 }
+
+// Animation ranges that start before 0 and after it.
+class RangeRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
+
+TEST_P(RangeRoundTripTest, BonesAndSkinsFollowTheHost) {
+    scene.Host().SetAnimRange(Interval(GetParam().first, GetParam().second));
+    const std::vector<INode *> bones = AddChain(scene, model, {"Root", "Arm", "Hand"});
+    AddSkinnedMesh("Skin", {{5, 12, 1}, {6, 22, 2}, {4, 8, 0}},
+                   {{{bones[1], 1.0}}, {{bones[2], 0.6}, {bones[1], 0.4}}, {{bones[0], 1.0}}});
+    CheckAll(Export());
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterZero, RangeRoundTripTest,
+                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(1600, 4800)));
 
 }  // namespace roundtrip_test
