@@ -75,12 +75,18 @@ void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t bef
     if (track->keyCount != before) AddLogEntry(&record->log, note);
 }
 
-// Steps t over the range: the start always, then every whole frame up to and including the end.
-template <typename Sample>
-void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Sample sample) {
-    track->lastSampleTime = 0;
+// Steps t over the range: the start always, then every whole frame up to and including the end. The
+// track starts at the range's first sample: current takes the value sampled there, so that the first
+// change keys that value at the start, in the range and in the frame of every later key.
+template <typename Value, typename Measure, typename Sample>
+void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Value &current, Measure measure, Sample sample) {
+    track->lastSampleTime = clock.start;
+    if (clock.start > clock.end) return;
+    current = measure(clock.start);  // the first sample: no change by its own measure
     const int frame = clock.ticksPerFrame > 0 ? clock.ticksPerFrame : 1;
-    for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, frame)) sample(static_cast<int32_t>(t));
+    for (int64_t t = NextFrameTime(clock.start, frame); t <= clock.end; t = NextFrameTime(t, frame)) {
+        sample(static_cast<int32_t>(t));
+    }
 }
 
 }  // namespace
@@ -170,7 +176,8 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 
     const uint32_t before = track->keyCount;
     Position3 current{track->position.x, track->position.y, track->position.z};
-    ForEachFrame(track, clock, [&](int32_t t) {
+    const Position3 placed = current;
+    auto measure = [&](int32_t t) {
         Matrix3 m;
         if (hasParent) {
             m = node->GetNodeTM(t) * Inverse(node->GetParentTM(t));
@@ -178,7 +185,10 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             m = relative ? node->GetObjTMAfterWSM(t) : node->GetNodeTM(t);
         }
         const Point3 translation = Translation(m);
-        const Position3 sample = Swizzle(relative ? translation - t0 : translation + parent0);
+        return Swizzle(relative ? translation - t0 : translation + parent0);
+    };
+    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+        const Position3 sample = measure(t);
         if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Position3 &p) {
                 r->position = Vector3{p.x, p.y, p.z};
                 r->flags |= 0x01;
@@ -186,6 +196,8 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             track->positionExtrapolation = 0x20002;
         }
     });
+    // Without keys the track keeps the placement it was given.
+    if (track->keyCount == before) current = placed;
     track->position = Vector3{current.x, current.y, current.z};
     AddNoteWhenKeysGrew(record, track, before, kPositionSampledNote);
 }
@@ -218,10 +230,14 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
 
     const uint32_t before = track->keyCount;
     Rotation4 current{track->rotation.x, track->rotation.y, track->rotation.z, track->rotation.w};
-    ForEachFrame(track, clock, [&](int32_t t) {
+    const Rotation4 placed = current;
+    auto measure = [&](int32_t t) {
         Matrix3 m = node->GetNodeTM(t);
         if (hasParent) m = m * Inverse(node->GetParentTM(t));
-        const Rotation4 sample = Swizzle((NormalizedRotation(m) / q0) * qp);
+        return Swizzle((NormalizedRotation(m) / q0) * qp);
+    };
+    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+        const Rotation4 sample = measure(t);
         if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Rotation4 &q) {
                 r->rotation = Quaternion{q.x, q.y, q.z, q.w};
                 r->flags |= 0x04;
@@ -229,6 +245,7 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
             track->rotationExtrapolation = 0x20002;
         }
     });
+    if (track->keyCount == before) current = placed;
     track->rotation = Quaternion{current.x, current.y, current.z, current.w};
     AddNoteWhenKeysGrew(record, track, before, kRotationSampledNote);
 }
@@ -275,8 +292,9 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
 
     const uint32_t before = track->keyCount;
     uint32_t current = track->hidden;
-    ForEachFrame(track, clock, [&](int32_t t) {
-        const uint32_t sample = HiddenByte(record->node->GetVisibility(t));
+    auto measure = [&](int32_t t) { return static_cast<uint32_t>(HiddenByte(record->node->GetVisibility(t))); };
+    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+        const uint32_t sample = measure(t);
         ChangeKey(track, current, sample, t,
                   [&](KeyRecord *r, uint32_t hidden) { setHidden(r, static_cast<uint8_t>(hidden)); });
     });

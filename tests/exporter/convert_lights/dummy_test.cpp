@@ -83,6 +83,47 @@ TEST_F(DummyTest, AnimatedDummyCarriesPositionKeysOnly) {
     reader.ExpectEnd("the HLP chunk");
 }
 
+// A dummy under a sampled position controller, in ranges that do not start at 0: a still one gets no
+// key, a moving one keys from the range's start, in the frame of its later keys (offsets from its
+// placement), and never outside the range.
+TEST_F(DummyTest, SampledDummyKeysStayInTheRangeAndRelative) {
+    struct Case {
+        const char *name;
+        TimeValue start, end;
+        bool moving;
+    };
+    const Case cases[] = {{"still, before 0", -800, 4800, false}, {"moving, before 0", -800, 4800, true},
+                          {"moving, after 0", 1600, 4800, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.Host().SetAnimRange(Interval(c.start, c.end));
+        auto dummy = host_.AddDummy(c.name);
+        dummy.Controller(Class_ID(PRS_CONTROL_CLASS_ID, 0));
+        // Not a key-copy class: the exporter samples the node's transform.
+        dummy.Node()->GetTMController()->SetPositionController(
+            new Control(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID));
+        const bool moving = c.moving;
+        dummy.Node()->SetLocalTMCurve([moving](TimeValue t) {
+            return TransMatrix(Point3(50.0f + (moving ? static_cast<float>(t) / 160.0f : 0.0f), 0.0f, 0.0f));
+        });
+        NodeRecord *record = Record(dummy, NODE_DUMMY);
+        ASSERT_EQ(ExportDummy(record, 1), 1);
+        KeyTrack *track = Track(record, KEY_TRACK_NODE);
+        ASSERT_NE(track, nullptr);
+        if (!c.moving) {
+            EXPECT_EQ(track->keyCount, 0u);
+            continue;
+        }
+        ASSERT_GT(track->keyCount, 0u);
+        EXPECT_EQ(track->first->time, c.start);
+        for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+            EXPECT_GE(r->time, c.start);
+            EXPECT_LE(r->time, c.end);
+            EXPECT_NEAR(r->position.x, static_cast<float>(r->time) / 160.0f, 1e-3f) << r->time;
+        }
+    }
+}
+
 // A dummy flattened along X gets no cube; its slots name no track, so its chunk takes no other
 // object's keys.
 TEST_F(DummyTest, FlatDummyHasNoCubeNorTrack) {
