@@ -1,0 +1,170 @@
+// The export benchmark's scene generators. Every curve is evaluated in constant time from the frame
+// number, so that the host's own evaluation never hides the exporter's cost.
+#include "export_scenes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <control.h>
+#include <dummy.h>
+#include <maxapi.h>
+
+namespace kiro::bench {
+
+namespace {
+
+constexpr int kTicksPerFrame = 160;
+
+std::string Numbered(const char *stem, int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%05d", stem, i);
+    return text;
+}
+
+// A quad of two triangles, one unit across.
+void MakeQuad(Mesh &mesh) {
+    mesh.setNumVerts(4);
+    mesh.setNumFaces(2);
+    mesh.setVert(0, Point3(0.0f, 0.0f, 0.0f));
+    mesh.setVert(1, Point3(1.0f, 0.0f, 0.0f));
+    mesh.setVert(2, Point3(1.0f, 1.0f, 0.0f));
+    mesh.setVert(3, Point3(0.0f, 1.0f, 0.0f));
+    mesh.faces[0].setVerts(0, 1, 2);
+    mesh.faces[1].setVerts(0, 2, 3);
+}
+
+kiro::testing::NodeBuilder AddQuad(kiro::testing::HostScene &scene, const std::string &name) {
+    kiro::testing::NodeBuilder node = scene.AddMesh(name, 4, 2);
+    MakeQuad(static_cast<TriObject *>(node.Node()->GetObjectRef())->mesh);
+    return node;
+}
+
+void SetFrames(kiro::testing::HostScene &scene, int frames) {
+    SetTicksPerFrame(kTicksPerFrame);
+    scene.Host().SetAnimRange(Interval(0, (frames > 1 ? frames - 1 : 1) * kTicksPerFrame));
+}
+
+// Where a frame's value lies between two keys: the frame before t and the fraction past it.
+struct FramePlace {
+    int frame;
+    float fraction;
+};
+FramePlace PlaceOf(TimeValue t, int frames) {
+    if (t <= 0) return {0, 0.0f};
+    const int last = frames - 1;
+    if (t >= last * kTicksPerFrame) return {last, 0.0f};
+    return {t / kTicksPerFrame, static_cast<float>(t % kTicksPerFrame) / kTicksPerFrame};
+}
+
+Point3 KeyedPosition(int frame) {
+    const float f = static_cast<float>(frame);
+    return Point3(10.0f * std::sin(f * 0.01f), 0.001f * f, 10.0f * std::cos(f * 0.013f));
+}
+
+Quat BoneRotation(int bone, int frame) {
+    const float angle = 0.4f * std::sin(static_cast<float>(frame) * 0.05f + static_cast<float>(bone));
+    const float axis = static_cast<float>(bone % 3);  // the bones turn about x, y or z in turn
+    const float s = std::sin(angle * 0.5f), c = std::cos(angle * 0.5f);
+    return Quat(axis == 0.0f ? s : 0.0f, axis == 1.0f ? s : 0.0f, axis == 2.0f ? s : 0.0f, c);
+}
+
+Matrix3 Placed(const Quat &rotation, const Point3 &position) {
+    Matrix3 m;
+    rotation.MakeMatrix(m);
+    m.SetTrans(position);
+    return m;
+}
+
+}  // namespace
+
+void BuildKeyedMesh(kiro::testing::HostScene &scene, int keys) {
+    SetFrames(scene, keys);
+    INode *node = AddQuad(scene, "Keyed").Node();
+    auto *prs = new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0));
+    node->SetTMController(prs);
+    auto *control = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
+    control->SetKeyLayout(HostKeyLayout::LinearPoint3);
+    for (int i = 0; i < keys; ++i) {
+        HostKey key;
+        key.time = i * kTicksPerFrame;
+        const Point3 p = KeyedPosition(i);
+        key.value[0] = p.x;
+        key.value[1] = p.y;
+        key.value[2] = p.z;
+        control->AddKey(key);
+    }
+    auto at = [keys](TimeValue t) {
+        const FramePlace place = PlaceOf(t, keys);
+        const Point3 a = KeyedPosition(place.frame);
+        return place.fraction == 0.0f ? a : a + (KeyedPosition(place.frame + 1) - a) * place.fraction;
+    };
+    control->SetPoint3Curve(at);
+    prs->SetPositionController(control);
+    node->SetLocalTMCurve([at](TimeValue t) { return TransMatrix(at(t)); });
+}
+
+void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frames) {
+    SetFrames(scene, frames);
+    constexpr int kChain = 6;
+    INode *root = nullptr;
+    INode *previous = nullptr;
+    for (int b = 0; b < bones; ++b) {
+        INode *node = scene.AddBoneHelper(Numbered("Bone", b)).Node();
+        // Bone 0 is the root; the others hang in chains of six from it, one unit apart.
+        const Point3 offset = b == 0 ? Point3(0.0f, 0.0f, 0.0f) : Point3(0.0f, 0.0f, 1.0f);
+        INode *parent = b == 0 ? nullptr : ((b - 1) % kChain == 0 ? root : previous);
+        if (parent != nullptr) kiro::testing::NodeBuilder(scene, node).Under(parent);
+        if (b == 0) root = node;
+        previous = node;
+
+        auto *prs = new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0));
+        node->SetTMController(prs);
+        auto *control = new Control(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
+        control->SetKeyLayout(HostKeyLayout::LinearRotation);
+        for (int f = 0; f < frames; ++f) {
+            HostKey key;
+            key.time = f * kTicksPerFrame;
+            const Quat q = BoneRotation(b, f);
+            key.value[0] = q.x;
+            key.value[1] = q.y;
+            key.value[2] = q.z;
+            key.value[3] = q.w;
+            control->AddKey(key);
+        }
+        auto at = [b, frames](TimeValue t) {
+            const FramePlace place = PlaceOf(t, frames);
+            Quat q = BoneRotation(b, place.frame);
+            if (place.fraction == 0.0f) return q;
+            const Quat next = BoneRotation(b, place.frame + 1);
+            const float u = place.fraction;
+            q = Quat(q.x + (next.x - q.x) * u, q.y + (next.y - q.y) * u, q.z + (next.z - q.z) * u, q.w + (next.w - q.w) * u);
+            return q.Normalize();
+        };
+        control->SetQuatCurve(at);
+        prs->SetRotationController(control);
+        node->SetLocalTMCurve([at, offset](TimeValue t) { return Placed(at(t), offset); });
+    }
+}
+
+void BuildMeshChains(kiro::testing::HostScene &scene, int meshes) {
+    SetFrames(scene, 100);
+    INode *previous = nullptr;
+    for (int i = 0; i < meshes; ++i) {
+        kiro::testing::NodeBuilder node = AddQuad(scene, Numbered("Link", i));
+        node.World(TransMatrix(Point3(static_cast<float>(i % 100) * 3.0f, 0.0f, static_cast<float>(i / 100) * 3.0f)));
+        if (i % 10 != 0) node.Under(previous);
+        previous = node.Node();
+    }
+}
+
+void BuildFlatDummies(kiro::testing::HostScene &scene, int dummies) {
+    SetFrames(scene, 100);
+    for (int i = 0; i < dummies; ++i) {
+        kiro::testing::NodeBuilder node = scene.AddDummy(Numbered("Dummy", i));
+        static_cast<DummyObject *>(node.Node()->GetObjectRef())->SetBox(Box3(Point3(-1.0f, -1.0f, -1.0f), Point3(1.0f, 1.0f, 1.0f)));
+        node.World(TransMatrix(Point3(static_cast<float>(i % 100) * 3.0f, 0.0f, static_cast<float>(i / 100) * 3.0f)));
+    }
+}
+
+}  // namespace kiro::bench
