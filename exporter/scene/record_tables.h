@@ -8,6 +8,8 @@
 
 #include "scene/records.h"
 
+// The index of the first record of the key; -1 when none. The look-ups remember what they read of a
+// table, so that a table built by appending costs constant time per look-up, not a walk of the table.
 int FindRecordIndex(const Tab<NodeRecord *> &table, const INode *node);
 int FindRecordIndex(const Tab<MaterialRecord *> &table, const Mtl *material);
 int FindRecordIndex(const Tab<TextureRecord *> &table, const Texmap *map);
@@ -27,7 +29,8 @@ void RestoreMaterialFileIndices(Tab<MaterialRecord *> &table);
 
 // The record of the same map, or of the same file name (letter case ignored) and map kind; -1 when none.
 int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint32_t mapKind);
-// The node index of the first record named like text (letter case ignored); -1 when none.
+// The node index of the first record named like text (letter case ignored); -1 when none. Remembered
+// as the look-ups by key are.
 int FindNodeIndexByName(const Tab<NodeRecord *> &table, const char *name);
 NodeRecord *GetNodeRecord(Tab<NodeRecord *> &table, int index);
 uint32_t GetRecordKindFlags(Tab<NodeRecord *> &table, int index);
