@@ -2,6 +2,7 @@
 #include "preview/export_scene.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <maxapi.h>
 
@@ -79,6 +80,19 @@ void FreePreviousTracks() {
         u.nodes[i]->keyTrack[KEY_TRACK_NODE] = NO_KEY_TRACK;
         u.nodes[i]->keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;
     }
+}
+
+// Room for the slots before a build appends to the list: the list grows one slot at a time, copying
+// every item, so a build of many records would copy the list once per record. Without the memory the
+// list just grows as it would have.
+void ReserveListSlots(List *list, size_t slots) {
+    if (slots <= static_cast<size_t>(list->capacity) || slots > INT32_MAX / sizeof(void *)) return;
+    auto *items = static_cast<void **>(AllocateMemory(static_cast<uint32_t>(slots * sizeof(void *))));
+    if (items == nullptr) return;
+    if (list->count > 0) std::memcpy(items, list->items, static_cast<size_t>(list->count) * sizeof(void *));
+    FreeMemory(list->items);
+    list->items = items;
+    list->capacity = static_cast<int32_t>(slots);
 }
 
 void BuildBones() {
@@ -245,6 +259,9 @@ int32_t BuildPreviewScene(const SceneSettings &settings) {
     }
 
     FreePreviousTracks();
+    // A record has at most two node tracks (a camera's or light's eye and target) or one bone track.
+    ReserveListSlots(&u.nodeTracks, 2 * static_cast<size_t>(u.nodes.Count()));
+    ReserveListSlots(&u.boneTracks, static_cast<size_t>(u.nodes.Count()));
     BuildBones();
     BuildNodes();
 
