@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include <control.h>
@@ -69,6 +70,15 @@ Quat BoneRotation(int bone, int frame) {
     return Quat(axis == 0.0f ? s : 0.0f, axis == 1.0f ? s : 0.0f, axis == 2.0f ? s : 0.0f, c);
 }
 
+// A key at t with the value's components in order.
+HostKey KeyAt(TimeValue t, std::initializer_list<float> components) {
+    HostKey key;
+    key.time = t;
+    int i = 0;
+    for (float c : components) key.value[i++] = c;
+    return key;
+}
+
 Matrix3 Placed(const Quat &rotation, const Point3 &position) {
     Matrix3 m;
     rotation.MakeMatrix(m);
@@ -86,13 +96,8 @@ void BuildKeyedMesh(kiro::testing::HostScene &scene, int keys) {
     auto *control = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
     control->SetKeyLayout(HostKeyLayout::LinearPoint3);
     for (int i = 0; i < keys; ++i) {
-        HostKey key;
-        key.time = i * kTicksPerFrame;
         const Point3 p = KeyedPosition(i);
-        key.value[0] = p.x;
-        key.value[1] = p.y;
-        key.value[2] = p.z;
-        control->AddKey(key);
+        control->AddKey(KeyAt(i * kTicksPerFrame, {p.x, p.y, p.z}));
     }
     auto at = [keys](TimeValue t) {
         const FramePlace place = PlaceOf(t, keys);
@@ -123,14 +128,8 @@ void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frame
         auto *control = new Control(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
         control->SetKeyLayout(HostKeyLayout::LinearRotation);
         for (int f = 0; f < frames; ++f) {
-            HostKey key;
-            key.time = f * kTicksPerFrame;
             const Quat q = BoneRotation(b, f);
-            key.value[0] = q.x;
-            key.value[1] = q.y;
-            key.value[2] = q.z;
-            key.value[3] = q.w;
-            control->AddKey(key);
+            control->AddKey(KeyAt(f * kTicksPerFrame, {q.x, q.y, q.z, q.w}));
         }
         auto at = [b, frames](TimeValue t) {
             const FramePlace place = PlaceOf(t, frames);
