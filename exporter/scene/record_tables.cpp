@@ -35,11 +35,12 @@ struct TableMemory {
     std::unordered_map<Key, int> firstIndex;
 };
 
-// The memories of the tables by their address, for one kind of key.
+// The memories of the tables by their address, for one kind of key. They outlive every table: the
+// utility object, static itself, empties its tables when the module unloads.
 template <class Key>
 std::unordered_map<const void *, TableMemory<Key>> &Memories() {
-    static std::unordered_map<const void *, TableMemory<Key>> memories;
-    return memories;
+    static auto *memories = new std::unordered_map<const void *, TableMemory<Key>>;
+    return *memories;
 }
 
 // The index of the first record whose key (keyOf) is key, or -1; -2 when memory is short.
@@ -84,8 +85,12 @@ int FindByKey(const Tab<Record *> &table, const Key *key, Key *Record::*field) {
 
 // The table is emptied: what its look-ups remembered goes with its records.
 void ForgetTable(const void *table) {
-    Memories<const void *>().erase(table);
-    Memories<std::string>().erase(table);
+    try {
+        Memories<const void *>().erase(table);
+        Memories<std::string>().erase(table);
+    } catch (const std::bad_alloc &) {
+        // Memories never made hold nothing of the table.
+    }
 }
 
 // A name with its capitals made small, as the case-blind comparison sees it.
