@@ -27,12 +27,18 @@ bool InRange(const Tab<Record *> &table, int index) {
 // covered records. The tables are only appended to or emptied, so a longer table is read on from where
 // the memory stopped; a shorter one, one whose first or last remembered record has changed, or one whose
 // remembered record no longer has the key, is read again from its start.
+// A record's index in its table; a type of this file, so that the maps made of it stay the module's
+// own and are not exported with the engine's names.
+struct FirstIndex {
+    int index;
+};
+
 template <class Key>
 struct TableMemory {
     int covered = 0;
     const void *first = nullptr;
     const void *last = nullptr;
-    std::unordered_map<Key, int> firstIndex;
+    std::unordered_map<Key, FirstIndex> firstIndex;
 };
 
 // The memories of the tables by their address, for one kind of key. They outlive every table: the
@@ -57,13 +63,13 @@ int RecallFirst(const Tab<Record *> &table, const Key &key, KeyOf keyOf) {
                 memory.covered = 0;
             }
             for (int i = memory.covered; i < count; ++i)
-                if (table[i]) memory.firstIndex.emplace(keyOf(table[i]), i);
+                if (table[i]) memory.firstIndex.emplace(keyOf(table[i]), FirstIndex{i});
             memory.covered = count;
             memory.first = count > 0 ? table[0] : nullptr;
             memory.last = count > 0 ? table[count - 1] : nullptr;
             const auto at = memory.firstIndex.find(key);
             if (at == memory.firstIndex.end()) return -1;
-            if (table[at->second] && keyOf(table[at->second]) == key) return at->second;
+            if (table[at->second.index] && keyOf(table[at->second.index]) == key) return at->second.index;
         }
         return -1;
     } catch (const std::bad_alloc &) {
