@@ -192,6 +192,7 @@ void QueuePopupMenuAnswer(UINT command) { Menus().answers.push_back({command, st
 void QueuePopupMenuChoice(const std::string& text) { Menus().answers.push_back({std::nullopt, text}); }
 void QueuePopupMenuDismiss() { Menus().answers.push_back({}); }
 size_t QueuedPopupMenuAnswers() { return Menus().answers.size(); }
+void DropPopupMenuAnswers() { Menus().answers.clear(); }
 const std::vector<PopupMenuCall>& PopupMenuCalls() { return Menus().calls; }
 size_t LiveMenuCount() { return Menus().menus.size(); }
 

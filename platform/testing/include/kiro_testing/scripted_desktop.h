@@ -365,6 +365,8 @@ void QueuePopupMenuChoice(const std::string& text);
 void QueuePopupMenuDismiss();
 // Answers queued for pop-up menus and not yet taken.
 size_t QueuedPopupMenuAnswers();
+// Forgets them: a right click that opened no menu leaves its answer to no later menu.
+void DropPopupMenuAnswers();
 // Every menu TrackPopupMenu showed, in order (empty menus are not shown and not recorded).
 const std::vector<PopupMenuCall>& PopupMenuCalls();
 // Menus created and not yet destroyed.
