@@ -400,7 +400,7 @@ private:
         if (button == buttons.end()) {
             HWND tabs = PageTabs(Top());
             const std::string tab = tabs ? CurrentTabText(tabs) : std::string();
-            return "the toolbar of " + DialogName(kExporterDialog) + " has no " + name +
+            return "the toolbar of " + DialogName(kExporterDialog) + " has no button " + IdText(id) +
                    (tab.empty() ? std::string() : " while the " + tab + " page is shown");
         }
         const auto info = testing::WindowInfoOf(toolbar);
