@@ -1,51 +1,29 @@
 // Names that differ only in letter case name one file, in every call that takes a path, as on the platform the
 // plug-in is built for; a name that exists in no spelling keeps its own.
-#include <gtest/gtest.h>
-
-#include <kiro_testing/desktop_test.h>
 #include <kiro_testing/scripted_shell.h>
 #include <shellapi.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "mapped_drive.h"
 
 using namespace kiro::testing;
 
 namespace {
 
-class FileNamesTest : public ScriptedDesktopTest {
+class FileNamesTest : public MappedDriveTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        char pattern[] = "/tmp/kiro_names_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        MapDrive('C', folder);
+        MappedDriveTest::SetUp();
         std::filesystem::create_directories(folder + "/Sub");
         Write("a.log", "old");
         Write("Sub/Deep.TXT", "deep");
-    }
-    void TearDown() override {
-        EXPECT_EQ(OpenFileCount(), 0u);
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    void Write(const std::string &name, const std::string &content) {
-        std::ofstream(folder + "/" + name, std::ios::binary) << content;
-    }
-    std::string Read(const std::string &name) {
-        std::ifstream in(folder + "/" + name, std::ios::binary);
-        if (!in) return "<absent>";
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // The names in a folder of the drive, sorted.
     std::vector<std::string> Names(const std::string &sub = "") {
@@ -73,8 +51,6 @@ protected:
         CloseHandle(file);
         return std::string(buffer, read);
     }
-
-    std::string folder;
 };
 
 TEST_F(FileNamesTest, PathsReachTheFileOfAnySpelling) {

@@ -1,33 +1,19 @@
 // The record of the files whose content the desktop set: what a host reports as written must be what this
 // run wrote, not what lay in the folder before.
-#include <gtest/gtest.h>
-
-#include <kiro_testing/desktop_test.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "mapped_drive.h"
 
 using namespace kiro::testing;
 
 namespace {
 
-class FilesWrittenTest : public ScriptedDesktopTest {
+class FilesWrittenTest : public MappedDriveTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        char pattern[] = "/tmp/kiro_written_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        MapDrive('C', folder);
-        for (const char *name : {"old.scn", "old.Log", "kept.txt"}) std::ofstream(folder + "/" + name) << "earlier";
-    }
-    void TearDown() override {
-        EXPECT_EQ(OpenFileCount(), 0u);
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        MappedDriveTest::SetUp();
+        for (const char *name : {"old.scn", "old.Log", "kept.txt"}) Write(name, "earlier");
     }
     static HANDLE Open(const char *path, DWORD access, DWORD disposition) {
         return CreateFileA(path, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -37,7 +23,6 @@ protected:
         WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     }
     std::string At(const std::string &name) const { return folder + "/" + name; }
-    std::string folder;
 };
 
 TEST_F(FilesWrittenTest, OnlyWhatThisDesktopWroteIsListed) {

@@ -1,9 +1,5 @@
 // What is no regular file (a FIFO, a device, a folder) is refused by CreateFileA at once, for any access,
 // and never waited on.
-#include <gtest/gtest.h>
-
-#include <kiro_testing/desktop_test.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,28 +10,19 @@
 #include <string>
 #include <thread>
 
+#include "mapped_drive.h"
+
 using namespace kiro::testing;
 
 namespace {
 
-class SpecialFilesTest : public ScriptedDesktopTest {
+class SpecialFilesTest : public MappedDriveTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        char pattern[] = "/tmp/kiro_special_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        MapDrive('C', folder);
+        MappedDriveTest::SetUp();
         ASSERT_EQ(mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
         std::filesystem::create_directories(folder + "/folder.png");
     }
-    void TearDown() override {
-        EXPECT_EQ(OpenFileCount(), 0u);
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
 };
 
 // An open that waited on the FIFO would never return; a helper opens the other end after a while so that
