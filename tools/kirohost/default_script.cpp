@@ -104,17 +104,21 @@ DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool
         "# its logs, then the first mesh, the first skinned mesh and the first skeleton's motion that the pages\n"
         "# offer, and the window is closed.\n";
     if (!choices.surveyed) {
-        script.leftOut.push_back("no mesh, skinned mesh or bone motion is saved: the exporter window's pages could "
-                                 "not be read (" + choices.why + ")");
+        script.leftOut.push_back(
+            "no mesh, skinned mesh or bone motion is saved: the exporter window's pages could "
+            "not be read (" +
+            choices.why + ")");
     } else {
         if (!choices.mesh)
             script.leftOut.push_back("no mesh is saved: no item of the Nodes page offers \"Save Mesh as\"");
         if (!choices.skinnedMesh)
-            script.leftOut.push_back("no skinned mesh is saved: no item of the Nodes page offers \"Save Skinned Mesh "
-                                     "as\" (no mesh is skinned by a skeleton that was found)");
+            script.leftOut.push_back(
+                "no skinned mesh is saved: no item of the Nodes page offers \"Save Skinned Mesh "
+                "as\" (no mesh is skinned by a skeleton that was found)");
         if (!choices.skeleton)
-            script.leftOut.push_back("no bone motion is saved: no root bone of the Bones page offers \"Save Bone "
-                                     "Motion\"");
+            script.leftOut.push_back(
+                "no bone motion is saved: no root bone of the Bones page offers \"Save Bone "
+                "Motion\"");
     }
     for (const std::string &problem : choices.problems)
         script.leftOut.push_back("while the pages were looked at, the desktop reported: " + problem);
@@ -125,9 +129,13 @@ DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool
          "press Run\n"
          "press IDC_PLAY\n"
          "frames frames 5\n"
-         "ticks " + std::to_string(playTicks) + "\n"
+         "ticks " +
+         std::to_string(playTicks) +
+         "\n"
          "answer save scene.scn\n"
-         "answer message " + std::string(wizard ? "IDYES" : "IDNO") + "\n"
+         "answer message " +
+         std::string(wizard ? "IDYES" : "IDNO") +
+         "\n"
          "press ID_SAVE_SCENE\n";
     if (choices.mesh || choices.skinnedMesh) t += "page Nodes\n";
     if (choices.mesh) {

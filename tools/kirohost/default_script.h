@@ -13,9 +13,9 @@ namespace kirohost {
 
 // What the pages offer, found by looking at them: the texts that lead to each item in its page's tree.
 struct SceneChoices {
-    bool surveyed = false;  // the exporter window opened and its pages were read
-    std::string why;        // what kept the pages from being read
-    std::vector<std::string> problems;  // what the desktop reported while they were read
+    bool surveyed = false;                                // the exporter window opened and its pages were read
+    std::string why;                                      // what kept the pages from being read
+    std::vector<std::string> problems;                    // what the desktop reported while they were read
     std::optional<std::vector<std::string>> mesh;         // Nodes page: the first item offering "Save Mesh as"
     std::optional<std::vector<std::string>> skinnedMesh;  // Nodes page: the first offering "Save Skinned Mesh as"
     std::optional<std::vector<std::string>> skeleton;     // Bones page: the first offering "Save Bone Motion"

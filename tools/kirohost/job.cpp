@@ -96,12 +96,10 @@ bool WaitForStartedPrograms(const std::string &wizardLog, std::ostream &out, std
         }
         failed = true;
         err << "kirohost: " << call.program;
-        if (status >= 0 && WIFEXITED(status))
-            err << " ended with status " << WEXITSTATUS(status);
+        if (status >= 0 && WIFEXITED(status)) err << " ended with status " << WEXITSTATUS(status);
         else if (status >= 0 && WIFSIGNALED(status))
             err << " was ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
-        else
-            err << " could not be waited for";
+        else err << " could not be waited for";
         const std::string said = LastLines(wizardLog, kWizardLinesShown);
         err << (said.empty() ? std::string(", saying nothing\n") : ", saying (" + wizardLog + "):\n" + said);
         if (!HasDisplay())
@@ -275,8 +273,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     }
     std::ostream &info = options.printScript ? err : out;  // --print-script prints nothing but the script
     if (!options.printScript) {
-        info << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec
-             << ", \"" << module.ClassName() << "\")\n";
+        info << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
+             << module.ClassName() << "\")\n";
         info << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
              << summary.maps << " bitmap maps\n";
     }
@@ -357,8 +355,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (options.wizard) {
         const WrittenFile *sceneFile = nullptr;
         for (const WrittenFile &file : written)
-            if (Lower(fs::path(file.path).extension().string()) == ".scn" && file.ok && file.checked)
-                sceneFile = &file;
+            if (Lower(fs::path(file.path).extension().string()) == ".scn" && file.ok && file.checked) sceneFile = &file;
         const bool started = WaitForStartedPrograms(wizardLog, out, err);
         if (fs::is_regular_file(wizardLog, ec) && fs::file_size(wizardLog, ec) > 0)
             out << "  " << wizardLog << ": what the wizard printed\n";

@@ -62,7 +62,8 @@ std::vector<std::string> ItemTexts(HWND tree, HTREEITEM item) {
     const std::vector<testing::TreeItemInfo> items = testing::TreeItems(tree);
     std::vector<std::string> texts;
     for (HTREEITEM at = item; at != nullptr;) {
-        auto found = std::find_if(items.begin(), items.end(), [&](const testing::TreeItemInfo &i) { return i.item == at; });
+        auto found =
+            std::find_if(items.begin(), items.end(), [&](const testing::TreeItemInfo &i) { return i.item == at; });
         if (found == items.end()) break;
         texts.insert(texts.begin(), found->text);
         at = found->parent;

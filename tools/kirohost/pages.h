@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include "kiro_testing/scripted_desktop.h"
 

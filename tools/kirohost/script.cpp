@@ -579,8 +579,8 @@ private:
     int framesEvery = 0;
     int framesCounter = 0;
     long exporterWindowsDriven = 0;
-    long exporterWindowsBefore = 0;  // exporter windows that ran before the script (a look at the pages)
-    size_t savesBefore = 0;          // save dialogs that ran before the script
+    long exporterWindowsBefore = 0;        // exporter windows that ran before the script (a look at the pages)
+    size_t savesBefore = 0;                // save dialogs that ran before the script
     std::vector<std::string> saveAnswers;  // the answers the script queued, as "line N: answer ..."
     std::vector<std::string> boxAnswers;
 };
