@@ -88,6 +88,8 @@ SceneChoices SurveyScene(HWND rollup) {
     });
     const size_t errorsBefore = testing::DesktopErrors().size();
     testing::ClickButton(run);
+    // An exporter window opened later is no longer looked at here.
+    testing::OnDialog(kExporterDialog, [](testing::ModalDialog &dialog) { dialog.Close(); });
     if (!choices.surveyed) choices.why = "the exporter window closed as it opened";
     // What went wrong while looking is told with what the script leaves out; the script's run starts afresh.
     const auto &errors = testing::DesktopErrors();

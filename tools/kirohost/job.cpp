@@ -271,12 +271,11 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         err << "kirohost: " << module.Error() << "\n";
         return kExitFailed;
     }
-    std::ostream &info = options.printScript ? err : out;  // --print-script prints nothing but the script
-    if (!options.printScript) {
-        info << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
-             << module.ClassName() << "\")\n";
-        info << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
-             << summary.maps << " bitmap maps\n";
+    if (!options.printScript) {  // --print-script prints nothing but the script
+        out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec
+            << ", \"" << module.ClassName() << "\")\n";
+        out << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
+            << summary.maps << " bitmap maps\n";
     }
 
     IUtil util;

@@ -942,8 +942,9 @@ WINUSERAPI BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
 /* The base units: 6 in the low word, 13 in the high word. */
 WINUSERAPI LONG WINAPI GetDialogBaseUnits(void);
 
-/* Answers from the scripted queue; the text, caption and type are recorded. An unexpected box is an error of the
-   scripted desktop and is dismissed (IDOK, IDCANCEL, IDNO or IDABORT as the type allows). */
+/* Answers from the scripted queue; the text, caption and type are recorded. An unexpected box (none queued, or
+   a queued answer that is none of its buttons, which was meant for another box) is an error of the scripted
+   desktop naming its caption and text, and is dismissed (IDOK, IDCANCEL, IDNO or IDABORT as the type allows). */
 WINUSERAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 /* ---- user32: resources ---- */
