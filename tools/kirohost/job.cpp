@@ -272,8 +272,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         return kExitFailed;
     }
     if (!options.printScript) {  // --print-script prints nothing but the script
-        out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec
-            << ", \"" << module.ClassName() << "\")\n";
+        out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
+            << module.ClassName() << "\")\n";
         out << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
             << summary.maps << " bitmap maps\n";
     }

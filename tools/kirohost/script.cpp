@@ -302,18 +302,20 @@ private:
     }
 
     // Answers that no dialog took mean the run went otherwise than the script says.
+    // Each kind of dialog takes its answers in order, so the ones left are the last queued of each kind.
     void CheckAnswersTaken() {
-        std::vector<std::string> left;
-        auto untaken = [&](const std::vector<std::string> &queued, size_t pending) {
+        std::vector<std::pair<int, std::string>> left;
+        auto untaken = [&](const std::vector<std::pair<int, std::string>> &queued, size_t pending) {
             for (size_t i = queued.size() - std::min(pending, queued.size()); i < queued.size(); ++i)
                 left.push_back(queued[i]);
         };
         untaken(saveAnswers, testing::QueuedSaveFileAnswers());
         untaken(boxAnswers, testing::QueuedMessageBoxAnswers());
         if (left.empty() || !outcome.ok) return;
+        std::sort(left.begin(), left.end());
         outcome.ok = false;
         outcome.error = script.name + ": the script ended with answers that no dialog took:";
-        for (const std::string &answer : left) outcome.error += "\n    " + answer;
+        for (const auto &answer : left) outcome.error += "\n    " + answer.second;
     }
 
     HWND Top() const { return open.empty() ? env.rollup : open.back()->Window(); }
@@ -490,7 +492,7 @@ private:
 
     std::string Answer(const ScriptCommand &c) {
         const std::string &kind = c.words[1];
-        const std::string queued = "line " + std::to_string(c.line) + ": " + c.Text();
+        const std::pair<int, std::string> queued{c.line, "line " + std::to_string(c.line) + ": " + c.Text()};
         if (kind == "cancel") {
             testing::QueueSaveFileCancel();
             saveAnswers.push_back(queued);
@@ -579,10 +581,10 @@ private:
     int framesEvery = 0;
     int framesCounter = 0;
     long exporterWindowsDriven = 0;
-    long exporterWindowsBefore = 0;        // exporter windows that ran before the script (a look at the pages)
-    size_t savesBefore = 0;                // save dialogs that ran before the script
-    std::vector<std::string> saveAnswers;  // the answers the script queued, as "line N: answer ..."
-    std::vector<std::string> boxAnswers;
+    long exporterWindowsBefore = 0;  // exporter windows that ran before the script (a look at the pages)
+    size_t savesBefore = 0;          // save dialogs that ran before the script
+    std::vector<std::pair<int, std::string>> saveAnswers;  // the answers the script queued: line, "line N: answer ..."
+    std::vector<std::pair<int, std::string>> boxAnswers;
 };
 
 }  // namespace

@@ -242,14 +242,14 @@ TEST_F(KirohostJob, AScriptThatEndsWithAnswersNoDialogTookFails) {
                                      "answer save scene.scn\n"
                                      "answer message IDNO\n"
                                      "press ID_SAVE_SCENE\n"
-                                     "answer save extra.msh\n"
                                      "answer message IDYES\n"
+                                     "answer save extra.msh\n"
                                      "press ID_CLOSE\n");
     const RunResult run = Start({"--out", out, "--script", script});
     EXPECT_EQ(run.status, kirohost::kExitFailed);
     EXPECT_NE(run.err.find(script + ": the script ended with answers that no dialog took:\n"
-                                    "    line 5: answer save extra.msh\n"
-                                    "    line 6: answer message IDYES"),
+                                    "    line 5: answer message IDYES\n"
+                                    "    line 6: answer save extra.msh"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find(out + "/scene.scn ("), std::string::npos) << "what was done is still reported\n" << run.out;
