@@ -116,12 +116,14 @@ protected:
         environment.rollup = rollup;
         environment.outDir = folder.string();
         environment.frames = std::move(frames);
+        environment.progress = [this](const std::string &line) { progressLines.push_back(line); };
         return RunScript(*script, environment);
     }
 
     std::filesystem::path folder;
     DLGPROC placeholder = nullptr;
     HWND rollup = nullptr;
+    std::vector<std::string> progressLines;  // the progress lines the run showed, in order
 };
 
 TEST_F(ScriptRunTest, TheExporterWindowIsDrivenUntilItClosesAndItsFramesAreSaved) {
@@ -141,11 +143,14 @@ TEST_F(ScriptRunTest, TheExporterWindowIsDrivenUntilItClosesAndItsFramesAreSaved
     const ScriptOutcome outcome = RunText(
         "press Run\n"
         "frames \"shots here\" 2\n"
-        "ticks 5\n"
+        "ticks 4\n"
         "press ID_CLOSE\n"
-        "ticks 1\n",
+        "ticks 2\n",
         source);
     ASSERT_TRUE(outcome.ok) << outcome.error;
+    // The line of a tick that saved a frame counts it, so the last line agrees with the summary.
+    for (const char *line : {"playing: tick 2 of 4, 1 frames saved", "playing: tick 4 of 4, 2 frames saved"})
+        EXPECT_NE(std::find(progressLines.begin(), progressLines.end(), line), progressLines.end()) << line;
     EXPECT_EQ(kiro::testing::ModalDialogsRun(), std::vector<int>{IDD_EXPORTER});
     EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);
     EXPECT_EQ(outcome.ticks, 6);
