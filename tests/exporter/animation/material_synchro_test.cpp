@@ -10,7 +10,7 @@
 #include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "animation_fixture.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 namespace animation_test {
 namespace {
