@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "plugin/plugin_fixture.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "script.h"
 
 namespace {
