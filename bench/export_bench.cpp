@@ -124,7 +124,7 @@ bool ExportOnce(benchmark::State &state, const std::function<void(HostScene &)> 
         state.SkipWithError(outcome.error.c_str());
         return false;
     }
-    for (const kirohost::WrittenFile &file : kirohost::CheckWrittenFiles(outcome.saved)) {
+    for (const kirohost::WrittenFile &file : kirohost::CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten())) {
         if (!file.ok) {
             state.SkipWithError((file.path + ": " + file.verdict).c_str());
             return false;
