@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default
-cmake --build --preset default --target scene_sample textured_sample
+cmake --build --preset default --target scene_sample textured_sample lit_cube
 mkdir -p build/demo
 ./build/default/examples/scene_sample build/demo
 ./build/default/examples/textured_sample build/demo
+./build/default/examples/lit_cube build/demo/lit_cube.png

@@ -8,7 +8,7 @@ set -euo pipefail
 packages_of() {
   case "$1" in
     build) echo cmake ninja-build g++ binutils libstb-dev nlohmann-json3-dev ;;
-    tests) echo libgtest-dev libgmock-dev ;;
+    tests) echo libgtest-dev libgmock-dev pkgconf ;;
     bench) echo libbenchmark-dev libosmesa6-dev ;;
     wizard) echo qt6-base-dev ;;
     format) echo clang-format ;;

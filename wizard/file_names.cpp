@@ -27,8 +27,109 @@ QString ParameterFileName(const QString& sourcePath) {
 
 QString StartFileFromArguments(const QStringList& arguments) {
   if (arguments.size() < 2) return QString();
-  QString word = arguments.at(1);
-  return word.remove(QLatin1Char('"'));
+  const QString word = arguments.at(1);
+  // The exporter quotes the path it hands over; a quote inside the name is part of the name.
+  const bool quoted = word.size() >= 2 && word.startsWith(QLatin1Char('"')) && word.endsWith(QLatin1Char('"'));
+  return quoted ? word.mid(1, word.size() - 2) : word;
+}
+
+QStringList ArgumentsFromBytes(int argc, const char* const* argv) {
+  QStringList words;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) words << FromLocalBytes(QByteArray(argv[i]));
+  return words;
+}
+
+namespace {
+
+constexpr char16_t kEscapedByteBase = 0xDC00;  // a byte b that is not UTF-8 reads as U+DC00 + b (b >= 0x80)
+
+// The length of the well-formed UTF-8 sequence at bytes[at] and its code point, or 0 when there is none:
+// no overlong form, no surrogate, nothing above U+10FFFF, no sequence cut short.
+int Utf8Sequence(const QByteArray& bytes, qsizetype at, char32_t* point) {
+  const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+  const unsigned char lead = byte(at);
+  int length = 0;
+  char32_t value = 0, lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > bytes.size()) return 0;
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(at + k);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *point = value;
+  return length;
+}
+
+void AppendUtf8(QByteArray& out, char32_t point) {
+  if (point < 0x80) {
+    out += static_cast<char>(point);
+  } else if (point < 0x800) {
+    out += static_cast<char>(0xC0 | (point >> 6));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    out += static_cast<char>(0xE0 | (point >> 12));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (point >> 18));
+    out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  }
+}
+
+}  // namespace
+
+QString FromLocalBytes(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  for (qsizetype at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes.at(at));
+    if (lead < 0x80) {
+      text += QChar(char16_t(lead));
+      ++at;
+      continue;
+    }
+    char32_t point = 0;
+    const int length = Utf8Sequence(bytes, at, &point);
+    if (length == 0) {
+      text += QChar(char16_t(kEscapedByteBase + lead));
+      ++at;
+    } else {
+      text += QString::fromUcs4(&point, 1);
+      at += length;
+    }
+  }
+  return text;
+}
+
+QByteArray LocalBytes(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text.at(i).unicode();
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+      AppendUtf8(bytes, QChar::surrogateToUcs4(unit, text.at(i + 1).unicode()));
+      ++i;
+    } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {
+      bytes += static_cast<char>(unit - kEscapedByteBase);
+    } else if (QChar::isSurrogate(unit)) {
+      AppendUtf8(bytes, 0xFFFD);
+    } else {
+      AppendUtf8(bytes, unit);
+    }
+  }
+  return bytes;
 }
 
 QString WithoutControlCharacters(const QString& text) {

@@ -1,4 +1,4 @@
-// Names the wizard derives from paths: file names, file types, action names, the parameter file name.
+// Names the wizard derives from paths (file names, file types, action names, the parameter file name) and their bytes.
 #pragma once
 
 #include <QString>
@@ -16,7 +16,16 @@ QString FileNameOf(const QString& path);                 // part after the last 
 int FileTypeOf(const QString& path, int typeOtherwise);  // from the lower-cased last four characters
 QString ActionNameOf(const QString& path);               // file name with every ".act" removed, any case
 QString ParameterFileName(const QString& sourcePath);    // robot.msh -> robot.ini (never holds a control character)
-QString StartFileFromArguments(const QStringList& arguments);  // first word after the program, quotes removed
-QString WithoutControlCharacters(const QString& text);         // each control character replaced by "_"
+QString StartFileFromArguments(
+    const QStringList& arguments);  // first word after the program, less one pair of quotes around it
+QStringList ArgumentsFromBytes(int argc, const char* const* argv);  // each word by FromLocalBytes
+QString WithoutControlCharacters(const QString& text);              // each control character replaced by "_"
 QString PublishedNameOf(
     const QString& path);  // the name a file is copied under and referred to by: FileNameOf, sanitised
+
+// Names and texts as the system holds them, bytes, and as the wizard shows and edits them: the local 8-bit
+// encoding (UTF-8) made lossless. Bytes that are valid UTF-8 read as their characters; every other byte b
+// reads as the lone code unit U+DC00 + b, which is no character, so LocalBytes(FromLocalBytes(b)) == b for
+// any bytes: a file whose name is not UTF-8 is opened, copied and named by the bytes it has.
+QString FromLocalBytes(const QByteArray& bytes);
+QByteArray LocalBytes(const QString& text);  // a lone code unit outside U+DC80..U+DCFF becomes U+FFFD

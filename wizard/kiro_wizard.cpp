@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -224,7 +225,7 @@ void CKiroWizard::SltNext() {
         return;
       }
     }
-    if (m_viewHtml->isChecked()) ViewHtml();
+    if (m_viewHtml->isChecked()) ViewHtml(!m_destination->text().isEmpty());
     close();
     return;
   }
@@ -354,9 +355,15 @@ void CKiroWizard::SltPLastDestination() {
   m_nextButton->setEnabled(!m_destination->text().isEmpty());
 }
 
-void CKiroWizard::ViewHtml() {
+void CKiroWizard::ViewHtml(bool published) {
   // The page goes to the desktop as a file URL: no shell sees the path, so quotes, spaces or any other
   // character in it cannot become part of a command.
-  const QString page = PublishedPagePath(m_destination->text());
-  m_services->OpenInBrowser(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
+  const QString page = QFileInfo(PublishedPagePath(m_destination->text())).absoluteFilePath();
+  if (m_services->OpenInBrowser(QUrl::fromLocalFile(page))) return;
+  // Without a browser the dialog would close as if all went well; the user must learn where the page is.
+  const QString shown = WithoutControlCharacters(QDir::toNativeSeparators(page));
+  m_services->ShowError(this, published ? tr("The page was published but could not be opened in a browser. "
+                                             "It is at:\n%1")
+                                              .arg(shown)
+                                        : tr("The page %1 could not be opened in a browser.").arg(shown));
 }

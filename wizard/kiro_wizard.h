@@ -48,6 +48,8 @@ class CKiroWizard : public QDialog {
   static constexpr Qt::WindowFlags kWindowFlags =
       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
+  // The words of the command line as the toolkit decoded them, which loses a name that is not UTF-8; the
+  // program itself starts from WizardStartup with the words read by their bytes.
   CKiroWizard(QApplication* application, QWidget* parent = nullptr, const QString& name = QString(), bool modal = true,
               Qt::WindowFlags flags = kWindowFlags);
   CKiroWizard(const WizardStartup& startup, QWidget* parent = nullptr, const QString& name = QString(),
@@ -92,7 +94,7 @@ class CKiroWizard : public QDialog {
   void SetStartFile(const QString& path);
   QColor PickColor(const QColor& initial);
   void PickSwatchColor(QFrame* swatch);
-  void ViewHtml();
+  void ViewHtml(bool published);  // opens the page; says so when no browser took it
 
   // Controls at fixed positions, in the rows the pages are built from.
   QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width = 100);

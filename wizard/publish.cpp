@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -51,11 +52,20 @@ QString ErrnoText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The folder as the system resolves it (no "..", "." or symbolic link left), empty when it cannot be.
+QString ResolvedFolder(const QString& folder) {
+  char* resolved = ::realpath(LocalBytes(folder).constData(), nullptr);
+  if (resolved == nullptr) return QString();
+  const QString result = FromLocalBytes(QByteArray(resolved));
+  std::free(resolved);
+  return result;
+}
+
 // The directory entry a path names: its folder resolved, so that "..", "." and symlinked folders lead to
 // one name, and its last component as it stands: a symbolic link there is an entry of its own.
 QString EntryPath(const QString& path) {
   const QFileInfo info(path);
-  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  const QString folder = ResolvedFolder(info.absolutePath());
   if (folder.isEmpty()) return QDir::cleanPath(info.absoluteFilePath());
   return folder + QLatin1Char('/') + info.fileName();
 }
@@ -66,7 +76,7 @@ QString EntryPath(const QString& path) {
 class SourceFile {
  public:
   explicit SourceFile(const QString& path) {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::open(LocalBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0) {
       const int error = errno;
       m_problem = error == ENOENT ? Tr("%1 does not exist.").arg(Shown(path))
@@ -109,7 +119,7 @@ class ReplacementFile {
  public:
   explicit ReplacementFile(const QString& path) : m_path(path) {
     const QString folder = QFileInfo(path).absolutePath();
-    m_temporary = QFile::encodeName(folder + QStringLiteral("/.kirowizard-XXXXXX"));
+    m_temporary = LocalBytes(folder + QStringLiteral("/.kirowizard-XXXXXX"));
     m_fd = ::mkstemp(m_temporary.data());
     if (m_fd < 0) {
       m_error = errno;
@@ -144,7 +154,7 @@ class ReplacementFile {
     if (::fsync(m_fd) != 0) m_error = errno;
     if (::close(m_fd) != 0 && m_error == 0) m_error = errno;
     m_fd = -1;
-    if (m_error == 0 && ::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (m_error == 0 && ::rename(m_temporary.constData(), LocalBytes(m_path).constData()) != 0) {
       m_error = errno;
     }
     if (m_error != 0) {
@@ -175,9 +185,11 @@ class ReplacementFile {
 QString DestinationProblem(const QString& folder) {
   // Looked at without its trailing "/", which would hide a file of that name from the test.
   const QString path = folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
-  const QFileInfo info(path);
-  if (!info.exists()) return Tr("The destination folder %1 does not exist.").arg(Shown(folder));
-  if (!info.isDir()) return Tr("The destination %1 is not a folder.").arg(Shown(folder));
+  struct stat status {};
+  if (::stat(LocalBytes(path).constData(), &status) != 0) {
+    return Tr("The destination folder %1 does not exist.").arg(Shown(folder));
+  }
+  if (!S_ISDIR(status.st_mode)) return Tr("The destination %1 is not a folder.").arg(Shown(folder));
   return QString();
 }
 
@@ -305,7 +317,8 @@ QStringList BuildHtml(const QString& iniName, int width, int height, const Viewe
 }
 
 bool WriteLines(const QString& path, const QStringList& lines, QString* problem) {
-  const QByteArray data = lines.join(QLatin1Char('\n')).toLocal8Bit();
+  // The parameter file names the copied files by the bytes of their names.
+  const QByteArray data = LocalBytes(lines.join(QLatin1Char('\n')));
   ReplacementFile file(path);
   if (!file.IsOpen() || !file.Write(data.constData(), size_t(data.size())) || !file.Commit()) {
     ReportFailure(QStringLiteral("cannot write %1: %2").arg(path, file.ErrorText()));

@@ -23,8 +23,8 @@ QColor DesktopWizardServices::AskColor(const QColor& initial) {
   return QColorDialog::getColor(initial, nullptr);
 }
 
-void DesktopWizardServices::OpenInBrowser(const QUrl& page) {
-  QDesktopServices::openUrl(page);
+bool DesktopWizardServices::OpenInBrowser(const QUrl& page) {
+  return QDesktopServices::openUrl(page);
 }
 
 void DesktopWizardServices::ShowError(QWidget* parent, const QString& text) {

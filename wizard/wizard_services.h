@@ -21,7 +21,8 @@ class WizardServices {
   virtual ~WizardServices() = default;
   virtual QString AskFileName(const FileRequest& request) = 0;       // the chosen path, empty when cancelled
   virtual QColor AskColor(const QColor& initial) = 0;                // the chosen colour, invalid when cancelled
-  virtual void OpenInBrowser(const QUrl& page) = 0;                  // hands the page to the desktop, no shell
+  virtual bool OpenInBrowser(const QUrl& page) = 0;                  // hands the page to the desktop, no shell;
+                                                                     // false when no browser took it
   virtual void ShowError(QWidget* parent, const QString& text) = 0;  // one modal message, shown as plain text
 };
 
@@ -30,6 +31,6 @@ class DesktopWizardServices final : public WizardServices {
  public:
   QString AskFileName(const FileRequest& request) override;
   QColor AskColor(const QColor& initial) override;
-  void OpenInBrowser(const QUrl& page) override;
+  bool OpenInBrowser(const QUrl& page) override;
   void ShowError(QWidget* parent, const QString& text) override;
 };

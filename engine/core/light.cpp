@@ -76,8 +76,9 @@ KIRO_API void DeleteLight(Light *light) {
     RemoveLightFromScene(nullptr, light);
     // Any mesh may hold the light, also one in no scene and outside the light's hierarchies: no table
     // that a mesh can be drawn from may keep the freed record.
-    for (int32_t i = 0; i < GetLitMeshCount(); ++i) {
-        Mesh *mesh = GetLitMesh(i);
+    for (int32_t i = 0; i < GetLitMeshSlotCount(); ++i) {
+        Mesh *mesh = GetLitMeshSlot(i);
+        if (mesh == nullptr) continue;
         const int32_t slot = FindMeshLight(mesh, light);
         if (slot < 0) continue;
         for (int32_t j = slot; j < KIRO_MESH_MAX_LIGHTS; ++j) mesh->lights[j] = mesh->lights[j + 1];

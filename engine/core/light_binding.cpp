@@ -29,7 +29,7 @@ bool StoreLight(Mesh *mesh, Light *light) {
 // The scenes that draw this mesh as one of their roots light with this light too.
 void ListLightInScenesOf(Mesh *mesh, Light *light) {
     for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
-        if (GetListElementIndex(&scene->meshes, mesh) >= 0) AssignLightToScene(scene, light, 0);
+        if (SceneListsMesh(scene, mesh)) AssignLightToScene(scene, light, 0);
     }
 }
 

@@ -6,5 +6,6 @@
 
 void RegisterLitMesh(Mesh *mesh);    // a mesh with a light table was created
 void UnregisterLitMesh(Mesh *mesh);  // it is about to be freed
-int32_t GetLitMeshCount();
-Mesh *GetLitMesh(int32_t index);
+// The registry's slots, to walk every registered mesh: a slot holds a mesh or null.
+int32_t GetLitMeshSlotCount();
+Mesh *GetLitMeshSlot(int32_t index);

@@ -93,11 +93,10 @@ void TakeOverPlace(Mesh *old, Mesh *packed) {
     Mesh *root = FindMeshRoot(packed);
     bool held = false;
     for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
-        const int32_t slot = GetListElementIndex(&scene->meshes, old);
-        if (slot >= 0) {
-            scene->meshes.items[slot] = packed;
+        if (SceneListsMesh(scene, old)) {
+            ReplaceSceneMesh(scene, old, packed);
             scene->totalVertexCount += packed->vertexCount - old->vertexCount;
-        } else if (root == packed || GetListElementIndex(&scene->meshes, root) < 0) {
+        } else if (root == packed || !SceneListsMesh(scene, root)) {
             continue;
         }
         held = true;

@@ -24,7 +24,14 @@ void AddSubtreePolygons(Mesh *mesh, int32_t delta) {
 
 namespace {
 
-bool SceneListsMesh(Scene *scene, Mesh *mesh) { return GetListElementIndex(&scene->meshes, mesh) >= 0; }
+// A camera, light or target linked below (delta 1) or unlinked from (delta -1) a mesh: one node more
+// or less in the hierarchy, and nothing to queue.
+void CountNonMeshNode(NodeHeader *parent, int32_t delta) {
+    Mesh *root = FindMeshRoot(MeshOfNode(parent));
+    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+        if (SceneListsMesh(scene, root)) ResizeSceneNodeArrays(scene, delta);
+    }
+}
 
 }  // namespace
 
@@ -47,7 +54,11 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
     parent->childCount = static_cast<int16_t>(count);
     child->parent = parent;
 
-    if (!IsMeshNode(parent) || !IsMeshNode(child)) return 1;
+    if (!IsMeshNode(parent)) return 1;  // nothing below a camera or light is counted
+    if (!IsMeshNode(child)) {
+        CountNonMeshNode(parent, 1);
+        return 1;
+    }
 
     Mesh *childMesh = MeshOfNode(child);
     const int32_t moved = childMesh->subtreePolygonCount;
@@ -57,10 +68,13 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
 
     Mesh *root = FindMeshRoot(childMesh);
     bool held = false;
+    int32_t movedNodes = 0;
     for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
         if (!SceneListsMesh(scene, root)) continue;
+        if (!held) movedNodes = CountNodeSubtree(child);
         held = true;
         RebuildScenePolygonBuffer(scene, scene->totalPolygonCount + moved);
+        BooksOf(scene).nodeCount += movedNodes;
         RebuildSceneNodeArrays(scene);  // one entry per node of the grown hierarchy
     }
     if (!held) GiveMeshOwnRenderBuffer(root);
@@ -97,7 +111,11 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
     child->parent = nullptr;
     parent->childCount = static_cast<int16_t>(count);
 
-    if (!IsMeshNode(parent) || !IsMeshNode(child)) return 1;
+    if (!IsMeshNode(parent)) return 1;
+    if (!IsMeshNode(child)) {
+        CountNonMeshNode(parent, -1);
+        return 1;
+    }
 
     Mesh *childMesh = MeshOfNode(child);
     const int32_t moved = childMesh->subtreePolygonCount;
@@ -106,9 +124,12 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
 
     Mesh *root = FindMeshRoot(parentMesh);
     bool held = false;
+    int32_t movedNodes = 0;
     for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
         if (!SceneListsMesh(scene, root)) continue;
+        if (!held) movedNodes = CountNodeSubtree(child);
         held = true;
+        BooksOf(scene).nodeCount -= movedNodes;
         RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - moved);
         if (AssignMeshToScene(scene, childMesh, 0) == nullptr) RebuildSceneNodeArrays(scene);
     }

@@ -14,8 +14,8 @@ bool AllocateRenderBuffer(int32_t count, RenderBuffer *out) {
         return true;
     }
     const size_t n = static_cast<size_t>(count);
-    const size_t orderBytes = (n * sizeof(uint32_t) + 7u) & ~static_cast<size_t>(7u);
-    const size_t total = orderBytes + n * sizeof(RenderQueueEntry);
+    const size_t orderBytes = RenderBufferOrderBytes(n);
+    const size_t total = RenderBufferBytes(n);
     if (total > UINT32_MAX) return false;
     auto *block = static_cast<uint32_t *>(AllocateMemory(static_cast<uint32_t>(total)));
     if (block == nullptr) return false;

@@ -1,5 +1,7 @@
 // The two ways a scene is deleted. DeleteScene keeps what a client still holds (members whose
 // user-object slot is set); DeleteWholeScene deletes every member except meshes bound to a client object.
+#include <algorithm>
+
 #include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
@@ -28,12 +30,17 @@ void FreeSceneRecord(Scene *scene) {
     FreeMemory(scene->lights.items);
     FreeMemory(scene->materials.items);
     FreeMemory(scene->skeletons.items);
-    FreeMemory(scene);
+    ReleasePointerSet(&BooksOf(scene).roots);
+    FreeMemory(reinterpret_cast<SceneRecord *>(scene));
 }
 
+// The meshes go first to last. The list is turned round first so that each one is taken from its
+// end, which costs nothing, instead of moving every mesh after it down a slot: nothing that runs while
+// the scene is taken apart adds to or reads its list.
 void RemoveAndMaybeDeleteMeshes(Scene *scene) {
+    std::reverse(scene->meshes.items, scene->meshes.items + scene->meshes.count);
     while (scene->meshes.count > 0) {
-        Mesh *mesh = FirstItem<Mesh>(scene->meshes);
+        auto *mesh = static_cast<Mesh *>(scene->meshes.items[scene->meshes.count - 1]);
         RemoveMeshFromScene(scene, mesh, 1);
         if (mesh->userObject == nullptr) DeleteMesh(mesh);
     }

@@ -3,10 +3,46 @@
 
 #include <cstdint>
 
+#include "core/pointer_set.h"
 #include "kiro/scene.h"
+
+// What the engine keeps beside each scene's public record: its books, so that a scene grows by a
+// mesh in time that does not depend on what the scene holds already. The public buffers are laid out
+// inside blocks that may be larger than they need, grown geometrically and re-laid in place.
+struct SceneBooks {
+    PointerSet roots;         // the members of the mesh list, for look-ups without walking it
+    int32_t polygonCapacity;  // polygons the polygon buffer's block can lay out
+    int32_t polygonLength;    // polygons the polygon buffer is laid out for now
+    int32_t nodeCapacity;     // entries of each node array
+    int32_t nodeLength;       // entries the node arrays are laid out for now
+    int32_t nodeCount;        // nodes of the listed hierarchies, as GetSceneTotalNumberOfMeshes counts them
+    bool polygonsDrawn;       // the scene pass wrote the polygon buffer since it was last laid out
+    bool nodesDrawn;          // the scene pass wrote the node arrays since they were last laid out
+};
+
+// CreateScene allocates this record; the scene handed to clients is its first member.
+struct SceneRecord {
+    Scene scene;
+    SceneBooks books;
+};
+
+// The books of a scene made by CreateScene.
+inline SceneBooks &BooksOf(Scene *scene) { return reinterpret_cast<SceneRecord *>(scene)->books; }
+
+// The capacity to allocate when needed entries do not fit in current: twice current, at least needed,
+// at most limit (needed itself when even that is beyond limit; the allocation then fails on size).
+inline int64_t GrownCapacity(int64_t current, int64_t needed, int64_t limit) {
+    const int64_t doubled = current * 2 < limit ? current * 2 : limit;
+    return doubled > needed ? doubled : needed;
+}
 
 // Head of the global scene list (null while there is no scene); walk it through Scene::next.
 Scene *GetFirstScene();
+
+// True for a scene of the global list, that is one CreateScene made and no delete freed yet; false for
+// a zero-initialised record a client made itself (as tests do for the queue-drawing routines).
+// Constant time.
+bool IsLinkedScene(const Scene *scene);
 
 void LinkScene(Scene *scene);    // appends at the tail
 void UnlinkScene(Scene *scene);  // takes it out; nothing for a scene that is not in the list
@@ -17,15 +53,38 @@ int32_t GetSceneLightIndex(Scene *scene, Light *light);
 int32_t GetSceneMaterialIndex(Scene *scene, Material *material);
 int32_t GetSceneSkeletonIndex(Scene *scene, Skeleton *skeleton);
 
+// True when the mesh is one of the scene's top-level meshes; constant time.
+bool SceneListsMesh(Scene *scene, Mesh *mesh);
+
+// Appends a mesh that the scene does not list yet to its mesh list and its books. False, with
+// nothing changed, when memory for either cannot be had.
+bool ListSceneMesh(Scene *scene, Mesh *mesh);
+
+// Takes a listed mesh out of the mesh list and the books.
+void UnlistSceneMesh(Scene *scene, Mesh *mesh);
+
+// Puts replacement in the slot of a listed mesh; the replacement has the same hierarchy below it.
+void ReplaceSceneMesh(Scene *scene, Mesh *listed, Mesh *replacement);
+
 // 1 for a node that is not a mesh or has no children, else 1 plus the counts of its children.
 int32_t CountNodeSubtree(NodeHeader *node);
 
-// Replaces the scene's polygon buffer by one for newTotal polygons (identity order) and stores the
-// total. When memory runs out the scene is left without buffer and not ready, so nothing draws it.
+// Lays the scene's polygon buffer out for newTotal polygons (identity order, empty queue) and stores
+// the total. When memory runs out the scene is left without buffer and not ready, so nothing draws it.
 void RebuildScenePolygonBuffer(Scene *scene, int32_t newTotal);
 
-// Re-allocates the per-node depth keys and order for the nodes of the mesh hierarchies.
+// Lays the per-node depth keys and order out afresh (zero keys, identity order) for the nodes the
+// books count. When memory runs out the scene is left without them and not ready.
 void RebuildSceneNodeArrays(Scene *scene);
+
+// The hierarchy of a mesh the scene lists gained (delta > 0) or lost nodes that no mesh of it queues
+// (cameras, lights and their targets): the node arrays change length and keep what they hold, so the
+// mesh order the scene pass carries from frame to frame is kept, as when nothing was rebuilt.
+void ResizeSceneNodeArrays(Scene *scene, int32_t delta);
+
+// The scene pass is about to write the scene's node arrays and polygon buffer: the next lay-out must
+// undo what it wrote. Nothing for a record that no CreateScene made (it is in no global list).
+void NoteSceneDrawn(Scene *scene);
 
 // Sets the ready bit when the buffers match the members.
 void MarkSceneReady(Scene *scene);

@@ -1,11 +1,9 @@
-// The global scene list, scene creation and the buffers a scene keeps for the scene pass.
+// The global scene list and scene creation.
 #include "core/fixed.h"
 #include "core/hierarchy.h"
-#include "core/render_buffer.h"
 #include "core/scene_internal.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
-#include "kiro/sort.h"
 
 namespace {
 
@@ -15,6 +13,10 @@ Scene *sceneTail = nullptr;
 }  // namespace
 
 Scene *GetFirstScene() { return sceneHead; }
+
+bool IsLinkedScene(const Scene *scene) {
+    return scene->previous != nullptr ? scene->previous->next == scene : sceneHead == scene;
+}
 
 void LinkScene(Scene *scene) {
     scene->previous = sceneTail;
@@ -67,46 +69,6 @@ int32_t CountNodeSubtree(NodeHeader *node) {
     return count;
 }
 
-void RebuildScenePolygonBuffer(Scene *scene, int32_t newTotal) {
-    RenderBuffer buffer{nullptr, nullptr};
-    const bool allocated = AllocateRenderBuffer(newTotal, &buffer);
-    FreeMemory(scene->polygonBuffer);
-    scene->polygonBuffer = buffer.block;
-    scene->queueStart = buffer.queue;
-    scene->totalPolygonCount = newTotal;
-    if (!allocated) scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);  // no queue for these polygons
-}
-
-void RebuildSceneNodeArrays(Scene *scene) {
-    int32_t nodes = 0;
-    for (int32_t i = 0; i < scene->meshes.count; ++i) {
-        nodes += CountNodeSubtree(&static_cast<Mesh *>(scene->meshes.items[i])->node);
-    }
-    FreeMemory(scene->nodeDepthKeys);
-    FreeMemory(scene->nodeOrder);
-    scene->nodeDepthKeys = nullptr;
-    scene->nodeOrder = nullptr;
-    if (nodes == 0) return;
-    const uint32_t bytes = static_cast<uint32_t>(static_cast<size_t>(nodes) * sizeof(uint32_t));
-    scene->nodeDepthKeys = static_cast<float *>(AllocateMemory(bytes));
-    scene->nodeOrder = static_cast<uint32_t *>(AllocateMemory(bytes));
-    if (scene->nodeDepthKeys == nullptr || scene->nodeOrder == nullptr) {
-        FreeMemory(scene->nodeDepthKeys);
-        FreeMemory(scene->nodeOrder);
-        scene->nodeDepthKeys = nullptr;
-        scene->nodeOrder = nullptr;
-        return;
-    }
-    ResetRadixSort(nodes, scene->nodeOrder);
-}
-
-void MarkSceneReady(Scene *scene) {
-    const bool queueReady = scene->totalPolygonCount == 0 || scene->polygonBuffer != nullptr;
-    const bool nodesReady =
-        scene->meshes.count == 0 || (scene->nodeDepthKeys != nullptr && scene->nodeOrder != nullptr);
-    if (queueReady && nodesReady) scene->flags |= SceneFlagReady;
-}
-
 void DefaultSceneHook(void *argument, int32_t index, Scene *scene) {
     if (scene == nullptr || scene->userCallback == nullptr) return;
     if (scene->valueTable == nullptr || index < 1) return;  // nothing to forward
@@ -116,8 +78,9 @@ void DefaultSceneHook(void *argument, int32_t index, Scene *scene) {
 extern "C" {
 
 KIRO_API Scene *CreateScene(void) {
-    auto *scene = static_cast<Scene *>(AllocateMemory(sizeof(Scene)));
-    if (scene == nullptr) return nullptr;
+    auto *record = static_cast<SceneRecord *>(AllocateMemory(sizeof(SceneRecord)));
+    if (record == nullptr) return nullptr;
+    Scene *scene = &record->scene;  // the books after it start empty: zeroed memory
     scene->activeCamera = -1;
     scene->hook = DefaultSceneHook;
     LinkScene(scene);

@@ -12,11 +12,8 @@ extern "C" {
 KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
     if ((mesh->flags & MeshFlagActive) == 0) return nullptr;
     Mesh *root = FindMeshRoot(mesh);
-    if (GetSceneMeshIndex(scene, root) >= 0) return nullptr;
-
-    const int32_t listed = scene->meshes.count;
-    AddListElement(&scene->meshes, root);
-    if (scene->meshes.count == listed) return nullptr;  // no memory for the larger list: nothing changed
+    if (SceneListsMesh(scene, root)) return nullptr;
+    if (!ListSceneMesh(scene, root)) return nullptr;  // no memory for the larger list: nothing changed
 
     scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);
     RebuildScenePolygonBuffer(scene, scene->totalPolygonCount + root->subtreePolygonCount);
@@ -37,12 +34,12 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
             RemoveMeshFromScene(each, mesh, options);
         return 1;
     }
-    if (GetSceneMeshIndex(scene, mesh) < 0) return 0;  // a mesh below another mesh is never removed this way
+    if (!SceneListsMesh(scene, mesh)) return 0;  // a mesh below another mesh is never removed this way
 
     scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);
     RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - mesh->subtreePolygonCount);
     scene->totalVertexCount -= mesh->vertexCount;
-    RemoveListElement(&scene->meshes, mesh);
+    UnlistSceneMesh(scene, mesh);
     RebuildSceneNodeArrays(scene);
     if ((options & SceneBindLights) != 0) {
         for (int32_t i = 0; i < scene->lights.count; ++i)
@@ -55,7 +52,7 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
 
 KIRO_API int32_t IsMeshAssigned(Mesh *mesh) {
     for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
-        if (GetSceneMeshIndex(scene, mesh) >= 0) return 1;
+        if (SceneListsMesh(scene, mesh)) return 1;
     }
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <decomp.h>
 #include <maxapi.h>
 
-#include "plugin/exporter_utility.h"
 #include "scene/records.h"
+#include "state/exporter_utility.h"
 
 const char kPositionSampledNote[] = "The position keys had been sampled.";
 const char kRotationSampledNote[] = "The rotation keys had been sampled.";

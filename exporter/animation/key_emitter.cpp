@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "animation/target_resolvers.h"
-#include "plugin/export_context.h"
 #include "scene/records.h"
+#include "state/export_context.h"
 
 namespace {
 

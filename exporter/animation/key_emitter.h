@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "animation/key_track.h"
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 // Track kinds by the chunk that carries their block; each has its own channel table and mask.
 enum class KeyTrackKind : int32_t {

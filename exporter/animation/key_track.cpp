@@ -1,7 +1,7 @@
 // Key track lists: time-sorted insertion that merges equal times, lookup and release.
 #include "animation/key_track.h"
 
-#include "plugin/export_context.h"
+#include "state/export_context.h"
 
 KeyRecord *InsertKeyRecord(KeyList list, int32_t time) {
     KeyRecord **link = list.head;

@@ -93,8 +93,10 @@ KeyTrack *CreateKeyTrack(NodeRecord *owner);
 // Frees the records and the track itself (null: nothing).
 void FreeKeyTrack(KeyTrack *track);
 
+// Seconds per tick of host time as the keyframer is given them.
+constexpr float kSecondsPerTick = 0.00020833334f;
 // Host seconds of a tick count, in single precision as the keyframer gets them.
-inline float TicksToSeconds(int32_t ticks) { return static_cast<float>(ticks) * 0.00020833334f; }
+inline float TicksToSeconds(int32_t ticks) { return static_cast<float>(ticks) * kSecondsPerTick; }
 
 struct ExportContext;
 // The scratch list that material and synchro tracks are built in, one at a time.

@@ -10,7 +10,8 @@
 
 #include "animation/parameter_sampler.h"
 #include "animation/target_resolvers.h"
-#include "plugin/exporter_utility.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "animation/synchro_track.h"
-#include "files/output_file.h"
-#include "ui/format_float.h"
+#include "format/output_file.h"
+#include "state/format_float.h"
 
 int32_t WriteSynchroMarkerList(const char *path) {
     OutputFile file;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "animation/target_resolvers.h"
-#include "plugin/exporter_utility.h"
 #include "scene/records.h"
+#include "state/exporter_utility.h"
 
 const char kSynchroKeyNote[] = "The synchronisation key is not Bezier Float or Linear Float.";
 

@@ -8,11 +8,11 @@
 #include <windows.h>
 
 #include "convert/bone_motion.h"
-#include "files/file_frame.h"
-#include "plugin/exporter_utility.h"
+#include "format/file_frame.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 int32_t RootBoneSeen = 0;
 int32_t BoneCounter = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "convert/bone_convert.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
 #include "convert/bone_convert.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

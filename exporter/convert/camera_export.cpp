@@ -9,9 +9,9 @@
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
 #include "convert/placed_object_support.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
-#include "plugin/exporter_utility.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
+#include "state/exporter_utility.h"
 
 const char kFovSampledNote[] = "The fov keys had been sampled.";
 

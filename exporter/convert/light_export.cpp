@@ -11,12 +11,12 @@
 #include "animation/key_emitter.h"
 #include "animation/parameter_sampler.h"
 #include "convert/placed_object_support.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
 #include "host_variant.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 const char kColorSampledNote[] = "The color keys had been sampled.";
 

@@ -6,11 +6,11 @@
 #include <stdmat.h>
 
 #include "animation/material_track.h"
-#include "core/fixed.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
-#include "plugin/exporter_utility.h"
+#include "engine_access.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "animation/key_emitter.h"
 #include "animation/key_track.h"
 #include "convert/mesh_skin.h"
-#include "files/file_frame.h"
-#include "files/output_file.h"
-#include "plugin/exporter_utility.h"
+#include "format/file_frame.h"
+#include "format/output_file.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
-#include "ui/preferences.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <iskin.h>
 #include <phyexp.h>
 
+#include "format/output_file.h"
 #include "host_variant.h"
-#include "files/output_file.h"
-#include "plugin/exporter_utility.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

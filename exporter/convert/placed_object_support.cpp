@@ -3,8 +3,8 @@
 
 #include <decomp.h>
 
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 Vector3 NodeWorldPosition(INode *node, TimeValue t) {
     if (node == nullptr) return Vector3{0.0f, 0.0f, 0.0f};

@@ -7,13 +7,14 @@
 
 #include <stdmat.h>
 
-#include "core/fixed.h"
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
-#include "files/file_routines.h"
-#include "plugin/exporter_utility.h"
+#include "engine_access.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
+#include "format/file_routines.h"
 #include "scene/names.h"
-#include "ui/preferences.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine_access.h"
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 // The records of the chunks written, per kind, in file order.
 struct NameLogLists {

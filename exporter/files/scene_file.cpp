@@ -16,15 +16,14 @@
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
 #include "convert/texture_convert.h"
-#include "files/file_frame.h"
 #include "files/name_log.h"
+#include "files/publish_wizard.h"
 #include "files/save_dialog.h"
 #include "files/staged_file.h"
-#include "plugin/export_scene.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/publish_wizard.h"
+#include "format/file_frame.h"
 #include "scene/names.h"
-#include "ui/preferences.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "convert/mesh_convert.h"
 #include "convert/mesh_skin.h"
 #include "convert/texture_convert.h"
-#include "files/file_frame.h"
-#include "files/file_routines.h"
+#include "files/publish_wizard.h"
 #include "files/save_dialog.h"
 #include "files/scene_file.h"
 #include "files/staged_file.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/publish_wizard.h"
+#include "format/file_frame.h"
+#include "format/file_routines.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

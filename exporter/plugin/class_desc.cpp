@@ -1,9 +1,10 @@
 // The class descriptor's answers to the host.
 #include "plugin/class_desc.h"
 
-#include "plugin/exporter_utility.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
+#include "state/exporter_utility.h"
+#include "state/module_handle.h"
 
 void *ExporterClassDesc::Create(BOOL loading) {
     (void)loading;

@@ -2,8 +2,8 @@
 // class descriptor, the utility object, the mouse-drag state. (The engine's memory routines pick their
 // processor paths before any of these, from a load-time constructor of the engine.)
 #include "plugin/class_desc.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/mouse_drag.h"
+#include "state/exporter_utility.h"
+#include "ui/mouse_drag.h"
 
 ExportContext *theExportContext = nullptr;
 

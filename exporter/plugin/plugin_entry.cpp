@@ -6,9 +6,9 @@
 
 #include "engine_access.h"
 #include "host_variant.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
+#include "state/module_handle.h"
 
-static HINSTANCE moduleHandle = nullptr;
 static bool controlsInitialised = false;
 static LARGE_INTEGER clockStart;
 static LARGE_INTEGER clockFrequency;
@@ -22,15 +22,13 @@ static float ReadPerformanceClock() {
                               static_cast<double>(clockFrequency.QuadPart));
 }
 
-HINSTANCE GetModuleHandleOfPlugin() { return moduleHandle; }
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)reason;
     (void)reserved;
-    moduleHandle = instance;
+    RecordModuleHandle(instance);
     if (!controlsInitialised) {
         controlsInitialised = true;
-        InitCustomControls(moduleHandle);
+        InitCustomControls(instance);
         InitCommonControls();
         if (QueryPerformanceFrequency(&clockFrequency) && QueryPerformanceCounter(&clockStart))
             TimerSetCustom(ReadPerformanceClock);
@@ -49,7 +47,8 @@ ULONG LibVersion() { return host_variant::LibVersionWord; }
 
 const char *GetResourceString(int id) {
     static char buffer[256];
-    if (!moduleHandle) return nullptr;
+    HINSTANCE module = GetModuleHandleOfPlugin();
+    if (!module) return nullptr;
     buffer[0] = '\0';
-    return LoadStringA(moduleHandle, static_cast<UINT>(id), buffer, sizeof buffer) > 0 ? buffer : nullptr;
+    return LoadStringA(module, static_cast<UINT>(id), buffer, sizeof buffer) > 0 ? buffer : nullptr;
 }

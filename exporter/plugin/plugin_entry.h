@@ -1,4 +1,4 @@
-// The plug-in library's entry routine, the host's four entry points and the module-wide handles.
+// The library's entry routine, the host's four entry points, the string table and the class descriptor.
 #pragma once
 
 #include <iparamb2.h>
@@ -13,8 +13,6 @@ __attribute__((visibility("default"))) ClassDesc *LibClassDesc(int i); // the de
 __attribute__((visibility("default"))) ULONG LibVersion();             // the host version word of the build
 }
 
-// The module handle recorded by DllMain (null before its first call).
-HINSTANCE GetModuleHandleOfPlugin();
 // Loads one string of the string table into a shared 256-byte buffer; null before DllMain or for an
 // absent string. LibDescription shares the buffer.
 const char *GetResourceString(int id);

@@ -1,8 +1,8 @@
 // Placing the "PCamera"s before the scene or one mesh, and the rotation that three angles give.
 #include <cmath>
 
-#include "plugin/export_context.h"
 #include "preview/live_preview.h"
+#include "state/export_context.h"
 
 namespace {
 

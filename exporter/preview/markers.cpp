@@ -1,7 +1,7 @@
 // The camera and light markers' visibility, locked meshes shown or hidden, and the preview camera choice.
-#include "plugin/export_context.h"
 #include "preview/live_preview.h"
-#include "ui/preferences.h"
+#include "state/export_context.h"
+#include "state/preference_bits.h"
 
 void ShowLockedMesh(EngineMesh *mesh, bool show) {
     if (mesh == nullptr) return;

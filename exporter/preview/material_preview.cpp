@@ -1,9 +1,11 @@
-// The material preview: four quadrants over the checker, each a sample object lit by one omni light.
-#include "plugin/export_context.h"
-#include "plugin/exporter_utility.h"
+// The material preview: four quadrants over the checker, each a sample object lit by one omni light, and
+// the choice of the materials they wear.
 #include "preview/frame_buffer.h"
 #include "preview/live_preview.h"
-#include "preview/page_forwards.h"
+#include "preview/material_views.h"
+#include "scene/records.h"
+#include "state/export_context.h"
+#include "state/exporter_utility.h"
 
 namespace {
 
@@ -72,4 +74,54 @@ void SetMaterialPreviewShape(int32_t shape) {
         view.sample = mesh;
     }
     FillMaterialViews();
+}
+
+MaterialViewChooser theMaterialViewChooser = {nullptr, nullptr};
+
+int32_t SelectedMaterialView() {
+    return theMaterialViewChooser.selectedView ? theMaterialViewChooser.selectedView()
+                                               : SelectedMaterialViewInTableOrder();
+}
+
+void FillMaterialViews() {
+    if (theMaterialViewChooser.fillViews) {
+        theMaterialViewChooser.fillViews();
+    } else {
+        FillMaterialViewsInTableOrder();
+    }
+}
+
+int32_t SelectedMaterialViewInTableOrder() {
+    ExportContext *context = theExportContext;
+    const MaterialRecord *selected = context ? context->selectedMaterial : nullptr;
+    if (!selected || theExporterUtility.GetMaterialCount() == 0 || !selected->engineMaterial) return -1;
+    for (int32_t i = 0; i < 4; ++i) {
+        EngineMesh *sample = context->materialViews[i].sample;
+        if (sample && sample->polygonCount > 0 && GetMaterial(sample, 0) == selected->engineMaterial) return i;
+    }
+    return -1;
+}
+
+void FillMaterialViewsInTableOrder() {
+    if (!theExportContext) return;
+    Material *materials[4];
+    size_t count = 0;
+    for (int i = 0; i < theExporterUtility.GetMaterialCount() && count < 4; ++i) {
+        if (Material *material = QuadrantMaterial(theExporterUtility.GetMaterialRecordAt(i))) materials[count++] = material;
+    }
+    FillQuadrants(materials, count);
+}
+
+Material *QuadrantMaterial(const MaterialRecord *record) {
+    Scene *scene = theExportContext->mainScene;
+    if (!record || !(record->flags & MAT_USED) || !scene) return nullptr;
+    return SearchMaterialByName(scene, record->engineMaterial ? record->engineMaterial->name : record->name);
+}
+
+void FillQuadrants(Material *const *materials, size_t count) {
+    for (size_t i = 0; i < 4; ++i) {
+        EngineMesh *sample = theExportContext->materialViews[i].sample;
+        if (!sample) continue;
+        SetMaterial(sample, i < count ? materials[i] : &sample->defaultMaterial, 2, 0);
+    }
 }

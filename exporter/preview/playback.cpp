@@ -1,6 +1,6 @@
 // Playback of the preview's key group, and the material quadrants switched on and off.
-#include "plugin/export_context.h"
 #include "preview/live_preview.h"
+#include "state/export_context.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // One frame of the preview: the main or bones scene through its camera, advanced, shown and synchronised.
 #include <cmath>
 
-#include "plugin/export_context.h"
 #include "preview/frame_buffer.h"
 #include "preview/live_preview.h"
+#include "state/export_context.h"
 
 // Drawn by material_preview.cpp.
 void RenderMaterialPreviewFrame(ExportContext *context, uint32_t spinMask);

@@ -3,11 +3,11 @@
 
 #include <maxapi.h>
 
-#include "plugin/export_context.h"
-#include "plugin/exporter_utility.h"
 #include "preview/frame_buffer.h"
 #include "preview/live_preview.h"
-#include "ui/preferences.h"
+#include "state/export_context.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 const char kPreviewCameraName[] = "PCamera";
 

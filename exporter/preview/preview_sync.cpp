@@ -1,8 +1,8 @@
 // Copying the values the keyframer wrote into the records onto the preview's engine objects.
-#include "plugin/export_context.h"
-#include "plugin/exporter_utility.h"
 #include "preview/live_preview.h"
-#include "ui/preferences.h"
+#include "state/export_context.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

@@ -5,9 +5,7 @@
 #include <commctrl.h>
 #include <kiro_dialog_template.h>
 
-#include "plugin/resource.h"
-#include "ui/exporter_dialog.h"
-#include "ui/tab_pages.h"
+#include "resources/resource.h"
 
 inline constexpr DWORD kExporterNumber = ES_NUMBER | ES_RIGHT | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
 inline constexpr int kExporterNoId = -1;

@@ -2,10 +2,10 @@
 // platform through KiroModuleResources.
 #include <kiro_dialog_template.h>
 
-#include "plugin/resource.h"
 #include "resources/exporter_dialog_template.h"
-#include "resources/preferences_dialog.h"
 #include "resources/position_info_template.h"
+#include "resources/preferences_dialog.h"
+#include "resources/resource.h"
 
 namespace {
 

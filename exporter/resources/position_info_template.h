@@ -4,7 +4,7 @@
 
 #include <kiro_dialog_template.h>
 
-#include "plugin/resource.h"
+#include "resources/resource.h"
 
 #define IDC_POSITION_X 1119
 #define IDC_POSITION_Y 1121

@@ -6,7 +6,7 @@
 #include <commctrl.h>
 #include <kiro_dialog_template.h>
 
-#include "plugin/resource.h"
+#include "resources/resource.h"
 
 inline constexpr DWORD kPrefCheckBox = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
 inline constexpr DWORD kPrefHiddenCheckBox = BS_AUTOCHECKBOX | WS_TABSTOP;

@@ -4,11 +4,11 @@
 #include <stdmat.h>
 #include <triobj.h>
 
-#include "plugin/exporter_utility.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
-#include "ui/preferences.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The exporter window (dialog 118): its controls, its module-wide state and its dialog procedure.
+// The exporter window (dialog 118): its run-time controls, its module-wide state and its dialog procedure.
+// The template's controls and the window's bitmaps are named in resources/resource.h.
 #pragma once
 
 #include <windows.h>
@@ -7,16 +8,7 @@
 #include <cstdint>
 
 #include "engine_access.h"
-
-// Controls of the template.
-#define IDC_PAGES 1080
-#define IDC_TIME_SLIDER 1106
-#define IDC_FRAME 1111
-#define IDC_FROM 1112
-#define IDC_LOOP_RANGE 1113
-#define IDC_TO 1114
-#define IDC_SYNCHRO 1115
-#define IDC_ENGINE_LABEL 1116
+#include "resources/resource.h"
 
 // Controls made at run time: the playback buttons.
 #define IDC_SEEK_START 20000
@@ -27,24 +19,6 @@
 
 // The preview's window timer.
 #define IDT_PREVIEW 20100
-
-// Bitmaps: the playback buttons' (normal, lit) pairs, the toolbar's images, the slider and the placeholder.
-#define IDB_SEEK_START 148
-#define IDB_SEEK_START_LIT 158
-#define IDB_PLAY 155
-#define IDB_PLAY_LIT 156
-#define IDB_PAUSE 153
-#define IDB_PAUSE_LIT 154
-#define IDB_STOP 159
-#define IDB_STOP_LIT 160
-#define IDB_SEEK_END 151
-#define IDB_SEEK_END_LIT 152
-#define IDB_TOOLBAR 162
-#define IDB_SLIDER_THUMB 233
-#define IDB_SLIDER_SPARE 236
-#define IDB_SLIDER_CHANNEL 235
-#define IDB_PREVIEW_PLACEHOLDER 237
-#define IDI_EXPORTER_SMALL 219
 
 // Tabs.
 enum : int32_t { TAB_NODES = 0, TAB_BONES = 1, TAB_MATERIALS = 2, TAB_LOG = 3 };

@@ -1,7 +1,7 @@
 // The exporter window's close, in its fixed order: timer, preview windows, preview, page tree, records, key
 // tracks, keyframer, the context's preview references, then the end of the dialog.
 #include "animation/key_track.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/exporter_dialog_services.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host_variant.h"
-#include "plugin/plugin_entry.h"
+#include "state/module_handle.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/exporter_dialog_services.h"

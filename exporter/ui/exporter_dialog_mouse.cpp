@@ -1,8 +1,8 @@
 // The exporter window's mouse: buttons capture and release, moves drag the preview camera.
-#include "plugin/exporter_utility.h"
-#include "plugin/mouse_drag.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
+#include "ui/mouse_drag.h"
 
 namespace {
 

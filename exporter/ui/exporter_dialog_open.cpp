@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "animation/synchro_track.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
+#include "state/exporter_utility.h"
+#include "state/module_handle.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/exporter_dialog_readouts.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine_access.h"
-#include "plugin/export_context.h"
+#include "state/export_context.h"
 
 // WM_INITDIALOG: the keyframer, preferences, preview, timer, toolbar, tabs, status bar, buttons, caption and
 // slider, in that order.

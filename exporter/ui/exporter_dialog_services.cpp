@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "plugin/export_context.h"
-#include "plugin/exporter_utility.h"
 #include "preview/live_preview.h"
-#include "ui/format_float.h"
+#include "state/export_context.h"
+#include "state/exporter_utility.h"
+#include "state/format_float.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The exporter window's tab switch: the page of the new tab, the scene it shows, playback and the toolbar.
 #include <commctrl.h>
 
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/preview_windows.h"

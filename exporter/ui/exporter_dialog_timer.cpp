@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/exporter_dialog_readouts.h"

@@ -1,5 +1,5 @@
-// The user's preferences: the option word and the bone sample rate, kept in the registry beside the
-// installation folder, and the dialog that changes them.
+// The user's preferences (the word of state/preference_bits.h and the bone sample rate) kept in the
+// registry beside the installation folder, and the dialog that changes them.
 #pragma once
 
 #include <windows.h>
@@ -7,23 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bits of the preference word; the exporter sets no others.
-constexpr uint32_t PREF_NODES_GRID = 0x1;
-constexpr uint32_t PREF_BONES_GRID = 0x2;
-constexpr uint32_t PREF_SHOW_LIGHTS = 0x4;
-constexpr uint32_t PREF_SHOW_CAMERAS = 0x8;
-constexpr uint32_t PREF_SHOW_DUMMIES = 0x10;
-constexpr uint32_t PREF_SHOW_BOUNDING_BOXES = 0x20;
-constexpr uint32_t PREF_LOGS = 0x400;
-constexpr uint32_t PREF_DEPTH_BUFFER = 0x1000000;
-constexpr uint32_t PREF_DEPTH_COMPLEXITY = 0x2000000;
-constexpr uint32_t PREF_ANTIALIASING = 0x4000000;
-constexpr uint32_t PREF_INSERT_TEXTURES = 0x10000000;
-constexpr uint32_t PREF_DITHER_TEXTURES = 0x20000000;
-
-// Grids, light and camera markers, depth buffer, embedded and dithered textures.
-constexpr uint32_t kDefaultPreferences = 0x3100000F;
-constexpr uint32_t kDefaultBoneSampleRate = 1;
+#include "state/preference_bits.h"
 
 // Registry key under HKEY_CURRENT_USER and its values.
 constexpr const char *kPreferencesKey = "Software\\Vendrel\\Vendrel Exporter";

@@ -5,8 +5,8 @@
 
 #include <winutil.h>
 
-#include "plugin/export_context.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
+#include "state/export_context.h"
 #include "ui/preferences.h"
 
 namespace {

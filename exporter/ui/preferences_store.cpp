@@ -2,7 +2,7 @@
 // "InstallPath", which the exporter only reads.
 #include <cstring>
 
-#include "plugin/export_context.h"
+#include "state/export_context.h"
 #include "ui/preferences.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#define IDC_TREE 1120
+#include "resources/resource.h"
 
 // The page procedures of the Nodes, Bones, Materials and Log tabs.
 INT_PTR CALLBACK NodesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

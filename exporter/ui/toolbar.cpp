@@ -4,8 +4,8 @@
 #include <commctrl.h>
 
 #include "engine_access.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/plugin_entry.h"
+#include "state/exporter_utility.h"
+#include "state/module_handle.h"
 #include "ui/exporter_dialog.h"
 #include "ui/preferences.h"
 

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/dialogs.h"
-#include "plugin/exporter_utility.h"
-#include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
-#include "preview/page_forwards.h"
+#include "preview/material_views.h"
+#include "resources/resource.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
+#include "state/module_handle.h"
+#include "ui/about_box.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/preferences.h"

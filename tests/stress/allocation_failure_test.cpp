@@ -322,6 +322,37 @@ TEST_F(AllocationFailure, AMeshWhoseCornerNormalsWereNotHadStillDraws) {
     FreeMemory(texture);
 }
 
+// Linking a mesh below a drawn mesh and unlinking it again, then drawing, with one allocation failing
+// anywhere on the way: a scene that says it is ready has the buffers the scene pass writes into, and
+// once the child is gone and the mesh re-assigned with memory to spare the frame is as before.
+TEST_F(AllocationFailure, LinkingBelowADrawnMeshLeavesNoReadySceneWithoutBuffers) {
+    DrawnScene drawn;
+    Mesh *child = nullptr;
+    auto expectBuffersIfReady = [&](int n, const char *when) {
+        const Scene *scene = drawn.scene;
+        if ((scene->flags & SceneFlagReady) == 0) return;
+        EXPECT_TRUE(scene->totalPolygonCount == 0 || scene->polygonBuffer != nullptr) << n << " " << when;
+        EXPECT_TRUE(scene->nodeDepthKeys != nullptr && scene->nodeOrder != nullptr) << n << " " << when;
+    };
+    const int runs = ForEveryAllocation(
+        [&] { child = ValidateMesh(BuildQuadMesh(5000.0f)); },  // far to the side: never in the frame
+        [&] {
+            AttachChildToNode(&drawn.mesh->node, &child->node);
+            DrawScene(drawn.scene);
+            DetachChildFromNode(&drawn.mesh->node, &child->node);
+            DrawScene(drawn.scene);
+        },
+        [&](int n, bool) {
+            expectBuffersIfReady(n, "after the calls");
+            if (child->node.parent != nullptr) DetachChildFromNode(child->node.parent, &child->node);
+            DeleteMesh(child);
+            RemoveMeshFromScene(drawn.scene, drawn.mesh, 0);
+            ASSERT_EQ(AssignMeshToScene(drawn.scene, drawn.mesh, 0), drawn.mesh) << n;
+            drawn.ExpectWhole(n);
+        });
+    EXPECT_GT(runs, 4);
+}
+
 float g_clock = 0.0f;
 float ReadClock() { return g_clock; }
 int32_t BindValue(void **target, KfSequence *, int32_t, void *context) {

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -215,6 +216,19 @@ class DialogTest : public QObject {
       QCOMPARE(PublishProblemsText(outcome),
                QStringLiteral("[Nothing was published:]\n\n[The destination folder /nonexistent-kiro/ does not exist.]\n"
                               "[/nonexistent-kiro.msh does not exist.]"));
+    }
+    {
+      // So is the word that the page could not be opened.
+      services.browserOpens = false;
+      CKiroWizard wizard(WizardStartup{WithProgram({"/data/robot.msh"}), QString(), &services});
+      wizard.show();
+      auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+      for (int i = 0; i < 3; ++i) next->click();
+      services.fileAnswers = QStringList{QStringLiteral("/nonexistent-kiro")};
+      wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+      wizard.findChild<QLineEdit*>(QStringLiteral("lastDestination"))->clear();
+      next->click();
+      QCOMPARE(services.errors, QStringList{QStringLiteral("[The page /index.html could not be opened in a browser.]")});
     }
     QCoreApplication::removeTranslator(&translator);
     QVERIFY(translator.contexts.contains(QStringLiteral("CKiroWizard")));

@@ -11,10 +11,13 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <functional>
@@ -55,6 +58,38 @@ QByteArray GoldenHtml() {
 
 QStringList Lines(const QByteArray& text) {
   return QString::fromLocal8Bit(text).split(QLatin1Char('\n'));
+}
+
+// Files by the bytes of their paths, whatever the toolkit would make of them.
+QByteArray ReadRaw(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDONLY);
+  if (fd < 0) return QByteArray("<missing>");
+  QByteArray data;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, got);
+  ::close(fd);
+  return data;
+}
+
+QList<QByteArray> RawEntries(const QByteArray& folder) {
+  QList<QByteArray> names;
+  if (DIR* dir = ::opendir(folder.constData())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      if (name != "." && name != "..") names << name;
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool WriteRaw(const QByteArray& path, const QByteArray& data) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+  return ::close(fd) == 0 && written;
 }
 
 const QByteArray kMesh("exported mesh bytes\n\0with a zero", 32);
@@ -244,18 +279,92 @@ class PublishTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, iniInPage);
     const QString source = SourceFile(name);
+    // Chosen in the file dialog or given on the command line in the exporter's quotes: the same publication.
+    for (const bool fromFileDialog : {true, false}) {
+      QVERIFY(QDir(m_out).removeRecursively() && QDir().mkpath(m_out));
+      ScriptedServices services;
+      PublishThroughDialog(source, m_out, services, {}, fromFileDialog);
+      const QString ini = name.chopped(4) + ".ini";
+      const QStringList iniLines = Lines(ReadAll(m_out + "/" + ini));
+      QCOMPARE(iniLines.size(), 68);
+      QVERIFY(iniLines.contains("filename=" + name));
+      const QStringList page = Lines(ReadAll(m_out + "/index.html"));
+      QCOMPARE(page.size(), 15);
+      QCOMPARE(page[9], "<param name=\"param\" value=\"" + iniInPage + "\">");
+      QVERIFY(page[10].contains(" param=\"" + iniInPage + "\" width=320 height=240 "));
+      QCOMPARE(ReadAll(m_out + "/" + name), kMesh);
+    }
+  }
+
+  // A name that is not UTF-8 is found, copied and referred to by its bytes: the copy's name, the
+  // parameter file's name and its filename key, and the page's reference to it are those bytes.
+  void NamesThatAreNotUtf8ArePublishedByTheirBytes_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("iniInPage");
+    QTest::newRow("Latin-1 letter") << QByteArray("caf\xE9.msh") << QByteArray("caf\xE9.ini");
+    QTest::newRow("with a quote") << QByteArray("robot\xE9\"1.msh") << QByteArray("robot\xE9&quot;1.ini");
+    QTest::newRow("broken among good UTF-8") << QByteArray("\xC3\xA9\xFF\xE2\x82.skn") << QByteArray("\xC3\xA9\xFF\xE2\x82.ini");
+  }
+  void NamesThatAreNotUtf8ArePublishedByTheirBytes() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, iniInPage);
+    const QByteArray source = QFile::encodeName(m_source) + '/' + name;
+    QVERIFY(WriteRaw(source, kMesh));
     ScriptedServices services;
-    // Chosen in the file dialog: the command line drops every double quote, also one inside a name.
-    PublishThroughDialog(source, m_out, services, {}, true);
-    const QString ini = name.chopped(4) + ".ini";
-    const QStringList iniLines = Lines(ReadAll(m_out + "/" + ini));
-    QCOMPARE(iniLines.size(), 68);
-    QVERIFY(iniLines.contains("filename=" + name));
-    const QStringList page = Lines(ReadAll(m_out + "/index.html"));
+    const char* argv[] = {"kirowizard", nullptr, nullptr};
+    const QByteArray quoted = '"' + source + '"';
+    argv[1] = quoted.constData();
+    CKiroWizard wizard(WizardStartup{ArgumentsFromBytes(2, argv), m_app, &services});
+    wizard.show();
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    for (int i = 0; i < 5 && wizard.CurrentPage() != 4; ++i) next->click();
+    QCOMPARE(wizard.CurrentPage(), 4);
+    services.fileAnswers = QStringList{m_out};
+    wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+    next->click();
+    QCOMPARE(services.errors, QStringList{});
+    QVERIFY(!wizard.isVisible());
+    const QByteArray out = QFile::encodeName(m_out) + '/';
+    const QByteArray ini = name.chopped(4) + ".ini";
+    QCOMPARE(ReadRaw(out + name), kMesh);
+    QCOMPARE(ReadRaw(source), kMesh);
+    QVERIFY(ReadRaw(out + ini).split('\n').contains("filename=" + name));
+    const QList<QByteArray> page = ReadRaw(out + "index.html").split('\n');
     QCOMPARE(page.size(), 15);
     QCOMPARE(page[9], "<param name=\"param\" value=\"" + iniInPage + "\">");
-    QVERIFY(page[10].contains(" param=\"" + iniInPage + "\" width=320 height=240 "));
-    QCOMPARE(ReadAll(m_out + "/" + name), kMesh);
+    // The toolkit's own listing leaves out names it cannot decode; the system's shows each entry's bytes.
+    QList<QByteArray> expected{name, ini, "index.html", "meshviewer.qvd"};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(RawEntries(out), expected);
+  }
+
+  // Without a browser the wizard still closes after publishing, but first says that the page could not
+  // be opened and where it lies.
+  void NoBrowserSaysWhereThePageIs_data() {
+    QTest::addColumn<bool>("publish");
+    QTest::newRow("published") << true;
+    QTest::newRow("nothing published") << false;
+  }
+  void NoBrowserSaysWhereThePageIs() {
+    QFETCH(bool, publish);
+    ScriptedServices services;
+    services.browserOpens = false;
+    CKiroWizard wizard(WizardStartup{QStringList{"kirowizard", SourceFile("robot.msh")}, m_app, &services});
+    wizard.show();
+    auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    for (int i = 0; i < 3; ++i) next->click();
+    services.fileAnswers = QStringList{m_out};
+    wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
+    if (!publish) wizard.findChild<QLineEdit*>(QStringLiteral("lastDestination"))->clear();
+    next->click();
+    QVERIFY(!wizard.isVisible());
+    const QString page = publish ? m_out + "/index.html" : QStringLiteral("/index.html");
+    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile(page)});
+    const QString expected =
+        publish ? "The page was published but could not be opened in a browser. It is at:\n" + page
+                : "The page " + page + " could not be opened in a browser.";
+    QCOMPARE(services.errors, QStringList{expected});
+    QCOMPARE(ReadAll(m_out + "/index.html") == GoldenHtml(), publish);
   }
 
   void LineBreakInANameAddsNoLine() {

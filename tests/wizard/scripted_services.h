@@ -18,7 +18,8 @@ class ScriptedServices final : public WizardServices {
   QList<QColor> colorAnswers;  // an invalid colour is a cancelled dialog
   QList<FileRequest> fileRequests;
   QList<QColor> colorRequests;
-  QList<QUrl> openedPages;
+  QList<QUrl> openedPages;  // every page handed to the desktop, opened or not
+  bool browserOpens = true;  // false: the desktop has no browser that takes a page
   QStringList errors;  // the messages the wizard showed
 
   QString AskFileName(const FileRequest& request) override {
@@ -29,7 +30,10 @@ class ScriptedServices final : public WizardServices {
     colorRequests.append(initial);
     return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
   }
-  void OpenInBrowser(const QUrl& page) override { openedPages.append(page); }
+  bool OpenInBrowser(const QUrl& page) override {
+    openedPages.append(page);
+    return browserOpens;
+  }
   void ShowError(QWidget*, const QString& text) override { errors.append(text); }
 };
 

@@ -77,6 +77,39 @@ void CheckChunkPlace(const Frame &frame, const ChunkKindInfo &info, uint64_t off
     }
 }
 
+// What the single-object writers never put into a chunk: a mesh file's mesh carries neither a skin nor
+// its node's keys, a skinned mesh file's mesh and bones carry no keys, and neither file's materials
+// carry their animation. A scene or a bone motion may carry each of these.
+struct AbsentBlock {
+    FileKind file;
+    uint32_t tag;
+    KeyFlagPlace place;  // where the bits that mark the block are
+    uint32_t bits;       // any of them marks the block
+    const char *block;   // "a skin block"
+};
+
+const AbsentBlock kAbsentBlocks[] = {
+    {FileKind::Mesh, kTagMesh, KeyFlagPlace::ObjectFlags, 0x40000000, "a skin block"},
+    {FileKind::Mesh, kTagMesh, KeyFlagPlace::ObjectFlags, 0x80000002, "a key block"},
+    {FileKind::Mesh, kTagMaterial, KeyFlagPlace::FirstBodyWord, 0x180, "a material key block"},
+    {FileKind::SkinnedMesh, kTagMesh, KeyFlagPlace::ObjectFlags, 0x80000002, "a key block"},
+    {FileKind::SkinnedMesh, kTagBone, KeyFlagPlace::ObjectFlags, 0x80000000, "a key block"},
+    {FileKind::SkinnedMesh, kTagMaterial, KeyFlagPlace::FirstBodyWord, 0x180, "a material key block"},
+};
+
+// flagsWord is the object flags, or a chunk without object header's first body word.
+void CheckAbsentBlocks(const Frame &frame, const Chunk &chunk, uint32_t flagsWord) {
+    constexpr uint64_t kFlagsAt = 8;  // either word, from the chunk's tag
+    for (const AbsentBlock &rule : kAbsentBlocks) {
+        if (rule.file != frame.kind || rule.tag != chunk.tag || (flagsWord & rule.bits) == 0) continue;
+        const std::string word = rule.place == KeyFlagPlace::ObjectFlags ? "object flags " : "flags ";
+        throw FormatError(chunk.offset + kFlagsAt,
+                          "the " + word + Hex32(flagsWord) + " of the " + ChunkName(chunk.tag, chunk.offset) +
+                              " mark " + rule.block + " (" + Hex32(rule.bits) + "), which a " + TagText(chunk.tag) +
+                              " chunk of a " + GetFileKind(frame.kind).debugName + " never carries");
+    }
+}
+
 void ReadObjectHeader(ByteReader &body, Chunk &chunk) {
     chunk.hasObjectHeader = true;
     chunk.object.flags = body.U32("the object flags");
@@ -142,13 +175,17 @@ Chunk ReadChunk(ByteReader &file, Frame &frame, const BodyReaderRegistry &reader
     switch (info->keyFlagPlace) {
     case KeyFlagPlace::ObjectFlags:
         chunk.claimsKeyBlock = (chunk.object.flags & info->keyFlagMask) == info->keyFlagMask;
+        CheckAbsentBlocks(frame, chunk, chunk.object.flags);
         break;
     case KeyFlagPlace::FirstBodyWord: {
         ByteReader peek = body;
-        chunk.claimsKeyBlock = (peek.U32("the chunk's flags") & info->keyFlagMask) == info->keyFlagMask;
+        const uint32_t flags = peek.U32("the chunk's flags");
+        chunk.claimsKeyBlock = (flags & info->keyFlagMask) == info->keyFlagMask;
+        CheckAbsentBlocks(frame, chunk, flags);
         break;
     }
     case KeyFlagPlace::None:
+        if (info->objectHeader) CheckAbsentBlocks(frame, chunk, chunk.object.flags);
         break;
     }
 

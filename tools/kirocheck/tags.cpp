@@ -7,14 +7,16 @@ namespace kirocheck {
 
 namespace {
 
-constexpr uint32_t kContentBits = kHdrMesh | kHdrCamera | kHdrLight | kHdrHelper | kHdrMaterial |
-                                  kHdrTexture;
+// A single-object file is its mesh with the materials and textures it uses (a skinned mesh's bones
+// travel without a header bit); only a scene holds cameras, lights and dummies.
+constexpr uint32_t kSingleObjectBits = kHdrMesh | kHdrMaterial | kHdrTexture;
+constexpr uint32_t kContentBits = kSingleObjectBits | kHdrCamera | kHdrLight | kHdrHelper;
 
 const FileKindInfo kFileKinds[] = {
     {FileKind::Mesh, kTagMesh, "mesh file", ".msh", 12, kHdrBase,
-     kHdrBase | kContentBits | kHdrTextureNames | kHdrDither},
+     kHdrBase | kSingleObjectBits | kHdrTextureNames | kHdrDither},
     {FileKind::SkinnedMesh, kTagSkin, "skinned mesh file", ".skn", 12, kHdrBase,
-     kHdrBase | kContentBits | kHdrTextureNames | kHdrDither},
+     kHdrBase | kSingleObjectBits | kHdrTextureNames | kHdrDither},
     {FileKind::Scene, kTagScene, "scene file", ".scn", 28, kHdrBase,
      kHdrBase | kContentBits | kHdrSampledKeys | kHdrTextureNames | kHdrDither | kHdrSkeleton},
     {FileKind::Motion, kTagMotion, "bone motion file", ".act", 16, kHdrActBase,

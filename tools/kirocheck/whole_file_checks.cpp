@@ -48,6 +48,32 @@ void CheckOneMesh(const Frame &frame) {
                           ", found none");
 }
 
+// No chain of parent links among the carriers runs in a circle. Each node's verdict is found once:
+// a walk stops at the first node already judged, and every node it passed takes the verdict it met,
+// so a file of n nodes costs n steps however long its chains are. The chunk named is the first in
+// node order whose chain never ends, as a walk from every node in turn would find.
+void CheckParentCircles(const std::map<uint32_t, const Chunk *> &carriers) {
+    enum class Verdict : uint8_t { Unknown, OnTheWalk, Ends, Circles };
+    std::vector<Verdict> verdicts(kNoNode + 1, Verdict::Unknown);
+    verdicts[kNoNode] = Verdict::Ends;  // 0xFFFF is no parent in every link
+    std::vector<uint32_t> walk;
+    for (const auto &[node, chunk] : carriers) {
+        uint32_t at = node;
+        while (verdicts[at] == Verdict::Unknown) {
+            verdicts[at] = Verdict::OnTheWalk;
+            walk.push_back(at);
+            at = carriers.at(at)->object.link & 0xFFFF;
+        }
+        const Verdict met = verdicts[at] == Verdict::Ends ? Verdict::Ends : Verdict::Circles;
+        for (uint32_t passed : walk) verdicts[passed] = met;
+        walk.clear();
+        if (verdicts[node] == Verdict::Circles) {
+            throw FormatError(chunk->offset + kLinkAt, "the parent links from the " + Where(*chunk) +
+                                                           " run in a circle");
+        }
+    }
+}
+
 // In a scene, node links name mesh or dummy chunks of the file; nodes are numbered once; a mesh or
 // dummy hierarchy has no cycle.
 void CheckNodeLinks(const Frame &frame) {
@@ -77,16 +103,7 @@ void CheckNodeLinks(const Frame &frame) {
             checkHalf(chunk, high, "target");
         }
     }
-    for (const auto &[node, chunk] : carriers) {
-        uint32_t at = node;
-        for (size_t steps = 0; at != kNoNode; ++steps) {
-            if (steps > carriers.size()) {
-                throw FormatError(chunk->offset + kLinkAt, "the parent links from the " + Where(*chunk) +
-                                                               " run in a circle");
-            }
-            at = carriers.at(at)->object.link & 0xFFFF;
-        }
-    }
+    CheckParentCircles(carriers);
 }
 
 struct Skeleton {
@@ -144,7 +161,7 @@ void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, con
                                                     std::to_string(materials) + " MAT chunks");
             }
         }
-        if (!mesh.hasSkin || frame.kind == FileKind::Mesh) continue;
+        if (!mesh.hasSkin) continue;
         const Skeleton *skeleton = nullptr;
         bool allNamed = true;
         for (const Skeleton &candidate : skeletons) {

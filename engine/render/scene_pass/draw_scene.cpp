@@ -1,5 +1,6 @@
 // DrawScene: one frame of a scene, from the checks that it can be drawn to the drawn render queue.
 #include "core/camera_internal.h"
+#include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/renderer.h"
@@ -56,6 +57,7 @@ void BuildRenderQueueNode(Scene *scene, NodeHeader *node) {
 }
 
 int32_t BuildRenderQueue(Scene *scene) {
+    NoteSceneDrawn(scene);  // the pass writes the node arrays and the queue; the next rebuild undoes it
     Camera *camera = CurrentCamera;
     CopyWorkingPositions(scene, camera);
     CalcSceneWorldMatrices(scene);

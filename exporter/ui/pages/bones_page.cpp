@@ -1,6 +1,6 @@
 // The Bones page: the bone records as trees under their root bones, the bone motion save and the position
 // window.
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/pages/page_state.h"
 #include "ui/pages/position_window.h"
 #include "ui/tab_pages.h"
@@ -31,6 +31,12 @@ void BuildMenu(HWND page, LPARAM point) {
     TrackPageMenu(page, point);
 }
 
+void RunCommand(int command) {
+    if (command != ID_SAVE_BONE_MOTION) return;
+    auto *record = static_cast<NodeRecord *>(ItemRecord(SelectedItem()));
+    if (record && (record->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE) thePageFileWriters.saveBoneMotion();
+}
+
 }  // namespace
 
 INT_PTR CALLBACK BonesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,15 +63,7 @@ INT_PTR CALLBACK BonesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_CONTEXTMENU:
-        if (theExportContext) BuildMenu(page, lParam);
-        return 1;
-    case WM_COMMAND:
-        if (!theExportContext || HIWORD(wParam) != 0) return 0;
-        if (LOWORD(wParam) == ID_SAVE_BONE_MOTION) {
-            auto *record = static_cast<NodeRecord *>(ItemRecord(SelectedItem()));
-            if (record && (record->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE) thePageFileWriters.saveBoneMotion();
-        }
-        return 1;
+    case WM_COMMAND: return AnswerPageMenu(page, message, wParam, lParam, BuildMenu, RunCommand);
     default: return 0;
     }
 }

@@ -1,7 +1,7 @@
 // The Log page: the notes the conversion left on node and material records, grouped by kind, in table order.
 #include <cstdio>
 
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/pages/page_state.h"
 #include "ui/tab_pages.h"
 

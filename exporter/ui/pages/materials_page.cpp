@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "plugin/exporter_utility.h"
-#include "preview/page_forwards.h"
+#include "preview/material_views.h"
+#include "state/exporter_utility.h"
 #include "ui/pages/page_state.h"
 #include "ui/preview_windows.h"
 #include "ui/tab_pages.h"
@@ -97,31 +97,13 @@ HTREEITEM FirstRootItem() {
 
 bool MaterialsTree() { return thePageState.materialsPage && thePageState.tree && IsWindow(thePageState.tree); }
 
-// The material an item puts on a quadrant: a used material that the main scene holds.
-Material *QuadrantMaterial(const MaterialRecord *record) {
-    Scene *scene = theExportContext->mainScene;
-    if (!record || !(record->flags & MAT_USED) || !scene) return nullptr;
-    return SearchMaterialByName(scene, record->engineMaterial ? record->engineMaterial->name : record->name);
-}
-
-void FillQuadrants(const std::vector<Material *> &materials) {
-    for (size_t i = 0; i < 4; ++i) {
-        EngineMesh *sample = theExportContext->materialViews[i].sample;
-        if (!sample) continue;
-        SetMaterial(sample, i < materials.size() ? materials[i] : &sample->defaultMaterial, 2, 0);
-    }
-}
-
 void FillMaterialViewsFrom(HTREEITEM first) {
     if (!theExportContext) return;
-    std::vector<Material *> materials;
     if (!MaterialsTree()) {
-        // No Materials page: the used materials in table order.
-        for (int i = 0; i < theExporterUtility.GetMaterialCount() && materials.size() < 4; ++i)
-            if (Material *material = QuadrantMaterial(theExporterUtility.GetMaterialRecordAt(i))) materials.push_back(material);
-        FillQuadrants(materials);
+        FillMaterialViewsInTableOrder();
         return;
     }
+    std::vector<Material *> materials;
     thePageState.firstQuadrantItem = first ? first : FirstRootItem();
     for (HTREEITEM item = thePageState.firstQuadrantItem; item && materials.size() < 4; item = NextSibling(item)) {
         // Only a material item stands for a material record.
@@ -129,7 +111,26 @@ void FillMaterialViewsFrom(HTREEITEM first) {
         if (Material *material = QuadrantMaterial(static_cast<MaterialRecord *>(ItemRecord(item))))
             materials.push_back(material);
     }
-    FillQuadrants(materials);
+    FillQuadrants(materials.data(), materials.size());
+}
+
+// The page's choice of the quadrants, in force while the page exists.
+void FillPageMaterialViews() { FillMaterialViewsFrom(MaterialsTree() ? thePageState.firstQuadrantItem : nullptr); }
+
+int32_t PageSelectedMaterialView() {
+    ExportContext *context = theExportContext;
+    const MaterialRecord *selected = context ? context->selectedMaterial : nullptr;
+    if (!selected || theExporterUtility.GetMaterialCount() == 0) return -1;
+    if (!MaterialsTree()) return SelectedMaterialViewInTableOrder();
+    int32_t count = 0;
+    for (HTREEITEM item = thePageState.firstQuadrantItem; item && count < 4; item = NextSibling(item)) {
+        if (IsTextureItem(item)) continue;
+        const auto *record = static_cast<const MaterialRecord *>(ItemRecord(item));
+        if (!record || !(record->flags & MAT_USED)) continue;
+        if (record == selected) return count;
+        ++count;
+    }
+    return -1;
 }
 
 void BuildMenu(HWND page, LPARAM point) {
@@ -196,6 +197,7 @@ INT_PTR CALLBACK MaterialsPageDlgProc(HWND page, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
         StartPage(page);
         thePageState.materialsPage = true;
+        theMaterialViewChooser = {PageSelectedMaterialView, FillPageMaterialViews};
         FillMaterialsPage();
         FillMaterialViewsFrom(nullptr);
         return 1;
@@ -203,6 +205,7 @@ INT_PTR CALLBACK MaterialsPageDlgProc(HWND page, UINT message, WPARAM wParam, LP
         EndPage(page);
         thePageState.materialsPage = false;
         thePageState.firstQuadrantItem = nullptr;
+        theMaterialViewChooser = {nullptr, nullptr};
         return 1;
     case WM_NOTIFY: {
         auto *header = reinterpret_cast<NMHDR *>(lParam);
@@ -225,38 +228,7 @@ INT_PTR CALLBACK MaterialsPageDlgProc(HWND page, UINT message, WPARAM wParam, LP
         }
     }
     case WM_CONTEXTMENU:
-        if (theExportContext) BuildMenu(page, lParam);
-        return 1;
-    case WM_COMMAND:
-        if (!theExportContext || HIWORD(wParam) != 0) return 0;
-        RunCommand(LOWORD(wParam));
-        return 1;
+    case WM_COMMAND: return AnswerPageMenu(page, message, wParam, lParam, BuildMenu, RunCommand);
     default: return 0;
     }
-}
-
-void FillMaterialViews() { FillMaterialViewsFrom(MaterialsTree() ? thePageState.firstQuadrantItem : nullptr); }
-
-int32_t SelectedMaterialView() {
-    ExportContext *context = theExportContext;
-    const MaterialRecord *selected = context ? context->selectedMaterial : nullptr;
-    if (!selected || theExporterUtility.GetMaterialCount() == 0) return -1;
-    if (!MaterialsTree()) {
-        // No Materials page: the quadrant whose sample wears the record's engine material.
-        if (!selected->engineMaterial) return -1;
-        for (int32_t i = 0; i < 4; ++i) {
-            EngineMesh *sample = context->materialViews[i].sample;
-            if (sample && sample->polygonCount > 0 && GetMaterial(sample, 0) == selected->engineMaterial) return i;
-        }
-        return -1;
-    }
-    int32_t count = 0;
-    for (HTREEITEM item = thePageState.firstQuadrantItem; item && count < 4; item = NextSibling(item)) {
-        if (IsTextureItem(item)) continue;
-        const auto *record = static_cast<const MaterialRecord *>(ItemRecord(item));
-        if (!record || !(record->flags & MAT_USED)) continue;
-        if (record == selected) return count;
-        ++count;
-    }
-    return -1;
 }

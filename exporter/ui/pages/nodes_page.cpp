@@ -5,9 +5,9 @@
 
 #include "convert/mesh_skin.h"
 #include "files/save_dialog.h"
-#include "plugin/exporter_utility.h"
 #include "preview/live_preview.h"
 #include "scene/names.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/pages/page_state.h"
 #include "ui/tab_pages.h"
@@ -225,12 +225,7 @@ INT_PTR CALLBACK NodesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
         }
     }
     case WM_CONTEXTMENU:
-        if (theExportContext) BuildMenu(page, lParam);
-        return 1;
-    case WM_COMMAND:
-        if (!theExportContext || HIWORD(wParam) != 0) return 0;
-        RunCommand(LOWORD(wParam));
-        return 1;
+    case WM_COMMAND: return AnswerPageMenu(page, message, wParam, lParam, BuildMenu, RunCommand);
     default: return 0;
     }
 }

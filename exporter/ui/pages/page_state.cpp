@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine_access.h"
+#include "state/export_context.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/pages/page_state.h"
 #include "ui/tab_pages.h"
@@ -158,4 +159,15 @@ void TrackPageMenu(HWND page, LPARAM screenPoint) {
     if (!thePageState.menu) return;
     TrackPopupMenu(thePageState.menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(screenPoint),
                    GET_Y_LPARAM(screenPoint), 0, page, nullptr);
+}
+
+INT_PTR AnswerPageMenu(HWND page, UINT message, WPARAM wParam, LPARAM lParam, PageMenuBuilder build,
+                       PageCommandRunner run) {
+    if (message == WM_CONTEXTMENU) {
+        if (theExportContext) build(page, lParam);
+        return 1;
+    }
+    if (!theExportContext || HIWORD(wParam) != 0) return 0;
+    run(LOWORD(wParam));
+    return 1;
 }

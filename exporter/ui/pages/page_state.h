@@ -99,3 +99,11 @@ bool NodeRecordHasLog(HTREEITEM item, LPARAM record);
 HMENU StartPageMenu();
 void AddMenuEntry(UINT command, const char *text, bool checked = false);
 void TrackPageMenu(HWND page, LPARAM screenPoint);
+
+// The menu messages of a page: WM_CONTEXTMENU builds the page's menu at the cursor's screen point (1),
+// WM_COMMAND runs a command of that menu (1), both only while there is a context; a command that comes
+// from a control (a notification code other than 0) or without a context is not handled (0).
+using PageMenuBuilder = void (*)(HWND page, LPARAM screenPoint);
+using PageCommandRunner = void (*)(int command);
+INT_PTR AnswerPageMenu(HWND page, UINT message, WPARAM wParam, LPARAM lParam, PageMenuBuilder build,
+                       PageCommandRunner run);

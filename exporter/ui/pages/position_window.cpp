@@ -2,9 +2,9 @@
 // animation.
 #include "ui/pages/position_window.h"
 
-#include "plugin/exporter_utility.h"
-#include "plugin/plugin_entry.h"
 #include "resources/position_info_template.h"
+#include "state/exporter_utility.h"
+#include "state/module_handle.h"
 #include "ui/pages/page_state.h"
 
 namespace {

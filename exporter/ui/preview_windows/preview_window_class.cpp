@@ -2,7 +2,7 @@
 // system, sized from the wanted client area.
 #include "ui/preview_windows/preview_window_class.h"
 
-#include "plugin/plugin_entry.h"
+#include "state/module_handle.h"
 #include "ui/exporter_dialog.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // preferences ask for it; while it is open the preview's frames go to it and the mouse moves the camera in it.
 #include <cmath>
 
-#include "plugin/exporter_utility.h"
-#include "plugin/mouse_drag.h"
 #include "preview/frame_buffer.h"
 #include "preview/live_preview.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_parts.h"
+#include "ui/mouse_drag.h"
 #include "ui/preview_windows.h"
 #include "ui/preview_windows/preview_window_class.h"
 

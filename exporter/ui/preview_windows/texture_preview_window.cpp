@@ -1,6 +1,6 @@
 // The Texture Preview window: one 32-bit image at its own size, painted from the pixels of its texture record,
 // which keeps them.
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 #include "ui/preview_windows.h"
 #include "ui/preview_windows/preview_window_class.h"
 

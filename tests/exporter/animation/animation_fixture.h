@@ -14,7 +14,7 @@
 
 #include "animation/key_emitter.h"
 #include "animation/key_track.h"
-#include "files/output_file.h"
+#include "format/output_file.h"
 #include "kiro_testing/desktop_test.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"

@@ -12,7 +12,7 @@
 #include "animation/controller_sampling.h"
 #include "animation_fixture.h"
 #include "host_controllers.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 namespace animation_test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "animation/target_resolvers.h"
 #include "animation_fixture.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 namespace animation_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "animation/synchro_track.h"
 #include "animation_fixture.h"
 #include "host_controllers.h"
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 namespace animation_test {
 namespace {

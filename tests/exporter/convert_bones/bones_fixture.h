@@ -19,13 +19,13 @@
 #include "animation/key_emitter.h"
 #include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/bon_body.h"
 #include "kirocheck/check.h"
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace bones_test {
 

@@ -20,12 +20,12 @@
 
 #include "animation/key_emitter.h"
 #include "convert/placed_object_support.h"
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"
-#include "plugin/exporter_utility.h"
 #include "scene/records.h"
+#include "state/exporter_utility.h"
 
 namespace placed_test {
 

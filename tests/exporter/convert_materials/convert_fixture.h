@@ -14,14 +14,14 @@
 
 #include <stb/stb_image_write.h>
 
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"
 #include "kirocheck/mat_body.h"
 #include "kirocheck/tex_body.h"
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 #include "ui/preferences.h"
 
 namespace convert_test {

@@ -8,7 +8,7 @@
 #include "convert/material_convert.h"
 #include "convert/texture_convert.h"
 #include "convert_fixture.h"
-#include "files/file_routines.h"
+#include "format/file_routines.h"
 #include "png16.h"
 
 namespace convert_test {

@@ -20,15 +20,15 @@
 #include "animation/key_track.h"
 #include "convert/mesh_convert.h"
 #include "convert/mesh_skin.h"
-#include "files/file_frame.h"
-#include "files/output_file.h"
+#include "format/file_frame.h"
+#include "format/output_file.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/msh_body.h"
-#include "plugin/exporter_utility.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace meshes_test {
 

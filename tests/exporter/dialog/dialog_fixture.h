@@ -13,10 +13,11 @@
 
 #include "animation/synchro_track.h"
 #include "kiro_testing/desktop_test.h"
-#include "plugin/exporter_utility.h"
 #include "plugin/plugin_fixture.h"
-#include "plugin/resource.h"
 #include "preview/frame_buffer.h"
+#include "resources/resource.h"
+#include "scene/records.h"
+#include "state/exporter_utility.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/preferences.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "dialog_fixture.h"
-#include "plugin/mouse_drag.h"
 #include "ui/exporter_dialog_parts.h"
+#include "ui/mouse_drag.h"
 
 namespace dialog_test {
 namespace {

@@ -18,12 +18,12 @@
 
 #include "animation/key_track.h"
 #include "common/png_io.h"
-#include "kirocheck/check.h"
 #include "convert/bone_convert.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "plugin/exporter_utility.h"
+#include "kirocheck/check.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 namespace driver_test {
 

@@ -4,7 +4,7 @@
 
 #include <maxapi.h>
 
-#include "plugin/export_scene.h"
+#include "preview/export_scene.h"
 #include "ui/preferences.h"
 
 #include <stdmat.h>

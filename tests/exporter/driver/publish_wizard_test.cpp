@@ -4,7 +4,7 @@
 
 #include <kiro_testing/scripted_shell.h>
 
-#include "plugin/publish_wizard.h"
+#include "files/publish_wizard.h"
 
 namespace driver_test {
 namespace {

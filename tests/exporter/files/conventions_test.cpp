@@ -5,8 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "files/file_conventions.h"
+#include "animation/key_track.h"
 #include "exporter/files/files_fixture.h"
+#include "format/file_conventions.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "files/file_conventions.h"
-#include "files/file_frame.h"
-#include "files/file_routines.h"
-#include "kirocheck/check.h"
 #include "exporter/files/files_fixture.h"
+#include "format/file_conventions.h"
+#include "format/file_frame.h"
+#include "format/file_routines.h"
+#include "kirocheck/check.h"
 
 namespace {
 

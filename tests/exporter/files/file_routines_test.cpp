@@ -1,8 +1,8 @@
 // The file routines hand back what the system said: positions, sizes, counts and refusals.
 #include <gtest/gtest.h>
 
-#include "files/file_routines.h"
 #include "exporter/files/files_fixture.h"
+#include "format/file_routines.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <maxapi.h>
 #include <stdmat.h>
 
+#include "preview/material_views.h"
 #include "ui/pages/position_window.h"
-#include "preview/page_forwards.h"
 #include "ui/preview_windows.h"
 
 namespace pages_test {

@@ -13,7 +13,7 @@
 #include "exporter/driver/driver_fixture.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "ui/exporter_dialog.h"
 #include "ui/exporter_dialog_services.h"
 #include "ui/pages/page_state.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "exporter/preview/preview_fixture.h"
-#include "plugin/mouse_drag.h"
 #include "ui/exporter_dialog.h"
+#include "ui/mouse_drag.h"
 #include "ui/preview_windows.h"
 
 namespace pages_test {

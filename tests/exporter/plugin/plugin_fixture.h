@@ -8,8 +8,8 @@
 
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "plugin/exporter_utility.h"
 #include "plugin/plugin_entry.h"
+#include "state/exporter_utility.h"
 
 extern "C" const ModuleResources *KiroModuleResources(void);
 

@@ -5,8 +5,11 @@
 #include "engine_access.h"
 #include "plugin/class_desc.h"
 #include "plugin/dialogs.h"
-#include "plugin/resource.h"
 #include "plugin_fixture.h"
+#include "resources/resource.h"
+#include "scene/records.h"
+#include "state/module_handle.h"
+#include "ui/about_box.h"
 
 namespace {
 

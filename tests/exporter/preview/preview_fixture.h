@@ -14,9 +14,9 @@
 #include "animation/key_track.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "plugin/exporter_utility.h"
 #include "preview/frame_buffer.h"
 #include "preview/live_preview.h"
+#include "state/exporter_utility.h"
 #include "ui/preferences.h"
 
 namespace preview_test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kiro_testing/host_scene.h"
-#include "plugin/exporter_utility.h"
 #include "scene/record_tables.h"
+#include "state/exporter_utility.h"
 
 class WalkTest : public ::testing::Test {
 protected:

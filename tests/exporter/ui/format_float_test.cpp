@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/format_float.h"
+#include "state/format_float.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 
 #include "kiro_testing/desktop_test.h"
 #include "plugin/dialogs.h"
-#include "plugin/export_context.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
+#include "state/export_context.h"
+#include "state/module_handle.h"
 #include "ui/preferences.h"
 
 extern "C" const ModuleResources *KiroModuleResources(void);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kiro_testing/desktop_test.h"
-#include "plugin/export_context.h"
+#include "state/export_context.h"
 #include "ui/preferences.h"
 
 namespace {

@@ -13,10 +13,12 @@ namespace {
 
 using kirocheck::CheckBytes;
 using kirocheck::CheckDepth;
+using kirocheck_test::BoneChunk;
 using kirocheck_test::FileBuilder;
+using kirocheck_test::MeshChunk;
 
 constexpr uint32_t kBase = 0x01008000;
-constexpr uint32_t kNoMaterial = 0xFF;
+constexpr uint32_t kNoMaterial = kirocheck_test::kNoMaterial;
 
 // The built-in readers of the bodies these rules look into; other bodies are placeholders, skipped.
 const kirocheck::BodyReaderRegistry &MeshAndBoneReaders() {
@@ -28,50 +30,9 @@ const kirocheck::BodyReaderRegistry &MeshAndBoneReaders() {
     return readers;
 }
 
-struct Face {
-    uint32_t slot = kNoMaterial;
-};
+FileBuilder Scene(uint32_t flags, uint32_t count) { return kirocheck_test::FileHeader("SCN", kBase | flags, count); }
 
-// An MSH chunk of three vertices and the given faces (vertices 0, 1, 2), rigid or skinned on root
-// with each vertex bound to one bone.
-FileBuilder &Mesh(FileBuilder &f, uint16_t node, uint32_t link, std::vector<Face> faces,
-                  const std::string &skinRoot = "", std::vector<uint8_t> skinBones = {}) {
-    FileBuilder body;
-    body.U32(0x808080).U32(3).U32(static_cast<uint32_t>(faces.size()));
-    for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) body.F32(v);
-    body.Name("m" + std::to_string(node));
-    for (int i = 0; i < 9; ++i) body.F32(static_cast<float>(i));
-    for (const Face &face : faces) body.U32(0x000FFE00u | (face.slot << 24)).U8(0).U8(1).U8(2);
-    if (!skinRoot.empty()) {
-        body.Name(skinRoot);
-        for (uint8_t bone : skinBones) {
-            body.F32(bone == 0xFF ? 0.0f : 1.0f).F32(0.0f).F32(0.0f).U8(bone).U8(0xFF).U8(0xFF).U8(0xFF);
-        }
-    }
-    const uint32_t flags = skinRoot.empty() ? 0u : 0x40000000u;
-    f.Tag("MSH").U32(static_cast<uint32_t>(20 + body.Size())).U32(flags).U16(node).U16(0).U32(link);
-    f.bytes.insert(f.bytes.end(), body.bytes.begin(), body.bytes.end());
-    return f;
-}
-
-FileBuilder &Bone(FileBuilder &f, bool root, uint16_t index, uint32_t link, const std::string &name) {
-    f.Tag("BON").U32(static_cast<uint32_t>(20 + 28 + 1 + name.size())).U32(root ? 0x3 : 0).U16(index).U16(0).U32(link);
-    for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) f.F32(v);
-    return f.Name(name);
-}
-
-FileBuilder Scene(uint32_t flags, uint32_t count) {
-    FileBuilder f;
-    f.Tag("SCN").U32(kBase | flags).U32(count).U32(0).U32(0).U32(0).U32(16000);
-    return f;
-}
-
-struct Case {
-    const char *name;
-    FileBuilder file;
-    std::string message;  // empty: the file passes
-    uint64_t offset = 0;
-};
+using Case = kirocheck_test::RuleCase;
 
 TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     std::vector<Case> cases;
@@ -79,19 +40,19 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         // MAT, then a mesh, a dummy under it, a camera under the dummy looking at the mesh.
         FileBuilder f = Scene(0x40 | 0x1 | 0x20 | 0x4, 4);
         f.Chunk("MAT", {0, 0, 0, 0});
-        Mesh(f, 1, 0xFFFF, {{0}, {kNoMaterial}});
+        MeshChunk(f, 1, 0xFFFF, {{0}, {kNoMaterial}});
         f.Object("HLP", 0, 2, 1, 8);
         f.Object("CAM", 0, 3, (1u << 16) | 2u, 8);
         cases.push_back({"good scene", f, ""});
     }
     {
         FileBuilder f = Scene(0x1, 1);
-        Mesh(f, 1, 5, {{}});
+        MeshChunk(f, 1, 5, {{}});
         cases.push_back({"parent absent", f, "the parent link of the MSH chunk at 28 names node 5", 44});
     }
     {
         FileBuilder f = Scene(0x1 | 0x4, 2);
-        Mesh(f, 1, 0xFFFF, {{}});
+        MeshChunk(f, 1, 0xFFFF, {{}});
         const uint64_t cam = f.Size();
         f.Object("CAM", 0, 3, (7u << 16) | 1u, 8);
         cases.push_back({"camera target absent", f, "the target link of the CAM chunk at " + std::to_string(cam) +
@@ -99,7 +60,7 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     }
     {
         FileBuilder f = Scene(0x1 | 0x20, 2);
-        Mesh(f, 4, 0xFFFF, {{}});
+        MeshChunk(f, 4, 0xFFFF, {{}});
         const uint64_t hlp = f.Size();
         f.Object("HLP", 0, 4, 0xFFFF, 8);
         cases.push_back({"node numbered twice", f, "the node index 4 of the HLP chunk at " + std::to_string(hlp) +
@@ -107,14 +68,14 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     }
     {
         FileBuilder f = Scene(0x1 | 0x20, 2);
-        Mesh(f, 1, 2, {{}});
+        MeshChunk(f, 1, 2, {{}});
         f.Object("HLP", 0, 2, 1, 8);
         cases.push_back({"parents in a circle", f, "the parent links from the MSH chunk at 28 run in a circle", 44});
     }
     {
         FileBuilder f = Scene(0x40 | 0x1, 2);
         f.Chunk("MAT", {0, 0, 0, 0});
-        Mesh(f, 1, 0xFFFF, {{0}, {1}});
+        MeshChunk(f, 1, 0xFFFF, {{0}, {1}});
         cases.push_back({"face material never written", f, "face 1 of the MSH chunk at 40 uses material 1, but the "
                                                            "file holds 1 MAT chunks", 40});
     }
@@ -128,20 +89,20 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         // Two skeletons; the second's child names its own root.
         FileBuilder f;
         f.Tag("MOT").U32(0x01004000).U32(4).U32(30);
-        Bone(f, true, 0, 0xFFFFFFFF, "A");
-        Bone(f, false, 1, 0, "A1");
-        Bone(f, true, 0, 0xFFFFFFFF, "B");
-        Bone(f, false, 1, 0, "B1");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "A");
+        BoneChunk(f, false, 1, 0, "A1");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "B");
+        BoneChunk(f, false, 1, 0, "B1");
         cases.push_back({"good motion", f, ""});
     }
     {
         FileBuilder f;
         f.Tag("MOT").U32(0x01004000).U32(3).U32(30);
-        Bone(f, true, 0, 0xFFFFFFFF, "A");
-        Bone(f, false, 1, 0, "A1");
-        Bone(f, true, 0, 0xFFFFFFFF, "B");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "A");
+        BoneChunk(f, false, 1, 0, "A1");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "B");
         const uint64_t child = f.Size();
-        Bone(f, false, 2, 1, "B2");  // bone 1 is the first skeleton's
+        BoneChunk(f, false, 2, 1, "B2");  // bone 1 is the first skeleton's
         f.bytes[8] = 4;
         cases.push_back({"parent bone of another skeleton", f, "the parent link 0x00000001 of the BON chunk at " +
                                                                    std::to_string(child) + " names no bone of its skeleton (root B)",
@@ -150,42 +111,42 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     {
         FileBuilder f;
         f.Tag("MOT").U32(0x01004000).U32(1).U32(30);
-        Bone(f, false, 1, 0, "Orphan");
+        BoneChunk(f, false, 1, 0, "Orphan");
         cases.push_back({"bone before any root", f, "the BON chunk at 16 comes before any root bone", 16});
     }
     {
         FileBuilder f;
         f.Tag("MOT").U32(0x01004000).U32(3).U32(30);
-        Bone(f, true, 0, 0xFFFFFFFF, "A");
-        Bone(f, false, 1, 0, "A1");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "A");
+        BoneChunk(f, false, 1, 0, "A1");
         const uint64_t twin = f.Size();
-        Bone(f, false, 1, 0, "A1bis");
+        BoneChunk(f, false, 1, 0, "A1bis");
         cases.push_back({"bone index twice", f, "the bone index 1 of the BON chunk at " + std::to_string(twin) +
                                                     " is already taken in its skeleton", twin + 12});
     }
     {
         FileBuilder f;
         f.Tag("SKN").U32(kBase | 0x1).U32(3);
-        Bone(f, true, 0, 0xFFFFFFFF, "Root");
-        Bone(f, false, 1, 0, "Arm");
-        Mesh(f, 9, 0xFFFF, {{}}, "Root", {0, 1, 0xFF});
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
+        BoneChunk(f, false, 1, 0, "Arm");
+        MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 1, 0xFF});
         cases.push_back({"good skinned mesh", f, ""});
     }
     {
         FileBuilder f;
         f.Tag("SKN").U32(kBase | 0x1).U32(2);
-        Bone(f, true, 0, 0xFFFFFFFF, "Root");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
-        Mesh(f, 9, 0xFFFF, {{}}, "Other", {0, 0, 0});
+        MeshChunk(f, 9, 0xFFFF, {{}}, "Other", {0, 0, 0});
         cases.push_back({"skin on a skeleton not in the file", f, "names the root bone \"Other\", which no BON chunk",
                          mesh});
     }
     {
         FileBuilder f;
         f.Tag("SKN").U32(kBase | 0x1).U32(2);
-        Bone(f, true, 0, 0xFFFFFFFF, "Root");
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
-        Mesh(f, 9, 0xFFFF, {{}}, "Root", {0, 3, 0});
+        MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 3, 0});
         cases.push_back({"skin bone not in the skeleton", f, "vertex 1 of the skin of the MSH chunk at " +
                                                                  std::to_string(mesh) + " uses bone 3", mesh});
     }

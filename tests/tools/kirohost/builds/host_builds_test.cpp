@@ -15,11 +15,11 @@
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "module_host.h"
-#include "plugin/exporter_utility.h"
 #include "sample_scene.h"
 #include "scene/record_tables.h"
 #include "scene/records.h"
 #include "scene_file.h"
+#include "state/exporter_utility.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "plugin/dialogs.h"
 #include "plugin/plugin_fixture.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "script.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "plugin/dialogs.h"
 #include "plugin/plugin_fixture.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "scene_file.h"
 #include "script.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 // Three upper-case letters and the byte 1, as the little-endian word they form.
 enum class Tag : uint32_t {
@@ -54,12 +54,6 @@ ChunkStart BeginChunk(OutputFile &file, Tag tag, const ObjectHeader *object = nu
 // Second half, after the body: the size is the distance from the start; the chunk header and the
 // object header (final flags) are written again at the start, and the position returns to the end.
 void EndChunk(OutputFile &file, const ChunkStart &chunk, const ObjectHeader *object = nullptr);
-
-// The header being built while a file is written: flags and chunk count.
-struct FileHeaderState {
-    uint32_t flags = 0;
-    uint32_t chunkCount = 0;
-};
 
 constexpr uint32_t kFileFlagsOffset = 4;
 constexpr uint32_t kFileKindWordsOffset = 12;

@@ -1,6 +1,6 @@
 // Chunk and file procedures: every size, flag word and count is written twice, first as a
 // placeholder and then, once the body is known, in place.
-#include "files/file_frame.h"
+#include "format/file_frame.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // FormatFloat: the number's format is built first, then the number, both bounded by their buffers.
-#include "ui/format_float.h"
+#include "state/format_float.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 #include <commctrl.h>
 
 #include "engine_access.h"
-#include "files/output_file.h"
+#include "state/file_state.h"
 
 struct NodeRecord;
 struct MaterialRecord;

@@ -1,4 +1,4 @@
-// The file being written: its handle and whether any write or seek on it has failed, so a writer can
+// Writing the file being written (OutputFile): each write or seek that fails marks it, so a writer can
 // tell a whole file from a short one when it closes it.
 #pragma once
 
@@ -7,11 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct OutputFile {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    // Set by the first refused create, short write or refused seek; stays set until the next open.
-    bool failed = false;
-};
+#include "state/file_state.h"
 
 // Creates the file (FileCreate); false, with failed set, when it cannot be created.
 bool OpenOutputFile(OutputFile &file, const char *path);

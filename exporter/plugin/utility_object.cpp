@@ -1,11 +1,12 @@
 // The utility object's life, its rollup page, and the export run that "Run" starts.
-#include "plugin/exporter_utility.h"
+#include "state/exporter_utility.h"
 
 #include "host_variant.h"
 #include "plugin/dialogs.h"
 #include "plugin/plugin_entry.h"
-#include "plugin/resource.h"
+#include "resources/resource.h"
 #include "scene/record_tables.h"
+#include "state/module_handle.h"
 #include "ui/exporter_dialog.h"
 
 DLGPROC theExporterWindowProc = ExporterDlgProc;

@@ -1,12 +1,10 @@
 // Field conversions shared by every chunk writer.
-#include "files/file_conventions.h"
+#include "format/file_conventions.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine_access.h"
-
-float TicksToSeconds(int32_t ticks) { return static_cast<float>(ticks) * kSecondsPerTick; }
 
 float RadiansToDegrees(float radians) { return radians * kDegreesPerRadian; }
 

@@ -1,11 +1,11 @@
 // Typed little-endian writes through the file routines, remembering the first failure.
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 #include <bit>
 #include <cstring>
 #include <limits>
 
-#include "files/file_routines.h"
+#include "format/file_routines.h"
 
 bool OpenOutputFile(OutputFile &file, const char *path) {
     file.handle = FileCreate(path);

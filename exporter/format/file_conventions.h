@@ -4,16 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/output_file.h"
+#include "format/output_file.h"
 
 // Ticks of host time per second, the unit of every time in a file.
 constexpr int32_t kTicksPerSecond = 4800;
-// Seconds per tick as the keyframer is given them.
-constexpr float kSecondsPerTick = 0.00020833334f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-// A host time in ticks as the engine's seconds.
-float TicksToSeconds(int32_t ticks);
 // A host angle in radians as the files' degrees.
 float RadiansToDegrees(float radians);
 

@@ -15,6 +15,19 @@
 #define IDC_RUN 1005
 #define IDC_PREFERENCES 1006
 
+// Exporter window controls of the template (the playback buttons are made at run time).
+#define IDC_PAGES 1080
+#define IDC_TIME_SLIDER 1106
+#define IDC_FRAME 1111
+#define IDC_FROM 1112
+#define IDC_LOOP_RANGE 1113
+#define IDC_TO 1114
+#define IDC_SYNCHRO 1115
+#define IDC_ENGINE_LABEL 1116
+
+// The tab pages' tree view (dialog 202).
+#define IDC_TREE 1120
+
 // About box controls.
 #define IDC_ABOUT_PICTURE 1010
 
@@ -39,6 +52,24 @@
 // Bitmaps.
 #define IDB_ROLLUP_LOGO 130
 #define IDB_ABOUT 131
+// The exporter window's: the playback buttons' (normal, lit) pairs, the toolbar's images, the slider and the
+// placeholder; and its small icon.
+#define IDB_SEEK_START 148
+#define IDB_SEEK_START_LIT 158
+#define IDB_PLAY 155
+#define IDB_PLAY_LIT 156
+#define IDB_PAUSE 153
+#define IDB_PAUSE_LIT 154
+#define IDB_STOP 159
+#define IDB_STOP_LIT 160
+#define IDB_SEEK_END 151
+#define IDB_SEEK_END_LIT 152
+#define IDB_TOOLBAR 162
+#define IDB_SLIDER_THUMB 233
+#define IDB_SLIDER_SPARE 236
+#define IDB_SLIDER_CHANNEL 235
+#define IDB_PREVIEW_PLACEHOLDER 237
+#define IDI_EXPORTER_SMALL 219
 
 // String table.
 #define IDS_LIB_DESCRIPTION 1

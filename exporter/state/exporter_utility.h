@@ -1,7 +1,9 @@
 // The exporter's one utility object: the host's utility interface, the export context and the record tables.
 //
 // theExporterUtility is static: constructed when the module loads, destroyed when it unloads. Most of
-// the exporter's functions are its operations; each later step adds its own beside these.
+// the exporter's functions are its operations; each is defined in the folder of its concern (the walk and
+// the tables in scene/, ExportScene in preview/, the host links and the run in plugin/), which this
+// header, at the bottom of the exporter's layers, does not include.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,12 @@
 #include <utilapi.h>
 
 #include "engine_access.h"
-#include "files/file_frame.h"
-#include "plugin/export_context.h"
-#include "scene/records.h"
+#include "state/export_context.h"
+#include "state/file_state.h"
+
+struct NodeRecord;
+struct MaterialRecord;
+struct TextureRecord;
 
 class ExporterUtility : public UtilityObj {
 public:

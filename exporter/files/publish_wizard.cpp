@@ -1,5 +1,5 @@
 // RunPublishWizard: the question, the two texts of the start request and the shell's answer.
-#include "plugin/publish_wizard.h"
+#include "files/publish_wizard.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <shellapi.h>
 
 #include "engine_access.h"
-#include "plugin/export_context.h"
+#include "state/export_context.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // File routines over kernel32. They add nothing of their own: the writers decide what a short write
 // or a refused seek means.
-#include "files/file_routines.h"
+#include "format/file_routines.h"
 
 HANDLE FileCreate(const char *path) {
     return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

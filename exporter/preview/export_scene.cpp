@@ -1,5 +1,5 @@
 // ExportScene: the common start and the preview build of the whole recorded scene.
-#include "plugin/export_scene.h"
+#include "preview/export_scene.h"
 
 #include <cstdio>
 
@@ -15,10 +15,10 @@
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
 #include "convert/texture_convert.h"
-#include "files/file_conventions.h"
-#include "plugin/exporter_utility.h"
+#include "format/file_conventions.h"
 #include "scene/records.h"
-#include "ui/preferences.h"
+#include "state/exporter_utility.h"
+#include "state/preference_bits.h"
 
 namespace {
 
