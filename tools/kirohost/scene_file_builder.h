@@ -68,8 +68,8 @@ private:
 
     struct RegistryValues {
         bool given = false;
-        bool removeKey = false;           // "registry": null, the plug-in never ran or was installed here
-        bool installPathGiven = false;    // "install_path" named, as a folder or as null (removed)
+        bool removeKey = false;         // "registry": null, the plug-in never ran or was installed here
+        bool installPathGiven = false;  // "install_path" named, as a folder or as null (removed)
         std::optional<std::string> installPath;
         std::optional<uint32_t> preferences, boneSampleRate;
     } registry;

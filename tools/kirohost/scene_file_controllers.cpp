@@ -28,15 +28,19 @@ ChannelClasses ClassesOf(Channel channel) {
     case Channel::Position:
         return {LININTERP_POSITION_CLASS_ID, TCBINTERP_POSITION_CLASS_ID, HYBRIDINTERP_POSITION_CLASS_ID,
                 CTRL_POSITION_CLASS_ID, 3};
-    case Channel::Rotation: return {LININTERP_ROTATION_CLASS_ID, TCBINTERP_ROTATION_CLASS_ID, 0, CTRL_ROTATION_CLASS_ID, 4};
+    case Channel::Rotation:
+        return {LININTERP_ROTATION_CLASS_ID, TCBINTERP_ROTATION_CLASS_ID, 0, CTRL_ROTATION_CLASS_ID, 4};
     case Channel::Scale:
-        return {LININTERP_SCALE_CLASS_ID, TCBINTERP_SCALE_CLASS_ID, HYBRIDINTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, 3};
+        return {LININTERP_SCALE_CLASS_ID, TCBINTERP_SCALE_CLASS_ID, HYBRIDINTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID,
+                3};
     case Channel::Colour:
-        return {LININTERP_POINT3_CLASS_ID, TCBINTERP_POINT3_CLASS_ID, HYBRIDINTERP_COLOR_CLASS_ID, CTRL_POINT3_CLASS_ID, 3};
+        return {LININTERP_POINT3_CLASS_ID, TCBINTERP_POINT3_CLASS_ID, HYBRIDINTERP_COLOR_CLASS_ID, CTRL_POINT3_CLASS_ID,
+                3};
     case Channel::Float:
     case Channel::Angle:
     case Channel::Visibility:
-        return {LININTERP_FLOAT_CLASS_ID, TCBINTERP_FLOAT_CLASS_ID, HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, 1};
+        return {LININTERP_FLOAT_CLASS_ID, TCBINTERP_FLOAT_CLASS_ID, HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID,
+                1};
     }
     return {};
 }
@@ -104,15 +108,14 @@ void ReadTangent(const Field &f, Channel channel, BezierTangent &type, float slo
 }
 
 int ReadOutOfRange(const Field &f) {
-    static const int types[] = {ORT_CONSTANT, ORT_CYCLE, ORT_LOOP, ORT_OSCILLATE, ORT_LINEAR, ORT_IDENTITY,
-                                ORT_RELATIVE_REPEAT};
+    static const int types[] = {ORT_CONSTANT, ORT_CYCLE,    ORT_LOOP,           ORT_OSCILLATE,
+                                ORT_LINEAR,   ORT_IDENTITY, ORT_RELATIVE_REPEAT};
     return types[f.Choice({"constant", "cycle", "loop", "ping_pong", "linear", "identity", "relative_repeat"})];
 }
 
 // Key times must increase.
 void CheckTime(const Field &f, const Control &control, TimeValue time) {
-    if (control.NumKeys() > 0 && time <= control.GetKeyTime(control.NumKeys() - 1))
-        f.Fail("key times must increase");
+    if (control.NumKeys() > 0 && time <= control.GetKeyTime(control.NumKeys() - 1)) f.Fail("key times must increase");
 }
 
 std::unique_ptr<Control> ReadOnOff(const Field &f) {

@@ -31,9 +31,8 @@ Matrix3 Compose(const Point3 &scale, const Quat &rotation, const Point3 &positio
 
 // Node types, in the order of their names.
 enum NodeType { kMesh, kCamera, kLight, kDummy, kBone, kBoneObject, kBipedBody, kBipedPart, kFootsteps, kFootprints };
-const std::initializer_list<const char *> kTypeNames = {"mesh",       "camera",     "light",     "dummy",
-                                                        "bone",       "bone_object", "biped_body", "biped_part",
-                                                        "footsteps",  "footprints"};
+const std::initializer_list<const char *> kTypeNames = {
+    "mesh", "camera", "light", "dummy", "bone", "bone_object", "biped_body", "biped_part", "footsteps", "footprints"};
 
 bool HasTargetLink(const PendingNode &p) { return p.node->GetTarget() != nullptr; }
 
@@ -46,10 +45,11 @@ Point3 PointAtZero(Control *c, const Point3 &constant) {
 }  // namespace
 
 void SceneBuilder::AddNode(const Field &f) {
-    f.Object({"name",     "type",       "parent",   "hidden",          "material",   "position", "rotation",
-              "scale",    "keys",       "visibility", "visibility_keys", "object_offset", "vertices", "faces",
-              "smoothing", "uvs",       "uv_faces", "skin",            "target",     "fov",      "roll",
-              "light",    "color",      "intensity", "on",             "attenuation", "exclude", "box"});
+    f.Object({"name",     "type",        "parent",    "hidden",     "material",        "position",
+              "rotation", "scale",       "keys",      "visibility", "visibility_keys", "object_offset",
+              "vertices", "faces",       "smoothing", "uvs",        "uv_faces",        "skin",
+              "target",   "fov",         "roll",      "light",      "color",           "intensity",
+              "on",       "attenuation", "exclude",   "box"});
     if (!f.Has("name")) f.Fail("a node needs its name");
     const std::string name = f["name"].Name();
     if (nodesByName.count(name)) f["name"].Fail("a node named '" + name + "' is defined already");
@@ -74,10 +74,10 @@ void SceneBuilder::AddNode(const Field &f) {
         const char *types;
     };
     static const Owned owned[] = {
-        {"vertices", "mesh"},   {"faces", "mesh"},  {"smoothing", "mesh"}, {"uvs", "mesh"},
-        {"uv_faces", "mesh"},   {"skin", "mesh"},   {"target", "camera light"}, {"fov", "camera"},
-        {"roll", "camera"},     {"light", "light"}, {"color", "light"},    {"intensity", "light"},
-        {"on", "light"},        {"attenuation", "light"}, {"exclude", "light"}, {"box", "dummy"},
+        {"vertices", "mesh"}, {"faces", "mesh"},        {"smoothing", "mesh"},      {"uvs", "mesh"},
+        {"uv_faces", "mesh"}, {"skin", "mesh"},         {"target", "camera light"}, {"fov", "camera"},
+        {"roll", "camera"},   {"light", "light"},       {"color", "light"},         {"intensity", "light"},
+        {"on", "light"},      {"attenuation", "light"}, {"exclude", "light"},       {"box", "dummy"},
     };
     const std::string typeName = *(kTypeNames.begin() + type);
     for (const Owned &o : owned) {
@@ -253,7 +253,8 @@ void SceneBuilder::FinishNode(PendingNode &p) {
     }
     if (f.Has("visibility") && f.Has("visibility_keys"))
         f["visibility_keys"].Fail("the visibility is given twice: as visibility and as visibility_keys");
-    if (f.Has("visibility_keys")) node->SetVisController(ReadLinearKeys(f["visibility_keys"], Channel::Visibility).release());
+    if (f.Has("visibility_keys"))
+        node->SetVisController(ReadLinearKeys(f["visibility_keys"], Channel::Visibility).release());
     if (f.Has("visibility")) {
         if (auto control = ControllerIfAny(f["visibility"], Channel::Visibility)) {
             node->SetVisController(control.release());
@@ -271,7 +272,8 @@ void SceneBuilder::FinishNode(PendingNode &p) {
         const Field box = f["box"];
         box.Array(2, 2);
         const Point3 low = box[0].Vector(), high = box[1].Vector();
-        if (high.x < low.x || high.y < low.y || high.z < low.z) box[1].Fail("a box's second corner lies below its first");
+        if (high.x < low.x || high.y < low.y || high.z < low.z)
+            box[1].Fail("a box's second corner lies below its first");
         static_cast<DummyObject *>(node->GetObjectRef())->SetBox(Box3(low, high));
     }
     if (f.Has("skin")) AddSkin(f["skin"], p);
@@ -294,7 +296,8 @@ void SceneBuilder::SetTransform(PendingNode &p) {
         keys.Object({"position", "rotation", "scale"});
         for (int c = 0; c < 3; ++c) {
             if (!keys.Has(names[c])) continue;
-            if (channels[c]) keys[names[c]].Fail(std::string("the ") + names[c] + " is animated twice: by keys and by a controller");
+            if (channels[c])
+                keys[names[c]].Fail(std::string("the ") + names[c] + " is animated twice: by keys and by a controller");
             const Field k = keys[names[c]];
             channels[c] = k.IsObject() ? scene_controllers::ReadController(k, kinds[c]) : ReadLinearKeys(k, kinds[c]);
         }
@@ -319,7 +322,8 @@ void SceneBuilder::SetTransform(PendingNode &p) {
     if (std::fabs(double(scale.x) * scale.y * scale.z) < 1e-12) f["scale"].Fail("a scale may not be zero");
     Interval ignored = FOREVER;
     const Quat rotationAtZero = channels[1] ? channels[1]->QuatAt(0, ignored) : rotation;
-    node->SetLocalTM(Compose(PointAtZero(channels[2].get(), scale), rotationAtZero, PointAtZero(channels[0].get(), position)));
+    node->SetLocalTM(
+        Compose(PointAtZero(channels[2].get(), scale), rotationAtZero, PointAtZero(channels[0].get(), position)));
 
     if (!channels[0] && !channels[1] && !channels[2] && !roll) return;
     Control *tm = node->GetTMController();
@@ -435,8 +439,9 @@ void SceneBuilder::AddSkin(const Field &skin, PendingNode &p) {
         if (p.skin) p.skin->AddBone(bone);
     }
     const Field weights = skin["weights"];
-    const size_t vertexCount = skin.Has("vertex_count") ? static_cast<size_t>(skin["vertex_count"].Integer(0, kMaxMeshVertices))
-                                                        : p.field["vertices"].Size();
+    const size_t vertexCount = skin.Has("vertex_count")
+                                   ? static_cast<size_t>(skin["vertex_count"].Integer(0, kMaxMeshVertices))
+                                   : p.field["vertices"].Size();
     weights.Array(vertexCount, vertexCount);
     const int64_t lastBone = static_cast<int64_t>(boneNodes.size()) - 1;
     for (size_t v = 0; v < weights.Size(); ++v) {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleScenes, ::testing::ValuesIn(SceneNames
 // Each scene of the examples is there, so that a renamed or lost one is noticed.
 TEST(ExampleScenesFolder, HoldsTheScenesOfEveryKindOfInput) {
     EXPECT_EQ(SceneNames(), (std::vector<std::string>{"animation", "cameras_lights", "first_use", "materials",
-                                                      "not_installed", "skeletons"}));
+                                                      "not_installed", "skeletons", "transforms_skins"}));
 }
 
 }  // namespace
