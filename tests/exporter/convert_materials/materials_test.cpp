@@ -7,6 +7,7 @@
 
 #include "convert/material_convert.h"
 #include "convert_fixture.h"
+#include "host_controllers.h"
 #include "kirocheck/mat_body.h"
 #include "scene/record_tables.h"
 
@@ -315,7 +316,10 @@ TEST_F(MaterialsTest, TableGivesFileIndices) {
 // An animated material carries its key block in a scene, but not in a single-object file.
 TEST_F(MaterialsTest, AnimatedMaterialCarriesKeyBlock) {
     StdMat *pulse = host_.AddStandardMaterial("Pulse");
-    pulse->SetOpacityCurve([](TimeValue t) { return t < 800 ? 1.0f : 0.5f; });
+    pulse->SetController(StdMatValue::Opacity,
+                         host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                                 {host_controllers::Step(host_controllers::FloatKey(0, 1.0f)),
+                                                  host_controllers::FloatKey(800, 0.5f)}));
     MaterialRecord *record = Record(pulse);
     kirocheck::CheckResult check = WriteScene("keys.scn", [&] {
         ExportMaterial(record, 0);

@@ -10,6 +10,7 @@
 
 #include "convert/mesh_skin.h"
 #include "files/single_object_files.h"
+#include "host_controllers.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/msh_body.h"
 #include "ui/preferences.h"
@@ -189,7 +190,9 @@ TEST_F(SkinnedFileTest, TheSkinnedMeshCarriesTheBonesOfItsOwnSkeletonOnly) {
     physique->AddRigidVertex(second);
     AddSkinnedMesh("Body", 3, physique);
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
-    second->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(0.0f, float(t / 160), 20.0f)); });
+    host_controllers::MovesBy(second, host_controllers::PlacePerFrame(10, [](int frame) {
+        return Point3(0.0f, float(frame), 20.0f);
+    }));
     ASSERT_EQ(BuildPreview(), 1);
     utility.BoneKeysWanted = 1;
     EXPECT_EQ(SaveSkinnedMesh(Node("Body"), Win32Path("body.skn").c_str()), 1);
@@ -250,7 +253,9 @@ TEST_F(MotionFileTest, ASceneWithoutBonesIsTheBareHeader) {
 TEST_F(MotionFileTest, EveryBoneOfEverySkeletonWithItsKeys) {
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
     BuildTwoSkeletons();
-    second->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(0.0f, float(t / 160), 20.0f)); });
+    host_controllers::MovesBy(second, host_controllers::PlacePerFrame(10, [](int frame) {
+        return Point3(0.0f, float(frame), 20.0f);
+    }));
     ASSERT_EQ(BuildPreview(), 1);
     kiro::testing::QueueSaveFileAnswer(Win32Path("all.act"));
     EXPECT_EQ(SaveBoneMotion(), 1);
