@@ -37,6 +37,7 @@ struct TreeItem {
     HTREEITEM handle = nullptr;
     TreeItem* parent = nullptr;
     std::vector<TreeItem*> children;
+    bool childrenSorted = true;  // children in sorted order, so a sorted insertion can search by halves
     std::string text;
     LPARAM param = 0;
     UINT state = 0;
@@ -47,6 +48,7 @@ struct TreeItem {
 struct TreeState {
     std::map<uintptr_t, std::unique_ptr<TreeItem>> items;
     std::vector<TreeItem*> roots;
+    bool rootsSorted = true;  // as TreeItem::childrenSorted, for the top-level items
     TreeItem* caret = nullptr;
     TreeItem* dropHilite = nullptr;
     COLORREF background = 0xFFFFFFFF;  // CLR_NONE until set
