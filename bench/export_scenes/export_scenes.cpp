@@ -1,5 +1,5 @@
-// The export benchmark's scene generators. Every curve is evaluated in constant time from the frame
-// number, so that the host's own evaluation never hides the exporter's cost.
+// The export benchmark's scene generators: keyed tracks as a user keys them, one key a frame; the host
+// finds a time's keys by halves, so that its own evaluation never hides the exporter's cost.
 #include "export_scenes.h"
 
 #include <cmath>
@@ -46,18 +46,6 @@ void SetFrames(kiro::testing::HostScene &scene, int frames) {
     scene.Host().SetAnimRange(Interval(0, (frames > 1 ? frames - 1 : 1) * kTicksPerFrame));
 }
 
-// Where a frame's value lies between two keys: the frame before t and the fraction past it.
-struct FramePlace {
-    int frame;
-    float fraction;
-};
-FramePlace PlaceOf(TimeValue t, int frames) {
-    if (t <= 0) return {0, 0.0f};
-    const int last = frames - 1;
-    if (t >= last * kTicksPerFrame) return {last, 0.0f};
-    return {t / kTicksPerFrame, static_cast<float>(t % kTicksPerFrame) / kTicksPerFrame};
-}
-
 Point3 KeyedPosition(int frame) {
     const float f = static_cast<float>(frame);
     return Point3(10.0f * std::sin(f * 0.01f), 0.001f * f, 10.0f * std::cos(f * 0.013f));
@@ -79,13 +67,6 @@ HostKey KeyAt(TimeValue t, std::initializer_list<float> components) {
     return key;
 }
 
-Matrix3 Placed(const Quat &rotation, const Point3 &position) {
-    Matrix3 m;
-    rotation.MakeMatrix(m);
-    m.SetTrans(position);
-    return m;
-}
-
 }  // namespace
 
 void BuildKeyedMesh(kiro::testing::HostScene &scene, int keys) {
@@ -99,14 +80,7 @@ void BuildKeyedMesh(kiro::testing::HostScene &scene, int keys) {
         const Point3 p = KeyedPosition(i);
         control->AddKey(KeyAt(i * kTicksPerFrame, {p.x, p.y, p.z}));
     }
-    auto at = [keys](TimeValue t) {
-        const FramePlace place = PlaceOf(t, keys);
-        const Point3 a = KeyedPosition(place.frame);
-        return place.fraction == 0.0f ? a : a + (KeyedPosition(place.frame + 1) - a) * place.fraction;
-    };
-    control->SetPoint3Curve(at);
     prs->SetPositionController(control);
-    node->SetLocalTMCurve([at](TimeValue t) { return TransMatrix(at(t)); });
 }
 
 void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frames) {
@@ -131,18 +105,8 @@ void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frame
             const Quat q = BoneRotation(b, f);
             control->AddKey(KeyAt(f * kTicksPerFrame, {q.x, q.y, q.z, q.w}));
         }
-        auto at = [b, frames](TimeValue t) {
-            const FramePlace place = PlaceOf(t, frames);
-            Quat q = BoneRotation(b, place.frame);
-            if (place.fraction == 0.0f) return q;
-            const Quat next = BoneRotation(b, place.frame + 1);
-            const float u = place.fraction;
-            q = Quat(q.x + (next.x - q.x) * u, q.y + (next.y - q.y) * u, q.z + (next.z - q.z) * u, q.w + (next.w - q.w) * u);
-            return q.Normalize();
-        };
-        control->SetQuatCurve(at);
         prs->SetRotationController(control);
-        node->SetLocalTMCurve([at, offset](TimeValue t) { return Placed(at(t), offset); });
+        node->SetLocalTM(TransMatrix(offset));  // the place the turning bone keeps
     }
 }
 
