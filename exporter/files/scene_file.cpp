@@ -91,15 +91,12 @@ void WriteSceneBody(OutputFile &file, NameLogLists &lists) {
 bool WriteScene(const char *path, const SceneSettings &settings, NameLogLists &lists) {
     ExporterUtility &u = theExporterUtility;
     char staged[STAGED_PATH_SIZE];
-    if (!StagedPath(path, staged)) return false;
     OutputFile &file = u.context.outputFile;
+    if (!CreateStagedFile(path, staged, file)) return false;
     u.SkinWanted = 1;
     u.BoneKeysWanted = 1;
     // The flags start from the base, which also clears the mark of key blocks written.
-    if (!BeginExportFile(file, staged, Tag::SCN, TexturedFileBaseFlags(), u.fileHeader)) {
-        DiscardStagedFile(staged);
-        return false;
-    }
+    BeginExportFile(file, Tag::SCN, TexturedFileBaseFlags(), u.fileHeader);
     WriteU32(file, 0);  // the synchro word, set once a block was written
     WriteU32(file, settings.background);
     WriteI32(file, settings.animationStart);
@@ -114,12 +111,8 @@ bool WriteScene(const char *path, const SceneSettings &settings, NameLogLists &l
 
 bool WriteNameLogFile(const char *path, const NameLogLists &lists) {
     char staged[STAGED_PATH_SIZE];
-    if (!StagedPath(path, staged)) return false;
     OutputFile file;
-    if (!OpenOutputFile(file, staged)) {
-        DiscardStagedFile(staged);
-        return false;
-    }
+    if (!CreateStagedFile(path, staged, file)) return false;
     WriteNameLog(file, lists);
     if (!CloseOutputFile(file)) {
         DiscardStagedFile(staged);
@@ -130,8 +123,9 @@ bool WriteNameLogFile(const char *path, const NameLogLists &lists) {
 
 bool WriteMarkerListFile(const char *path) {
     char staged[STAGED_PATH_SIZE];
-    if (!StagedPath(path, staged)) return false;
-    if (WriteSynchroMarkerList(staged) != 1) {
+    OutputFile file;
+    if (!CreateStagedFile(path, staged, file)) return false;
+    if (WriteSynchroMarkerList(file) != 1) {
         DiscardStagedFile(staged);
         return false;
     }
@@ -143,7 +137,32 @@ void WriteCompanion(const char *scenePath, const char *extension, bool (*write)(
                     const NameLogLists &lists) {
     char path[STAGED_PATH_SIZE];
     const bool named = CompanionPath(scenePath, extension, path, sizeof path);
+    // The save refuses such a name first; should one come through, the scene is what must stay whole.
+    if (named && CompareStringsNoCase(path, scenePath) == 0) return;
     if (!named || !write(path, lists)) ReportFileFailure(named ? path : scenePath);
+}
+
+// The companion that would be written over the scene file itself: names are the platform's, blind to
+// letter case, so "X.LOG" is its own name log. Null when every companion has a name of its own.
+const char *CompanionOverScene(const char *path) {
+    if ((theExporterUtility.context.preferences & PREF_LOGS) == 0) return nullptr;
+    struct Companion {
+        const char *extension;
+        const char *what;
+        bool written;
+    };
+    const Companion companions[] = {
+        {"Log", "name log", true},
+        {"Txt", "synchro marker list", SynchroMarkerCount() > 0},
+    };
+    for (const Companion &companion : companions) {
+        char named[STAGED_PATH_SIZE];
+        if (companion.written && CompanionPath(path, companion.extension, named, sizeof named) &&
+            CompareStringsNoCase(named, path) == 0) {
+            return companion.what;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -187,6 +206,16 @@ int32_t WriteSceneFile(const SceneSettings &settings) {
     char path[FILE_PATH_SIZE];
     std::snprintf(path, sizeof path, "%s", chosen);
     std::snprintf(context.lastSaveFolder, sizeof context.lastSaveFolder, "%s", GetDirectory(path));
+
+    if (const char *companion = CompanionOverScene(path)) {
+        char text[FILE_PATH_SIZE + 160];
+        std::snprintf(text, sizeof text,
+                      "The scene cannot be saved as %s: its %s would be written over it. Save it under a name "
+                      "ending in .scn.",
+                      path, companion);
+        MessageBoxA(GetActiveWindow(), text, "KiRo", MB_OK | MB_ICONERROR);
+        return 0;
+    }
 
     NameLogLists lists{};
     if (!WriteScene(path, settings, lists)) {

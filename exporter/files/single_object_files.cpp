@@ -97,9 +97,7 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
     OutputFile &file = u.context.outputFile;
     char staged[STAGED_PATH_SIZE];
     if (skinned) u.BoneKeysWanted = 0;
-    if (!StagedPath(path, staged) ||
-        !BeginExportFile(file, staged, skinned ? Tag::SKN : Tag::MSH, TexturedFileBaseFlags(), u.fileHeader)) {
-        DiscardStagedFile(staged);
+    if (!CreateStagedFile(path, staged, file)) {
         ReportFileFailure(path);
         // The switches are left as after any mesh file.
         u.KeyTracksWanted = 1;
@@ -108,6 +106,7 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
         if (skinned) u.BoneKeysWanted = 1;
         return SAVE_FAILED;
     }
+    BeginExportFile(file, skinned ? Tag::SKN : Tag::MSH, TexturedFileBaseFlags(), u.fileHeader);
     u.SingleObjectSave = 1;
     SaveMaterialFileIndices(u.materials);
     WriteFaceMaterials(record);
@@ -178,11 +177,11 @@ int32_t SaveBoneMotion() {
 
     char staged[STAGED_PATH_SIZE];
     OutputFile &file = context.outputFile;
-    if (!StagedPath(path, staged) || !BeginExportFile(file, staged, Tag::MOT, HDR_ACT_BASE, u.fileHeader)) {
-        DiscardStagedFile(staged);
+    if (!CreateStagedFile(path, staged, file)) {
         ReportFileFailure(path);
         return SAVE_FAILED;
     }
+    BeginExportFile(file, Tag::MOT, HDR_ACT_BASE, u.fileHeader);
     WriteU32(file, kMotionWord);
     u.BoneKeysWanted = 1;
     for (int i = 0; i < u.nodes.Count(); ++i) {

@@ -65,10 +65,6 @@ void ExporterUtility::ResetExporter(HWND rollup) {
         view.sample = nullptr;
         view.angles = Vector3{0.0f, 0.0f, 0.0f};
     }
-    c.selectedNode = nullptr;
-    c.selectedMaterial = nullptr;
-    c.selectedMaterialItem = nullptr;
-    c.selectedTexture = nullptr;
     c.trueColor = 0;
     c.synchroKeyCount = 0;
     c.preferences = 0;
@@ -79,9 +75,7 @@ void ExporterUtility::ResetExporter(HWND rollup) {
     c.lastFrame = 0;
     KeyTracksWanted = 1;
     SingleObjectSave = 0;
-    FreeNodeRecords(nodes);
-    FreeTextureRecords(textures);
-    FreeMaterialRecords(materials);
+    FreeAllRecords();
 }
 
 void ExporterUtility::CollectMaterials(INode *node) {
@@ -264,6 +258,11 @@ const char *ExporterUtility::GetTextureMapName(int index) {
 }
 
 void ExporterUtility::FreeAllRecords() {
+    // The pages' selections point into the tables: a later window must not find a record of this one.
+    context.selectedNode = nullptr;
+    context.selectedMaterial = nullptr;
+    context.selectedMaterialItem = nullptr;
+    context.selectedTexture = nullptr;
     FreeNodeRecords(nodes);
     FreeTextureRecords(textures);
     FreeMaterialRecords(materials);

@@ -326,5 +326,103 @@ TEST_F(SceneFileTest, ACompanionThatCannotBeWrittenIsReportedAndTheSceneStands) 
     EXPECT_TRUE(std::filesystem::is_directory(Folder() / "scene.Log"));
 }
 
+// A scene named as one of its own companions (the platform's names are blind to letter case) is refused
+// before anything is written; a name that only looks alike, or a companion that is not written, is fine.
+TEST_F(SceneFileTest, ASceneNamedAsItsOwnCompanionIsRefused) {
+    struct Case {
+        const char *name;
+        uint32_t preferences;
+        const char *refusedFor;  // the companion named in the refusal; null when the scene is saved
+    };
+    auto run = [&](const std::vector<Case> &cases) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            utility.context.preferences = c.preferences;
+            if (c.refusedFor) {
+                kiro::testing::QueueSaveFileAnswer(Win32Path(c.name));
+                kiro::testing::QueueMessageBoxAnswer(
+                    IDOK,
+                    "The scene cannot be saved as " + Win32Path(c.name) + ": its " + c.refusedFor +
+                        " would be written over it. Save it under a name ending in .scn.",
+                    "KiRo");
+                EXPECT_EQ(utility.ExportScene(0), 0);
+                EXPECT_FALSE(std::filesystem::exists(Folder() / c.name)) << "nothing is written";
+            } else {
+                EXPECT_EQ(SaveScene(c.name), 1);
+                EXPECT_TRUE(Check(c.name).ok);
+            }
+        }
+    };
+    ClearSynchroMarkers();
+    scene.AddMesh("Box");
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(SynchroMarkerCount(), 0);
+    run({
+        {"b.lOG", PREF_LOGS, "name log"},
+        {"e.Txt", PREF_LOGS, nullptr},  // no markers, no marker list
+    });
+
+    INode *synchro = scene.AddDummy("SYNCHRO");
+    auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
+    controller->SetKeyLayout(HostKeyLayout::BezierFloat);
+    controller->AddKey(HostKey{});
+    synchro->SetVisController(controller);
+    utility.FreeAllRecords();
+    utility.RecordHostScene();
+    ASSERT_EQ(utility.ExportScene(1), 1);
+    ASSERT_GT(SynchroMarkerCount(), 0);
+    run({
+        {"a.Log", PREF_LOGS, "name log"},
+        {"c.Txt", PREF_LOGS, "synchro marker list"},
+        {"d.TXT", PREF_LOGS, "synchro marker list"},
+        {"f.Log", 0, nullptr},  // no logs
+        {"g.Log.scn", PREF_LOGS, nullptr},
+    });
+    ClearSynchroMarkers();
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+// The staged copy is a file of its own: files of the user's and links beside the final names are passed
+// over and left as they were, on success and on failure, and nothing is written through a link.
+TEST_F(SceneFileTest, StagedFilesNeverTakeAFileOrLinkOfTheUsers) {
+    ClearSynchroMarkers();
+    scene.AddMesh("Box", 3, 1);
+    utility.context.preferences = PREF_LOGS;
+    ASSERT_EQ(BuildPreview(), 1);
+    const std::filesystem::path outside = Folder().parent_path() / "outside.bin";
+    std::ofstream(outside, std::ios::binary) << "outside";
+    std::ofstream(Folder() / "scene.scn~", std::ios::binary) << "mine";
+    std::filesystem::create_symlink(outside, Folder() / "scene.scn~2");
+    std::filesystem::create_symlink(Folder() / "gone", Folder() / "scene.scn~3");
+    std::filesystem::create_directory(Folder() / "scene.Log~");
+    std::filesystem::create_symlink(outside, Folder() / "scene.Log~2");
+    const std::vector<std::string> before = FolderNames();
+
+    ASSERT_EQ(SaveScene("scene.scn"), 1);
+    EXPECT_TRUE(Check("scene.scn").ok);
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "scene.scn"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "scene.Log"));
+    EXPECT_NE(ReadText("scene.Log").find("Box"), std::string::npos) << "the name log's own lines";
+    EXPECT_EQ(ReadText("scene.scn~"), "mine");
+    std::ifstream read(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "outside");
+    std::vector<std::string> after = before;
+    after.insert(after.end(), {"scene.Log", "scene.scn"});
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(FolderNames(), after) << "the staged copies were renamed into place";
+
+    // A failed write removes only its own staged copy.
+    const std::vector<uint8_t> good = ReadBytes("scene.scn");
+    kiro::testing::SetDiskSpaceLimit(20);
+    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
+    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("scene.scn") + " could not be written.", "KiRo");
+    EXPECT_EQ(utility.ExportScene(0), -1);
+    kiro::testing::SetDiskSpaceLimit(std::nullopt);
+    EXPECT_EQ(ReadBytes("scene.scn"), good);
+    EXPECT_EQ(FolderNames(), after);
+    EXPECT_EQ(ReadText("scene.scn~"), "mine");
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
 }  // namespace
 }  // namespace driver_test
