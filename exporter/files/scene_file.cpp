@@ -22,6 +22,7 @@
 #include "files/staged_file.h"
 #include "format/file_frame.h"
 #include "scene/names.h"
+#include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
 
@@ -85,6 +86,14 @@ void WriteSceneBody(OutputFile &file, NameLogLists &lists) {
         }
     }
     ExportTextures(0);  // counts its chunks and sets HDR_TEXTURE itself
+
+    // Written by name, two images of one file name are one file where the scene is published.
+    if ((u.context.preferences & PREF_INSERT_TEXTURES) == 0) {
+        for (int i = 0; i < u.textures.Count(); ++i) {
+            if ((u.textures[i]->flags & NODE_EXPORT) && TextureNameTaken(u.textures, i, NODE_EXPORT))
+                AddListElement(&lists.textureNameCollisions, u.textures[i]);
+        }
+    }
 }
 
 // The .scn under its staged name, then in place. False when any step failed; the staged file is gone then.

@@ -219,7 +219,7 @@ int ExporterUtility::AddMaterialRecord(Tab<MaterialRecord *> &table, Mtl *materi
 int ExporterUtility::AddTextureRecord(Tab<TextureRecord *> &table, Texmap *map, uint32_t mapKind) {
     if (!map || map->ClassID() != Class_ID(BMTEX_CLASS_ID, 0)) return 0;
     char key[RECORD_NAME_LENGTH + 1];
-    CopyString(key, StripDirectory(SanitizeName(static_cast<BitmapTex *>(map)->GetMapName())));
+    CopyString(key, TextureFileKey(static_cast<BitmapTex *>(map)->GetMapName()));
     if (key[0] == '\0') return 0;
     if (FindTextureIndex(table, map, mapKind) >= 0) return 1;
     TextureRecord *record = NewRecord<TextureRecord>();
@@ -253,7 +253,7 @@ const char *ExporterUtility::GetTextureMapName(int index) {
     buffer[0] = '\0';
     TextureRecord *record = GetTableRecord(textures, index);
     if (record && record->map && record->map->ClassID() == Class_ID(BMTEX_CLASS_ID, 0))
-        CopyString(buffer, StripDirectory(SanitizeName(static_cast<BitmapTex *>(record->map)->GetMapName())));
+        CopyString(buffer, TextureFileKey(static_cast<BitmapTex *>(record->map)->GetMapName()));
     return buffer;
 }
 

@@ -249,18 +249,25 @@ TEST_F(MaterialsTest, MapKindRules) {
 
 // Two materials with the same file as diffuse map share one number; the same file as an opacity map
 // is a texture of its own.
+// One image file (its whole path, letter case aside) is one texture of each map kind; a file of the same
+// name in another folder is another image, with a number of its own.
 TEST_F(MaterialsTest, SharedMapFilesShareTextureNumbers) {
     StdMat *a = host_.AddStandardMaterial("A");
     StdMat *b = host_.AddStandardMaterial("B");
+    StdMat *c = host_.AddStandardMaterial("C");
     a->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\one\\wood.png"));
-    b->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\two\\WOOD.png"));
-    b->SetSubTexmap(ID_OP, host_.AddBitmap("Z:\\two\\wood.png"));
+    b->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\ONE\\WOOD.png"));
+    b->SetSubTexmap(ID_OP, host_.AddBitmap("Z:\\one\\wood.png"));
+    c->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\two\\wood.png"));
     ExportMaterial(Record(a), 1);
     MaterialRecord *rb = Record(b);
     ExportMaterial(rb, 1);
-    EXPECT_EQ(theExporterUtility.textures.Count(), 2);
+    MaterialRecord *rc = Record(c);
+    ExportMaterial(rc, 1);
+    EXPECT_EQ(theExporterUtility.textures.Count(), 3);
     EXPECT_EQ(rb->textureSlots[0], 1);
     EXPECT_EQ(rb->textureSlots[1], 2);
+    EXPECT_EQ(rc->textureSlots[0], 3);
 }
 
 // A generic material with several maps names its first, and a texture number that does not fit its

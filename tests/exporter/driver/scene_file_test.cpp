@@ -39,6 +39,59 @@ protected:
         scene.AddMesh("Hat").Under(neck);
     }
 
+    // Two meshes wearing materials whose diffuse maps are the image files first and second (paths under
+    // the test folder), written by name and then embedded.
+    void ExpectTwoTextures(const std::string &first, const std::string &second, bool namesCollide) {
+        for (const std::string &file : {first, second}) std::filesystem::create_directories((Folder() / file).parent_path());
+        StdMat *red = scene.AddStandardMaterial("Red");
+        red->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage(first, 2, 2, 0xFF0000)));
+        StdMat *blue = scene.AddStandardMaterial("Blue");
+        blue->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage(second, 4, 4, 0x0000FF)));
+        scene.AddMesh("A", 3, 1).WithMaterial(red);
+        scene.AddMesh("B", 3, 1).WithMaterial(blue);
+        ClearSynchroMarkers();
+        utility.context.preferences = PREF_LOGS;
+        ASSERT_EQ(BuildPreview(), 1);
+        ASSERT_EQ(utility.GetTextureCount(), 2) << "one record per image file";
+
+        // By name: two TEX chunks, and a collision is told wherever the user reads about the scene.
+        ASSERT_EQ(SaveScene("names.scn"), 1);
+        const kirocheck::CheckResult names = Check("names.scn");
+        const std::vector<std::string> nameTags = Tags(names);
+        EXPECT_EQ(std::count(nameTags.begin(), nameTags.end(), "TEX"), 2);
+        const std::string log = ReadText("names.Log");
+        EXPECT_EQ(log.find("Texture Name Collisions") != std::string::npos, namesCollide) << log;
+        for (const Mtl *material : {static_cast<Mtl *>(red), static_cast<Mtl *>(blue)}) {
+            const int index = FindRecordIndex(utility.materials, material);
+            ASSERT_GE(index, 0);
+            const MaterialRecord *record = utility.GetMaterialRecordAt(index);
+            bool noted = false;
+            for (int32_t i = 0; i < record->log.count; ++i) {
+                const std::string text = static_cast<const LogEntry *>(record->log.items[i])->text;
+                noted = noted || text.find("is written by name, as is another image file") != std::string::npos;
+            }
+            EXPECT_EQ(noted, namesCollide) << record->name;
+        }
+        if (namesCollide) {
+            for (const std::string &file : {first, second})
+                EXPECT_NE(log.find("File : " + Win32Path(file) + "\n"), std::string::npos) << file << "\n" << log;
+        }
+
+        // Embedded: each image's own bytes.
+        utility.context.preferences = PREF_LOGS | PREF_INSERT_TEXTURES;
+        ASSERT_EQ(SaveScene("embedded.scn"), 1);
+        const kirocheck::CheckResult embedded = Check("embedded.scn");
+        const std::vector<std::string> embeddedTags = Tags(embedded);
+        EXPECT_EQ(std::count(embeddedTags.begin(), embeddedTags.end(), "TEX"), 2);
+        const std::vector<uint8_t> bytes = ReadBytes("embedded.scn");
+        for (const std::string &file : {first, second}) {
+            const std::vector<uint8_t> image = ReadBytes(file);
+            ASSERT_FALSE(image.empty());
+            EXPECT_NE(std::search(bytes.begin(), bytes.end(), image.begin(), image.end()), bytes.end()) << file;
+        }
+        EXPECT_EQ(ReadText("embedded.Log").find("Texture Name Collisions"), std::string::npos);
+    }
+
     // The records of the given kinds in table order, by name.
     std::vector<std::string> RecordNames(std::initializer_list<uint32_t> kinds) {
         std::vector<std::string> names;
@@ -422,6 +475,17 @@ TEST_F(SceneFileTest, StagedFilesNeverTakeAFileOrLinkOfTheUsers) {
     EXPECT_EQ(FolderNames(), after);
     EXPECT_EQ(ReadText("scene.scn~"), "mine");
     EXPECT_NO_DESKTOP_ERRORS();
+}
+
+// Two image files are two textures, whatever their names share: embedded, the file holds each one's
+// bytes; written by name, names that collide are told on the Log page and in the name log.
+TEST_F(SceneFileTest, OneFileNameInTwoFoldersIsTwoTextures) { ExpectTwoTextures("d64.png", "sub/d64.png", true); }
+
+TEST_F(SceneFileTest, NamesInALongFolderStayApart) {
+    // The whole paths take 258 characters, legal Win32 paths whose first 255 end in "a.".
+    const std::string deep(258 - Win32Path("").size() - std::string("/a.png").size(), 'd');
+    ASSERT_EQ(Win32Path(deep + "/a.png").size(), 258u);
+    ExpectTwoTextures(deep + "/a.png", deep + "/a.bmp", false);
 }
 
 }  // namespace
