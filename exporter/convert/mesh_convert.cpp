@@ -232,7 +232,8 @@ void WriteIndex(OutputFile &file, uint32_t index, int count) {
 
 uint32_t ParentLink(NodeRecord *record) {
     ExporterUtility &u = theExporterUtility;
-    if (record->parent == nullptr) return MSH_NO_PARENT;
+    // A .msh or .skn holds this one mesh: any parent it links to would be a node the file lacks.
+    if (record->parent == nullptr || u.SingleObjectSave) return MSH_NO_PARENT;
     const int index = FindRecordIndex(u.nodes, record->parent);
     const NodeRecord *parent = index < 0 ? nullptr : GetNodeRecord(u.nodes, index);
     if (parent == nullptr) return MSH_NO_PARENT;
