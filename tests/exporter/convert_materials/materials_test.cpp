@@ -288,6 +288,10 @@ TEST_F(MaterialsTest, TextureNumbersStayInTheirBytes) {
     MaterialRecord *lateRecord = Record(late);
     ExportMaterial(lateRecord, 1);
     EXPECT_EQ(lateRecord->engineMaterial->clientWord, 0u);
+    ASSERT_EQ(lateRecord->log.count, 1) << "the lost texture is told on the Log page";
+    EXPECT_STREQ(static_cast<const LogEntry *>(lateRecord->log.items[0])->text,
+                 "The texture late.png is texture 258, beyond the 255 a material can name: the material is shown and "
+                 "written without it.");
 }
 
 // File indices over the table, the unused material unticked after the preview, and the header's count.

@@ -488,5 +488,23 @@ TEST_F(SceneFileTest, NamesInALongFolderStayApart) {
     ExpectTwoTextures(deep + "/a.png", deep + "/a.bmp", false);
 }
 
+// Faces whose material is number 255 or beyond keep the byte 0xFF, "none": the file cannot name their
+// material, and the mesh's note on the Log page says how many lost it.
+TEST_F(SceneFileTest, FacesBeyondTheLastMaterialNumberAreTold) {
+    Mtl *multi = scene.AddMultiMaterial("Many", {});
+    multi->SetNumSubMtls(257);
+    for (int i = 0; i < 257; ++i) multi->SetSubMtl(i, scene.AddMaterial("M" + std::to_string(i)));
+    scene.AddMesh("Few", 3, 2, {0, 254}).WithMaterial(multi);
+    scene.AddMesh("Lost", 3, 3, {0, 255, 256}).WithMaterial(multi);
+    ASSERT_EQ(BuildPreview(), 1);
+    EXPECT_EQ(Node("Few")->log.count, 0);
+    ASSERT_EQ(Node("Lost")->log.count, 1);
+    EXPECT_STREQ(static_cast<const LogEntry *>(Node("Lost")->log.items[0])->text,
+                 "2 faces use materials beyond the 255 a face can name (the first: M255): they are shown and written "
+                 "without material.");
+    ASSERT_EQ(SaveScene("many.scn"), 1);
+    EXPECT_TRUE(Check("many.scn").ok);
+}
+
 }  // namespace
 }  // namespace driver_test
