@@ -17,6 +17,7 @@
 #include "convert/mesh_convert.h"
 #include "convert/texture_convert.h"
 #include "format/file_conventions.h"
+#include "scene/record_tables.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
@@ -48,9 +49,12 @@ uint32_t KindOf(const NodeRecord *record) { return record->kindFlags & NODE_KIND
 bool Ticked(const NodeRecord *record) { return (record->kindFlags & NODE_EXPORT) != 0; }
 bool IsBone(uint32_t kind) { return kind == NODE_ROOT_BONE || kind == NODE_BONE; }
 
-// Step 4: a used material whose slots name a texture without a readable image file gets a note per slot.
+// Step 4: a used material whose slots name a texture without a readable image file gets a note per slot;
+// so does one whose texture, written by name, shares that name with another image file, which would be
+// lost where the scene is published.
 void NoteMissingTextures() {
     ExporterUtility &u = theExporterUtility;
+    const bool byName = (u.context.preferences & PREF_INSERT_TEXTURES) == 0;
     for (int i = 0; i < u.materials.Count(); ++i) {
         MaterialRecord *material = u.materials[i];
         if ((material->flags & MAT_USED) == 0) continue;
@@ -58,12 +62,20 @@ void NoteMissingTextures() {
             const int number = material->textureSlots[slot];
             if (number == 0 || number > u.textures.Count()) continue;
             const TextureRecord *texture = u.textures[number - 1];
-            if (texture->fileSize > 0) continue;
             // Room for the whole text; the log keeps its first LOG_TEXT_LENGTH characters.
-            char text[LOG_TEXT_LENGTH + 64];
-            std::snprintf(text, sizeof text, "The texture %s has not been found on the hard drive.",
-                          texture->fileName);
-            AddLogEntry(&material->log, text);
+            char text[LOG_TEXT_LENGTH + 128];
+            if (texture->fileSize <= 0) {
+                std::snprintf(text, sizeof text, "The texture %s has not been found on the hard drive.",
+                              texture->fileName);
+                AddLogEntry(&material->log, text);
+            }
+            if (byName && TextureNameTaken(u.textures, number - 1, 0)) {
+                std::snprintf(text, sizeof text,
+                              "The texture %s is written by name, as is another image file of that name: only "
+                              "one of them can be published.",
+                              texture->fileName);
+                AddLogEntry(&material->log, text);
+            }
         }
     }
 }

@@ -160,6 +160,19 @@ void RestoreMaterialFileIndices(Tab<MaterialRecord *> &table) {
     for (int i = 0; i < table.Count(); ++i) table[i]->fileIndex = table[i]->savedFileIndex;
 }
 
+const char *TextureFileKey(const char *mapPath) { return SanitizeName(StripDirectory(mapPath)); }
+
+namespace {
+
+// The whole path of a record's bitmap file; empty for a map that is not a bitmap.
+const char *MapPath(const Texmap *map) {
+    if (!map || map->ClassID() != Class_ID(BMTEX_CLASS_ID, 0)) return "";
+    const char *path = static_cast<BitmapTex *>(const_cast<Texmap *>(map))->GetMapName();
+    return path ? path : "";
+}
+
+}  // namespace
+
 int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint32_t mapKind) {
     if (!map) return -1;
     int same = FindRecordIndex(table, map);
@@ -167,12 +180,25 @@ int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint3
     if (map->ClassID() != Class_ID(BMTEX_CLASS_ID, 0)) return -1;
     // The key name is copied out of the shared buffers before the table is searched.
     char key[RECORD_NAME_LENGTH + 1];
-    CopyString(key, StripDirectory(SanitizeName(static_cast<BitmapTex *>(const_cast<Texmap *>(map))->GetMapName())));
+    CopyString(key, TextureFileKey(MapPath(map)));
     for (int i = 0; i < table.Count(); ++i) {
-        if ((table[i]->flags & MAP_KIND_MASK) == (mapKind & MAP_KIND_MASK) && CompareStringsNoCase(table[i]->fileName, key) == 0)
+        if ((table[i]->flags & MAP_KIND_MASK) == (mapKind & MAP_KIND_MASK) && CompareStringsNoCase(table[i]->fileName, key) == 0 &&
+            CompareStringsNoCase(MapPath(table[i]->map), MapPath(map)) == 0)
             return i;
     }
     return -1;
+}
+
+bool TextureNameTaken(const Tab<TextureRecord *> &table, int index, uint32_t flags) {
+    if (index < 0 || index >= table.Count()) return false;
+    const TextureRecord *record = table[index];
+    for (int i = 0; i < table.Count(); ++i) {
+        const TextureRecord *other = table[i];
+        if (i != index && (other->flags & flags) == flags && CompareStringsNoCase(other->fileName, record->fileName) == 0 &&
+            CompareStringsNoCase(MapPath(other->map), MapPath(record->map)) != 0)
+            return true;
+    }
+    return false;
 }
 
 int FindNodeIndexByName(const Tab<NodeRecord *> &table, const char *name) {

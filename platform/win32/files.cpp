@@ -243,6 +243,12 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     }
     bool reads = kiro::win32::Reads(dwDesiredAccess), writes = kiro::win32::Writes(dwDesiredAccess);
     struct stat info {};
+    // CREATE_NEW makes a new file or nothing: any name already taken (a folder, a link, even one whose
+    // target is gone) is refused as existing, and the open below neither follows nor reuses one.
+    if (dwCreationDisposition == CREATE_NEW && lstat(posix->c_str(), &info) == 0) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
     bool exists = stat(posix->c_str(), &info) == 0;
     // A folder, and what is no file at all (a FIFO, a device, a socket), cannot be opened as a file: the open
     // of a FIFO would wait for a peer that never comes.
@@ -283,7 +289,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     }
     int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     switch (dwCreationDisposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
     case OPEN_ALWAYS: flags |= O_CREAT; break;
     case TRUNCATE_EXISTING: flags |= O_TRUNC; break;

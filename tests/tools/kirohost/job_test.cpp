@@ -135,6 +135,25 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
     }
 }
 
+// Faults a user meets through scripts on the sample scene: each script ends as its user expects it to.
+TEST_F(KirohostJob, UserScriptsOnTheSampleRunToTheirEnd) {
+    struct Case {
+        const char *name;
+        const char *script;
+    };
+    const Case cases[] = {
+        // A node chosen in a closed window must not be framed in the next one.
+        {"reopened window", "press Run\npage Nodes\nselect Meshes Box01\npress ID_CLOSE\npress Run\n"
+                            "press ID_PREVIEW_CAMERA\npress ID_FRAME_VIEW\nticks 2\npress ID_CLOSE\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = Write("job.txt", c.script);
+        const RunResult run = Start({"--script", script, "--out", (folder / c.name).string()});
+        EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    }
+}
+
 TEST_F(KirohostJob, WrittenFilesAreCheckedAndMissingOnesReported) {
     const std::string scene = Write("a.scn", "not a scene file at all");
     const std::string log = Write("a.Log", "Box01\n");
