@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages of the named groups that are missing (as root); with no group, what
 # the build, the tests and the benchmarks need:
 #   scripts/setup.sh [group ...]
-# Groups: build, tests, bench, wizard, format, screenshots (all but format and screenshots by default).
+# Groups: build, tests, bench, wizard, display (xvfb-run, for the wizard on a machine without a display),
+# format, screenshots (all but display, format and screenshots by default).
 set -euo pipefail
 
 packages_of() {
@@ -11,6 +12,7 @@ packages_of() {
     tests) echo libgtest-dev libgmock-dev pkgconf ;;
     bench) echo libbenchmark-dev libosmesa6-dev ;;
     wizard) echo qt6-base-dev ;;
+    display) echo xvfb xauth ;;
     format) echo clang-format ;;
     screenshots) echo xvfb xauth x11-apps imagemagick xdotool ;;
     *) echo "setup.sh: no package group '$1'" >&2; return 1 ;;

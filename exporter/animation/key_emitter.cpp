@@ -1,6 +1,7 @@
 // The key emitter: one walk over a track's records, driven by the kind's channel table.
 #include "animation/key_emitter.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -115,34 +116,68 @@ TcbBlock *ChannelTcb(const ChannelSpec &channel, KeyRecord &record) {
     }
 }
 
-void WriteTcb(OutputFile &file, const TcbBlock &tcb) {
-    WriteF32(file, tcb.tension);
-    WriteF32(file, tcb.continuity);
-    WriteF32(file, tcb.bias);
-    WriteF32(file, tcb.easeIn);
-    WriteF32(file, tcb.easeOut);
+// A key block's bytes gathered before they go to the file, so that a block of many keys costs a few
+// writes instead of several per key. The bytes and their order are those of writing field by field,
+// and so is what a full disk leaves of them (each write puts down as much as fits).
+class BlockBytes {
+public:
+    explicit BlockBytes(OutputFile &file) : file(file) {}
+    ~BlockBytes() { Flush(); }
+    BlockBytes(const BlockBytes &) = delete;
+    BlockBytes &operator=(const BlockBytes &) = delete;
+
+    void U8(uint8_t value) { Put(&value, 1); }
+    void U32(uint32_t value) {
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        Put(bytes, 4);
+    }
+    void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
+    void F32(float value) { U32(std::bit_cast<uint32_t>(value)); }
+    void Flush() {
+        if (used > 0) WriteBytes(file, gathered, used);
+        used = 0;
+    }
+
+private:
+    void Put(const uint8_t *bytes, size_t count) {
+        if (used + count > sizeof gathered) Flush();
+        std::memcpy(gathered + used, bytes, count);
+        used += count;
+    }
+
+    OutputFile &file;
+    uint8_t gathered[16 * 1024];
+    size_t used = 0;
+};
+
+void WriteTcb(BlockBytes &out, const TcbBlock &tcb) {
+    out.F32(tcb.tension);
+    out.F32(tcb.continuity);
+    out.F32(tcb.bias);
+    out.F32(tcb.easeIn);
+    out.F32(tcb.easeOut);
 }
 
-void WriteValue(OutputFile &file, const ChannelSpec &channel, const KeyRecord &record) {
+void WriteValue(BlockBytes &out, const ChannelSpec &channel, const KeyRecord &record) {
     switch (channel.value) {
     case KeyValue::Position:
-        WriteF32(file, record.position.x);
-        WriteF32(file, record.position.y);
-        WriteF32(file, record.position.z);
+        out.F32(record.position.x);
+        out.F32(record.position.y);
+        out.F32(record.position.z);
         break;
     case KeyValue::Rotation:
-        WriteF32(file, record.rotation.x);
-        WriteF32(file, record.rotation.y);
-        WriteF32(file, record.rotation.z);
-        WriteF32(file, record.rotation.w);
+        out.F32(record.rotation.x);
+        out.F32(record.rotation.y);
+        out.F32(record.rotation.z);
+        out.F32(record.rotation.w);
         break;
-    case KeyValue::Hidden: WriteU8(file, record.hidden); break;
-    case KeyValue::Roll: WriteF32(file, record.roll); break;
-    case KeyValue::Fov: WriteF32(file, record.fov); break;
-    case KeyValue::Color: WriteU32(file, record.color); break;
-    case KeyValue::Multiplier: WriteF32(file, record.multiplier); break;
-    case KeyValue::Near: WriteF32(file, record.attenuationNear); break;
-    case KeyValue::Far: WriteF32(file, record.attenuationFar); break;
+    case KeyValue::Hidden: out.U8(record.hidden); break;
+    case KeyValue::Roll: out.F32(record.roll); break;
+    case KeyValue::Fov: out.F32(record.fov); break;
+    case KeyValue::Color: out.U32(record.color); break;
+    case KeyValue::Multiplier: out.F32(record.multiplier); break;
+    case KeyValue::Near: out.F32(record.attenuationNear); break;
+    case KeyValue::Far: out.F32(record.attenuationFar); break;
     }
 }
 
@@ -223,24 +258,26 @@ void EmitPreview(KeyTrack &track, const KindSpec &kind, KfGroup *group) {
 }
 
 void EmitFile(const KeyTrack &track, const KindSpec &kind, OutputFile &file) {
-    WriteU32(file, track.keyCount);
+    BlockBytes out(file);
+    out.U32(track.keyCount);
     bool wordWritten[8] = {};
     for (KeyRecord *record = track.first; record != nullptr; record = record->next) {
         const uint32_t flags = record->flags & kind.mask;
-        WriteI32(file, record->time);
-        WriteU8(file, static_cast<uint8_t>(flags));
+        out.I32(record->time);
+        out.U8(static_cast<uint8_t>(flags));
         for (size_t c = 0; c < kind.channelCount; ++c) {
             const ChannelSpec &channel = kind.channels[c];
             const int form = ChannelForm(channel, flags);
             if (form == 0) continue;
             if (channel.word != WordSource::None && !wordWritten[c]) {
-                WriteU32(file, TrackWord(track, channel.word));
+                out.U32(TrackWord(track, channel.word));
                 wordWritten[c] = true;
             }
-            WriteValue(file, channel, *record);
-            if (form == 2) WriteTcb(file, *ChannelTcb(channel, *record));
+            WriteValue(out, channel, *record);
+            if (form == 2) WriteTcb(out, *ChannelTcb(channel, *record));
         }
     }
+    out.Flush();
 }
 
 }  // namespace

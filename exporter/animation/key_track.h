@@ -48,6 +48,19 @@ struct KeyRecord {
     KeyRecord *next;
 };
 
+struct KeyTimeIndex;
+
+// What a list remembers between insertions so that they need not walk it from its head: its tail (every
+// sampler inserts forwards, at or after the tail) and, from the first record that went anywhere else, an
+// index of its records by time. It holds only for the head and count it was made for: a list changed
+// any other way is read again from its head on its next insertion.
+struct KeyListMemory {
+    KeyRecord *head;       // the head and count the memory holds for
+    uint32_t count;
+    KeyRecord *tail;
+    KeyTimeIndex *byTime;  // null until a record went before the tail
+};
+
 // The animation of one node or bone, with the state its per-frame samplers carry between frames.
 struct KeyTrack {
     NodeRecord *owner;
@@ -65,18 +78,23 @@ struct KeyTrack {
     uint32_t colorExtrapolation;
     uint32_t color;
     uint32_t hidden;
+    KeyListMemory order;         // the list's tail and time index, for the insertions only
 };
 
-// A time-sorted record list by its head and its length: a track's, or the scratch list's.
+// A time-sorted record list by its head and its length: a track's, or the scratch list's; with the
+// memory that makes its insertions cheap (without one, each insertion walks from the head).
 struct KeyList {
     KeyRecord **head;
     uint32_t *count;
+    KeyListMemory *memory = nullptr;
 };
 
-inline KeyList TrackKeys(KeyTrack *track) { return KeyList{&track->first, &track->keyCount}; }
+inline KeyList TrackKeys(KeyTrack *track) { return KeyList{&track->first, &track->keyCount, &track->order}; }
 
 // The record at exactly time, created (zero-filled, linked in time order, count + 1) when absent; a
 // list whose count is 0 is taken as empty whatever its head holds. Null only when memory is short.
+// With the list's memory a time at or after the tail costs constant time and any other time
+// logarithmic time (after one walk of the list the first time a record goes before the tail).
 KeyRecord *InsertKeyRecord(KeyList list, int32_t time);
 inline KeyRecord *InsertKeyRecord(int32_t time, KeyTrack *track) { return InsertKeyRecord(TrackKeys(track), time); }
 
@@ -84,7 +102,7 @@ inline KeyRecord *InsertKeyRecord(int32_t time, KeyTrack *track) { return Insert
 KeyRecord *FindKeyRecord(KeyList list, int32_t time);
 inline KeyRecord *FindKeyRecord(int32_t time, KeyTrack *track) { return FindKeyRecord(TrackKeys(track), time); }
 
-// Frees every record and empties the list (head null, count 0).
+// Frees every record and empties the list (head null, count 0), and forgets what its memory held.
 void FreeKeyRecords(KeyList list);
 inline void FreeKeyRecords(KeyTrack *track) { FreeKeyRecords(TrackKeys(track)); }
 

@@ -11,6 +11,11 @@
 int32_t WriteSynchroMarkerList(const char *path) {
     OutputFile file;
     if (path == nullptr || !OpenOutputFile(file, path)) return 0;
+    return WriteSynchroMarkerList(file);
+}
+
+int32_t WriteSynchroMarkerList(OutputFile &file) {
+    if (file.handle == INVALID_HANDLE_VALUE) return 0;
     static const char kHeading[] = "Marker\tTimecode\tValue\t   Explanations\n";
     WriteBytes(file, kHeading, std::strlen(kHeading));
     for (int32_t i = 0; i < SynchroMarkerCount(); ++i) {

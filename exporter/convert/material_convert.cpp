@@ -1,6 +1,7 @@
 // Materials of the preview and MAT chunks, read from the standard material or the generic interface.
 #include "convert/material_convert.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <stdmat.h>
@@ -267,7 +268,17 @@ void CollectMaterialMaps(MaterialRecord *record, Material *templ, int32_t mode) 
         if (kind == MAP_OPACITY && slots[TEXTURE_SLOT_DIFFUSE] == 0) continue;
         Texmap *map = material->GetSubTexmap(i);
         if (!utility.AddTextureRecord(utility.textures, map, kind)) continue;
-        StoreTextureNumber(slots, kind, FindTextureIndex(utility.textures, map, kind) + 1);
+        const int number = FindTextureIndex(utility.textures, map, kind) + 1;
+        if (number > 255) {
+            // A slot is one byte: the file cannot name this texture, so the user is told what is lost.
+            char text[LOG_TEXT_LENGTH + 96];
+            std::snprintf(text, sizeof text,
+                          "The texture %s is texture %d, beyond the 255 a material can name: the material is "
+                          "shown and written without it.",
+                          utility.textures[number - 1]->fileName, number);
+            AddLogEntry(&record->log, text);
+        }
+        StoreTextureNumber(slots, kind, number);
     }
     templ->clientWord = PackSlots(slots);
     std::memcpy(record->textureSlots, slots, sizeof slots);

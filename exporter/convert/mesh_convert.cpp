@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <triobj.h>
@@ -93,6 +94,20 @@ void Widen(Vector3 &low, Vector3 &high, const Vector3 &p) {
     if (p.z > high.z) high.z = p.z;
 }
 
+// The note of faces whose material is number 255 or beyond: the face's byte keeps 0xFF for none.
+void NoteLostFaceMaterials(NodeRecord *record, int faces, int32_t firstSlot) {
+    const char *name = "";
+    Tab<MaterialRecord *> &materials = theExporterUtility.materials;
+    for (int i = 0; i < materials.Count(); ++i)
+        if (materials[i]->fileIndex == firstSlot) name = materials[i]->name;
+    char text[LOG_TEXT_LENGTH + 128];
+    std::snprintf(text, sizeof text,
+                  "%d faces use materials beyond the 255 a face can name (the first: %s): they are shown and "
+                  "written without material.",
+                  faces, name);
+    AddLogEntry(&record->log, text);
+}
+
 Material *FaceMaterial(EngineMesh *mesh, int32_t slot) {
     ExportContext *context = theExportContext;
     if (context != nullptr && (context->preferences & PREF_DEPTH_COMPLEXITY) != 0) return &context->depthComplexityMaterial;
@@ -177,6 +192,8 @@ int32_t BuildPreviewMesh(NodeRecord *record, MeshSource &source) {
     SetMeshModelPosition(mesh, source.position.x, source.position.y, source.position.z);
 
     const bool textured = source.Textured();
+    int lostFaces = 0;  // faces whose material number the face's byte cannot hold
+    int32_t firstLost = -1;
     for (int f = 0; f < host.numFaces; ++f) {
         const Face &face = host.faces[f];
         MeshPolygon &polygon = mesh->polygons[f];
@@ -189,10 +206,13 @@ int32_t BuildPreviewMesh(NodeRecord *record, MeshSource &source) {
                 polygon.corners[c].v0 = 1.0f - uv.y;
             }
         }
-        Material *material = FaceMaterial(mesh, FaceMaterialSlot(record->node, host, f));
+        const int32_t slot = FaceMaterialSlot(record->node, host, f);
+        if (slot >= 0xFF && lostFaces++ == 0) firstLost = slot;
+        Material *material = FaceMaterial(mesh, slot);
         polygon.frontMaterial = material;
         polygon.backMaterial = material;
     }
+    if (lostFaces > 0) NoteLostFaceMaterials(record, lostFaces, firstLost);
     SetMeshRenderMode(mesh, 0x7800000);
     SetMeshShadeMode(mesh, 7);
     record->engineObject = mesh;
@@ -239,7 +259,8 @@ void WriteIndex(OutputFile &file, uint32_t index, int count) {
 
 uint32_t ParentLink(NodeRecord *record) {
     ExporterUtility &u = theExporterUtility;
-    if (record->parent == nullptr) return MSH_NO_PARENT;
+    // A .msh or .skn holds this one mesh: any parent it links to would be a node the file lacks.
+    if (record->parent == nullptr || u.SingleObjectSave) return MSH_NO_PARENT;
     const int index = FindRecordIndex(u.nodes, record->parent);
     const NodeRecord *parent = index < 0 ? nullptr : GetNodeRecord(u.nodes, index);
     if (parent == nullptr) return MSH_NO_PARENT;

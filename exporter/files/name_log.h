@@ -13,10 +13,13 @@ struct NameLogLists {
     List materials;  // MaterialRecord*
     List lights;     // NodeRecord*
     List cameras;    // NodeRecord*
+    List textureNameCollisions;  // TextureRecord*: textures written by name whose name another image has
 };
 
 // Writes the sections that have at least one line (meshes, materials, lights, cameras) into the open
-// file: a heading, then "Index : n\tName : name\n" per record. Nothing at all when every list is empty.
+// file: a heading, then "Index : n\tName : name\n" per record; last, when textures written by name share
+// a name, the section of those textures with the file each stands for. Nothing at all when every list is
+// empty.
 void WriteNameLog(OutputFile &file, const NameLogLists &lists);
 
 // Frees the lists' storage (not the records).

@@ -22,6 +22,7 @@
 #include "files/staged_file.h"
 #include "format/file_frame.h"
 #include "scene/names.h"
+#include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
 
@@ -85,21 +86,26 @@ void WriteSceneBody(OutputFile &file, NameLogLists &lists) {
         }
     }
     ExportTextures(0);  // counts its chunks and sets HDR_TEXTURE itself
+
+    // Written by name, two images of one file name are one file where the scene is published.
+    if ((u.context.preferences & PREF_INSERT_TEXTURES) == 0) {
+        for (int i = 0; i < u.textures.Count(); ++i) {
+            if ((u.textures[i]->flags & NODE_EXPORT) && TextureNameTaken(u.textures, i, NODE_EXPORT))
+                AddListElement(&lists.textureNameCollisions, u.textures[i]);
+        }
+    }
 }
 
 // The .scn under its staged name, then in place. False when any step failed; the staged file is gone then.
 bool WriteScene(const char *path, const SceneSettings &settings, NameLogLists &lists) {
     ExporterUtility &u = theExporterUtility;
     char staged[STAGED_PATH_SIZE];
-    if (!StagedPath(path, staged)) return false;
     OutputFile &file = u.context.outputFile;
+    if (!CreateStagedFile(path, staged, file)) return false;
     u.SkinWanted = 1;
     u.BoneKeysWanted = 1;
     // The flags start from the base, which also clears the mark of key blocks written.
-    if (!BeginExportFile(file, staged, Tag::SCN, TexturedFileBaseFlags(), u.fileHeader)) {
-        DiscardStagedFile(staged);
-        return false;
-    }
+    BeginExportFile(file, Tag::SCN, TexturedFileBaseFlags(), u.fileHeader);
     WriteU32(file, 0);  // the synchro word, set once a block was written
     WriteU32(file, settings.background);
     WriteI32(file, settings.animationStart);
@@ -114,12 +120,8 @@ bool WriteScene(const char *path, const SceneSettings &settings, NameLogLists &l
 
 bool WriteNameLogFile(const char *path, const NameLogLists &lists) {
     char staged[STAGED_PATH_SIZE];
-    if (!StagedPath(path, staged)) return false;
     OutputFile file;
-    if (!OpenOutputFile(file, staged)) {
-        DiscardStagedFile(staged);
-        return false;
-    }
+    if (!CreateStagedFile(path, staged, file)) return false;
     WriteNameLog(file, lists);
     if (!CloseOutputFile(file)) {
         DiscardStagedFile(staged);
@@ -130,8 +132,9 @@ bool WriteNameLogFile(const char *path, const NameLogLists &lists) {
 
 bool WriteMarkerListFile(const char *path) {
     char staged[STAGED_PATH_SIZE];
-    if (!StagedPath(path, staged)) return false;
-    if (WriteSynchroMarkerList(staged) != 1) {
+    OutputFile file;
+    if (!CreateStagedFile(path, staged, file)) return false;
+    if (WriteSynchroMarkerList(file) != 1) {
         DiscardStagedFile(staged);
         return false;
     }
@@ -143,7 +146,32 @@ void WriteCompanion(const char *scenePath, const char *extension, bool (*write)(
                     const NameLogLists &lists) {
     char path[STAGED_PATH_SIZE];
     const bool named = CompanionPath(scenePath, extension, path, sizeof path);
+    // The save refuses such a name first; should one come through, the scene is what must stay whole.
+    if (named && CompareStringsNoCase(path, scenePath) == 0) return;
     if (!named || !write(path, lists)) ReportFileFailure(named ? path : scenePath);
+}
+
+// The companion that would be written over the scene file itself: names are the platform's, blind to
+// letter case, so "X.LOG" is its own name log. Null when every companion has a name of its own.
+const char *CompanionOverScene(const char *path) {
+    if ((theExporterUtility.context.preferences & PREF_LOGS) == 0) return nullptr;
+    struct Companion {
+        const char *extension;
+        const char *what;
+        bool written;
+    };
+    const Companion companions[] = {
+        {"Log", "name log", true},
+        {"Txt", "synchro marker list", SynchroMarkerCount() > 0},
+    };
+    for (const Companion &companion : companions) {
+        char named[STAGED_PATH_SIZE];
+        if (companion.written && CompanionPath(path, companion.extension, named, sizeof named) &&
+            CompareStringsNoCase(named, path) == 0) {
+            return companion.what;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -187,6 +215,16 @@ int32_t WriteSceneFile(const SceneSettings &settings) {
     char path[FILE_PATH_SIZE];
     std::snprintf(path, sizeof path, "%s", chosen);
     std::snprintf(context.lastSaveFolder, sizeof context.lastSaveFolder, "%s", GetDirectory(path));
+
+    if (const char *companion = CompanionOverScene(path)) {
+        char text[FILE_PATH_SIZE + 160];
+        std::snprintf(text, sizeof text,
+                      "The scene cannot be saved as %s: its %s would be written over it. Save it under a name "
+                      "ending in .scn.",
+                      path, companion);
+        MessageBoxA(GetActiveWindow(), text, "KiRo", MB_OK | MB_ICONERROR);
+        return 0;
+    }
 
     NameLogLists lists{};
     if (!WriteScene(path, settings, lists)) {

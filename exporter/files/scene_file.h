@@ -16,8 +16,9 @@ struct SceneSettings {
 };
 
 // Mode 0, the scene file: asks for the path and writes the .scn, its .Log and .Txt, then offers the
-// publish wizard. 1 when written, 0 when the user cancelled, -1 when the file could not be written
-// (the user was told; an earlier file of that name is left as it was).
+// publish wizard. 1 when written, 0 when the user cancelled or chose a name that a companion would
+// write over (the user was told, nothing is written), -1 when the file could not be written (the user
+// was told; an earlier file of that name is left as it was).
 int32_t WriteSceneFile(const SceneSettings &settings);
 
 // The base flags of .msh, .skn and .scn files: HDR_BASE, with HDR_TEXTURE_NAMES when textures are not

@@ -79,6 +79,22 @@ uint32_t ReadObjectFlags(const char *path, uint32_t offset) {
     return flags;
 }
 
+// The box of a mesh file left out for its node, not for the disk: the node gave no mesh, or (hasMesh) its
+// skin reads no weights for its vertices.
+void ReportUnusableMesh(const NodeRecord *record, const char *path, bool hasMesh) {
+    char text[RECORD_NAME_LENGTH + MAX_PATH + 160];
+    if (hasMesh) {
+        std::snprintf(text, sizeof text,
+                      "The mesh %s has no usable skin: its skin gives no bone weights for its vertices. The file %s "
+                      "was not written.",
+                      record->name, path);
+    } else {
+        std::snprintf(text, sizeof text, "The node %s gives no mesh to write. The file %s was not written.", record->name,
+                      path);
+    }
+    MessageBoxA(GetActiveWindow(), text, "KiRo", MB_OK | MB_ICONERROR);
+}
+
 // Closes the file and, when every step went well, puts it in place; otherwise throws the staged copy
 // away and tells the user.
 int32_t FinishStaged(bool good, const char *staged, const char *path) {
@@ -97,9 +113,7 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
     OutputFile &file = u.context.outputFile;
     char staged[STAGED_PATH_SIZE];
     if (skinned) u.BoneKeysWanted = 0;
-    if (!StagedPath(path, staged) ||
-        !BeginExportFile(file, staged, skinned ? Tag::SKN : Tag::MSH, TexturedFileBaseFlags(), u.fileHeader)) {
-        DiscardStagedFile(staged);
+    if (!CreateStagedFile(path, staged, file)) {
         ReportFileFailure(path);
         // The switches are left as after any mesh file.
         u.KeyTracksWanted = 1;
@@ -108,6 +122,7 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
         if (skinned) u.BoneKeysWanted = 1;
         return SAVE_FAILED;
     }
+    BeginExportFile(file, skinned ? Tag::SKN : Tag::MSH, TexturedFileBaseFlags(), u.fileHeader);
     u.SingleObjectSave = 1;
     SaveMaterialFileIndices(u.materials);
     WriteFaceMaterials(record);
@@ -140,10 +155,12 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
     if (skinned) u.BoneKeysWanted = 1;
 
     // A mesh the skin could not be read for was written rigid: that is no skinned mesh.
-    if (good && written && skinned && (ReadObjectFlags(staged, meshStart) & MSH_SKIN_BLOCK) == 0) good = false;
-    if (good && written && CommitStagedFile(staged, path)) return 1;
+    const bool skinRead = !skinned || !good || !written || (ReadObjectFlags(staged, meshStart) & MSH_SKIN_BLOCK) != 0;
+    if (good && written && skinRead && CommitStagedFile(staged, path)) return 1;
     DiscardStagedFile(staged);
-    ReportFileFailure(path);
+    // Every byte went out: what stopped the file is the node, and the user is told what is wrong with it.
+    if (written && (!good || !skinRead)) ReportUnusableMesh(record, path, good);
+    else ReportFileFailure(path);
     return SAVE_FAILED;
 }
 
@@ -178,11 +195,11 @@ int32_t SaveBoneMotion() {
 
     char staged[STAGED_PATH_SIZE];
     OutputFile &file = context.outputFile;
-    if (!StagedPath(path, staged) || !BeginExportFile(file, staged, Tag::MOT, HDR_ACT_BASE, u.fileHeader)) {
-        DiscardStagedFile(staged);
+    if (!CreateStagedFile(path, staged, file)) {
         ReportFileFailure(path);
         return SAVE_FAILED;
     }
+    BeginExportFile(file, Tag::MOT, HDR_ACT_BASE, u.fileHeader);
     WriteU32(file, kMotionWord);
     u.BoneKeysWanted = 1;
     for (int i = 0; i < u.nodes.Count(); ++i) {

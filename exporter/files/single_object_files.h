@@ -13,13 +13,13 @@ constexpr int32_t SAVE_FAILED = -1;    // the file could not be written whole; t
 
 // Writes the mesh node as a .msh file at path and then offers the publish wizard. 1 when written or when
 // the record is not ticked for export; SAVE_FAILED (no wizard offered) when the file could not be
-// created or written, or the node gave no mesh.
+// created or written, or the node gave no mesh (each told in its own box).
 int32_t SaveMesh(NodeRecord *record, const char *path);
 
 // Writes the skinned mesh with the bones of its skeleton as a .skn file at path. 1 when written or when
 // the record is not ticked; 0 after the box "No Skeleton attached to this mesh ..." when no skeleton
-// skins it (nothing created); SAVE_FAILED when the file could not be written or the mesh could not be
-// skinned (no rigid mesh is left looking like a skinned one).
+// skins it (nothing created); SAVE_FAILED when the file could not be written, or the mesh could not be
+// skinned (no rigid mesh is left looking like a skinned one; the box says the mesh has no usable skin).
 int32_t SaveSkinnedMesh(NodeRecord *record, const char *path);
 
 // Asks for a .act path and writes every ticked bone with its keys. 1 when written, SAVE_CANCELLED,

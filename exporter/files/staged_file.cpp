@@ -4,15 +4,25 @@
 #include <cstdio>
 #include <cstring>
 
-bool StagedPath(const char *path, char (&staged)[STAGED_PATH_SIZE]) {
+#include "format/output_file.h"
+
+bool CreateStagedFile(const char *path, char (&staged)[STAGED_PATH_SIZE], OutputFile &file) {
     staged[0] = '\0';
+    file.handle = INVALID_HANDLE_VALUE;
+    file.failed = true;
     if (path == nullptr || path[0] == '\0') return false;
-    const int length = std::snprintf(staged, sizeof staged, "%s~", path);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof staged) {
-        staged[0] = '\0';
-        return false;
+    constexpr int kLastName = 999;
+    for (int number = 1; number <= kLastName; ++number) {
+        const int length = number == 1 ? std::snprintf(staged, sizeof staged, "%s~", path)
+                                        : std::snprintf(staged, sizeof staged, "%s~%d", path, number);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof staged) break;
+        if (OpenNewOutputFile(file, staged)) return true;
+        // Only a name that is taken is worth passing over; any other refusal holds for every name.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    return true;
+    staged[0] = '\0';
+    return false;
 }
 
 bool CommitStagedFile(const char *staged, const char *path) {

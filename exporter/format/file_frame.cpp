@@ -40,6 +40,13 @@ bool BeginExportFile(OutputFile &file, const char *path, Tag magic, uint32_t bas
     header.flags = baseFlags;
     header.chunkCount = 0;
     if (!OpenOutputFile(file, path)) return false;
+    return BeginExportFile(file, magic, baseFlags, header);
+}
+
+bool BeginExportFile(OutputFile &file, Tag magic, uint32_t baseFlags, FileHeaderState &header) {
+    header.flags = baseFlags;
+    header.chunkCount = 0;
+    if (file.handle == INVALID_HANDLE_VALUE) return false;
     WriteU32(file, static_cast<uint32_t>(magic));
     SeekOutput(file, kFileKindWordsOffset);
     return true;

@@ -63,6 +63,8 @@ constexpr uint32_t kFileKindWordsOffset = 12;
 // baseFlags and the count from 0. False when the file cannot be created.
 bool BeginExportFile(OutputFile &file, const char *path, Tag magic, uint32_t baseFlags,
                      FileHeaderState &header);
+// The same on a file already created (a staged file): false when it is not open.
+bool BeginExportFile(OutputFile &file, Tag magic, uint32_t baseFlags, FileHeaderState &header);
 
 // One chunk written: the count grows by 1 and its header bit is set (0 for none, as a .skn's bones).
 void CountChunk(FileHeaderState &header, uint32_t headerBit);

@@ -8,6 +8,11 @@
 // handle, or INVALID_HANDLE_VALUE when the system refuses.
 HANDLE FileCreate(const char *path);
 
+// Creates a file that does not exist yet, for writing, not shared: the handle, or INVALID_HANDLE_VALUE
+// (with ERROR_FILE_EXISTS when anything, a link included, already has that name). Nothing that exists
+// is opened, truncated or followed.
+HANDLE FileCreateNew(const char *path);
+
 // Opens an existing file for reading, not shared, sequential access; the handle or
 // INVALID_HANDLE_VALUE.
 HANDLE FileOpenRead(const char *path);

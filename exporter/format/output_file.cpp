@@ -13,6 +13,12 @@ bool OpenOutputFile(OutputFile &file, const char *path) {
     return !file.failed;
 }
 
+bool OpenNewOutputFile(OutputFile &file, const char *path) {
+    file.handle = FileCreateNew(path);
+    file.failed = file.handle == INVALID_HANDLE_VALUE;
+    return !file.failed;
+}
+
 bool CloseOutputFile(OutputFile &file) {
     if (file.handle != INVALID_HANDLE_VALUE && !FileClose(file.handle)) file.failed = true;
     file.handle = INVALID_HANDLE_VALUE;

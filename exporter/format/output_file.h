@@ -11,6 +11,8 @@
 
 // Creates the file (FileCreate); false, with failed set, when it cannot be created.
 bool OpenOutputFile(OutputFile &file, const char *path);
+// Creates a file that did not exist (FileCreateNew); false, with failed set, when it cannot be created.
+bool OpenNewOutputFile(OutputFile &file, const char *path);
 // Closes the file; true when every step since the open succeeded.
 bool CloseOutputFile(OutputFile &file);
 

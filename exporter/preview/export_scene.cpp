@@ -2,6 +2,7 @@
 #include "preview/export_scene.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <maxapi.h>
 
@@ -16,6 +17,7 @@
 #include "convert/mesh_convert.h"
 #include "convert/texture_convert.h"
 #include "format/file_conventions.h"
+#include "scene/record_tables.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
@@ -47,9 +49,12 @@ uint32_t KindOf(const NodeRecord *record) { return record->kindFlags & NODE_KIND
 bool Ticked(const NodeRecord *record) { return (record->kindFlags & NODE_EXPORT) != 0; }
 bool IsBone(uint32_t kind) { return kind == NODE_ROOT_BONE || kind == NODE_BONE; }
 
-// Step 4: a used material whose slots name a texture without a readable image file gets a note per slot.
+// Step 4: a used material whose slots name a texture without a readable image file gets a note per slot;
+// so does one whose texture, written by name, shares that name with another image file, which would be
+// lost where the scene is published.
 void NoteMissingTextures() {
     ExporterUtility &u = theExporterUtility;
+    const bool byName = (u.context.preferences & PREF_INSERT_TEXTURES) == 0;
     for (int i = 0; i < u.materials.Count(); ++i) {
         MaterialRecord *material = u.materials[i];
         if ((material->flags & MAT_USED) == 0) continue;
@@ -57,12 +62,20 @@ void NoteMissingTextures() {
             const int number = material->textureSlots[slot];
             if (number == 0 || number > u.textures.Count()) continue;
             const TextureRecord *texture = u.textures[number - 1];
-            if (texture->fileSize > 0) continue;
             // Room for the whole text; the log keeps its first LOG_TEXT_LENGTH characters.
-            char text[LOG_TEXT_LENGTH + 64];
-            std::snprintf(text, sizeof text, "The texture %s has not been found on the hard drive.",
-                          texture->fileName);
-            AddLogEntry(&material->log, text);
+            char text[LOG_TEXT_LENGTH + 128];
+            if (texture->fileSize <= 0) {
+                std::snprintf(text, sizeof text, "The texture %s has not been found on the hard drive.",
+                              texture->fileName);
+                AddLogEntry(&material->log, text);
+            }
+            if (byName && TextureNameTaken(u.textures, number - 1, 0)) {
+                std::snprintf(text, sizeof text,
+                              "The texture %s is written by name, as is another image file of that name: only "
+                              "one of them can be published.",
+                              texture->fileName);
+                AddLogEntry(&material->log, text);
+            }
         }
     }
 }
@@ -79,6 +92,19 @@ void FreePreviousTracks() {
         u.nodes[i]->keyTrack[KEY_TRACK_NODE] = NO_KEY_TRACK;
         u.nodes[i]->keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;
     }
+}
+
+// Room for the slots before a build appends to the list: the list grows one slot at a time, copying
+// every item, so a build of many records would copy the list once per record. Without the memory the
+// list just grows as it would have.
+void ReserveListSlots(List *list, size_t slots) {
+    if (slots <= static_cast<size_t>(list->capacity) || slots > INT32_MAX / sizeof(void *)) return;
+    auto *items = static_cast<void **>(AllocateMemory(static_cast<uint32_t>(slots * sizeof(void *))));
+    if (items == nullptr) return;
+    if (list->count > 0) std::memcpy(items, list->items, static_cast<size_t>(list->count) * sizeof(void *));
+    FreeMemory(list->items);
+    list->items = items;
+    list->capacity = static_cast<int32_t>(slots);
 }
 
 void BuildBones() {
@@ -245,6 +271,9 @@ int32_t BuildPreviewScene(const SceneSettings &settings) {
     }
 
     FreePreviousTracks();
+    // A record has at most two node tracks (a camera's or light's eye and target) or one bone track.
+    ReserveListSlots(&u.nodeTracks, 2 * static_cast<size_t>(u.nodes.Count()));
+    ReserveListSlots(&u.boneTracks, static_cast<size_t>(u.nodes.Count()));
     BuildBones();
     BuildNodes();
 

@@ -65,10 +65,6 @@ void ExporterUtility::ResetExporter(HWND rollup) {
         view.sample = nullptr;
         view.angles = Vector3{0.0f, 0.0f, 0.0f};
     }
-    c.selectedNode = nullptr;
-    c.selectedMaterial = nullptr;
-    c.selectedMaterialItem = nullptr;
-    c.selectedTexture = nullptr;
     c.trueColor = 0;
     c.synchroKeyCount = 0;
     c.preferences = 0;
@@ -79,9 +75,7 @@ void ExporterUtility::ResetExporter(HWND rollup) {
     c.lastFrame = 0;
     KeyTracksWanted = 1;
     SingleObjectSave = 0;
-    FreeNodeRecords(nodes);
-    FreeTextureRecords(textures);
-    FreeMaterialRecords(materials);
+    FreeAllRecords();
 }
 
 void ExporterUtility::CollectMaterials(INode *node) {
@@ -225,7 +219,7 @@ int ExporterUtility::AddMaterialRecord(Tab<MaterialRecord *> &table, Mtl *materi
 int ExporterUtility::AddTextureRecord(Tab<TextureRecord *> &table, Texmap *map, uint32_t mapKind) {
     if (!map || map->ClassID() != Class_ID(BMTEX_CLASS_ID, 0)) return 0;
     char key[RECORD_NAME_LENGTH + 1];
-    CopyString(key, StripDirectory(SanitizeName(static_cast<BitmapTex *>(map)->GetMapName())));
+    CopyString(key, TextureFileKey(static_cast<BitmapTex *>(map)->GetMapName()));
     if (key[0] == '\0') return 0;
     if (FindTextureIndex(table, map, mapKind) >= 0) return 1;
     TextureRecord *record = NewRecord<TextureRecord>();
@@ -259,11 +253,16 @@ const char *ExporterUtility::GetTextureMapName(int index) {
     buffer[0] = '\0';
     TextureRecord *record = GetTableRecord(textures, index);
     if (record && record->map && record->map->ClassID() == Class_ID(BMTEX_CLASS_ID, 0))
-        CopyString(buffer, StripDirectory(SanitizeName(static_cast<BitmapTex *>(record->map)->GetMapName())));
+        CopyString(buffer, TextureFileKey(static_cast<BitmapTex *>(record->map)->GetMapName()));
     return buffer;
 }
 
 void ExporterUtility::FreeAllRecords() {
+    // The pages' selections point into the tables: a later window must not find a record of this one.
+    context.selectedNode = nullptr;
+    context.selectedMaterial = nullptr;
+    context.selectedMaterialItem = nullptr;
+    context.selectedTexture = nullptr;
     FreeNodeRecords(nodes);
     FreeTextureRecords(textures);
     FreeMaterialRecords(materials);

@@ -1,6 +1,10 @@
 // The record tables' lookups, flag and file-index operations, and their freeing.
 #include "scene/record_tables.h"
 
+#include <new>
+#include <string>
+#include <unordered_map>
+
 #include <assert1.h>
 #include <stdmat.h>
 
@@ -19,12 +23,88 @@ bool InRange(const Tab<Record *> &table, int index) {
     return inside;
 }
 
+// What the look-ups of one table remember between calls: the first index of each key among its first
+// covered records. The tables are only appended to or emptied, so a longer table is read on from where
+// the memory stopped; a shorter one, one whose first or last remembered record has changed, or one whose
+// remembered record no longer has the key, is read again from its start.
+// A record's index in its table; a type of this file, so that the maps made of it stay the module's
+// own and are not exported with the engine's names.
+struct FirstIndex {
+    int index;
+};
+
+template <class Key>
+struct TableMemory {
+    int covered = 0;
+    const void *first = nullptr;
+    const void *last = nullptr;
+    std::unordered_map<Key, FirstIndex> firstIndex;
+};
+
+// The memories of the tables by their address, for one kind of key. They outlive every table: the
+// utility object, static itself, empties its tables when the module unloads.
+template <class Key>
+std::unordered_map<const void *, TableMemory<Key>> &Memories() {
+    static auto *memories = new std::unordered_map<const void *, TableMemory<Key>>;
+    return *memories;
+}
+
+// The index of the first record whose key (keyOf) is key, or -1; -2 when memory is short.
+template <class Record, class Key, class KeyOf>
+int RecallFirst(const Tab<Record *> &table, const Key &key, KeyOf keyOf) {
+    try {
+        TableMemory<Key> &memory = Memories<Key>()[&table];
+        const int count = table.Count();
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool stale = count < memory.covered ||
+                               (memory.covered > 0 && (table[0] != memory.first || table[memory.covered - 1] != memory.last));
+            if (pass == 1 || stale) {
+                memory.firstIndex.clear();
+                memory.covered = 0;
+            }
+            for (int i = memory.covered; i < count; ++i)
+                if (table[i]) memory.firstIndex.emplace(keyOf(table[i]), FirstIndex{i});
+            memory.covered = count;
+            memory.first = count > 0 ? table[0] : nullptr;
+            memory.last = count > 0 ? table[count - 1] : nullptr;
+            const auto at = memory.firstIndex.find(key);
+            if (at == memory.firstIndex.end()) return -1;
+            if (table[at->second.index] && keyOf(table[at->second.index]) == key) return at->second.index;
+        }
+        return -1;
+    } catch (const std::bad_alloc &) {
+        Memories<Key>().erase(&table);
+        return -2;
+    }
+}
+
 template <class Record, class Key>
 int FindByKey(const Tab<Record *> &table, const Key *key, Key *Record::*field) {
     if (!key) return -1;
+    const auto keyOf = [field](const Record *record) { return static_cast<const void *>(record->*field); };
+    const int found = RecallFirst(table, static_cast<const void *>(key), keyOf);
+    if (found != -2) return found;
     for (int i = 0; i < table.Count(); ++i)
         if (table[i] && table[i]->*field == key) return i;
     return -1;
+}
+
+// The table is emptied: what its look-ups remembered goes with its records.
+void ForgetTable(const void *table) {
+    try {
+        Memories<const void *>().erase(table);
+        Memories<std::string>().erase(table);
+    } catch (const std::bad_alloc &) {
+        // Memories never made hold nothing of the table.
+    }
+}
+
+// A name with its capitals made small, as the case-blind comparison sees it.
+std::string FoldedName(const char *name) {
+    std::string folded(name);
+    for (char &c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return folded;
 }
 
 template <class Record>
@@ -80,6 +160,19 @@ void RestoreMaterialFileIndices(Tab<MaterialRecord *> &table) {
     for (int i = 0; i < table.Count(); ++i) table[i]->fileIndex = table[i]->savedFileIndex;
 }
 
+const char *TextureFileKey(const char *mapPath) { return SanitizeName(StripDirectory(mapPath)); }
+
+namespace {
+
+// The whole path of a record's bitmap file; empty for a map that is not a bitmap.
+const char *MapPath(const Texmap *map) {
+    if (!map || map->ClassID() != Class_ID(BMTEX_CLASS_ID, 0)) return "";
+    const char *path = static_cast<BitmapTex *>(const_cast<Texmap *>(map))->GetMapName();
+    return path ? path : "";
+}
+
+}  // namespace
+
 int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint32_t mapKind) {
     if (!map) return -1;
     int same = FindRecordIndex(table, map);
@@ -87,16 +180,32 @@ int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint3
     if (map->ClassID() != Class_ID(BMTEX_CLASS_ID, 0)) return -1;
     // The key name is copied out of the shared buffers before the table is searched.
     char key[RECORD_NAME_LENGTH + 1];
-    CopyString(key, StripDirectory(SanitizeName(static_cast<BitmapTex *>(const_cast<Texmap *>(map))->GetMapName())));
+    CopyString(key, TextureFileKey(MapPath(map)));
     for (int i = 0; i < table.Count(); ++i) {
-        if ((table[i]->flags & MAP_KIND_MASK) == (mapKind & MAP_KIND_MASK) && CompareStringsNoCase(table[i]->fileName, key) == 0)
+        if ((table[i]->flags & MAP_KIND_MASK) == (mapKind & MAP_KIND_MASK) && CompareStringsNoCase(table[i]->fileName, key) == 0 &&
+            CompareStringsNoCase(MapPath(table[i]->map), MapPath(map)) == 0)
             return i;
     }
     return -1;
 }
 
+bool TextureNameTaken(const Tab<TextureRecord *> &table, int index, uint32_t flags) {
+    if (index < 0 || index >= table.Count()) return false;
+    const TextureRecord *record = table[index];
+    for (int i = 0; i < table.Count(); ++i) {
+        const TextureRecord *other = table[i];
+        if (i != index && (other->flags & flags) == flags && CompareStringsNoCase(other->fileName, record->fileName) == 0 &&
+            CompareStringsNoCase(MapPath(other->map), MapPath(record->map)) != 0)
+            return true;
+    }
+    return false;
+}
+
 int FindNodeIndexByName(const Tab<NodeRecord *> &table, const char *name) {
     if (!name) return -1;
+    const int found = RecallFirst(table, FoldedName(name), [](const NodeRecord *r) { return FoldedName(r->name); });
+    if (found >= 0) return table[found]->nodeIndex;
+    if (found == -1) return -1;
     for (int i = 0; i < table.Count(); ++i)
         if (CompareStringsNoCase(table[i]->name, name) == 0) return table[i]->nodeIndex;
     return -1;
@@ -115,6 +224,7 @@ void FreeNodeRecords(Tab<NodeRecord *> &table) {
         FreeMemory(table[i]);
     }
     table.ZeroCount();
+    ForgetTable(&table);
 }
 
 void FreeMaterialRecords(Tab<MaterialRecord *> &table) {
@@ -123,6 +233,7 @@ void FreeMaterialRecords(Tab<MaterialRecord *> &table) {
         FreeMemory(table[i]);
     }
     table.ZeroCount();
+    ForgetTable(&table);
 }
 
 static void FreeImage(Texture *image) {
@@ -141,6 +252,7 @@ void FreeTextureRecords(Tab<TextureRecord *> &table) {
         FreeMemory(table[i]);
     }
     table.ZeroCount();
+    ForgetTable(&table);
 }
 
 // --- Log entries ----------------------------------------------------------------------------------

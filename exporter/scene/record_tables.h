@@ -8,6 +8,8 @@
 
 #include "scene/records.h"
 
+// The index of the first record of the key; -1 when none. The look-ups remember what they read of a
+// table, so that a table built by appending costs constant time per look-up, not a walk of the table.
 int FindRecordIndex(const Tab<NodeRecord *> &table, const INode *node);
 int FindRecordIndex(const Tab<MaterialRecord *> &table, const Mtl *material);
 int FindRecordIndex(const Tab<TextureRecord *> &table, const Texmap *map);
@@ -25,9 +27,18 @@ void SetMaterialFileIndex(Tab<MaterialRecord *> &table, int index, int32_t value
 void SaveMaterialFileIndices(Tab<MaterialRecord *> &table);
 void RestoreMaterialFileIndices(Tab<MaterialRecord *> &table);
 
-// The record of the same map, or of the same file name (letter case ignored) and map kind; -1 when none.
+// A bitmap's key: the file name of its path without the folder, sanitised and cut to RECORD_NAME_LENGTH
+// characters (the folder goes first, so a long folder cannot cut two names to one key). A shared buffer.
+const char *TextureFileKey(const char *mapPath);
+// The record of the same map, or of the same image file (its whole path, letter case ignored, as the
+// platform compares names) and map kind; -1 when none. Files of one name in different folders are
+// different images, so they have different records.
 int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint32_t mapKind);
-// The node index of the first record named like text (letter case ignored); -1 when none.
+// Whether the texture at index shares its key (letter case ignored) with a record of another image file
+// whose flags hold every bit of flags: written by name, the two would be one file where they are published.
+bool TextureNameTaken(const Tab<TextureRecord *> &table, int index, uint32_t flags);
+// The node index of the first record named like text (letter case ignored); -1 when none. Remembered
+// as the look-ups by key are.
 int FindNodeIndexByName(const Tab<NodeRecord *> &table, const char *name);
 NodeRecord *GetNodeRecord(Tab<NodeRecord *> &table, int index);
 uint32_t GetRecordKindFlags(Tab<NodeRecord *> &table, int index);

@@ -62,6 +62,7 @@ public:
     int GetTextureCount() const { return textures.Count(); }
     TextureRecord *GetTextureRecord(int index);
     const char *GetTextureMapName(int index);  // sanitised file name without folder, shared buffer
+    // Frees every record and forgets the selections that point into the tables.
     void FreeAllRecords();
 
     // The scene export driver. Mode 1 builds the preview from the records (1); mode 0 asks for a .scn

@@ -22,9 +22,10 @@ constexpr size_t kInstallPathBytes = 260;
 // Reads the stored preferences into theExportContext. Returns 0 and changes nothing when the key
 // cannot be opened for querying (or there is no context). Otherwise reads the word and the rate (a
 // REG_DWORD of 4 bytes each) and "InstallPath" (a string value of at most 260 bytes) into the
-// installation folder, which is always left terminated; a value that is missing, of another type or
-// too long leaves its field as it was, and a rate of 0 counts as 1. Empties the last save folder and
-// returns 1.
+// installation folder, which is always left terminated. A word that is missing (or not a 4-byte
+// REG_DWORD) is a first use: the word becomes the default, the rate too unless one is stored, and
+// both are stored. Otherwise a value that is missing, of another type or too long leaves its field as
+// it was, and a rate of 0 counts as 1. Empties the last save folder and returns 1.
 int LoadPreferences();
 
 // Creates or opens the key (non-volatile, full access) and writes the context's word and rate as

@@ -7,16 +7,18 @@
 
 namespace {
 
-// A REG_DWORD of exactly 4 bytes; anything else leaves value as it was.
-void QueryDword(HKEY key, const char *name, uint32_t &value) {
+// A REG_DWORD of exactly 4 bytes; anything else leaves value as it was and answers false.
+bool QueryDword(HKEY key, const char *name, uint32_t &value) {
     DWORD type = REG_NONE;
     DWORD read = 0;
     DWORD size = sizeof read;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&read), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_DWORD && size == sizeof read) {
-        value = read;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&read), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof read) {
+        return false;
     }
+    value = read;
+    return true;
 }
 
 // "InstallPath" as a string of at most 260 bytes. The registry adds no terminator to what it hands
@@ -47,12 +49,19 @@ int LoadPreferences() {
     if (context == nullptr) return 0;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kPreferencesKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
-    QueryDword(key, kPreferencesValue, context->preferences);
-    QueryDword(key, kBoneSampleRateValue, context->boneSampleRate);
+    // The installer makes the key for its folder, so a key without a word is a first use all the same:
+    // the defaults are used and stored, and the rate is the default unless one was stored.
+    const bool word = QueryDword(key, kPreferencesValue, context->preferences);
+    const bool rate = QueryDword(key, kBoneSampleRateValue, context->boneSampleRate);
+    if (!word) {
+        context->preferences = kDefaultPreferences;
+        if (!rate) context->boneSampleRate = kDefaultBoneSampleRate;
+    }
     if (context->boneSampleRate == 0) context->boneSampleRate = 1;
     QueryInstallPath(key, context->installPath, sizeof context->installPath);
     context->lastSaveFolder[0] = '\0';
     RegCloseKey(key);
+    if (!word) SavePreferences();
     return 1;
 }
 

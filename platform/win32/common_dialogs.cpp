@@ -1,5 +1,6 @@
 // Message boxes and the save-file dialog, answered from the scripted desktop's queues.
 #include <cstring>
+#include <string>
 
 #include "desktop.h"
 
@@ -18,6 +19,20 @@ bool Offers(UINT type, int answer) {
     case MB_RETRYCANCEL: return answer == IDRETRY || answer == IDCANCEL;
     default: return false;
     }
+}
+
+// A button's name, for messages.
+std::string ButtonName(int answer) {
+    static const char* const names[] = {"", "IDOK", "IDCANCEL", "IDABORT", "IDRETRY", "IDIGNORE", "IDYES", "IDNO"};
+    return answer > 0 && answer < 8 ? names[answer] : std::to_string(answer);
+}
+
+// The buttons of a box of this type, for messages: "IDYES, IDNO".
+std::string ButtonsOf(UINT type) {
+    std::string list;
+    for (int answer = IDOK; answer <= IDNO; ++answer)
+        if (Offers(type, answer)) list += (list.empty() ? "" : ", ") + ButtonName(answer);
+    return list;
 }
 
 // What dismissing a box without choosing gives.
@@ -51,9 +66,13 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         Desktop::BoxAnswer answer = desktop.boxAnswers.front();
         desktop.boxAnswers.pop_front();
         call.answer = answer.answer;
+        // An answer the box cannot take was meant for another box: this one came unexpected.
         if (!Offers(uType, answer.answer)) {
-            desktop.Error("message box \"" + call.caption + "\" offers no button " + std::to_string(answer.answer));
+            desktop.Error("unexpected message box \"" + call.caption + "\": \"" + call.text + "\" (buttons " +
+                          ButtonsOf(uType) + "; the answer queued, " + ButtonName(answer.answer) +
+                          ", is none of them)");
             call.answer = Dismissal(uType);
+            call.expected = false;
         }
         if (answer.text && *answer.text != call.text)
             desktop.Error("message box text \"" + call.text + "\" where \"" + *answer.text + "\" was expected");

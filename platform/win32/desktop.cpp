@@ -76,6 +76,7 @@ void Desktop::Reset() {
     diskSpace.reset();
     for (auto& entry : files) close(entry.second.fd);
     files.clear();
+    writtenFiles.clear();
     ResetShell();
 }
 

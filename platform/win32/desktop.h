@@ -37,6 +37,7 @@ struct TreeItem {
     HTREEITEM handle = nullptr;
     TreeItem* parent = nullptr;
     std::vector<TreeItem*> children;
+    bool childrenSorted = true;  // children in sorted order, so a sorted insertion can search by halves
     std::string text;
     LPARAM param = 0;
     UINT state = 0;
@@ -47,6 +48,7 @@ struct TreeItem {
 struct TreeState {
     std::map<uintptr_t, std::unique_ptr<TreeItem>> items;
     std::vector<TreeItem*> roots;
+    bool rootsSorted = true;  // as TreeItem::childrenSorted, for the top-level items
     TreeItem* caret = nullptr;
     TreeItem* dropHilite = nullptr;
     COLORREF background = 0xFFFFFFFF;  // CLR_NONE until set
@@ -269,6 +271,7 @@ public:
     std::string currentDirectory;  // Win32 form
     std::optional<uint64_t> diskSpace;
     std::map<uintptr_t, OpenFile> files;
+    std::vector<std::string> writtenFiles;  // POSIX paths whose content this desktop set, in order (files.cpp)
 
     // Drawing (gdi.cpp): live device contexts, the stock bitmap of new memory contexts, and the saving of
     // window blits as PNG frames.
@@ -314,6 +317,11 @@ TreeItem* FindTreeItem(Window& window, HTREEITEM handle);
 namespace kiro::win32 {
 // The POSIX path of a Win32 path (see CreateFileA); nullopt with *error set when it cannot be reached.
 std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error);
+// The record of files written: content set at path (created, truncated, written or moved in), or the file at
+// path gone (deleted, moved away); a move carries a written file's mark to its new name.
+void NoteFileWritten(const std::string& posixPath);
+void NoteFileGone(const std::string& posixPath);
+void NoteFileMoved(const std::string& from, const std::string& to);
 }  // namespace kiro::win32
 
 namespace kiro::win32 {

@@ -80,6 +80,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
         SetLastError(RenameError(errno));
         return FALSE;
     }
+    kiro::win32::NoteFileMoved(*from, *to);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

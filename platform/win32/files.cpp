@@ -1,5 +1,6 @@
 // Files over POSIX: Win32 paths on mapped drives, creation dispositions, share modes, reads, writes (with a
 // scripted disk limit), seeks and sizes.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,6 +154,24 @@ OpenFile* FindFile(HANDLE handle) {
 bool Reads(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL)) != 0; }
 bool Writes(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0; }
 
+// The entry of folder that name reaches when letter case is ignored, as on the platform the plug-in is built for:
+// the name's own spelling when it exists, else the first entry in byte order that differs from it only in the
+// case of A to Z; empty when there is none.
+std::string EntryBlindToCase(const std::string& folder, const std::string& name) {
+    struct stat info {};
+    const std::string own = folder + (folder.back() == '/' ? "" : "/") + name;
+    if (lstat(own.c_str(), &info) == 0) return name;
+    DIR* directory = opendir(folder.c_str());
+    if (!directory) return std::string();
+    std::string found;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string candidate = entry->d_name;
+        if (SameText(candidate, name) && (found.empty() || candidate < found)) found = candidate;
+    }
+    closedir(directory);
+    return found;
+}
+
 }  // namespace
 
 std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error) {
@@ -166,8 +185,36 @@ std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error) {
     }
     std::string posix = mapped->second;
     while (posix.size() > 1 && posix.back() == '/') posix.pop_back();
-    for (const std::string& part : resolved.parts) posix += (posix.back() == '/' ? "" : "/") + part;
+    // Each name is looked up in the folder reached so far; below the first name that exists in no spelling,
+    // the rest keep theirs (a file or folder made there is made so).
+    bool looking = true;
+    for (const std::string& part : resolved.parts) {
+        std::string name = part;
+        if (looking) {
+            const std::string entry = EntryBlindToCase(posix, part);
+            if (entry.empty()) looking = false;
+            else name = entry;
+        }
+        posix += (posix.back() == '/' ? "" : "/") + name;
+    }
     return posix;
+}
+
+void NoteFileWritten(const std::string& posixPath) {
+    auto& written = Desktop::Get().writtenFiles;
+    if (std::find(written.begin(), written.end(), posixPath) == written.end()) written.push_back(posixPath);
+}
+
+void NoteFileGone(const std::string& posixPath) {
+    auto& written = Desktop::Get().writtenFiles;
+    written.erase(std::remove(written.begin(), written.end(), posixPath), written.end());
+}
+
+void NoteFileMoved(const std::string& from, const std::string& to) {
+    // The file at the new name is this desktop's doing whether or not it wrote the old one.
+    NoteFileGone(from);
+    NoteFileGone(to);
+    NoteFileWritten(to);
 }
 
 }  // namespace kiro::win32
@@ -196,8 +243,16 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     }
     bool reads = kiro::win32::Reads(dwDesiredAccess), writes = kiro::win32::Writes(dwDesiredAccess);
     struct stat info {};
+    // CREATE_NEW makes a new file or nothing: any name already taken (a folder, a link, even one whose
+    // target is gone) is refused as existing, and the open below neither follows nor reuses one.
+    if (dwCreationDisposition == CREATE_NEW && lstat(posix->c_str(), &info) == 0) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
     bool exists = stat(posix->c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) {
+    // A folder, and what is no file at all (a FIFO, a device, a socket), cannot be opened as a file: the open
+    // of a FIFO would wait for a peer that never comes.
+    if (exists && !S_ISREG(info.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -234,19 +289,28 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     }
     int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     switch (dwCreationDisposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
     case OPEN_ALWAYS: flags |= O_CREAT; break;
     case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
     default: break;
     }
-    int fd = open(posix->c_str(), flags, 0666);
+    // Never blocking, so that a FIFO put in place since the check above is refused below instead of waited on.
+    int fd = open(posix->c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         SetLastError(kiro::win32::FromErrno(errno, ERROR_FILE_NOT_FOUND));
         return INVALID_HANDLE_VALUE;
     }
     struct stat opened {};
-    fstat(fd, &opened);
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool created = !exists && dwCreationDisposition != OPEN_EXISTING;
+    if (created || dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING)
+        kiro::win32::NoteFileWritten(*posix);
     OpenFile file;
     file.fd = fd;
     file.access = dwDesiredAccess | (dwFlagsAndAttributes & kiro::win32::kDeleteOnClose);
@@ -320,6 +384,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         done += static_cast<DWORD>(count);
     }
     if (desktop.diskSpace) *desktop.diskSpace -= done;
+    if (done > 0) kiro::win32::NoteFileWritten(file->path);
     *lpNumberOfBytesWritten = done;
     if (done < nNumberOfBytesToWrite) {
         SetLastError(failure);
@@ -389,6 +454,7 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
+    kiro::win32::NoteFileWritten(file->path);
     return TRUE;
 }
 
@@ -399,7 +465,8 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     OpenFile* file = kiro::win32::FindFile(hObject);
     if (!file) return FALSE;
     close(file->fd);
-    if (file->access & kiro::win32::kDeleteOnClose) unlink(file->path.c_str());
+    if ((file->access & kiro::win32::kDeleteOnClose) && unlink(file->path.c_str()) == 0)
+        kiro::win32::NoteFileGone(file->path);
     desktop.files.erase(reinterpret_cast<uintptr_t>(hObject));
     return TRUE;
 }
@@ -433,6 +500,7 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
         SetLastError(kiro::win32::FromErrno(errno, ERROR_FILE_NOT_FOUND));
         return FALSE;
     }
+    kiro::win32::NoteFileGone(*posix);
     return TRUE;
 }
 

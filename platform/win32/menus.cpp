@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "desktop.h"
 #include "kiro_testing/scripted_desktop.h"
@@ -15,12 +16,48 @@ using kiro::win32::Desktop;
 namespace {
 
 // Menu state lives beside the desktop and is dropped whenever the desktop is reset.
+// A queued answer: the entry by its command id or by its text; neither dismisses the menu.
+struct MenuAnswer {
+    std::optional<UINT> command;
+    std::optional<std::string> text;
+};
+
 struct MenuState {
     uint64_t resets = ~uint64_t{0};
     std::map<uintptr_t, std::vector<MenuEntryInfo>> menus;
-    std::deque<std::optional<UINT>> answers;  // nullopt: dismiss
+    std::deque<MenuAnswer> answers;
     std::vector<PopupMenuCall> calls;
 };
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The entries a user can pick, for messages: "Export Node", "Save Mesh" (greyed ones marked).
+std::string EntryList(const std::vector<MenuEntryInfo>& entries) {
+    std::string list;
+    for (const MenuEntryInfo& e : entries) {
+        if (e.separator) continue;
+        list += (list.empty() ? "" : ", ") + Quoted(e.text) + (e.grayed ? " (greyed)" : "");
+    }
+    return list;
+}
+
+// The command the answer picks in the menu, 0 (with an error recorded) when the menu offers no such enabled
+// entry.
+UINT Pick(const MenuAnswer& answer, const std::vector<MenuEntryInfo>& entries) {
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const MenuEntryInfo& e) {
+        return !e.separator && (answer.text ? e.text == *answer.text : e.id == *answer.command);
+    });
+    const std::string what = answer.text ? "entry " + Quoted(*answer.text) : "entry " + std::to_string(*answer.command);
+    if (found == entries.end()) {
+        Desktop::Get().Error("pop-up menu: no " + what + "; it offers " + EntryList(entries));
+        return 0;
+    }
+    if (found->grayed) {
+        Desktop::Get().Error("pop-up menu: the " + what + " is greyed");
+        return 0;
+    }
+    return found->id;
+}
 
 MenuState& Menus() {
     static MenuState state;
@@ -112,25 +149,19 @@ BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved
     PopupMenuCall call{hWnd, {x, y}, uFlags, *entries, 0, true};
     if (state.answers.empty()) {
         call.expected = false;
-        desktop.Error("unexpected pop-up menu of " + std::to_string(entries->size()) + " entries");
+        desktop.Error("unexpected pop-up menu: " + EntryList(*entries));
     } else {
-        std::optional<UINT> answer = state.answers.front();
+        const MenuAnswer answer = state.answers.front();
         state.answers.pop_front();
-        if (answer) {
-            auto found = std::find_if(entries->begin(), entries->end(), [&](const MenuEntryInfo& e) {
-                return !e.separator && e.id == *answer;
-            });
-            if (found == entries->end() || found->grayed)
-                desktop.Error("pop-up menu: no enabled entry " + std::to_string(*answer));
-            else
-                call.chosen = *answer;
-        }
+        if (answer.command || answer.text) call.chosen = Pick(answer, *entries);
     }
     const UINT chosen = call.chosen;
     state.calls.push_back(std::move(call));
+    // With TPM_RETURNCMD the choice is the result and no command is sent. Otherwise the menu posts the chosen
+    // command to its owner, which gets it once TrackPopupMenu has returned; a menu dismissed without a choice
+    // is no failure.
     if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
-    if (chosen == 0) return FALSE;
-    desktop.Send(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    if (chosen != 0) PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;
 }
 
@@ -157,8 +188,11 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 
 namespace kiro::testing {
 
-void QueuePopupMenuAnswer(UINT command) { Menus().answers.push_back(command); }
-void QueuePopupMenuDismiss() { Menus().answers.push_back(std::nullopt); }
+void QueuePopupMenuAnswer(UINT command) { Menus().answers.push_back({command, std::nullopt}); }
+void QueuePopupMenuChoice(const std::string& text) { Menus().answers.push_back({std::nullopt, text}); }
+void QueuePopupMenuDismiss() { Menus().answers.push_back({}); }
+size_t QueuedPopupMenuAnswers() { return Menus().answers.size(); }
+void DropPopupMenuAnswers() { Menus().answers.clear(); }
 const std::vector<PopupMenuCall>& PopupMenuCalls() { return Menus().calls; }
 size_t LiveMenuCount() { return Menus().menus.size(); }
 

@@ -111,10 +111,12 @@ void QueueMessageBoxAnswer(int answer, std::optional<std::string> expectedText,
 }
 
 const std::vector<MessageBoxCall>& MessageBoxCalls() { return Desktop::Get().boxCalls; }
+size_t QueuedMessageBoxAnswers() { return Desktop::Get().boxAnswers.size(); }
 
 void QueueSaveFileAnswer(const std::string& path) { Desktop::Get().saveAnswers.push_back(path); }
 void QueueSaveFileCancel() { Desktop::Get().saveAnswers.push_back(std::nullopt); }
 const std::vector<SaveFileCall>& SaveFileCalls() { return Desktop::Get().saveCalls; }
+size_t QueuedSaveFileAnswers() { return Desktop::Get().saveAnswers.size(); }
 
 std::vector<std::string> FilterParts(const std::string& filter) {
     std::vector<std::string> parts;
@@ -497,6 +499,7 @@ std::optional<std::string> TranslatePath(const std::string& win32Path) {
 
 void SetDiskSpaceLimit(std::optional<uint64_t> bytes) { Desktop::Get().diskSpace = bytes; }
 size_t OpenFileCount() { return Desktop::Get().files.size(); }
+std::vector<std::string> FilesWritten() { return Desktop::Get().writtenFiles; }
 
 size_t LoadedModuleCount() {
     size_t count = 0;

@@ -4,13 +4,16 @@
 
 #include <cctype>
 #include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,9 @@ namespace {
 struct ShellState {
     std::vector<kiro::testing::ShellExecuteCall> calls;
     bool startsAllowed = false;
+    std::string outputFile;      // where started programs write; empty: where this process writes
     std::vector<pid_t> started;  // reaped once they end, so that no child stays a zombie
+    std::map<pid_t, int> ended;  // the wait status of each started program reaped so far
 };
 
 ShellState& Shell() {
@@ -37,7 +42,9 @@ void ReapEndedChildren() {
     auto& started = Shell().started;
     for (size_t i = 0; i < started.size();) {
         int status = 0;
-        if (waitpid(started[i], &status, WNOHANG) != 0) {
+        const pid_t reaped = waitpid(started[i], &status, WNOHANG);
+        if (reaped != 0) {
+            if (reaped == started[i]) Shell().ended[reaped] = status;
             started.erase(started.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -55,37 +62,13 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The last part of a Win32 path, after '\' or '/'.
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool NamesTheWizard(const std::string& win32File) {
-    return strcasecmp(FileNamePart(win32File).c_str(), "kirowizard.exe") == 0;
-}
-
-// The installed wizard: beside the running program first, then on PATH (absolute entries only: an empty
-// or relative entry would make the current folder decide what starts).
-std::string InstalledWizard() {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string folder(self, static_cast<size_t>(length));
-        folder = folder.substr(0, folder.find_last_of('/'));
-        if (IsExecutableFile(folder + "/kirowizard")) return folder + "/kirowizard";
-    }
-    const char* path = std::getenv("PATH");
-    std::string entries = path != nullptr ? path : "";
-    size_t start = 0;
-    while (start <= entries.size()) {
-        size_t end = entries.find(':', start);
-        if (end == std::string::npos) end = entries.size();
-        const std::string entry = entries.substr(start, end - start);
-        if (!entry.empty() && entry[0] == '/' && IsExecutableFile(entry + "/kirowizard")) return entry + "/kirowizard";
-        start = end + 1;
-    }
-    return std::string();
+// A Windows program's name without its ".exe" (any letter case); empty when it has none.
+std::string WithoutExe(const std::string& win32File) {
+    const size_t slash = win32File.find_last_of("\\/");
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    if (win32File.size() < name + 5 || strcasecmp(win32File.c_str() + win32File.size() - 4, ".exe") != 0)
+        return std::string();
+    return win32File.substr(0, win32File.size() - 4);
 }
 
 INT_PTR Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -116,6 +99,11 @@ INT_PTR Start(const std::string& program, const std::vector<std::string>& argume
         }
         posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
     }
+    if (!Shell().outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, Shell().outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -131,6 +119,8 @@ void ResetShell() {
     ReapEndedChildren();
     Shell().calls.clear();
     Shell().startsAllowed = false;
+    Shell().outputFile.clear();
+    Shell().ended.clear();
 }
 
 }  // namespace kiro::win32
@@ -140,6 +130,25 @@ namespace kiro::testing {
 const std::vector<ShellExecuteCall>& ShellExecuteCalls() { return kiro::win32::Shell().calls; }
 
 void AllowProgramStarts(bool allow) { kiro::win32::Shell().startsAllowed = allow; }
+
+void CaptureProgramOutput(const std::string& posixFile) { kiro::win32::Shell().outputFile = posixFile; }
+
+int WaitForProgram(int processId) {
+    auto& shell = kiro::win32::Shell();
+    const pid_t pid = static_cast<pid_t>(processId);
+    if (auto ended = shell.ended.find(pid); ended != shell.ended.end()) return ended->second;
+    auto running = std::find(shell.started.begin(), shell.started.end(), pid);
+    if (running == shell.started.end()) return -1;
+    int status = 0;
+    pid_t reaped = -1;
+    do {
+        reaped = waitpid(pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    shell.started.erase(running);
+    if (reaped != pid) return -1;
+    shell.ended[pid] = status;
+    return status;
+}
 
 std::vector<std::string> SplitWindowsArguments(const std::string& parameters) {
     std::vector<std::string> arguments;
@@ -195,10 +204,13 @@ std::vector<std::string> SplitWindowsArguments(const std::string& parameters) {
 }
 
 std::string ProgramForFile(const std::string& win32File) {
-    if (kiro::win32::NamesTheWizard(win32File)) return kiro::win32::InstalledWizard();
     DWORD error = 0;
     const auto posix = kiro::win32::ToPosixPath(win32File, &error);
     if (posix && kiro::win32::IsExecutableFile(*posix)) return *posix;
+    // A program built for this system carries no ".exe": "kirowizard" stands for "kirowizard.exe" beside it.
+    const std::string bare = kiro::win32::WithoutExe(win32File);
+    const auto program = bare.empty() ? std::nullopt : kiro::win32::ToPosixPath(bare, &error);
+    if (program && kiro::win32::IsExecutableFile(*program)) return *program;
     return std::string();
 }
 
@@ -229,8 +241,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPC
     } else {
         const bool allowed = Shell().startsAllowed;
         call.program = kiro::testing::ProgramForFile(lpFile);
-        // The wizard's installed program stands for its Windows executable when real starts are allowed.
-        const bool present = IsRegularFile(*posix) || (allowed && NamesTheWizard(lpFile) && !call.program.empty());
+        const bool present = IsRegularFile(*posix) || !call.program.empty();
         if (!present) {
             result = SE_ERR_FNF;
         } else if (allowed) {

@@ -16,6 +16,11 @@ bool IsRoot(HTREEITEM handle) { return handle == nullptr || handle == TVI_ROOT; 
 
 std::vector<TreeItem*>& Siblings(TreeState& tree, TreeItem* parent) { return parent ? parent->children : tree.roots; }
 
+// Whether the siblings under parent are in sorted order. A page of thousands of nodes is filled by
+// sorted insertions; in a list known to be sorted the first sibling that sorts after the new one is
+// found by halves, with the same result as the walk the control makes over a list in any order.
+bool& SiblingsSorted(TreeState& tree, TreeItem* parent) { return parent ? parent->childrenSorted : tree.rootsSorted; }
+
 void Visible(const std::vector<TreeItem*>& items, std::vector<TreeItem*>& out) {
     for (TreeItem* item : items) {
         out.push_back(item);
@@ -75,17 +80,25 @@ TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert
     if (fields.mask & TVIF_SELECTEDIMAGE) item->selectedImage = fields.iSelectedImage;
 
     auto& siblings = Siblings(tree, parent);
+    bool& sorted = SiblingsSorted(tree, parent);
     auto at = siblings.end();
+    const auto sortsAfter = [&](const TreeItem* other) { return CompareNoCase(other->text, item->text) > 0; };
     if (insert.hInsertAfter == TVI_FIRST) {
         at = siblings.begin();
     } else if (insert.hInsertAfter == TVI_SORT) {
         // Before the first sibling whose text sorts after the new one (letter case ignored).
-        at = std::find_if(siblings.begin(), siblings.end(),
-                          [&](const TreeItem* other) { return CompareNoCase(other->text, item->text) > 0; });
+        at = sorted ? std::partition_point(siblings.begin(), siblings.end(),
+                                           [&](const TreeItem* other) { return !sortsAfter(other); })
+                    : std::find_if(siblings.begin(), siblings.end(), sortsAfter);
     } else if (insert.hInsertAfter && insert.hInsertAfter != TVI_LAST) {
         auto after = std::find_if(siblings.begin(), siblings.end(),
                                   [&](const TreeItem* other) { return other->handle == insert.hInsertAfter; });
         if (after != siblings.end()) at = after + 1;
+    }
+    // A sorted insertion keeps a sorted list sorted; any other keeps it so only between its neighbours.
+    if (sorted && insert.hInsertAfter != TVI_SORT) {
+        sorted = (at == siblings.begin() || !sortsAfter(*(at - 1))) &&
+                 (at == siblings.end() || CompareNoCase(item->text, (*at)->text) <= 0);
     }
     TreeItem* raw = item.get();
     siblings.insert(at, raw);
@@ -106,6 +119,7 @@ void Delete(Desktop& desktop, Window& window, TreeItem* item) {
     TreeState& tree = *window.tree;
     auto& siblings = Siblings(tree, item->parent);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
+    if (siblings.empty()) SiblingsSorted(tree, item->parent) = true;
     if (tree.caret == item) tree.caret = nullptr;
     if (tree.dropHilite == item) tree.dropHilite = nullptr;
     auto entry = tree.items.find(reinterpret_cast<uintptr_t>(item->handle));
@@ -349,8 +363,10 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
             if (fields->mask & TVIF_CHILDREN) fields->cChildren = item->children.empty() ? 0 : 1;
             return TRUE;
         }
-        if ((fields->mask & TVIF_TEXT) && fields->pszText && fields->pszText != LPSTR_TEXTCALLBACKA)
+        if ((fields->mask & TVIF_TEXT) && fields->pszText && fields->pszText != LPSTR_TEXTCALLBACKA) {
             item->text = fields->pszText;
+            SiblingsSorted(*window->tree, item->parent) = false;  // a new text may stand out of order
+        }
         if (fields->mask & TVIF_PARAM) item->param = fields->lParam;
         if (fields->mask & TVIF_STATE)
             item->state = (item->state & ~fields->stateMask) | (fields->state & fields->stateMask);

@@ -50,6 +50,20 @@ TEST_F(CommonDialogsTest, AnswersThatDoNotFitTheBoxAreErrors) {
     ClearDesktopErrors();
 }
 
+// An answer that is none of the box's buttons was meant for another box: this box came unexpected, and the
+// error tells it by its caption and text.
+TEST_F(CommonDialogsTest, ABoxThatCannotTakeTheQueuedAnswerIsNamedByItsText) {
+    QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "No Skeleton attached to this mesh ...", "Eport Mesh Skin Error", MB_OK), IDOK);
+    ASSERT_EQ(DesktopErrors().size(), 1u);
+    EXPECT_EQ(DesktopErrors()[0],
+              "unexpected message box \"Eport Mesh Skin Error\": \"No Skeleton attached to this mesh ...\" (buttons "
+              "IDOK; the answer queued, IDNO, is none of them)");
+    EXPECT_FALSE(MessageBoxCalls().back().expected);
+    EXPECT_EQ(QueuedMessageBoxAnswers(), 0u);
+    ClearDesktopErrors();
+}
+
 // The exporter's way of asking: a '|'-separated filter turned into terminated texts, one shared path buffer.
 struct Asked {
     BOOL result;

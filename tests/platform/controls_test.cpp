@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 
 #include "dialog_fixture.h"
 
@@ -74,6 +75,59 @@ TEST_F(ControlsTest, SortedInsertionOrdersSiblingsIgnoringCase) {
     std::vector<std::string> actual;
     for (const TreeItemInfo& item : TreeItems(tree)) actual.push_back(item.text);
     EXPECT_EQ(actual, expected);
+}
+
+// Sorted insertions among siblings that other insertions and new texts put out of order land where the
+// control's walk puts them: before the first sibling that sorts after the new text. The reference is
+// that walk over a plain list of texts.
+TEST_F(ControlsTest, SortedInsertionAmongSiblingsInAnyOrderMatchesTheWalk) {
+    const auto after = [](const std::string& a, const std::string& b) { return Lower(a) > Lower(b); };
+    const char* const words[] = {"b", "A", "c", "a", "B", "d", "C", "bb", "Ab", ""};
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+        std::vector<std::string> model;
+        std::vector<HTREEITEM> items;  // in model order
+        for (int step = 0; step < 30; ++step) {
+            const std::string text = words[random() % std::size(words)];
+            // Odd rounds mix every insertion; even ones only sorted insertions, new texts and deletions.
+            const unsigned pick = random() % 10;
+            const unsigned kind = round % 2 != 0 ? pick : (pick < 6 ? 0 : (pick < 8 ? 8 : 9));
+            if (kind < 5) {
+                auto at = std::find_if(model.begin(), model.end(), [&](const std::string& o) { return after(o, text); });
+                const auto index = at - model.begin();
+                model.insert(at, text);
+                items.insert(items.begin() + index, Insert(TVI_ROOT, text.c_str(), TVI_SORT));
+            } else if (kind < 7) {
+                const bool first = kind == 5;
+                model.insert(first ? model.begin() : model.end(), text);
+                HTREEITEM item = Insert(TVI_ROOT, text.c_str(), first ? TVI_FIRST : TVI_LAST);
+                items.insert(first ? items.begin() : items.end(), item);
+            } else if (kind == 7 && !model.empty()) {
+                const size_t index = random() % model.size();
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(index) + 1, text);
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                             Insert(TVI_ROOT, text.c_str(), items[index]));
+            } else if (kind == 8 && !model.empty()) {
+                const size_t index = random() % model.size();
+                TVITEMA set{};
+                set.mask = TVIF_TEXT;
+                set.hItem = items[index];
+                set.pszText = const_cast<char*>(text.c_str());
+                ASSERT_TRUE(SendMessageA(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&set)));
+                model[index] = text;
+            } else if (!model.empty()) {
+                const size_t index = random() % model.size();
+                ASSERT_TRUE(SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(items[index])));
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            std::vector<std::string> actual;
+            for (const TreeItemInfo& item : TreeItems(tree)) actual.push_back(item.text);
+            ASSERT_EQ(actual, model) << "step " << step;
+        }
+    }
 }
 
 TEST_F(ControlsTest, ItemDataKeepsAWholePointer) {

@@ -1,9 +1,11 @@
-// Pop-up menus: entries and ticks as built, the scripted choice arriving as WM_COMMAND, dismissal, TPM_RETURNCMD,
-// the errors of a choice the menu does not offer, and the stock objects and colours beside them.
+// Pop-up menus: entries and ticks as built, the scripted choice (by command or by text) posted as WM_COMMAND,
+// dismissal, TPM_RETURNCMD, the errors of a choice the menu does not offer, and the stock objects and colours
+// beside them.
 #include <gtest/gtest.h>
 
 #include <kiro_testing/desktop_test.h>
 
+#include <optional>
 #include <vector>
 
 using namespace kiro::testing;
@@ -50,7 +52,8 @@ TEST_F(MenusTest, EntriesAndTicksAreRecordedAsBuiltAndAsChangedAfterwards) {
     EXPECT_EQ(CheckMenuItem(menu, 0, MF_BYPOSITION | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
     EXPECT_EQ(CheckMenuItem(menu, 12345, MF_CHECKED), static_cast<DWORD>(-1));
     QueuePopupMenuDismiss();
-    EXPECT_FALSE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 30, 40, 0, owner, nullptr));
+    EXPECT_TRUE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 30, 40, 0, owner, nullptr)) << "a dismissal is no failure";
+    PumpMessages();
     ASSERT_EQ(PopupMenuCalls().size(), 1u);
     const PopupMenuCall& call = PopupMenuCalls()[0];
     EXPECT_EQ(call.owner, owner);
@@ -79,29 +82,56 @@ TEST_F(MenusTest, EntriesAndTicksAreRecordedAsBuiltAndAsChangedAfterwards) {
     EXPECT_TRUE(theCommands.empty());
 }
 
-TEST_F(MenusTest, TheChosenEntrySendsItsCommandOrReturnsIt) {
+TEST_F(MenusTest, TheChosenEntryIsPostedOrReturned) {
     QueuePopupMenuAnswer(40031);
     EXPECT_TRUE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 0, 0, 0, owner, nullptr));
-    ASSERT_EQ(theCommands.size(), 1u);  // before TrackPopupMenu returned
+    EXPECT_TRUE(theCommands.empty()) << "the command arrives once the menu has returned";
+    PumpMessages();
+    ASSERT_EQ(theCommands.size(), 1u);
     EXPECT_EQ(theCommands[0], MAKEWPARAM(40031, 0));
+    QueuePopupMenuChoice("Export Node");
+    EXPECT_TRUE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 0, 0, 0, owner, nullptr));
+    PumpMessages();
+    ASSERT_EQ(theCommands.size(), 2u);
+    EXPECT_EQ(theCommands[1], MAKEWPARAM(40029, 0));
     QueuePopupMenuAnswer(40029);
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 40029);
-    EXPECT_EQ(theCommands.size(), 1u);
+    QueuePopupMenuDismiss();
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 0);
+    PumpMessages();
+    EXPECT_EQ(theCommands.size(), 2u) << "TPM_RETURNCMD sends nothing";
+    EXPECT_EQ(QueuedPopupMenuAnswers(), 0u);
 }
 
 TEST_F(MenusTest, ChoicesTheMenuDoesNotOfferAndMenusNobodyExpectedAreErrors) {
-    const UINT refused[] = {40032 /* greyed */, 40033 /* absent */};
-    for (UINT id : refused) {
-        SCOPED_TRACE(id);
-        QueuePopupMenuAnswer(id);
-        EXPECT_FALSE(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr));
-        EXPECT_EQ(DesktopErrors().size(), 1u);
+    struct Case {
+        std::optional<UINT> command;
+        const char* text;
+        const char* error;
+    };
+    const Case refused[] = {
+        {40032, nullptr, "pop-up menu: the entry 40032 is greyed"},
+        {40033, nullptr, "pop-up menu: no entry 40033; it offers \"Export Node\", \"Save Mesh\", \"Save Mesh as\" (greyed)"},
+        {std::nullopt, "Save Mesh as", "pop-up menu: the entry \"Save Mesh as\" is greyed"},
+        {std::nullopt, "Save mesh", "pop-up menu: no entry \"Save mesh\"; it offers \"Export Node\""},
+        {std::nullopt, "", "pop-up menu: no entry \"\""},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.error);
+        if (c.command) QueuePopupMenuAnswer(*c.command);
+        else QueuePopupMenuChoice(c.text);
+        EXPECT_TRUE(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr));
+        ASSERT_EQ(DesktopErrors().size(), 1u);
+        EXPECT_EQ(DesktopErrors()[0].rfind(c.error, 0), 0u) << DesktopErrors()[0];
+        EXPECT_EQ(PopupMenuCalls().back().chosen, 0u);
         ClearDesktopErrors();
     }
-    EXPECT_FALSE(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr));
+    EXPECT_TRUE(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr));
     ASSERT_EQ(DesktopErrors().size(), 1u);
+    EXPECT_EQ(DesktopErrors()[0], "unexpected pop-up menu: \"Export Node\", \"Save Mesh\", \"Save Mesh as\" (greyed)");
     EXPECT_FALSE(PopupMenuCalls().back().expected);
     ClearDesktopErrors();
+    PumpMessages();
     EXPECT_TRUE(theCommands.empty());
 }
 

@@ -11,12 +11,29 @@ std::string HostPathOf(const std::string &posixPath) {
     return path;
 }
 
-std::optional<std::string> HostPathFor(const std::string &posixPath) {
+namespace {
+
+bool SameButCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvedPosixPath(const std::string &posixPath) {
     if (posixPath.empty() || posixPath[0] != '/') return std::nullopt;
-    const std::string host = HostPathOf(posixPath);
-    const std::optional<std::string> back = kiro::testing::TranslatePath(host);
-    if (!back || *back != posixPath) return std::nullopt;
-    return host;
+    const std::optional<std::string> back = kiro::testing::TranslatePath(HostPathOf(posixPath));
+    if (!back || !SameButCase(*back, posixPath)) return std::nullopt;
+    return back;
+}
+
+std::optional<std::string> HostPathFor(const std::string &posixPath) {
+    if (!ResolvedPosixPath(posixPath)) return std::nullopt;
+    return HostPathOf(posixPath);
 }
 
 }  // namespace kirohost

@@ -1,20 +1,25 @@
 // kirohost's run, from the command line to the summary.
 #include "job.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include <maxapi.h>
 #include <utilapi.h>
 
+#include "default_script.h"
 #include "host_paths.h"
 #include "kiro_testing/host_scene.h"
 #include "kiro_testing/scripted_desktop.h"
@@ -25,8 +30,6 @@
 #include "sample_scene.h"
 #include "scene_file.h"
 
-extern char **environ;
-
 namespace kirohost {
 
 namespace fs = std::filesystem;
@@ -35,16 +38,47 @@ namespace {
 
 // The plug-in's registry key under the current user.
 constexpr const char *kPluginKey = "Software\\Vendrel\\Vendrel Exporter";
+// What the started wizard prints goes here, in the output folder.
+constexpr const char *kWizardLogName = "wizard.log";
+// The lines of the wizard's output repeated when it fails.
+constexpr size_t kWizardLinesShown = 20;
+
+std::string Lower(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 bool IsExportedFile(const fs::path &path) {
-    const std::string ext = path.extension().string();
+    const std::string ext = Lower(path.extension().string());
     return ext == ".scn" || ext == ".msh" || ext == ".skn" || ext == ".act";
 }
 
-// Waits for the programs the plug-in started through the shell (the wizard) and names them; false when none
-// was started.
-bool WaitForStartedPrograms(std::ostream &out, std::ostream &err) {
-    bool started = false;
+// The last lines of a text file, indented for the summary; empty when there are none.
+std::string LastLines(const std::string &path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    std::string text;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        text += "    " + lines[i] + "\n";
+    return text;
+}
+
+bool HasDisplay() {
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// Waits for the programs the plug-in started through the shell (the wizard) and says how each ended; false
+// when none was started or one failed.
+bool WaitForStartedPrograms(const std::string &wizardLog, std::ostream &out, std::ostream &err) {
+    bool started = false, failed = false;
     for (const kiro::testing::ShellExecuteCall &call : kiro::testing::ShellExecuteCalls()) {
         if (call.processId <= 0) {
             err << "kirohost: the plug-in asked the shell for " << call.file.value_or("(no file)")
@@ -54,11 +88,33 @@ bool WaitForStartedPrograms(std::ostream &out, std::ostream &err) {
         started = true;
         out << "started " << call.program;
         for (const std::string &argument : call.arguments) out << " '" << argument << "'";
-        out << " (process " << call.processId << "); waiting until it is closed\n";
-        int status = 0;
-        waitpid(call.processId, &status, 0);
+        out << " (process " << call.processId << "); waiting until it is closed\n" << std::flush;
+        const int status = kiro::testing::WaitForProgram(call.processId);
+        if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            out << call.program << " was closed\n";
+            continue;
+        }
+        failed = true;
+        err << "kirohost: " << call.program;
+        if (status >= 0 && WIFEXITED(status)) err << " ended with status " << WEXITSTATUS(status);
+        else if (status >= 0 && WIFSIGNALED(status))
+            err << " was ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
+        else err << " could not be waited for";
+        const std::string said = LastLines(wizardLog, kWizardLinesShown);
+        err << (said.empty() ? std::string(", saying nothing\n") : ", saying (" + wizardLog + "):\n" + said);
+        if (!HasDisplay())
+            err << "kirohost: no display is set (DISPLAY): the wizard needs one; run kirohost under xvfb-run\n";
     }
-    return started;
+    return started && !failed;
+}
+
+// The plug-in's own message about a file it did not write: the last message box whose text names the file.
+std::string PluginMessageAbout(const std::string &posixPath) {
+    const std::string host = Lower(HostPathOf(posixPath));
+    const auto &boxes = kiro::testing::MessageBoxCalls();
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box)
+        if (Lower(box->text).find(host) != std::string::npos) return box->text;
+    return {};
 }
 
 // The progress line: one line on err, rewritten in place.
@@ -84,38 +140,32 @@ private:
 
 }  // namespace
 
-std::vector<WrittenFile> CheckWrittenFiles(const std::vector<std::string> &saved) {
+std::vector<WrittenFile> CheckWrittenFiles(const std::vector<std::string> &saved,
+                                           const std::vector<std::string> &written) {
     std::vector<WrittenFile> files;
-    std::set<std::string> seen;
-    auto add = [&](const fs::path &path, bool companion) {
+    const std::set<std::string> chosen(saved.begin(), saved.end());
+    std::set<std::string> listed;
+    for (const std::string &path : written) {
         std::error_code ec;
-        if (!seen.insert(path.string()).second) return;
-        if (companion && !fs::is_regular_file(path, ec)) return;
+        if (!listed.insert(path).second || !fs::is_regular_file(path, ec)) continue;
         WrittenFile file;
-        file.path = path.string();
-        if (!fs::is_regular_file(path, ec)) {
-            file.ok = false;
-            file.verdict = "not written";
-            files.push_back(file);
-            return;
-        }
+        file.path = path;
         file.bytes = fs::file_size(path, ec);
-        if (IsExportedFile(path)) {
+        if (chosen.count(path) || IsExportedFile(path)) {
             const kirocheck::CheckResult result = kirocheck::CheckFile(file.path);
             file.checked = true;
             file.ok = result.ok;
             file.verdict = result.ok ? "kirocheck: ok" : "kirocheck: " + result.message;
         }
         files.push_back(file);
-    };
-    for (const std::string &s : saved) {
-        const fs::path path(s);
-        add(path, false);
-        if (path.extension() == ".scn") {
-            fs::path log = path, txt = path;
-            add(log.replace_extension(".Log"), true);
-            add(txt.replace_extension(".Txt"), true);
-        }
+    }
+    for (const std::string &path : saved) {
+        if (!listed.insert(path).second) continue;
+        WrittenFile file;
+        file.path = path;
+        file.ok = false;
+        file.verdict = "not written";
+        files.push_back(file);
     }
     return files;
 }
@@ -137,53 +187,58 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     std::string outDir = fs::absolute(options.outDir, ec).lexically_normal().string();
     while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
     // The plug-in is given Win32 paths into the folder: a folder they cannot name would have it write elsewhere.
-    if (!HostPathFor(outDir)) {
+    // Where a folder's name differs only in letter case, the plug-in writes into the one that exists, and so
+    // does this program.
+    const std::optional<std::string> resolvedOut = ResolvedPosixPath(outDir);
+    if (!resolvedOut) {
         err << "kirohost: the output folder " << outDir
             << " cannot be given to the plug-in: Win32 paths cannot hold its name (a backslash, colon, wildcard or "
                "quote, or too long a path)\n";
         return kExitUsage;
     }
-    fs::create_directories(outDir, ec);
-    if (!fs::is_directory(outDir, ec)) {
-        err << "kirohost: cannot make the output folder " << outDir << "\n";
-        return kExitFailed;
+    outDir = *resolvedOut;
+    if (!options.printScript) {
+        fs::create_directories(outDir, ec);
+        if (!fs::is_directory(outDir, ec)) {
+            err << "kirohost: cannot make the output folder " << outDir << "\n";
+            return kExitFailed;
+        }
     }
 
-    // The script first: a bad script is found before anything runs.
-    std::string scriptText, scriptName = "default script";
+    // A script file first: a bad script is found before anything runs.
+    std::optional<Script> script;
     if (!options.scriptFile.empty()) {
-        scriptName = options.scriptFile;
         if (!fs::is_regular_file(options.scriptFile, ec)) {
             err << "kirohost: " << options.scriptFile << ": "
                 << (fs::is_directory(options.scriptFile, ec) ? "is a folder, not a script" : "no such file") << "\n";
             return kExitBadInput;
         }
         std::ifstream in(options.scriptFile, std::ios::binary);
-        scriptText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        scriptText = DefaultScriptText(options.playTicks.value_or(kDefaultPlayTicks), options.wizard);
-    }
-    std::string scriptError;
-    const std::optional<Script> script = ParseScript(scriptText, scriptName, scriptError);
-    if (!script) {
-        err << "kirohost: " << scriptError << "\n";
-        return kExitBadInput;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string scriptError;
+        script = ParseScript(text, options.scriptFile, scriptError);
+        if (!script) {
+            err << "kirohost: " << scriptError << "\n";
+            return kExitBadInput;
+        }
     }
 
-    // The plug-in's preferences stay in the output folder, not in the user's configuration. The installation
-    // folder is what an installer records: the folder of this build's wizard.
-    kiro::testing::PersistRegistry(outDir);
+    // The plug-in's preferences stay in the output folder, not in the user's configuration (a look at the
+    // pages for --print-script keeps them in memory). The installation folder is what an installer records:
+    // the folder of this build's wizard.
+    if (!options.printScript) kiro::testing::PersistRegistry(outDir);
 #ifdef KIROHOST_WIZARD_PATH
     const auto wizardFolder = HostPathFor(fs::path(KIROHOST_WIZARD_PATH).parent_path().string());
     if (wizardFolder && !kiro::testing::ReadRegistryValue(HKEY_CURRENT_USER, kPluginKey, "InstallPath"))
         kiro::testing::WriteRegistryString(HKEY_CURRENT_USER, kPluginKey, "InstallPath", *wizardFolder);
-    // The shell finds the installed wizard on the PATH, as an installer leaves it.
-    const std::string wizardDir = fs::path(KIROHOST_WIZARD_PATH).parent_path().string();
-    const char *path = std::getenv("PATH");
-    setenv("PATH", (wizardDir + (path && *path ? ":" + std::string(path) : std::string())).c_str(), 1);
 #endif
-    // Only when asked does the plug-in's "Yes" to the wizard start a real program.
-    kiro::testing::AllowProgramStarts(options.wizard);
+    // Only when asked does the plug-in's "Yes" to the wizard start a real program; what it prints is kept.
+    const std::string wizardLog = (fs::path(outDir) / kWizardLogName).string();
+    kiro::testing::AllowProgramStarts(options.wizard && !options.printScript);
+    if (options.wizard && !options.printScript) {
+        fs::remove(wizardLog, ec);
+        kiro::testing::CaptureProgramOutput(wizardLog);
+    }
 
     // The module outlives the scene, whose host window holds the module's rollup page.
     PluginModule module;
@@ -196,13 +251,13 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         sceneError = BuildSceneFromFile(options.sceneFile, scene, summary);
     } else {
         const std::string bitmap = (fs::path(outDir) / kSampleBitmapName).string();
-        if (!WriteSampleBitmap(bitmap)) {
+        if (!options.printScript && !WriteSampleBitmap(bitmap)) {
             err << "kirohost: cannot write " << bitmap << "\n";
             return kExitFailed;
         }
         const std::string text = SampleSceneText(bitmap);
         sceneName = (fs::path(outDir) / "sample_scene.json").string();
-        std::ofstream(sceneName, std::ios::binary) << text;
+        if (!options.printScript) std::ofstream(sceneName, std::ios::binary) << text;
         sceneError = BuildSceneFromText(text, "sample scene", outDir, scene, summary);
     }
     if (sceneError) {
@@ -216,16 +271,38 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         err << "kirohost: " << module.Error() << "\n";
         return kExitFailed;
     }
-    out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
-        << module.ClassName() << "\")\n";
-    out << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
-        << summary.maps << " bitmap maps\n";
+    if (!options.printScript) {  // --print-script prints nothing but the script
+        out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
+            << module.ClassName() << "\")\n";
+        out << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
+            << summary.maps << " bitmap maps\n";
+    }
 
     IUtil util;
     HWND rollup = module.OpenUtility(scene.Host(), util);
     if (!rollup) {
         err << "kirohost: " << module.Error() << "\n";
         return kExitFailed;
+    }
+
+    // The main job's script is made for the scene, from what its pages offer.
+    std::vector<std::string> leftOut;
+    if (!script) {
+        const DefaultScript made =
+            MakeDefaultScript(SurveyScene(rollup), options.playTicks.value_or(kDefaultPlayTicks), options.wizard);
+        if (options.printScript) {
+            module.CloseUtility(scene.Host(), util);
+            out << made.text;
+            return kExitDone;
+        }
+        std::string scriptError;
+        script = ParseScript(made.text, "default script", scriptError);
+        if (!script) {
+            err << "kirohost: the default script made for the scene cannot be read back: " << scriptError << "\n";
+            module.CloseUtility(scene.Host(), util);
+            return kExitFailed;
+        }
+        leftOut = made.leftOut;
     }
 
     ScriptOutcome outcome;
@@ -244,13 +321,14 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         progress.Finish();
     }
 
-    const std::vector<WrittenFile> written = CheckWrittenFiles(outcome.saved);
+    const std::vector<WrittenFile> written = CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten());
     bool ok = outcome.ok;
     out << "played " << outcome.ticks << " ticks (" << outcome.ticks * kTickMilliseconds / 1000.0 << " s)";
     if (!outcome.frames.empty())
         out << ", " << outcome.frames.size() << " frames in "
             << fs::path(outcome.frames.front()).parent_path().string();
     out << "\n";
+    for (const std::string &note : leftOut) out << "default script: " << note << "\n";
     out << "output folder: " << outDir << "\n";
     if (options.sceneFile.empty())
         out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
@@ -259,20 +337,33 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "  " << file.path;
         if (file.verdict != "not written") out << " (" << file.bytes << " bytes)";
         if (!file.verdict.empty()) out << ": " << file.verdict;
+        if (file.verdict == "not written") {
+            const std::string said = PluginMessageAbout(file.path);
+            if (!said.empty()) out << ": the plug-in said \"" << said << "\"";
+        }
         out << "\n";
         ok = ok && file.ok;
+    }
+    // A user who never opens the Log page still reads what the exporter noted there.
+    if (!outcome.notes.empty()) {
+        out << "notes on the exporter window's Log page:\n";
+        for (const std::string &note : outcome.notes) out << "  " << note << "\n";
     }
     if (!outcome.ok) err << "kirohost: " << outcome.error << "\n";
 
     if (options.wizard) {
         const WrittenFile *sceneFile = nullptr;
         for (const WrittenFile &file : written)
-            if (fs::path(file.path).extension() == ".scn" && file.ok && file.checked) sceneFile = &file;
+            if (Lower(fs::path(file.path).extension().string()) == ".scn" && file.ok && file.checked) sceneFile = &file;
+        const bool started = WaitForStartedPrograms(wizardLog, out, err);
+        if (fs::is_regular_file(wizardLog, ec) && fs::file_size(wizardLog, ec) > 0)
+            out << "  " << wizardLog << ": what the wizard printed\n";
         if (!sceneFile) {
             err << "kirohost: no scene file was written, so the wizard is not started\n";
             ok = false;
-        } else if (!WaitForStartedPrograms(out, err)) {
-            err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
+        } else if (!started) {
+            if (kiro::testing::ShellExecuteCalls().empty())
+                err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
             ok = false;
         }
     }

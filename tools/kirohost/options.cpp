@@ -44,6 +44,11 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                 parsed.error = "option " + arg + " needs a value";
                 return false;
             }
+            const std::string &next = args[i + 1];
+            if (next.rfind("--", 0) == 0 || next == "-h") {
+                parsed.error = "option " + arg + " needs a value, not the option '" + next + "'";
+                return false;
+            }
             out = args[++i];
             return true;
         };
@@ -54,6 +59,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             o.wizard = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
+        } else if (arg == "--print-script") {
+            o.printScript = true;
         } else if (arg == "--host") {
             if (!value(text)) return parsed;
             int host = 0;
@@ -108,6 +115,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
     }
     if (o.playTicks && !o.scriptFile.empty())
         parsed.error = "--ticks and --seconds set the default script's play; a script of --script plays its own ticks";
+    else if (o.printScript && !o.scriptFile.empty())
+        parsed.error = "--print-script prints the default script, which --script replaces";
     return parsed;
 }
 
@@ -121,16 +130,20 @@ std::string HelpText() {
            "  --modules DIR     the folder of the modules (default: this build's exporter folder)\n"
            "  --scene FILE      a scene file in JSON (default: the built-in sample scene)\n"
            "  --out DIR         the folder for the files, frames and registry (default build/kirohost)\n"
-           "  --script FILE     the script that drives the dialogs (default: the main job's script)\n"
+           "  --script FILE     the script that drives the dialogs (default: the main job's script, made for\n"
+           "                    the scene: it saves the scene, its first mesh, skinned mesh and bone motion)\n"
+           "  --print-script    print the main job's script made for the scene, to start a script from it, and\n"
+           "                    stop (the plug-in's pages are looked at, nothing is saved)\n"
            "  --seconds S       preview play of the default script, in seconds (default 2)\n"
            "  --ticks N         the same in 50 ms timer ticks (default 40)\n"
            "  --wizard          answer Yes to the exporter's offer to publish the scene: the wizard starts on the\n"
-           "                    scene file, and kirohost waits until it is closed\n"
+           "                    scene file, and kirohost waits until it is closed (it needs a display: without\n"
+           "                    one, run kirohost under xvfb-run)\n"
            "  --quiet           no progress line\n"
            "  --help            this text\n"
            "\n"
            "Exit status: 0 done, 1 bad scene or script file, 2 bad command line, 3 the run failed (a script\n"
-           "command, a module, or kirocheck on a written file).\n";
+           "command, a save, answers no dialog took, a module, kirocheck on a written file, or the wizard).\n";
 }
 
 }  // namespace kirohost

@@ -16,7 +16,8 @@ struct Options {
     std::optional<int> playTicks;  // --seconds or --ticks: preview timer ticks (50 ms each) of play
     bool wizard = false;           // start kirowizard on the scene file at the end
     bool help = false;
-    bool quiet = false;  // no progress line
+    bool quiet = false;        // no progress line
+    bool printScript = false;  // print the default script made for the scene, and stop
 };
 
 // What ParseOptions found: the options, or the message of the first bad argument.
@@ -26,7 +27,8 @@ struct ParsedOptions {
 };
 
 // Reads argv[1..]; never exits. --seconds takes a decimal number of seconds (converted to 50 ms ticks, rounded
-// up), --ticks a whole number of ticks.
+// up), --ticks a whole number of ticks. An option that takes a value refuses an option in its place
+// ("--scene --quiet"): a file whose name starts with "--" is written "./--name".
 ParsedOptions ParseOptions(const std::vector<std::string> &args);
 
 // The text of --help, every option with its default.

@@ -2,6 +2,7 @@
 #include "sample_scene.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -15,18 +16,27 @@ namespace {
 
 constexpr int kFrame = 160;  // ticks of one frame at 30 frames a second
 
-// A box of the given half sizes around the origin: 8 corners, 12 faces, material ids 0 and 1 by side.
+// A box of the given half sizes around the origin: 8 corners, 12 faces, material ids 0 and 1 by side, each
+// side mapped with the whole texture and smoothed on its own.
 json Box(double x, double y, double z) {
     json vertices = json::array();
     for (int i = 0; i < 8; ++i) vertices.push_back({i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : -z});
     const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    json faces = json::array();
+    json faces = json::array(), uvFaces = json::array(), smoothing = json::array();
     for (int q = 0; q < 6; ++q) {
         const int *c = quads[q];
         faces.push_back({c[0], c[1], c[2], q % 2});
         faces.push_back({c[0], c[2], c[3], q % 2});
+        uvFaces.push_back({0, 1, 2});
+        uvFaces.push_back({0, 2, 3});
+        smoothing.push_back(1u << q);
+        smoothing.push_back(1u << q);
     }
-    return {{"vertices", vertices}, {"faces", faces}};
+    return {{"vertices", vertices},
+            {"faces", faces},
+            {"smoothing", smoothing},
+            {"uvs", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+            {"uv_faces", uvFaces}};
 }
 
 // A column of rings around the z axis (rings of 6 vertices, 10 units apart), weighted to the three bones of
@@ -90,13 +100,16 @@ json Merge(json base, const json &extra) {
 }  // namespace
 
 std::string SampleSceneText(const std::string &mapFile) {
+    // The map is named by its file name alone, beside the scene file, so that the written sample can be
+    // copied with its bitmap.
+    const std::string mapName = std::filesystem::path(mapFile).filename().string();
     json scene;
     scene["ticks_per_frame"] = kFrame;
     scene["range"] = {0, 60 * kFrame};
     scene["ambient"] = {0.2, 0.2, 0.25};
     scene["background"] = {0.1, 0.15, 0.3};
     scene["materials"] = json::array({
-        {{"name", "Checker"}, {"diffuse", {1.0, 1.0, 1.0}}, {"maps", {{"diffuse", mapFile}}}},
+        {{"name", "Checker"}, {"diffuse", {1.0, 1.0, 1.0}}, {"maps", {{"diffuse", mapName}}}},
         {{"name", "Red"}, {"diffuse", {0.8, 0.1, 0.1}}, {"specular", {1.0, 1.0, 1.0}}, {"shininess", 0.4}},
         {{"name", "Skin"}, {"diffuse", {0.9, 0.7, 0.5}}, {"two_sided", true}},
         {{"name", "Box Sides"}, {"type", "multi"}, {"slots", {"Red", "Checker"}}},

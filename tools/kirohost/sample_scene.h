@@ -6,7 +6,8 @@
 
 namespace kirohost {
 
-// The sample as a scene file's JSON text; its bitmap map names mapFile (a POSIX path).
+// The sample as a scene file's JSON text; its bitmap map names mapFile's file name, relative to the folder of
+// the scene (where WriteSampleBitmap puts the bitmap beside the written sample).
 std::string SampleSceneText(const std::string &mapFile);
 
 // Writes the sample's bitmap (a 64 by 64 checker PNG, which the host's bitmap maps read) to path.

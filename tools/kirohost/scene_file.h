@@ -45,9 +45,15 @@ constexpr size_t kMaxMaterials = 1000;
 constexpr size_t kMaxMeshVertices = 65535;
 constexpr size_t kMaxMeshFaces = 65535;
 constexpr size_t kMaxKeys = 100000;
+// An animation range spans at most this many frames: 24 hours at 30 frames a second (fewer hours at a
+// faster frame rate), since the exporter samples bones and parameters at every frame of it.
+constexpr int64_t kMaxRangeFrames = 24 * 60 * 60 * 30;
+// The registry key of the plug-in, which a scene's "registry" sets before the run.
+constexpr const char *kPluginRegistryKey = "Software\\Vendrel\\Vendrel Exporter";
 
 // Builds the scene of the JSON text into scene (whose host must be fresh). fileName names the text in errors;
-// map files given relative are found in baseFolder. On an error the scene may hold part of the nodes.
+// map files given relative are found in baseFolder. On an error the scene may hold part of the nodes, but the
+// registry is left as it was: a scene's registry values are written only once the whole scene is built.
 std::optional<SceneError> BuildSceneFromText(const std::string &text, const std::string &fileName,
                                              const std::string &baseFolder, kiro::testing::HostScene &scene,
                                              SceneSummary &summary);

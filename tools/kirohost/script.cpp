@@ -12,29 +12,8 @@
 
 #include "host_paths.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "pages.h"
 #include "png_write.h"
-
-// Tab-control messages and notifications, with their documented values, for desktops that declare no tab
-// control yet.
-#ifndef TCM_FIRST
-#define TCM_FIRST 0x1300
-#endif
-#ifndef TCM_SETCURSEL
-#define TCM_SETCURSEL (TCM_FIRST + 12)
-#endif
-#ifndef TCN_FIRST
-#define TCN_FIRST (0U - 550U)
-#endif
-#ifndef TCN_SELCHANGE
-#define TCN_SELCHANGE (TCN_FIRST - 1)
-#endif
-#ifndef TCN_SELCHANGING
-#define TCN_SELCHANGING (TCN_FIRST - 2)
-#endif
-
-#ifndef TOOLBARCLASSNAMEA
-#define TOOLBARCLASSNAMEA "ToolbarWindow32"
-#endif
 
 namespace kirohost {
 
@@ -111,8 +90,8 @@ const char *const kPages[] = {"Nodes", "Bones", "Materials", "Log"};
 
 constexpr int kRollupDialog = 101;
 constexpr int kExporterDialog = 118;
-constexpr int kPageDialog = 202;
 constexpr int kToolbarFirst = 50000;
+constexpr int kCloseButton = 50001;  // ID_CLOSE
 constexpr int kToolbarLast = 50023;
 constexpr int kTickMs = 50;
 
@@ -143,10 +122,14 @@ std::string IdText(int id) {
     return std::to_string(id);
 }
 
-bool SameTextNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+// A file name this program gives a frame: "frame_" and four digits or more, ".png".
+bool IsFrameName(const std::string &name) {
+    const std::string head = "frame_", tail = ".png";
+    if (name.size() < head.size() + 4 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<long>(head.size()), name.end() - static_cast<long>(tail.size()),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Splits a line into words; a word in double quotes may hold spaces (and \" and \\).
@@ -244,16 +227,6 @@ std::string CheckCommand(const ScriptCommand &c) {
     return {};
 }
 
-bool IsInside(HWND window, HWND ancestor) {
-    for (HWND at = window; at != nullptr;) {
-        if (at == ancestor) return true;
-        const auto info = testing::WindowInfoOf(at);
-        if (!info) return false;
-        at = info->parent;
-    }
-    return false;
-}
-
 HWND FindChildOfClass(HWND ancestor, const char *className) {
     for (const testing::WindowInfo &w : testing::Windows())
         if (w.window != ancestor && SameTextNoCase(w.className, className) && IsInside(w.window, ancestor))
@@ -268,6 +241,9 @@ public:
     }
 
     ScriptOutcome Run() {
+        const std::vector<int> run = testing::ModalDialogsRun();
+        exporterWindowsBefore = std::count(run.begin(), run.end(), kExporterDialog);
+        savesBefore = testing::SaveFileCalls().size();
         for (const NamedId &d : kDialogs) {
             testing::OnDialog(d.id, [this](testing::ModalDialog &dialog) {
                 if (dialog.TemplateId() == kExporterDialog) ++exporterWindowsDriven;
@@ -281,10 +257,12 @@ public:
         RunCommands(nullptr);
         // Dialogs opened after the script close again, as nobody drives them any more.
         for (const NamedId &d : kDialogs) testing::OnDialog(d.id, [](testing::ModalDialog &dialog) { dialog.Close(); });
-        for (const testing::SaveFileCall &call : testing::SaveFileCalls()) {
-            if (!call.chosen) continue;
-            if (auto posix = testing::TranslatePath(*call.chosen)) outcome.saved.push_back(*posix);
+        const auto &calls = testing::SaveFileCalls();
+        for (size_t i = savesBefore; i < calls.size(); ++i) {
+            if (!calls[i].chosen) continue;
+            if (auto posix = testing::TranslatePath(*calls[i].chosen)) outcome.saved.push_back(*posix);
         }
+        CheckAnswersTaken();
         return outcome;
     }
 
@@ -310,7 +288,34 @@ private:
                 outcome.error = script.name + ":" + std::to_string(command.line) + ": " + command.Text() + ": " + why;
             }
         }
-        if (dialog && !dialog->Ended()) dialog->Close();
+        if (dialog && !dialog->Ended()) {
+            if (dialog->TemplateId() == kExporterDialog) ReadNotes();
+            dialog->Close();
+        }
+    }
+
+    // The notes of the Log page, read as a user reads them before closing the exporter window.
+    void ReadNotes() {
+        for (const std::string &note : ReadLogNotes(Top()))
+            if (std::find(outcome.notes.begin(), outcome.notes.end(), note) == outcome.notes.end())
+                outcome.notes.push_back(note);
+    }
+
+    // Answers that no dialog took mean the run went otherwise than the script says.
+    // Each kind of dialog takes its answers in order, so the ones left are the last queued of each kind.
+    void CheckAnswersTaken() {
+        std::vector<std::pair<int, std::string>> left;
+        auto untaken = [&](const std::vector<std::pair<int, std::string>> &queued, size_t pending) {
+            for (size_t i = queued.size() - std::min(pending, queued.size()); i < queued.size(); ++i)
+                left.push_back(queued[i]);
+        };
+        untaken(saveAnswers, testing::QueuedSaveFileAnswers());
+        untaken(boxAnswers, testing::QueuedMessageBoxAnswers());
+        if (left.empty() || !outcome.ok) return;
+        std::sort(left.begin(), left.end());
+        outcome.ok = false;
+        outcome.error = script.name + ": the script ended with answers that no dialog took:";
+        for (const auto &answer : left) outcome.error += "\n    " + answer.second;
     }
 
     HWND Top() const { return open.empty() ? env.rollup : open.back()->Window(); }
@@ -327,7 +332,7 @@ private:
     // could be done in it.
     bool ClosedAsItOpened() const {
         const std::vector<int> run = testing::ModalDialogsRun();
-        return std::count(run.begin(), run.end(), kExporterDialog) > exporterWindowsDriven;
+        return std::count(run.begin(), run.end(), kExporterDialog) - exporterWindowsBefore > exporterWindowsDriven;
     }
 
     std::string Execute(const ScriptCommand &c) {
@@ -342,6 +347,7 @@ private:
         if (name == "frames") return Frames(c.words[1], *Number(c.words[2]));
         if (name == "close") {
             if (open.empty()) return "no dialog is open";
+            if (TopTemplate() == kExporterDialog) ReadNotes();
             open.back()->Close();
             return {};
         }
@@ -364,8 +370,7 @@ private:
                     return "no toolbar button " + IdText(id) + ": " + NeedExporterWindow();
                 HWND toolbar = FindChildOfClass(top, TOOLBARCLASSNAMEA);
                 if (!toolbar) return DialogName(kExporterDialog) + " has no toolbar, so no button " + IdText(id);
-                SendMessageA(top, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(toolbar));
-                return {};
+                return PressToolbarButton(toolbar, id);
             }
         } else {
             what = "button \"" + word + "\"";
@@ -386,30 +391,50 @@ private:
         return {};
     }
 
+    // A click on the toolbar's button, which a user can make only on a button the toolbar shows enabled; a
+    // check button changes its state as it is clicked.
+    std::string PressToolbarButton(HWND toolbar, int id) {
+        const std::vector<testing::ToolbarButtonInfo> buttons = testing::ToolbarButtons(toolbar);
+        auto button = std::find_if(buttons.begin(), buttons.end(), [&](const testing::ToolbarButtonInfo &b) {
+            return !(b.style & TBSTYLE_SEP) && b.command == id;
+        });
+        const std::string name = "toolbar button " + IdText(id);
+        if (button == buttons.end()) {
+            HWND tabs = PageTabs(Top());
+            const std::string tab = tabs ? CurrentTabText(tabs) : std::string();
+            return "the toolbar of " + DialogName(kExporterDialog) + " has no button " + IdText(id) +
+                   (tab.empty() ? std::string() : " while the " + tab + " page is shown");
+        }
+        const auto info = testing::WindowInfoOf(toolbar);
+        if ((button->state & TBSTATE_HIDDEN) || (info && !info->visible)) return name + " is hidden";
+        if (!(button->state & TBSTATE_ENABLED) || (info && !info->enabled)) return name + " is disabled";
+        if (id == kCloseButton) {
+            // The window is about to close: its notes are read first, on the Log page, whose toolbar has the
+            // same button.
+            ReadNotes();
+            toolbar = FindChildOfClass(Top(), TOOLBARCLASSNAMEA);
+            if (!toolbar) return DialogName(kExporterDialog) + " has no toolbar, so no button " + IdText(id);
+        }
+        testing::ClickToolbarButton(toolbar, id);
+        return {};
+    }
+
     std::string Page(const std::string &page) {
         if (std::string need = NeedExporterWindow(); !need.empty()) return need;
-        int index = 0;
-        for (int i = 0; i < 4; ++i)
-            if (SameTextNoCase(kPages[i], page)) index = i;
-        HWND tabs = testing::FindControl(Top(), 1080);
+        HWND tabs = PageTabs(Top());
         if (!tabs) return DialogName(kExporterDialog) + " has no page tabs (control IDC_PAGES, 1080)";
-        // A click on a tab: the parent may refuse the change, then the tab is selected and the parent told.
-        NMHDR header{tabs, 1080, TCN_SELCHANGING};
-        if (SendMessageA(Top(), WM_NOTIFY, 1080, reinterpret_cast<LPARAM>(&header)) != 0)
-            return "the exporter window refused to leave its page";
-        SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-        header.code = TCN_SELCHANGE;
-        SendMessageA(Top(), WM_NOTIFY, 1080, reinterpret_cast<LPARAM>(&header));
+        const int index = TabIndex(tabs, page);
+        if (index < 0) return "the page tabs of " + DialogName(kExporterDialog) + " have no tab \"" + page + "\"";
+        // A click on the tab: the window may keep its page; a click on the page shown changes nothing.
+        testing::SelectTab(tabs, index);
         return {};
     }
 
     // The current page's window and its tree.
     std::string CurrentTree(HWND &page, HWND &tree) {
         if (std::string need = NeedExporterWindow(); !need.empty()) return need;
-        page = testing::FindDialog(kPageDialog);
-        if (!page || !IsInside(page, Top())) return DialogName(kExporterDialog) + " shows no page (dialog 202)";
-        tree = testing::FindControl(page, 1120);
-        if (!tree) return "the page has no tree (control IDC_TREE, 1120)";
+        std::string why;
+        if (!ShownPage(Top(), page, tree, why)) return why;
         return {};
     }
 
@@ -431,25 +456,46 @@ private:
         return {};
     }
 
+    // A right click on the selected item opens the menu the page builds for it, and the entry is chosen there
+    // by its text (or its command id) as a user clicks it.
     std::string Menu(const std::string &entry) {
-        int id = ControlIdByName(entry);
-        if (id < 0) id = Number(entry).value_or(-1);
-        for (const NamedId &e : kMenuEntries)
-            if (entry == e.name) id = e.id;
         HWND page = nullptr, tree = nullptr;
         if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
-        // The entry picked in the context menu of the selected item reaches the page, the menu's owner, as its
-        // command; the menu itself is not opened, as the desktop does not script popup menus.
         HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
         if (!item) return "no item of the page is selected";
-        SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        return {};
+        const std::string where = "the item " + ItemPath(tree, item);
+        const bool byText = std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries),
+                                        [&](const NamedId &e) { return entry == e.name; });
+        int id = ControlIdByName(entry);
+        if (id < 0) id = Number(entry).value_or(-1);
+        const std::string what = byText ? "\"" + entry + "\"" : IdText(id);
+        const size_t menus = testing::PopupMenuCalls().size();
+        if (byText) testing::QueuePopupMenuChoice(entry);
+        else testing::QueuePopupMenuAnswer(static_cast<UINT>(id));
+        testing::RightClickTreeItem(tree, item);
+        if (testing::PopupMenuCalls().size() == menus) {
+            testing::DropPopupMenuAnswers();
+            return "a right click on " + where + " opens no menu, so no entry " + what;
+        }
+        const testing::PopupMenuCall &call = testing::PopupMenuCalls()[menus];
+        if (call.chosen != 0) return {};
+        // The desktop recorded the refusal too; this message names the item and what its menu offers.
+        auto offered = std::find_if(call.entries.begin(), call.entries.end(), [&](const testing::MenuEntryInfo &e) {
+            return !e.separator && (byText ? e.text == entry : static_cast<int>(e.id) == id);
+        });
+        std::string list;
+        for (const testing::MenuEntryInfo &e : call.entries)
+            if (!e.separator) list += (list.empty() ? "\"" : ", \"") + e.text + "\"" + (e.grayed ? " (greyed)" : "");
+        if (offered != call.entries.end()) return "the entry " + what + " of the menu of " + where + " is greyed";
+        return "the menu of " + where + " has no entry " + what + "; it offers " + list;
     }
 
     std::string Answer(const ScriptCommand &c) {
         const std::string &kind = c.words[1];
+        const std::pair<int, std::string> queued{c.line, "line " + std::to_string(c.line) + ": " + c.Text()};
         if (kind == "cancel") {
             testing::QueueSaveFileCancel();
+            saveAnswers.push_back(queued);
         } else if (kind == "save") {
             std::filesystem::path path(c.words[2]);
             if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
@@ -459,9 +505,11 @@ private:
             const std::optional<std::string> hostPath = HostPathFor(path.string());
             if (!hostPath) return "the host cannot name the file " + path.string();
             testing::QueueSaveFileAnswer(*hostPath);
+            saveAnswers.push_back(queued);
         } else {
             for (const NamedId &a : kAnswers)
                 if (c.words[2] == a.name) testing::QueueMessageBoxAnswer(a.id);
+            boxAnswers.push_back(queued);
         }
         return {};
     }
@@ -471,12 +519,13 @@ private:
             testing::AdvanceTime(kTickMs);
             ++outcome.ticks;
             ++framesCounter;
-            if (env.progress)
-                env.progress("playing: tick " + std::to_string(i + 1) + " of " + std::to_string(count) + ", " +
-                             std::to_string(outcome.frames.size()) + " frames saved");
             if (framesEvery > 0 && framesCounter % framesEvery == 0) {
                 if (std::string why = SaveFrame(); !why.empty()) return why;
             }
+            // After the tick's frame, so that the last line counts every frame saved.
+            if (env.progress)
+                env.progress("playing: tick " + std::to_string(i + 1) + " of " + std::to_string(count) + ", " +
+                             std::to_string(outcome.frames.size()) + " frames saved");
         }
         return {};
     }
@@ -488,10 +537,24 @@ private:
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
         if (ec || !std::filesystem::is_directory(path)) return "cannot make the folder " + path.string();
+        RemoveEarlierFrames(path);
         framesFolder = path;
         framesEvery = every;
         framesCounter = 0;
         return {};
+    }
+
+    // Frames an earlier run saved into the folder would mix with this run's: the files this program names
+    // frame_NNNN.png go, unless this run saved them; nothing else in the folder is touched.
+    void RemoveEarlierFrames(const std::filesystem::path &folder) {
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!IsFrameName(name) || entry.is_directory(ec)) continue;
+            if (std::find(outcome.frames.begin(), outcome.frames.end(), entry.path().string()) != outcome.frames.end())
+                continue;
+            std::filesystem::remove(entry.path(), ec);
+        }
     }
 
     std::string SaveFrame() {
@@ -518,6 +581,10 @@ private:
     int framesEvery = 0;
     int framesCounter = 0;
     long exporterWindowsDriven = 0;
+    long exporterWindowsBefore = 0;  // exporter windows that ran before the script (a look at the pages)
+    size_t savesBefore = 0;          // save dialogs that ran before the script
+    std::vector<std::pair<int, std::string>> saveAnswers;  // the answers the script queued: line, "line N: answer ..."
+    std::vector<std::pair<int, std::string>> boxAnswers;
 };
 
 }  // namespace
@@ -561,39 +628,6 @@ std::optional<Script> ParseScript(const std::string &text, const std::string &na
         script.commands.push_back(std::move(command));
     }
     return script;
-}
-
-std::string DefaultScriptText(int playTicks, bool wizard) {
-    return "# The main job: the preferences ask for the logs, \"Run\" opens the exporter window, \"Play\" starts the\n"
-           "# preview, which plays while frames are saved, then the scene (with its logs), one mesh, the skinned\n"
-           "# mesh and the bone motion are saved, and the window is closed.\n"
-           "press IDC_PREFERENCES\n"
-           "tick \"Create a Name log\"\n"
-           "press IDC_PREF_OK\n"
-           "press Run\n"
-           "press IDC_PLAY\n"
-           "frames frames 5\n"
-           "ticks " +
-           std::to_string(playTicks) +
-           "\n"
-           "answer save scene.scn\n"
-           "answer message " +
-           std::string(wizard ? "IDYES" : "IDNO") +
-           "\n"
-           "press ID_SAVE_SCENE\n"
-           "page Nodes\n"
-           "select Meshes Box01\n"
-           "answer save box.msh\n"
-           "answer message IDNO\n"
-           "menu \"Save Mesh as\"\n"
-           "select Meshes Character\n"
-           "answer save character.skn\n"
-           "menu \"Save Skinned Mesh as\"\n"
-           "page Bones\n"
-           "select \"Bip Spine\"\n"
-           "answer save motion.act\n"
-           "menu \"Save Bone Motion\"\n"
-           "press ID_CLOSE\n";
 }
 
 FrameSource DesktopFrameSource() {

@@ -2,10 +2,12 @@
 // button, which page, which answers to the dialogs, how long to play), parsed and then run on the desktop of
 // the Win32 stand-in as a user would act.
 //
-//   press <control id, name or caption>   click a button, or a toolbar button of the exporter window
-//   page <Nodes|Bones|Materials|Log>      pick a tab of the exporter window
+//   press <control id, name or caption>   click a button, or a toolbar button of the exporter window (only
+//                                         one shown and enabled; a check button changes its state)
+//   page <Nodes|Bones|Materials|Log>      click a tab of the exporter window
 //   select <item> [<child> ...]           click a tree item of the current page, by its texts from the top
-//   menu <entry text, name or id>         choose an entry of the current page's context menu
+//   menu <entry text, name or id>         right-click the selected item and choose the entry of the menu the
+//                                         page opens (an entry it does not offer, or greys, is an error)
 //   answer save <path>                    the next save dialog picks path (relative: in the output folder)
 //   answer cancel                         the next save dialog is cancelled
 //   answer message <IDYES|IDNO|IDOK|IDCANCEL>  the next message box is answered so
@@ -13,7 +15,8 @@
 //   frames <folder> <every n>             in the exporter window: save every n-th tick's preview frame as a
 //                                         PNG, until the window closes
 //   close                                 close the window on top (its close box)
-// One command a line; '#' starts a comment; a word with spaces is written in double quotes.
+// One command a line; '#' starts a comment; a word with spaces is written in double quotes. A script that ends
+// with answers no dialog took has failed: the run went otherwise than it says.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +43,6 @@ struct Script {
 // Parses and checks the commands' names and arguments; an error names the line: "job.txt:4: ...".
 std::optional<Script> ParseScript(const std::string &text, const std::string &name, std::string &error);
 
-// The main job: press "Run", play while saving frames, save the scene, one mesh, the skinned mesh and the
-// bone motion, close. Written against the exporter window's control identifiers.
-// With wizard, the offer to start the publish wizard on the scene file is answered Yes.
-std::string DefaultScriptText(int playTicks, bool wizard = false);
-
 // The control and menu identifiers a script may name, with their values; -1 when name is none of them.
 int ControlIdByName(const std::string &name);
 
@@ -67,6 +65,7 @@ struct ScriptOutcome {
     std::vector<std::string> saved;   // POSIX paths chosen in save dialogs
     std::vector<std::string> frames;  // PNG files written
     int ticks = 0;                    // ticks played
+    std::vector<std::string> notes;   // the lines of the Log page, read before each exporter window closed
 };
 
 struct ScriptEnvironment {
@@ -76,7 +75,9 @@ struct ScriptEnvironment {
     std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
 };
 
-// Runs the script; stops at the first command that fails, closing the dialogs it opened.
+// Runs the script; stops at the first command that fails, closing the dialogs it opened. Before the script
+// closes the exporter window (or it is closed for the script), the Log page's notes are read as a user reads
+// them, by a click on its tab.
 ScriptOutcome RunScript(const Script &script, const ScriptEnvironment &environment);
 
 }  // namespace kirohost

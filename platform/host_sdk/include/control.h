@@ -1,37 +1,47 @@
 // Host SDK: animation controllers: class identity, keys and their times, values at a time, the
 // out-of-range types and the key-control interface with the controller's own key layout.
 //
-// A controller is the host's: the stand-in host makes one with its class identity and scripts its keys
-// (for the key-control interface) and its values at a time (a curve); a transform controller holds
-// its position, rotation and roll controllers.
+// A controller is the host's: its value at a time comes from its keys alone, interpolated as its class
+// says (linear, TCB or Bezier; an on/off controller toggles at each key), or is its constant value when
+// it has no keys. A transform controller holds its position, rotation, scale and roll controllers; an
+// Euler rotation controller holds one float controller per axis.
 #pragma once
 
-#include <functional>
 #include <vector>
 
+#include "decomp.h"
 #include "interval.h"
+#include "matrix3.h"
 #include "maxtypes.h"
 #include "point3.h"
 #include "quat.h"
 
-// Controller classes (second word 0) the exporter tells apart.
+// Controller classes (second word 0).
 #define LININTERP_FLOAT_CLASS_ID 0x2001
 #define LININTERP_POSITION_CLASS_ID 0x2002
 #define LININTERP_ROTATION_CLASS_ID 0x2003
+#define LININTERP_SCALE_CLASS_ID 0x2004
+#define PRS_CONTROL_CLASS_ID 0x2005             // position, rotation and scale
+#define LOOKAT_CONTROL_CLASS_ID 0x2006          // position and roll of a node that looks at its target
 #define HYBRIDINTERP_FLOAT_CLASS_ID 0x2007      // Bezier float
 #define HYBRIDINTERP_POSITION_CLASS_ID 0x2008   // Bezier position
-#define PRS_CONTROL_CLASS_ID 0x2005             // position, rotation and scale
-#define LOOKAT_CONTROL_CLASS_ID 0x2006
+#define HYBRIDINTERP_POINT3_CLASS_ID 0x2009     // Bezier point3
+#define HYBRIDINTERP_SCALE_CLASS_ID 0x2010      // Bezier scale
+#define HYBRIDINTERP_COLOR_CLASS_ID 0x2011      // Bezier colour
+#define EULER_CONTROL_CLASS_ID 0x2012           // rotation from three float angles, x then y then z
+#define LININTERP_POINT3_CLASS_ID 0x2013        // linear point3 (colours), the stand-in's own
 #define TCBINTERP_FLOAT_CLASS_ID 0x442311
 #define TCBINTERP_POSITION_CLASS_ID 0x442312
 #define TCBINTERP_ROTATION_CLASS_ID 0x442313
 #define TCBINTERP_POINT3_CLASS_ID 0x442314
+#define TCBINTERP_SCALE_CLASS_ID 0x442315
 #define BOOLCNTRL_CLASS_ID Class_ID(0x984B8D27, 0x938F3E43)  // the on/off controller
 
 #define CTRL_FLOAT_CLASS_ID 0x9003
 #define CTRL_POINT3_CLASS_ID 0x9004
 #define CTRL_POSITION_CLASS_ID 0x900B
 #define CTRL_ROTATION_CLASS_ID 0x900C
+#define CTRL_SCALE_CLASS_ID 0x900D
 
 // Out-of-range types, asked before (ORT_BEFORE) or after (ORT_AFTER) the keys.
 #define ORT_BEFORE 1
@@ -89,15 +99,25 @@ public:
     float val = 0.0f;
 };
 
-// Which of the layouts above a controller's keys have.
-enum class HostKeyLayout { None, LinearFloat, LinearPoint3, LinearRotation, TcbFloat, TcbPoint3, TcbRotation, BezierFloat };
+// Which of the layouts above a controller's keys have (OnOff: the time and flags of IKey alone).
+enum class HostKeyLayout { None, LinearFloat, LinearPoint3, LinearRotation, TcbFloat, TcbPoint3, TcbRotation, BezierFloat, OnOff };
 
-// One key as the stand-in host keeps it, whatever the layout: the layout says which fields count.
+// The tangent types of a Bezier key's side. Custom takes the key's own slope; Smooth the slope through the
+// neighbouring keys; Linear the slope toward the neighbour on that side; Flat none; Step holds the value
+// until the next key (a step on either side of a segment makes the segment a step).
+enum class BezierTangent { Custom, Smooth, Linear, Flat, Step };
+
+// One key as the stand-in host keeps it, whatever the class: the class says which fields count.
 struct HostKey {
     TimeValue time = 0;
     DWORD flags = 0;
+    // TCB keys: tension, continuity and bias from -1 to 1, ease in (to the key) and ease out (from it)
+    // from 0 to 50; values beyond are kept as given and taken at the nearest bound.
     float tens = 0.0f, cont = 0.0f, bias = 0.0f, easeIn = 0.0f, easeOut = 0.0f;
-    float intan = 0.0f, outtan = 0.0f;
+    // Bezier keys: the tangent types and, for custom tangents, the slopes in value units per tick, per
+    // component, arriving at the key (in) and leaving it (out).
+    BezierTangent inType = BezierTangent::Smooth, outType = BezierTangent::Smooth;
+    float intan[3] = {0.0f, 0.0f, 0.0f}, outtan[3] = {0.0f, 0.0f, 0.0f};
     float value[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // a float in [0], a point in [0..2], a quaternion x, y, z, w
 };
 
@@ -111,6 +131,8 @@ public:
 
 class HSDK_API Control : public IKeyControl {
 public:
+    // The class decides how keys are read and interpolated; a class the stand-in does not know keeps its
+    // constant value, of the kind its super class gives.
     Control(Class_ID cid, SClass_ID superClass = CTRL_MATRIX3_CLASS_ID);
     virtual ~Control();
     Control(const Control &) = delete;
@@ -123,48 +145,93 @@ public:
     int NumKeys() const { return static_cast<int>(keys.size()); }
     TimeValue GetKeyTime(int index) const;
 
-    // The value at t: a float*, Point3* or Quat* by the controller's kind; valid is narrowed to the
-    // instant t (scripted curves say nothing of how long a value holds).
+    // The value at t, as a float*, Point3* (position, point3, colour or scale) or Quat* by the controller's
+    // kind; a transform controller gives its local transform as a Matrix3* (CTRL_RELATIVE: the transform
+    // given is the parent's, and the local one is applied before it). valid is narrowed to the ticks over
+    // which the value holds.
     void GetValue(TimeValue t, void *val, Interval &valid, GetSetMethod method = CTRL_ABSOLUTE);
 
     int GetORT(int type) const { return type == ORT_BEFORE ? ortBefore : ortAfter; }
     void SetORT(int ort, int type);
 
-    // I_KEYCONTROL gives the key-control interface when the controller has a key layout; else null.
+    // I_KEYCONTROL gives the key-control interface when the controller offers one; else null.
     void *GetInterface(ULONG id);
 
-    // Transform controllers: their sub-controllers (null when none).
-    Control *GetPositionController() { return position; }
-    Control *GetRotationController() { return rotation; }
-    Control *GetRollController() { return roll; }
+    // Transform controllers: their sub-controllers (null when none). A Biped's controllers keep their
+    // motion to themselves and give none.
+    Control *GetPositionController() const { return HidesSubControllers() ? nullptr : position; }
+    Control *GetRotationController() const { return HidesSubControllers() ? nullptr : rotation; }
+    Control *GetScaleController() const { return HidesSubControllers() ? nullptr : scale; }
+    Control *GetRollController() const { return HidesSubControllers() ? nullptr : roll; }
 
     // IKeyControl.
     int GetNumKeys() override { return NumKeys(); }
     void GetKey(int i, IKey *key) override;
 
-    // Host side.
-    void SetKeyLayout(HostKeyLayout layout) { keyLayout = layout; }
-    HostKeyLayout GetKeyLayout() const { return keyLayout; }
-    void AddKey(const HostKey &key);  // kept in time order
-    void SetFloatCurve(std::function<float(TimeValue)> curve) { floatCurve = std::move(curve); }
-    void SetPoint3Curve(std::function<Point3(TimeValue)> curve) { point3Curve = std::move(curve); }
-    void SetQuatCurve(std::function<Quat(TimeValue)> curve) { quatCurve = std::move(curve); }
-    // The transform controller owns its sub-controllers.
+    // Host side. The layout the key-control interface hands out is the class's own; None withholds the
+    // interface, and any other layout is refused (the call changes nothing).
+    void SetKeyLayout(HostKeyLayout layout);
+    HostKeyLayout GetKeyLayout() const { return keyControlOffered ? ownLayout : HostKeyLayout::None; }
+    // Keeps the keys in time order; a key at a time that has one replaces it.
+    void AddKey(const HostKey &key);
+    // The value without keys.
+    void SetConstant(float v);
+    void SetConstant(const Point3 &p);
+    void SetConstant(const Quat &q);
+    // An on/off controller's state before its first key (on at first); each key toggles it.
+    void SetOnOffStart(bool on) { onOffStart = on; }
+    // Sub-controllers, owned by this controller.
     void SetPositionController(Control *c);
     void SetRotationController(Control *c);
+    void SetScaleController(Control *c);
     void SetRollController(Control *c);
+    // An Euler rotation controller's angle controllers (radians): axis 0 x, 1 y, 2 z.
+    void SetAxisController(int axis, Control *c);
+    Control *GetAxisController(int axis) const { return axis >= 0 && axis < 3 ? axes[axis] : nullptr; }
+    // Whether any position, rotation or scale controller is set, hidden or not.
+    bool HasTransformChannels() const { return position || rotation || scale; }
+
+    // Typed values at t, narrowing valid. A value of another kind than the controller's gives the kind's
+    // neutral value (0, the origin, the identity rotation) and the whole time line.
+    float FloatAt(TimeValue t, Interval &valid);
+    Point3 Point3At(TimeValue t, Interval &valid);
+    Quat QuatAt(TimeValue t, Interval &valid);
+    // A transform controller's local transform: scale, then rotation, then translation from its
+    // sub-controllers, the parts it has none for taken from fixed (decomposed).
+    Matrix3 TransformAt(TimeValue t, const Matrix3 &fixed, Interval &valid);
 
 private:
+    bool HidesSubControllers() const;
+    void Evaluate(TimeValue t, double out[4], Interval &valid);
+    void InvalidateCache() { cacheValid = false; }
+
     Class_ID classId;
     SClass_ID superClassId;
-    HostKeyLayout keyLayout = HostKeyLayout::None;
+    int kind;        // how the keys are interpolated (control.cpp)
+    int dimensions;  // 1 float, 3 point, 4 rotation, 0 transform
+    HostKeyLayout ownLayout = HostKeyLayout::None;
+    bool keyControlOffered = true;
     std::vector<HostKey> keys;
+    HostKey constant;
+    bool onOffStart = true;
     int ortBefore = ORT_CONSTANT;
     int ortAfter = ORT_CONSTANT;
-    std::function<float(TimeValue)> floatCurve;
-    std::function<Point3(TimeValue)> point3Curve;
-    std::function<Quat(TimeValue)> quatCurve;
     Control *position = nullptr;
     Control *rotation = nullptr;
+    Control *scale = nullptr;
     Control *roll = nullptr;
+    Control *axes[3] = {nullptr, nullptr, nullptr};
+
+    // Per key, the first and last tick over which the value at the key holds (control.cpp), found once.
+    bool cacheValid = false;
+    bool allConstant = false;
+    bool holdsBefore = false, holdsAfter = false;
+    std::vector<TimeValue> holdsFrom, holdsTo;
+    void BuildHoldCache();
+    bool EndHolds(bool atEnd) const;
+
+    // The last fixed transform TransformAt split, and its parts.
+    bool fixedSplit = false;
+    Matrix3 splitFixed;
+    AffineParts splitParts;
 };

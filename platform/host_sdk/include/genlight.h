@@ -1,12 +1,10 @@
 // Host SDK: cameras and lights: their evaluated states, their animatable parameters and the light's
 // exclusion list.
 //
-// Every animatable value follows a curve or a controller the host side sets (a constant by default).
-// Evaluating a state narrows the caller's validity interval to the instant t when something the state
-// reads is animated, and leaves it alone otherwise.
+// Every animatable value is a constant or follows a controller the host side sets. Evaluating a state
+// narrows the caller's validity interval to the ticks over which every value the state reads holds.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,7 +54,7 @@ public:
     // The field-of-view controller, null when the parameter is not animated.
     Control *GetFOVControl() const { return fovControl; }
 
-    // Host side: the constant field of view (radians), or a controller (owned) whose float curve gives it.
+    // Host side: the constant field of view (radians), or a float controller (owned) whose value gives it.
     void SetFOV(TimeValue t, float f) { (void)t; fov = f; }
     void SetFOVControl(Control *c);
 
@@ -102,8 +100,9 @@ public:
     int Type() const { return type; }
     BOOL GetUseLight() const { return useLight; }
     BOOL GetUseAtten() const { return useAtten; }
-    // The colour controller, null when the colour is not animated through one.
+    // The colour and multiplier controllers, null when the value is not animated through one.
     Control *GetColorControl() const { return colorControl; }
+    Control *GetIntensityControl() const { return intensityControl; }
 #if KIRO_HOST_VERSION >= 4
     ExclList &GetExclusionList() { return exclusions; }
 #else
@@ -118,12 +117,11 @@ public:
     void SetRGBColor(TimeValue t, const Point3 &rgb);
     void SetIntensity(TimeValue t, float f);
     void SetAtten(TimeValue t, int which, float f);  // which 0 start, 1 end
-    // A controller (owned) whose point3 curve gives the colour; a curve of its own makes the value animated.
+    // Controllers (owned) of the colour (point3, 0 to 1), the multiplier and the attenuation start (which
+    // 0) and end (which 1) (floats); each one's value replaces the constant.
     void SetColorControl(Control *c);
-    void SetColorCurve(std::function<Color(TimeValue)> c) { colorCurve = std::move(c); }
-    void SetIntensityCurve(std::function<float(TimeValue)> c) { intensCurve = std::move(c); }
-    void SetAttenStartCurve(std::function<float(TimeValue)> c) { startCurve = std::move(c); }
-    void SetAttenEndCurve(std::function<float(TimeValue)> c) { endCurve = std::move(c); }
+    void SetIntensityControl(Control *c);
+    void SetAttenControl(int which, Control *c);
     ExclList &HostExclList() { return exclusions; }
     NameTab &HostExclNames() { return exclusionNames; }
 
@@ -138,8 +136,8 @@ private:
     float attenStart = 0.0f;
     float attenEnd = 0.0f;
     Control *colorControl = nullptr;
-    std::function<Color(TimeValue)> colorCurve;
-    std::function<float(TimeValue)> intensCurve, startCurve, endCurve;
+    Control *intensityControl = nullptr;
+    Control *attenControls[2] = {nullptr, nullptr};
     ExclList exclusions;
     NameTab exclusionNames;
 };

@@ -1,11 +1,11 @@
 // Host SDK: INode, one node of the host's scene tree.
 //
 // A node keeps its transform relative to its parent, so that moving a parent carries its children:
-// world = local * parent (matrix3.h). The scene's root node is the top of the tree and has no object.
-// A node owns its children, its object and its transform controller; materials belong to the scene.
+// world = local * parent (matrix3.h). An animated node's local transform comes from the position,
+// rotation and scale controllers of its transform controller, the parts without one from its fixed
+// local transform. The scene's root node is the top of the tree and has no object. A node owns its
+// children, its object and its controllers; materials belong to the scene.
 #pragma once
-
-#include <functional>
 
 #include "control.h"
 #include "imtl.h"
@@ -40,6 +40,7 @@ public:
     void Hide(BOOL onOff) { hidden = onOff != 0; }
     DWORD GetWireColor() const { return wireColor; }
     void SetWireColor(DWORD color) { wireColor = color; }
+    // The visibility controller's value at t, or the fixed visibility; valid is narrowed to where it holds.
     float GetVisibility(TimeValue t, Interval *valid = nullptr) const;
     void SetVisibility(TimeValue t, float vis) { (void)t; visibility = vis; }
     BOOL GetBackCull() const { return backCull ? TRUE : FALSE; }  // the back-face culling display property
@@ -56,20 +57,24 @@ public:
     Control *GetTMController() const { return tmController; }
     void SetTMController(Control *c);             // the node takes ownership
     Control *GetVisController() const { return visController; }
-    void SetVisController(Control *c);            // the node takes ownership; its float curve is the visibility
+    void SetVisController(Control *c);            // the node takes ownership; its float value is the visibility
 
-    // Transforms (rows as in matrix3.h).
+    // Transforms (rows as in matrix3.h). Each narrows valid (when given) to the ticks over which the
+    // transform holds: the whole time line for a node that nothing above it or in it animates.
     Matrix3 GetNodeTM(TimeValue t, Interval *valid = nullptr) const;  // world transform of the node's pivot
     void SetNodeTM(TimeValue t, const Matrix3 &tm);                   // keeps the local transform that gives tm
+    void SetLocalTM(const Matrix3 &local) { localTM = local; }        // host side: the fixed local transform
     Matrix3 GetParentTM(TimeValue t) const;                           // the parent's node transform
     Matrix3 GetObjectTM(TimeValue t, Interval *valid = nullptr) const;  // object offset * node transform
     Matrix3 GetObjTMBeforeWSM(TimeValue t, Interval *valid = nullptr) const;
     Matrix3 GetObjTMAfterWSM(TimeValue t, Interval *valid = nullptr) const;
-    void SetObjOffsetTM(const Matrix3 &offset) { objectOffset = offset; }  // host side
-    // Host side: an animated node; its transform relative to its parent at each time (null: the fixed one).
-    void SetLocalTMCurve(std::function<Matrix3(TimeValue)> curve) { localCurve = std::move(curve); }
+    // Host side: the object offset, the geometry's place relative to the pivot.
+    void SetObjOffsetTM(const Matrix3 &offset) { objectOffset = offset; }
+    Matrix3 GetObjOffsetTM() const { return objectOffset; }
 
 private:
+    Matrix3 LocalTM(TimeValue t, Interval &valid) const;
+
     MSTR name;
     bool isRoot;
     bool hidden = false;
@@ -81,7 +86,6 @@ private:
     INode *target = nullptr;
     Control *tmController = nullptr;
     Control *visController = nullptr;
-    std::function<Matrix3(TimeValue)> localCurve;
     DWORD wireColor = 0x00808080;
     float visibility = 1.0f;
     Matrix3 localTM;

@@ -1,11 +1,11 @@
 // Host SDK: the standard material's map channels and the bitmap texture map.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "bitmap.h"
 #include "color.h"
+#include "control.h"
 #include "imtl.h"
 #include "interval.h"
 
@@ -34,31 +34,36 @@
 #define TRANSP_ADDITIVE 1
 #define TRANSP_FILTER 2
 
+// The standard material's animatable values.
+enum class StdMatValue { Ambient, Diffuse, Specular, SelfIllumColor, Shininess, ShinStr, Opacity, SelfIllum, Count };
+
 // The standard material (class DMTL_CLASS_ID): its colours and parameters at a time, its switches and
-// its map channels. Every animatable value follows a curve the host side may set (a constant by default);
-// Validity says how long the values at t hold: for ever unless something is animated, else the instant t.
+// its map channels. Every animatable value is a constant or follows a controller the host side sets (a
+// point3 controller for a colour, 0 to 1 per channel; a float controller for the others); Validity says
+// over which ticks around t all of them hold.
 class HSDK_API StdMat : public Mtl {
 public:
     explicit StdMat(const char *name);
     ~StdMat() override;
 
-    Color GetAmbient(TimeValue t) const { return ambient(t); }
-    Color GetDiffuse(TimeValue t) const { return diffuse(t); }
-    Color GetSpecular(TimeValue t) const { return specular(t); }
-    Color GetSelfIllumColor(TimeValue t) const { return selfIllumColor(t); }
-    float GetShininess(TimeValue t) const { return shininess(t); }
-    float GetShinStr(TimeValue t) const { return shinStr(t); }
-    float GetOpacity(TimeValue t) const { return opacity(t); }
-    float GetSelfIllum(TimeValue t) const { return selfIllum(t); }  // the self-illumination amount
+    Color GetAmbient(TimeValue t) const { return ColorAt(StdMatValue::Ambient, t); }
+    Color GetDiffuse(TimeValue t) const { return ColorAt(StdMatValue::Diffuse, t); }
+    Color GetSpecular(TimeValue t) const { return ColorAt(StdMatValue::Specular, t); }
+    Color GetSelfIllumColor(TimeValue t) const { return ColorAt(StdMatValue::SelfIllumColor, t); }
+    float GetShininess(TimeValue t) const { return FloatAt(StdMatValue::Shininess, t); }
+    float GetShinStr(TimeValue t) const { return FloatAt(StdMatValue::ShinStr, t); }
+    float GetOpacity(TimeValue t) const { return FloatAt(StdMatValue::Opacity, t); }
+    float GetSelfIllum(TimeValue t) const { return FloatAt(StdMatValue::SelfIllum, t); }  // the self-illumination amount
     BOOL GetSelfIllumColorOn() const { return selfIllumColorOn; }
     BOOL GetWire() const { return wire; }
     BOOL GetTwoSided() const { return twoSided; }
     int GetShading() const { return shading; }
     int GetTransparencyType() const { return transparencyType; }
     BOOL MapEnabled(int i) const { return i >= 0 && i < NTEXMAPS ? mapEnabled[i] : FALSE; }
-    Interval Validity(TimeValue t) const { return animated ? Interval(t, t) : FOREVER; }
+    Interval Validity(TimeValue t) const;
 
-    // Host side: constant values, curves (which make the material animated), switches.
+    // Host side: constant values, controllers (owned; a controller's value replaces the constant),
+    // switches.
     void SetAmbient(Color c, TimeValue t);
     void SetDiffuse(Color c, TimeValue t);
     void SetSpecular(Color c, TimeValue t);
@@ -67,14 +72,8 @@ public:
     void SetShinStr(float v, TimeValue t);
     void SetOpacity(float v, TimeValue t);
     void SetSelfIllum(float v, TimeValue t);
-    void SetAmbientCurve(std::function<Color(TimeValue)> c) { ambient = std::move(c); animated = true; }
-    void SetDiffuseCurve(std::function<Color(TimeValue)> c) { diffuse = std::move(c); animated = true; }
-    void SetSpecularCurve(std::function<Color(TimeValue)> c) { specular = std::move(c); animated = true; }
-    void SetSelfIllumColorCurve(std::function<Color(TimeValue)> c) { selfIllumColor = std::move(c); animated = true; }
-    void SetShininessCurve(std::function<float(TimeValue)> c) { shininess = std::move(c); animated = true; }
-    void SetShinStrCurve(std::function<float(TimeValue)> c) { shinStr = std::move(c); animated = true; }
-    void SetOpacityCurve(std::function<float(TimeValue)> c) { opacity = std::move(c); animated = true; }
-    void SetSelfIllumCurve(std::function<float(TimeValue)> c) { selfIllum = std::move(c); animated = true; }
+    void SetController(StdMatValue which, Control *c);
+    Control *GetController(StdMatValue which) const;
     void SetSelfIllumColorOn(BOOL on) { selfIllumColorOn = on; }
     void SetWire(BOOL on) { wire = on; }
     void SetTwoSided(BOOL on) { twoSided = on; }
@@ -85,15 +84,18 @@ public:
     }
 
 private:
-    std::function<Color(TimeValue)> ambient, diffuse, specular, selfIllumColor;
-    std::function<float(TimeValue)> shininess, shinStr, opacity, selfIllum;
+    static constexpr int kValues = static_cast<int>(StdMatValue::Count);
+    Color ColorAt(StdMatValue which, TimeValue t) const;
+    float FloatAt(StdMatValue which, TimeValue t) const;
+
+    Point3 constants[kValues];  // a float value in x
+    Control *controllers[kValues] = {};
     BOOL selfIllumColorOn = FALSE;
     BOOL wire = FALSE;
     BOOL twoSided = FALSE;
     int shading = SHADE_BLINN;
     int transparencyType = TRANSP_FILTER;
     BOOL mapEnabled[NTEXMAPS] = {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE};
-    bool animated = false;
 };
 
 class HSDK_API BitmapTex : public Texmap {

@@ -29,7 +29,7 @@ public:
     // Appends num values (copied from el when given); returns the index of the first.
     int Append(int num, const T *el, int allocExtra = 0) {
         int at = count;
-        if (num <= 0 || !Grow(count + num, allocExtra)) return at;
+        if (num <= 0 || num > 0x7FFFFFFF - count || !Grow(count + num, allocExtra)) return at;
         if (el) std::memcpy(items + at, el, sizeof(T) * static_cast<size_t>(num));
         else std::memset(static_cast<void *>(items + at), 0, sizeof(T) * static_cast<size_t>(num));
         count += num;
@@ -37,7 +37,7 @@ public:
     }
     // Inserts num values before index at; returns at.
     int Insert(int at, int num, const T *el) {
-        if (at < 0 || at > count || num <= 0 || !Grow(count + num, 0)) return at;
+        if (at < 0 || at > count || num <= 0 || num > 0x7FFFFFFF - count || !Grow(count + num, 0)) return at;
         std::memmove(static_cast<void *>(items + at + num), items + at, sizeof(T) * static_cast<size_t>(count - at));
         if (el) std::memcpy(items + at, el, sizeof(T) * static_cast<size_t>(num));
         count += num;
@@ -61,16 +61,24 @@ public:
     }
     void ZeroCount() { count = 0; }
     void Resize(int n) { if (n > capacity) Grow(n, 0); }
+    // Host side: the slots held, used or not.
+    int Capacity() const { return capacity; }
     // Gives back all storage.
     void Shrink() {
         if (count == 0) { std::free(items); items = nullptr; capacity = 0; }
     }
 
 private:
+    // Room for wanted values (and extra more when asked). Storage grows by half of itself at least, so
+    // that appending one value at a time costs amortised constant time.
     bool Grow(int wanted, int extra) {
         if (wanted <= capacity) return true;
+        const size_t most = static_cast<size_t>(0x7FFFFFFF) / sizeof(T);
         size_t slots = static_cast<size_t>(wanted) + static_cast<size_t>(extra > 0 ? extra : 0);
-        if (slots > static_cast<size_t>(0x7FFFFFFF) / sizeof(T)) return false;
+        const size_t geometric = static_cast<size_t>(capacity) + static_cast<size_t>(capacity) / 2 + 4;
+        if (slots < geometric) slots = geometric < most ? geometric : most;
+        if (static_cast<size_t>(wanted) > most) return false;
+        if (slots > most) slots = most;
         void *grown = std::realloc(static_cast<void *>(items), slots * sizeof(T));
         if (!grown) return false;
         items = static_cast<T *>(grown);

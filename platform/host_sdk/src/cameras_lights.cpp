@@ -21,12 +21,7 @@ void GenCamera::SetFOVControl(Control *c) {
 }
 
 RefResult GenCamera::EvalCameraState(TimeValue t, Interval &valid, CameraState *cs) {
-    float value = fov;
-    if (fovControl != nullptr) {
-        Interval instant = FOREVER;
-        fovControl->GetValue(t, &value, instant);
-        valid.Set(t, t);
-    }
+    const float value = fovControl != nullptr ? fovControl->FloatAt(t, valid) : fov;
     if (cs != nullptr) cs->fov = value;
     return REF_SUCCEED;
 }
@@ -34,12 +29,29 @@ RefResult GenCamera::EvalCameraState(TimeValue t, Interval &valid, CameraState *
 // --- Lights ---------------------------------------------------------------------------------------
 
 GenLight::GenLight(Class_ID cid, int lightType) : Object(LIGHT_CLASS_ID, cid), type(lightType) {}
-GenLight::~GenLight() { delete colorControl; }
-
-void GenLight::SetColorControl(Control *c) {
-    if (c == colorControl) return;
+GenLight::~GenLight() {
     delete colorControl;
-    colorControl = c;
+    delete intensityControl;
+    delete attenControls[0];
+    delete attenControls[1];
+}
+
+namespace {
+void Replace(Control *&slot, Control *c) {
+    if (c == slot) return;
+    delete slot;
+    slot = c;
+}
+}  // namespace
+
+void GenLight::SetColorControl(Control *c) { Replace(colorControl, c); }
+void GenLight::SetIntensityControl(Control *c) { Replace(intensityControl, c); }
+void GenLight::SetAttenControl(int which, Control *c) {
+    if (which != 0 && which != 1) {
+        delete c;
+        return;
+    }
+    Replace(attenControls[which], c);
 }
 
 void GenLight::SetRGBColor(TimeValue t, const Point3 &rgb) {
@@ -58,23 +70,14 @@ void GenLight::SetAtten(TimeValue t, int which, float f) {
 }
 
 RefResult GenLight::EvalLightState(TimeValue t, Interval &valid, LightState *ls) {
-    bool animated = false;
     Color c = color;
-    if (colorCurve) {
-        c = colorCurve(t);
-        animated = true;
-    } else if (colorControl != nullptr) {
-        Point3 p(c.r, c.g, c.b);
-        Interval instant = FOREVER;
-        colorControl->GetValue(t, &p, instant);
+    if (colorControl != nullptr) {
+        const Point3 p = colorControl->Point3At(t, valid);
         c = Color(p.x, p.y, p.z);
-        animated = true;
     }
-    const float multiplier = intensCurve ? intensCurve(t) : intens;
-    const float start = startCurve ? startCurve(t) : attenStart;
-    const float end = endCurve ? endCurve(t) : attenEnd;
-    animated = animated || intensCurve || startCurve || endCurve;
-    if (animated) valid.Set(t, t);
+    const float multiplier = intensityControl != nullptr ? intensityControl->FloatAt(t, valid) : intens;
+    const float start = attenControls[0] != nullptr ? attenControls[0]->FloatAt(t, valid) : attenStart;
+    const float end = attenControls[1] != nullptr ? attenControls[1]->FloatAt(t, valid) : attenEnd;
     if (ls != nullptr) {
         ls->type = type;
         ls->color = c;

@@ -56,12 +56,10 @@ int INode::IsHidden(DWORD hflags, BOOL forRenderer) const {
 }
 
 float INode::GetVisibility(TimeValue t, Interval *valid) const {
-    if (valid) *valid = FOREVER;
     if (visController == nullptr) return visibility;
-    float value = visibility;
-    Interval instant;
-    visController->GetValue(t, &value, instant);
-    if (valid) *valid = instant;
+    Interval holds = FOREVER;
+    const float value = visController->FloatAt(t, holds);
+    if (valid) *valid &= holds;
     return value;
 }
 
@@ -95,12 +93,19 @@ void INode::SetTMController(Control *c) {
     tmController = c;
 }
 
-Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
-    if (valid) *valid = FOREVER;
-    const Matrix3 local = localCurve ? localCurve(t) : localTM;
-    return parent ? local * parent->GetNodeTM(t) : local;
+Matrix3 INode::LocalTM(TimeValue t, Interval &valid) const {
+    return tmController != nullptr ? tmController->TransformAt(t, localTM, valid) : localTM;
 }
 
+Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
+    Interval holds = FOREVER;
+    Matrix3 world = LocalTM(t, holds);
+    if (parent) world = world * parent->GetNodeTM(t, &holds);
+    if (valid) *valid &= holds;
+    return world;
+}
+
+// The fixed local transform; channels that controllers animate keep following them.
 void INode::SetNodeTM(TimeValue t, const Matrix3 &tm) {
     localTM = parent ? tm * Inverse(parent->GetNodeTM(t)) : tm;
 }

@@ -91,17 +91,14 @@ double GetMasterScale(int type) {
 namespace {
 
 // The colour that holds at t: the last one set at or before t, the first before every key, black
-// when none was set. valid becomes the span of that key.
+// when none was set. valid is narrowed to the span of that key.
 Point3 ColorAt(const Tab<Interface::TimedColor> &keys, TimeValue t, Interval &valid) {
-    if (keys.Count() == 0) {
-        valid = FOREVER;
-        return Point3(0.0f, 0.0f, 0.0f);
-    }
+    if (keys.Count() == 0) return Point3(0.0f, 0.0f, 0.0f);
     int at = 0;
     while (at + 1 < keys.Count() && keys[at + 1].t <= t) ++at;
     const TimeValue from = at == 0 ? TIME_NegInfinity : keys[at].t;
     const TimeValue to = at + 1 < keys.Count() ? keys[at + 1].t - 1 : TIME_PosInfinity;
-    valid.Set(from, to);
+    valid &= Interval(from, to);
     return keys[at].color;
 }
 

@@ -1,4 +1,5 @@
 // Host SDK stand-in: quaternion, matrix and decomposition arithmetic.
+#include <algorithm>
 #include <cmath>
 
 #include "decomp.h"
@@ -80,11 +81,11 @@ static Quat QuatOf(const double r[3][3]) {
     return q.Normalize();
 }
 
+// The rotation nearest to the rows, as decomp_affine finds it (scale, stretch and mirroring left out).
 Quat::Quat(const Matrix3 &m) {
-    double r[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i][j] = m.GetRow(i)[j];
-    *this = QuatOf(r);
+    AffineParts parts;
+    decomp_affine(m, &parts);
+    *this = parts.q;
 }
 
 void Quat::MakeMatrix(Matrix3 &m) const {
@@ -236,30 +237,213 @@ Matrix3 RotateZMatrix(float angle) {
 
 // --- decomp_affine --------------------------------------------------------------------------------
 
-// Rows of A's 3x3 part are k_i times the rotation's rows (times the parity sign): the scale lies along
-// the local axes, which is how the host's transforms are built. The rotation is re-orthonormalised so
-// that a slightly skewed input still gives a unit quaternion.
+namespace {
+
+using Matrix33 = double[3][3];
+
+void Multiply33(const double a[3][3], const double b[3][3], double out[3][3]) {
+    double r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = r[i][j];
+}
+
+void Transpose33(const double a[3][3], double out[3][3]) {
+    double r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = a[j][i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = r[i][j];
+}
+
+double Determinant33(const double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// The inverse of the transpose, of a matrix whose determinant is not zero.
+void InverseTranspose33(const double a[3][3], double out[3][3]) {
+    const double det = Determinant33(a);
+    double cof[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            cof[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) / det;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = cof[i][j];
+}
+
+double Largest33(const double a[3][3]) {
+    double m = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m = std::max(m, std::fabs(a[i][j]));
+    return m;
+}
+
+// Off-diagonal parts this small beside the diagonal are the rounding of a float transform, not a stretch.
+bool NearlyDiagonal(const double s[3][3]) {
+    const double scale = std::max(std::fabs(s[0][0]), std::max(std::fabs(s[1][1]), std::fabs(s[2][2])));
+    const double off = std::max(std::fabs(s[0][1]), std::max(std::fabs(s[0][2]), std::fabs(s[1][2])));
+    return off <= 1e-6 * scale;
+}
+
+// Eigenvalues and eigenvectors (the columns of v, a rotation) of a symmetric matrix, by Jacobi sweeps.
+void SymmetricEigen(const double in[3][3], double v[3][3], double values[3]) {
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            a[i][j] = in[i][j];
+            v[i][j] = i == j ? 1.0 : 0.0;
+        }
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        const double off = std::fabs(a[0][1]) + std::fabs(a[0][2]) + std::fabs(a[1][2]);
+        const double diagonal = std::fabs(a[0][0]) + std::fabs(a[1][1]) + std::fabs(a[2][2]);
+        if (off <= 1e-17 * diagonal || off == 0.0) break;
+        for (int p = 0; p < 2; ++p) {
+            for (int q = p + 1; q < 3; ++q) {
+                if (a[p][q] == 0.0) continue;
+                const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+                const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+                for (int k = 0; k < 3; ++k) {
+                    const double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = c * akp - s * akq;
+                    a[k][q] = s * akp + c * akq;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = c * apk - s * aqk;
+                    a[q][k] = s * apk + c * aqk;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double vkp = v[k][p], vkq = v[k][q];
+                    v[k][p] = c * vkp - s * vkq;
+                    v[k][q] = s * vkp + c * vkq;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) values[i] = a[i][i];
+    if (Determinant33(v) < 0.0)
+        for (int k = 0; k < 3; ++k) v[k][2] = -v[k][2];
+}
+
+void Cross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool NormalizeRow(double r[3]) {
+    const double n = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (n == 0.0) return false;
+    for (int c = 0; c < 3; ++c) r[c] /= n;
+    return true;
+}
+
+// A matrix without inverse (a zero scale on some axis): the stretch from the eigenvectors of M Mt, and
+// the rotation from the rows that keep a length, completed to a right-handed frame.
+void DecomposeSingular(const double m[3][3], double v[3][3], double k[3], double q[3][3]) {
+    double mt[3][3], b[3][3];
+    Transpose33(m, mt);
+    Multiply33(m, mt, b);
+    double values[3];
+    if (NearlyDiagonal(b)) {
+        for (int i = 0; i < 3; ++i) {
+            values[i] = b[i][i];
+            for (int j = 0; j < 3; ++j) v[i][j] = i == j ? 1.0 : 0.0;
+        }
+    } else {
+        SymmetricEigen(b, v, values);
+    }
+    // W = Vt M: its rows are k_i times the rows of Vt Q.
+    double vt[3][3], w[3][3];
+    Transpose33(v, vt);
+    Multiply33(vt, m, w);
+    bool kept[3];
+    for (int i = 0; i < 3; ++i) {
+        k[i] = std::sqrt(std::max(values[i], 0.0));
+        kept[i] = k[i] > 1e-12 * std::max(1.0, Largest33(m)) && NormalizeRow(w[i]);
+    }
+    const int count = int(kept[0]) + int(kept[1]) + int(kept[2]);
+    if (count == 0) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) w[i][j] = i == j ? 1.0 : 0.0;
+    } else if (count == 1) {
+        const int a = kept[0] ? 0 : (kept[1] ? 1 : 2), b1 = (a + 1) % 3, b2 = (a + 2) % 3;
+        // Any unit row across the kept one.
+        double axis[3] = {0.0, 0.0, 0.0};
+        axis[std::fabs(w[a][0]) < 0.9 ? 0 : 1] = 1.0;
+        Cross(w[a], axis, w[b1]);
+        NormalizeRow(w[b1]);
+        Cross(w[a], w[b1], w[b2]);
+    } else if (count == 2) {
+        const int missing = !kept[0] ? 0 : (!kept[1] ? 1 : 2);
+        Cross(w[(missing + 1) % 3], w[(missing + 2) % 3], w[missing]);
+        NormalizeRow(w[missing]);
+    }
+    Multiply33(v, w, q);
+}
+
+}  // namespace
+
+// Left polar decomposition of the parity-corrected 3x3 part M' = f M = S Q: Q the rotation nearest to
+// M' (Newton's iteration Q <- (Q + Q^-T) / 2), S = M' Qt the symmetric stretch, whose eigenvectors give
+// the stretch rotation u and whose eigenvalues the factors k. So
+//   A = (U K Ut) (f I) R(q) T(t), with U = R(u) read as rows (u.MakeMatrix),
+// which holds for every affine transform, sheared ones (a non-uniform scale under a rotation) included.
+// A stretch whose axes lie within float rounding of the local axes is taken along them (u the identity).
 void decomp_affine(Matrix3 A, AffineParts *parts) {
     parts->t = A.GetTrans();
-    parts->u = Quat();
-    double det = (A.GetRow(0) ^ A.GetRow(1)) % A.GetRow(2);
-    parts->f = det < 0.0 ? -1.0f : 1.0f;
-    double r[3][3];
-    for (int i = 0; i < 3; ++i) {
-        Point3 row = A.GetRow(i) * parts->f;
-        float k = row.Length();
-        parts->k[i] = k;
-        for (int j = 0; j < 3; ++j) r[i][j] = k != 0.0f ? row[j] / k : (i == j ? 1.0 : 0.0);
-    }
-    // Gram-Schmidt on the rows, in order.
-    for (int i = 1; i < 3; ++i) {
-        for (int p = 0; p < i; ++p) {
-            double d = r[i][0] * r[p][0] + r[i][1] * r[p][1] + r[i][2] * r[p][2];
-            for (int j = 0; j < 3; ++j) r[i][j] -= d * r[p][j];
+    double m[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = A.GetRow(i)[j];
+    const double det = Determinant33(m);
+    const double f = det < 0.0 ? -1.0 : 1.0;
+    parts->f = float(f);
+    for (auto &row : m)
+        for (double &c : row) c *= f;
+
+    double v[3][3], k[3], q[3][3];
+    const double size = Largest33(m);
+    if (size == 0.0 || std::fabs(det) <= 1e-18 * size * size * size) {
+        DecomposeSingular(m, v, k, q);
+    } else {
+        double x[3][3], xit[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) x[i][j] = m[i][j];
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            InverseTranspose33(x, xit);
+            double change = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    const double next = 0.5 * (x[i][j] + xit[i][j]);
+                    change = std::max(change, std::fabs(next - x[i][j]));
+                    x[i][j] = next;
+                }
+            }
+            if (change <= 1e-15 * std::max(1.0, Largest33(x))) break;
         }
-        double n = std::sqrt(r[i][0] * r[i][0] + r[i][1] * r[i][1] + r[i][2] * r[i][2]);
-        if (n > 0.0)
-            for (int j = 0; j < 3; ++j) r[i][j] /= n;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) q[i][j] = x[i][j];
+        double qt[3][3], s[3][3];
+        Transpose33(q, qt);
+        Multiply33(m, qt, s);
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j) s[i][j] = s[j][i] = 0.5 * (s[i][j] + s[j][i]);
+        if (NearlyDiagonal(s)) {
+            for (int i = 0; i < 3; ++i) {
+                k[i] = s[i][i];
+                for (int j = 0; j < 3; ++j) v[i][j] = i == j ? 1.0 : 0.0;
+            }
+        } else {
+            SymmetricEigen(s, v, k);
+        }
     }
-    parts->q = QuatOf(r);
+    for (int i = 0; i < 3; ++i) parts->k[i] = float(k[i]);
+    parts->q = QuatOf(q);
+    parts->u = QuatOf(v);
 }

@@ -19,7 +19,9 @@ KIRO_WIN32_BEGIN_DECLS
    above 32 means the start was requested; 32 or less is the error (SE_ERR_FNF when the file does not exist,
    SE_ERR_NOASSOC for another verb or a file that is no program). The stand-in records every call; it starts a
    real process only when the scripting surface allows it (off by default), and then never through a shell:
-   the arguments are split by the Windows command-line rules into the new process's argument vector. */
+   the arguments are split by the Windows command-line rules into the new process's argument vector. The program
+   is looked for only in the folder lpFile names, letter case ignored as for files; "X.exe" there is the file
+   itself when it is executable, else the program "X" beside it (kiro_testing/scripted_shell.h). */
 SHSTDAPI_(HINSTANCE) ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
                                    LPCSTR lpDirectory, INT nShowCmd);
 

@@ -753,7 +753,14 @@ KIRO_WIN32_API DWORD WINAPI timeGetTime(void);
    characters in a name fail with ERROR_INVALID_NAME, as on Windows; a full path of MAX_PATH characters or more
    fails with ERROR_FILENAME_EXCED_RANGE (206), as the ANSI calls do. A path without drive is relative to the
    current directory (GetCurrentDirectoryA). A file opened without sharing a kind of access cannot be opened again
-   for that access (ERROR_SHARING_VIOLATION), nor deleted unless FILE_SHARE_DELETE was given. */
+   for that access (ERROR_SHARING_VIOLATION), nor deleted unless FILE_SHARE_DELETE was given.
+   Letter case: names that differ only in the case of A to Z name one file, as on Windows, in every call that takes
+   a path (files, moves, deletes, attributes, the current directory, modules, the shell). Each name of a path is
+   looked up in the folder reached so far: its own spelling when that exists, else the first entry in byte order
+   that differs from it only in letter case; a name that exists in no spelling keeps its own (a file made there
+   is made so), and so do the names below it. So opening or creating "A.LOG" where "a.log" exists uses "a.log".
+   Only files can be opened: a folder, and anything that is no regular file (a FIFO, a device, a socket), fails
+   with ERROR_ACCESS_DENIED at once, whatever the access asked, and is never waited on. */
 WINBASEAPI HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                      LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                                      DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -935,8 +942,9 @@ WINUSERAPI BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
 /* The base units: 6 in the low word, 13 in the high word. */
 WINUSERAPI LONG WINAPI GetDialogBaseUnits(void);
 
-/* Answers from the scripted queue; the text, caption and type are recorded. An unexpected box is an error of the
-   scripted desktop and is dismissed (IDOK, IDCANCEL, IDNO or IDABORT as the type allows). */
+/* Answers from the scripted queue; the text, caption and type are recorded. An unexpected box (none queued, or
+   a queued answer that is none of its buttons, which was meant for another box) is an error of the scripted
+   desktop naming its caption and text, and is dismissed (IDOK, IDCANCEL, IDNO or IDABORT as the type allows). */
 WINUSERAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 /* ---- user32: resources ---- */
@@ -983,11 +991,12 @@ WINUSERAPI BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem
 WINUSERAPI DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 /* The number of entries; -1 for a menu that does not exist. */
 WINUSERAPI int WINAPI GetMenuItemCount(HMENU hMenu);
-/* Shows the menu at the screen point and takes the user's choice from the scripted queue. The chosen entry's
-   command reaches hWnd as WM_COMMAND (the id in the low word, 0 in the high word) before the call returns; with
-   TPM_RETURNCMD it is returned instead and nothing is sent. A dismissed menu returns 0. An empty menu is not
-   shown (FALSE, no answer taken); a menu shown without a queued answer is an error of the scripted desktop and
-   is dismissed. */
+/* Shows the menu at the screen point and takes the user's choice from the scripted queue. Without TPM_RETURNCMD
+   the chosen entry's command is posted to hWnd as WM_COMMAND (the id in the low word, 0 in the high word, lParam
+   0), so it arrives once the call has returned and messages are delivered, and the result is nonzero whether an
+   entry was chosen or the menu dismissed. With TPM_RETURNCMD the chosen command is the result (0 when dismissed)
+   and nothing is posted. Greyed entries cannot be chosen. An empty menu is not shown (FALSE, no answer taken); a
+   menu shown without a queued answer is an error of the scripted desktop and is dismissed. */
 WINUSERAPI BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                                       const RECT *prcRect);
 #define COLOR_WINDOW 5

@@ -2,6 +2,7 @@
 // change-key rule, over host nodes and controllers the test scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,16 @@
 
 #include "animation/controller_sampling.h"
 #include "animation_fixture.h"
+#include "host_controllers.h"
 #include "state/exporter_utility.h"
 
 namespace animation_test {
 namespace {
+
+using host_controllers::MovesBy;
+using host_controllers::Step;
+using host_controllers::Straight;
+using host_controllers::TurnsBy;
 
 std::vector<std::string> Notes(const NodeRecord &record) {
     std::vector<std::string> notes;
@@ -55,12 +62,19 @@ protected:
         SetTicksPerFrame(160);
         AnimationTest::TearDown();
     }
-    // The node at (10, 20, 30) until frame 10, moving by one unit of x per frame until frame 20.
-    void MoveFromFrame10To20() {
-        node_->SetLocalTMCurve([](TimeValue t) {
-            const int frame = std::min(std::max(t / 160, 10), 20);
-            return TransMatrix(Point3(10.0f + static_cast<float>(frame - 10), 20.0f, 30.0f));
-        });
+    // The node at (10, 20, 30) until frame 10, moving by one unit of x per frame until frame 20: a Bezier
+    // position running straight between its keys.
+    Control *MoveFromFrame10To20() {
+        return MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                                            {Straight(host_controllers::PointKey(0, Point3(10.0f, 20.0f, 30.0f))),
+                                                             Straight(host_controllers::PointKey(1600, Point3(10.0f, 20.0f, 30.0f))),
+                                                             Straight(host_controllers::PointKey(3200, Point3(20.0f, 20.0f, 30.0f)))}));
+    }
+    void ResetTrack() {
+        FreeKeyRecords(track_);
+        FreeLogEntries(&record_.log);
+        *track_ = KeyTrack{};
+        track_->owner = &record_;
     }
 
     std::unique_ptr<INode> node_;
@@ -106,7 +120,16 @@ TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
     }
 }
 
+// The times a per-frame sampler takes, seen through a position that differs at every tick (x = t): each
+// sample is a change, so the track holds a key at every sampled tick (and at tick 0, where the first
+// change keys the value before it).
 TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
+    Control *moving = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
+                                                                   CTRL_POSITION_CLASS_ID,
+                                                                   {Straight(host_controllers::PointKey(0, Point3(0.0f, 0.0f, 0.0f))),
+                                                                    Straight(host_controllers::PointKey(1, Point3(1.0f, 0.0f, 0.0f)))}));
+    moving->SetORT(ORT_LINEAR, ORT_BEFORE);
+    moving->SetORT(ORT_LINEAR, ORT_AFTER);
     struct Case {
         const char *name;
         SamplingClock clock;
@@ -123,19 +146,21 @@ TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<TimeValue> asked;
-        node_->SetVisController(new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID));
-        node_->GetVisController()->SetFloatCurve([&](TimeValue t) {
-            asked.push_back(t);
-            return 1.0f;
-        });
-        SampleVisibilityKeys(&record_, node_->GetVisController(), track_, c.clock);
-        EXPECT_EQ(asked, c.expected);
+        ResetTrack();
+        track_->position = Vector3{1e30f, 0.0f, 0.0f};  // a value no sample has
+        SamplePositionKeys(&record_, moving, 0, track_, c.clock);
+        std::vector<TimeValue> expected = c.expected;
+        if (std::find(expected.begin(), expected.end(), 0) == expected.end()) expected.push_back(0);
+        std::sort(expected.begin(), expected.end());
+        std::vector<TimeValue> keyed;
+        for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
+        EXPECT_EQ(keyed, expected);
     }
 }
 
+// Each controller is the node's own position controller, keyed (1, 2, 3) at 0 and (5, 6, 7) at 4800; the
+// sampled Bezier one steps from the one to the other.
 TEST_F(ControllerSamplingTest, PositionControllerClassDecidesCopyOrSample) {
-    node_->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(t < 4800 ? 1.0f : 9.0f, 2.0f, 3.0f)); });
     struct Case {
         const char *name;
         Class_ID id;
@@ -155,17 +180,14 @@ TEST_F(ControllerSamplingTest, PositionControllerClassDecidesCopyOrSample) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FreeKeyRecords(track_);
-        FreeLogEntries(&record_.log);
-        *track_ = KeyTrack{};
-        track_->owner = &record_;
-        Control controller(c.id, CTRL_POSITION_CLASS_ID);
-        controller.SetKeyLayout(c.layout);
-        controller.SetORT(ORT_CONSTANT, ORT_BEFORE);
-        controller.SetORT(ORT_LOOP, ORT_AFTER);
-        controller.AddKey(PointKey(4800, 5, 6, 7));
-        controller.AddKey(PointKey(0, 1, 2, 3));
-        SamplePositionKeys(&record_, &controller, 0, track_, SamplingClock{0, 4800, 160});
+        ResetTrack();
+        Control *controller = MovesBy(node_.get(), new Control(c.id, CTRL_POSITION_CLASS_ID));
+        controller->SetKeyLayout(c.layout);
+        controller->SetORT(ORT_CONSTANT, ORT_BEFORE);
+        controller->SetORT(ORT_LOOP, ORT_AFTER);
+        controller->AddKey(PointKey(4800, 5, 6, 7));
+        controller->AddKey(Step(PointKey(0, 1, 2, 3)));
+        SamplePositionKeys(&record_, controller, 0, track_, SamplingClock{0, 4800, 160});
         EXPECT_EQ(Keys(track_), c.keys);
         EXPECT_EQ(track_->positionExtrapolation, c.word);
         EXPECT_EQ(Notes(record_), c.notes);
@@ -174,9 +196,7 @@ TEST_F(ControllerSamplingTest, PositionControllerClassDecidesCopyOrSample) {
 
 // Copied mesh keys are relative to the local position at time 0, stored (x, z, y), eases x 0.02.
 TEST_F(ControllerSamplingTest, CopiedTcbPositionKeysAreRelativeWithConvertedEases) {
-    node_->SetLocalTMCurve([](TimeValue) { return TransMatrix(Point3(1.0f, 2.0f, 3.0f)); });
-    Control controller(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID);
-    controller.SetKeyLayout(HostKeyLayout::TcbPoint3);
+    Control &controller = *MovesBy(node_.get(), new Control(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID));
     HostKey first = PointKey(0, 1, 2, 3);
     HostKey second = PointKey(30 * 160, 2, 4, 8);
     second.tens = 0.5f;
@@ -188,6 +208,8 @@ TEST_F(ControllerSamplingTest, CopiedTcbPositionKeysAreRelativeWithConvertedEase
     controller.AddKey(second);
     SamplePositionKeys(&record_, &controller, 0, track_, clock_);
     ASSERT_EQ(track_->keyCount, 2u);
+    // The node stands at its first key at time 0, the reference the keys are made relative to.
+    EXPECT_EQ(node_->GetNodeTM(0).GetTrans(), Point3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(track_->first->position.x, 0.0f);
     EXPECT_EQ(track_->first->position.y, 0.0f);
     EXPECT_EQ(track_->first->position.z, 0.0f);
@@ -204,9 +226,8 @@ TEST_F(ControllerSamplingTest, CopiedTcbPositionKeysAreRelativeWithConvertedEase
 
 // Two keys per change: the old value where it last changed, the new one where it first shows.
 TEST_F(ControllerSamplingTest, SampledPositionKeepsOnlyTheChanges) {
-    MoveFromFrame10To20();
-    Control bezier(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID);
-    SamplePositionKeys(&record_, &bezier, 0, track_, clock_);
+    Control *bezier = MoveFromFrame10To20();
+    SamplePositionKeys(&record_, bezier, 0, track_, clock_);
     std::vector<KeyView> expected = {{0, 0x01}};
     for (int frame = 11; frame <= 20; ++frame) expected.push_back({frame * 160, 0x01});
     EXPECT_EQ(Keys(track_), expected);
@@ -228,17 +249,18 @@ TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
     parent.AttachChild(node_.release(), 0);
     INode *camera = parent.GetChildNode(0);
     record_.node = camera;
-    camera->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(t >= 160 ? 5.0f : 1.0f, 2.0f, 3.0f)); });
 
-    Control tcb(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID);
-    tcb.SetKeyLayout(HostKeyLayout::TcbPoint3);
-    tcb.AddKey(PointKey(0, 1, 2, 3));
-    SamplePositionKeys(&record_, &tcb, 0, track_, clock_);
+    // A TCB position standing at (1, 2, 3) relative to the parent.
+    Control *tcb = MovesBy(camera, new Control(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID));
+    tcb->AddKey(PointKey(0, 1, 2, 3));
+    SamplePositionKeys(&record_, tcb, 0, track_, clock_);
     EXPECT_EQ(track_->first->position.x, 1.0f);
 
+    // A Bezier position stepping from x 1 to x 5 at frame 1.
     KeyTrack *sampled = CreateKeyTrack(&record_);
-    Control bezier(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID);
-    SamplePositionKeys(&record_, &bezier, 0, sampled, SamplingClock{0, 160, 160});
+    Control *bezier = MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
+                                                              {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
+    SamplePositionKeys(&record_, bezier, 0, sampled, SamplingClock{0, 160, 160});
     ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
     EXPECT_EQ(sampled->first->position.x, 101.0f);
     EXPECT_EQ(sampled->first->next->position.x, 105.0f);
@@ -246,36 +268,39 @@ TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
     record_.node = nullptr;
 }
 
+// Each controller is the node's own rotation controller. The copied linear one has one key; the sampled
+// TCB one turns the node by 0.5 about z at frame 1 and holds the turn at frame 2; a float controller in the
+// rotation slot turns nothing and gives nothing.
 TEST_F(ControllerSamplingTest, RotationControllerClassDecidesCopyOrSample) {
-    node_->SetLocalTMCurve([](TimeValue t) { return RotateZMatrix(t >= 160 ? 0.5f : 0.0f); });
+    const Quat turned = QFromAngAxis(0.5f, Point3(0.0f, 0.0f, 1.0f));
     struct Case {
         const char *name;
         Class_ID id;
-        HostKeyLayout layout;
-        size_t keys;
+        std::vector<HostKey> keys;
+        size_t expectedKeys;
         uint32_t word;
         size_t notes;
     };
     const Case cases[] = {
-        {"linear rotation copied", Class_ID(0x2003, 0), HostKeyLayout::LinearRotation, 1, 0x30002, 0},
-        {"TCB rotation sampled", Class_ID(0x442313, 0), HostKeyLayout::TcbRotation, 2, 0x20002, 1},
-        {"float class gives nothing", Class_ID(0x2001, 0), HostKeyLayout::LinearFloat, 0, 0, 0},
+        {"linear rotation copied", Class_ID(0x2003, 0), {host_controllers::RotationKey(320, Quat())}, 1, 0x30002, 0},
+        {"TCB rotation sampled",
+         Class_ID(0x442313, 0),
+         {host_controllers::RotationKey(0, Quat()), host_controllers::RotationKey(160, turned),
+          host_controllers::RotationKey(320, turned)},
+         2,
+         0x20002,
+         1},
+        {"float class gives nothing", Class_ID(0x2001, 0), {host_controllers::FloatKey(320, 0.0f)}, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FreeKeyRecords(track_);
-        FreeLogEntries(&record_.log);
-        *track_ = KeyTrack{};
+        ResetTrack();
         track_->rotation = Quaternion{0, 0, 0, 1};
-        Control controller(c.id, CTRL_ROTATION_CLASS_ID);
-        controller.SetKeyLayout(c.layout);
-        controller.SetORT(ORT_CONSTANT, ORT_BEFORE);
-        controller.SetORT(ORT_CYCLE, ORT_AFTER);
-        HostKey key;
-        key.time = 320;
-        controller.AddKey(key);
-        SampleRotationKeys(&record_, &controller, track_, SamplingClock{0, 320, 160});
-        EXPECT_EQ(track_->keyCount, c.keys);
+        Control *controller = TurnsBy(node_.get(), host_controllers::Keyed(c.id, CTRL_ROTATION_CLASS_ID, c.keys));
+        controller->SetORT(ORT_CONSTANT, ORT_BEFORE);
+        controller->SetORT(ORT_CYCLE, ORT_AFTER);
+        SampleRotationKeys(&record_, controller, track_, SamplingClock{0, 320, 160});
+        EXPECT_EQ(track_->keyCount, c.expectedKeys);
         EXPECT_EQ(track_->rotationExtrapolation, c.word);
         EXPECT_EQ(Notes(record_).size(), c.notes);
     }
@@ -304,7 +329,7 @@ TEST_F(ControllerSamplingTest, VisibilityFromLinearFloatAndOnOffKeys) {
     onOff.AddKey(key);
     key.time = 10 * 160;
     onOff.AddKey(key);
-    onOff.SetFloatCurve([](TimeValue t) { return t < 5 * 160 ? 0.0f : (t < 10 * 160 ? 1.0f : 0.0f); });
+    onOff.SetOnOffStart(false);  // off, on at frame 5, off again at frame 10
     record_.hidden = 0;
     SampleVisibilityKeys(&record_, &onOff, track_, clock_);
     EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {800, 0x10}, {1600, 0x10}}));
@@ -314,11 +339,12 @@ TEST_F(ControllerSamplingTest, VisibilityFromLinearFloatAndOnOffKeys) {
     EXPECT_EQ(record_.hidden, 1);
 }
 
+// The node's Bezier visibility: shown, then hidden from frame 3 on.
 TEST_F(ControllerSamplingTest, SampledVisibilityChangesAndTheBlockThatCarriesIt) {
-    Control bezier(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
-    node_->SetVisController(new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID));
-    node_->GetVisController()->SetFloatCurve([](TimeValue t) { return t >= 3 * 160 ? 0.0f : 1.0f; });
-    SampleVisibilityKeys(&record_, &bezier, track_, clock_);
+    node_->SetVisController(host_controllers::Keyed(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID,
+                                                    {Step(host_controllers::FloatKey(0, 1.0f)),
+                                                     host_controllers::FloatKey(3 * 160, 0.0f)}));
+    SampleVisibilityKeys(&record_, node_->GetVisController(), track_, clock_);
     EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {480, 0x10}}));
     EXPECT_EQ(Notes(record_), std::vector<std::string>{kVisibilitySampledNote});
     const auto block = ReadBack(EmitToFile(track_, KeyTrackKind::MeshNode), kirocheck::KeyBlockKind::MeshNode);

@@ -1,7 +1,11 @@
 // Key tracks: time-sorted merging insertion, and each chunk kind's key block read back by kirocheck.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "animation_fixture.h"
+#include "state/export_context.h"
 
 namespace animation_test {
 namespace {
@@ -32,6 +36,117 @@ TEST_F(AnimationTest, InsertionKeepsTimeOrderAndMergesEqualTimes) {
         for (int32_t t : c.inserts) ASSERT_NE(InsertKeyRecord(t, track_), nullptr);
         EXPECT_EQ(Times(track_), c.expected);
         EXPECT_EQ(track_->keyCount, c.expected.size());
+    }
+}
+
+// The list as the walk from the head builds it: the oracle of every insertion below.
+struct WalkedList {
+    std::vector<int32_t> times;
+    void Insert(int32_t t) {
+        size_t i = 0;
+        while (i < times.size() && times[i] < t) ++i;
+        if (i == times.size() || times[i] != t) times.insert(times.begin() + static_cast<std::ptrdiff_t>(i), t);
+    }
+};
+
+std::vector<int32_t> Times(KeyList list) {
+    std::vector<int32_t> times;
+    if (*list.count == 0) return times;
+    for (const KeyRecord *r = *list.head; r != nullptr; r = r->next) times.push_back(r->time);
+    return times;
+}
+
+// Insertion orders as the samplers make them and worse: each sampler's "before" key at the time it
+// wrote last, then its new time; keys read from a controller; times anywhere, with many repeats; and
+// runs that go backwards.
+std::vector<int32_t> InsertionOrder(const std::string &kind, std::mt19937 &random) {
+    std::vector<int32_t> order;
+    if (kind == "sampler walks forward") {
+        int32_t last = 0;
+        for (int32_t t = 0; t <= 160 * 400; t += 160 * (1 + static_cast<int32_t>(random() % 3))) {
+            order.push_back(last);
+            order.push_back(t);
+            last = t;
+        }
+    } else if (kind == "controller keys, then per-frame samples over them") {
+        for (int32_t t = 0; t < 160 * 300; t += 480) order.push_back(t);
+        for (int32_t t = -160 * 5; t < 160 * 310; t += 160) order.push_back(t);
+    } else if (kind == "random times with repeats") {
+        std::uniform_int_distribution<int32_t> time(-2000, 2000);
+        for (int i = 0; i < 3000; ++i) order.push_back(time(random));
+    } else if (kind == "backwards") {
+        for (int32_t t = 160 * 500; t >= -160 * 500; t -= 160) order.push_back(t);
+    } else if (kind == "forward runs that jump back") {
+        for (int run = 0; run < 20; ++run) {
+            const int32_t start = static_cast<int32_t>(random() % 5000);
+            for (int32_t t = start; t < start + 1600; t += 16 * (1 + static_cast<int32_t>(random() % 4))) order.push_back(t);
+        }
+    }
+    return order;
+}
+
+// Every insertion order gives the list the walk from the head gives, merges each time into the record
+// made for it first, and finds every record (and no other time) afterwards and in between.
+TEST_F(AnimationTest, InsertionMatchesTheWalkFromTheHead) {
+    const char *kinds[] = {"sampler walks forward", "controller keys, then per-frame samples over them",
+                           "random times with repeats", "backwards", "forward runs that jump back"};
+    ExportContext context{};
+    std::mt19937 random(46);
+    for (const char *kind : kinds) {
+        for (bool scratch : {false, true}) {
+            SCOPED_TRACE(std::string(kind) + (scratch ? ", scratch list" : ", track"));
+            const KeyList list = scratch ? ScratchKeys(&context) : TrackKeys(track_);
+            FreeKeyRecords(list);
+            WalkedList oracle;
+            std::map<int32_t, KeyRecord *> made;
+            const std::vector<int32_t> order = InsertionOrder(kind, random);
+            for (size_t i = 0; i < order.size(); ++i) {
+                const int32_t t = order[i];
+                KeyRecord *record = InsertKeyRecord(list, t);
+                ASSERT_NE(record, nullptr);
+                ASSERT_EQ(record->time, t);
+                const auto [at, fresh] = made.emplace(t, record);
+                ASSERT_EQ(at->second, record) << "a second record at tick " << t;
+                oracle.Insert(t);
+                ASSERT_EQ(*list.count, oracle.times.size());
+                if (i % 97 == 0) {
+                    ASSERT_EQ(Times(list), oracle.times);
+                    EXPECT_EQ(FindKeyRecord(list, t), record);
+                    EXPECT_EQ(FindKeyRecord(list, t + 1), made.count(t + 1) ? made[t + 1] : nullptr);
+                }
+            }
+            EXPECT_EQ(Times(list), oracle.times);
+            for (const auto &[t, record] : made) {
+                EXPECT_EQ(FindKeyRecord(list, t), record);
+                if (!made.count(t - 1)) {
+                    EXPECT_EQ(FindKeyRecord(list, t - 1), nullptr);
+                }
+            }
+            EXPECT_EQ(FindKeyRecord(list, INT32_MIN), nullptr);
+            EXPECT_EQ(FindKeyRecord(list, INT32_MAX), nullptr);
+            FreeKeyRecords(list);
+        }
+    }
+}
+
+// A list emptied or refilled behind its memory's back (its count cleared, its head set) is read as it
+// is, not as the memory last saw it.
+TEST_F(AnimationTest, AListChangedBehindItsMemoryIsReadAsItIs) {
+    for (int32_t t : {0, 160, 320}) ASSERT_NE(InsertKeyRecord(t, track_), nullptr);
+    ASSERT_NE(InsertKeyRecord(80, track_), nullptr);  // the index is made
+    KeyRecord *kept = track_->first;
+    KeyRecord *rest = kept->next;
+    kept->next = nullptr;  // the list is cut to its head, as a caller might
+    track_->keyCount = 1;
+    EXPECT_EQ(FindKeyRecord(160, track_), nullptr);
+    KeyRecord *made = InsertKeyRecord(240, track_);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Times(track_), (std::vector<int32_t>{0, 240}));
+    EXPECT_EQ(InsertKeyRecord(240, track_), made);
+    while (rest != nullptr) {
+        KeyRecord *next = rest->next;
+        FreeMemory(rest);
+        rest = next;
     }
 }
 

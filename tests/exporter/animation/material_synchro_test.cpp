@@ -10,6 +10,7 @@
 #include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "animation_fixture.h"
+#include "host_controllers.h"
 #include "state/exporter_utility.h"
 
 namespace animation_test {
@@ -19,6 +20,16 @@ using kirocheck::FindChannel;
 using kirocheck::KeyBlockKind;
 
 constexpr TimeValue kEnd = 30 * 160;
+
+using host_controllers::FloatKey;
+using host_controllers::Keyed;
+using host_controllers::PointKey;
+using host_controllers::Step;
+
+// A colour running straight from one value at tick 0 to another at kEnd (a linear point3 controller).
+Control *ColourRamp(const Point3 &from, const Point3 &to) {
+    return Keyed(Class_ID(LININTERP_POINT3_CLASS_ID, 0), CTRL_POINT3_CLASS_ID, {PointKey(0, from), PointKey(kEnd, to)});
+}
 
 class TrackTest : public AnimationTest {
 protected:
@@ -99,10 +110,7 @@ TEST_F(TrackTest, StillMaterialKeepsOneKeyWithEveryBitCleared) {
 }
 
 TEST_F(TrackTest, OnlyTheAnimatedDiffuseCarriesKeys) {
-    material_->SetDiffuseCurve([](TimeValue t) {
-        const float c = static_cast<float>(t) / kEnd;
-        return Color(c, c, c);
-    });
+    material_->SetController(StdMatValue::Diffuse, ColourRamp(Point3(0.0f, 0.0f, 0.0f), Point3(1.0f, 1.0f, 1.0f)));
     const auto block = MaterialBlock();
     ASSERT_EQ(block.keys.size(), 2u);
     EXPECT_EQ(block.keys[0].flags, 0x02);
@@ -113,9 +121,8 @@ TEST_F(TrackTest, OnlyTheAnimatedDiffuseCarriesKeys) {
 }
 
 TEST_F(TrackTest, SelfIlluminationCountsOnlyWhenItsColourIsOn) {
-    const auto rising = [](TimeValue t) { return Color(0.0f, static_cast<float>(t) / kEnd, 0.0f); };
-    material_->SetSelfIllumColorCurve(rising);
-    material_->SetSpecularCurve(rising);
+    material_->SetController(StdMatValue::SelfIllumColor, ColourRamp(Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f)));
+    material_->SetController(StdMatValue::Specular, ColourRamp(Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f)));
     auto block = MaterialBlock();
     ASSERT_EQ(block.keys.size(), 2u);
     EXPECT_EQ(block.keys[1].flags, 0x10);
@@ -132,9 +139,14 @@ TEST_F(TrackTest, SelfIlluminationCountsOnlyWhenItsColourIsOn) {
 }
 
 TEST_F(TrackTest, ParameterStoresConvertTheirValues) {
-    material_->SetOpacityCurve([](TimeValue t) { return 0.5f + 0.5f * static_cast<float>(t) / kEnd; });
-    material_->SetShininessCurve([](TimeValue t) { return t == 0 ? 0.25f : 0.5f; });
-    material_->SetAmbientCurve([](TimeValue t) { return Color(1.5f, t == 0 ? 0.5f : 1.0f, -1.0f); });
+    material_->SetController(StdMatValue::Opacity, Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                                         {FloatKey(0, 0.5f), FloatKey(kEnd, 1.0f)}));
+    // Stepped Bezier tracks: one value at tick 0, another from tick 1 on; the ambient leaves 0..1.
+    material_->SetController(StdMatValue::Shininess, Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                                           {Step(FloatKey(0, 0.25f)), FloatKey(1, 0.5f)}));
+    material_->SetController(StdMatValue::Ambient,
+                             Keyed(Class_ID(HYBRIDINTERP_COLOR_CLASS_ID, 0), CTRL_POINT3_CLASS_ID,
+                                   {Step(PointKey(0, Point3(1.5f, 0.5f, -1.0f))), PointKey(1, Point3(1.5f, 1.0f, -1.0f))}));
     theExportContext->sceneAmbient = Vector3{0.5f, 1.0f, 1.0f};
     const auto block = MaterialBlock();
     ASSERT_GE(block.keys.size(), 2u);
@@ -147,10 +159,7 @@ TEST_F(TrackTest, ParameterStoresConvertTheirValues) {
 
 TEST_F(TrackTest, PreviewPlaysTheMaterialColourIntoItsRecord) {
     KfGroup *group = StartKeyframer();
-    material_->SetDiffuseCurve([](TimeValue t) {
-        const float c = static_cast<float>(t) / kEnd;
-        return Color(c, 0.0f, 1.0f - c);
-    });
+    material_->SetController(StdMatValue::Diffuse, ColourRamp(Point3(0.0f, 0.0f, 1.0f), Point3(1.0f, 0.0f, 0.0f)));
     ASSERT_EQ(ExportMaterialTrack(&materialRecord_, 1, KeyEmitTarget{group, nullptr}, clock_), 1);
     ASSERT_NE(materialRecord_.sequence, nullptr);
     KfGroupPlay(group);

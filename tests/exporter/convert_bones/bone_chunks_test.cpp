@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bones_fixture.h"
+#include "host_controllers.h"
 
 namespace bones_test {
 namespace {
@@ -128,11 +129,12 @@ TEST_F(BonesTest, KeyBlocksFollowOnlyForBonesThatMove) {
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
     INode *arm = scene.AddBoneHelper("Arm").Under(root).World(At(10, 0, 0));
     scene.AddBoneHelper("Still").Under(root).World(At(0, 10, 0));
-    root->SetLocalTMCurve([](TimeValue t) {
-        const float frame = float(t / 160);
-        return At(frame > 10.0f ? frame - 10.0f : 0.0f, 0, 0);
-    });
-    arm->SetLocalTMCurve([](TimeValue t) { return Pose(0.01f * float(t / 160), Point3(0.0f, 0.0f, 1.0f), Point3(10.0f, 0.0f, 0.0f)); });
+    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(20, [](int frame) {
+        return Point3(frame > 10 ? float(frame - 10) : 0.0f, 0.0f, 0.0f);
+    }));
+    host_controllers::TurnsBy(arm, host_controllers::TurnPerFrame(20, [](int frame) {
+        return QFromAngAxis(0.01f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+    }));
     Record();
     StartPreview();
     BuildPreviewBones();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bones_fixture.h"
+#include "host_controllers.h"
 
 namespace bones_test {
 namespace {
@@ -70,10 +71,9 @@ protected:
 TEST_F(BoneMotionTest, RootMovingFromFrameTenKeysItsRestPoseAtZero) {
     scene.Host().SetAnimRange(Interval(0, 20 * 160));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    root->SetLocalTMCurve([](TimeValue t) {
-        const float frame = float(t / 160);
-        return At(0, frame > 10.0f ? 2.0f * (frame - 10.0f) : 0.0f, 0);
-    });
+    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(20, [](int frame) {
+        return Point3(0.0f, frame > 10 ? 2.0f * float(frame - 10) : 0.0f, 0.0f);
+    }));
     Record();
     BuildPreviewBones();
     KeyTrack *track = Track("Root");
@@ -91,7 +91,7 @@ TEST_F(BoneMotionTest, SampleRateFiveKeysEveryFifthFrame) {
     utility.context.boneSampleRate = 5;
     scene.Host().SetAnimRange(Interval(0, 20 * 160));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    root->SetLocalTMCurve([](TimeValue t) { return At(float(t / 160), 0, 0); });
+    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(20, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     Record();
     BuildPreviewBones();
     EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 800, 1600, 2400, 3200}));
@@ -100,7 +100,7 @@ TEST_F(BoneMotionTest, SampleRateFiveKeysEveryFifthFrame) {
 TEST_F(BoneMotionTest, RangeStartingAtTick100SnapsToFramesAfterItsFirstSample) {
     scene.Host().SetAnimRange(Interval(100, 800));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    root->SetLocalTMCurve([](TimeValue t) { return At(float(t / 160), 0, 0); });
+    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(5, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     Record();
     BuildPreviewBones();
     // The first change keys the pose of the range's first sample there, never at 0 outside the range.
@@ -186,10 +186,12 @@ TEST_F(BoneMotionTest, DummyLinkedBoneIsSampledRelativeToTheDummyWithRotationsOn
     INode *held = scene.AddBoneHelper("Held").Under(dummy).World(At(1, 0, 0));
     INode *turning = scene.AddBoneHelper("Turning").Under(dummy).World(At(2, 0, 0));
     // The dummy, turned, moves the pair without turning further; "Turning" turns about its own z.
-    dummy->SetLocalTMCurve(
-        [](TimeValue t) { return Pose(0.6f, Point3(1.0f, 1.0f, 0.0f), Point3(float(t / 160), 0.0f, 0.0f)); });
-    turning->SetLocalTMCurve(
-        [](TimeValue t) { return Pose(0.1f * float(t / 160), Point3(0.0f, 0.0f, 1.0f), Point3(2.0f, 0.0f, 0.0f)); });
+    dummy->SetLocalTM(Pose(0.6f, Point3(1.0f, 1.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f)));
+    host_controllers::MovesBy(dummy, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
+    turning->SetLocalTM(At(2, 0, 0));
+    host_controllers::TurnsBy(turning, host_controllers::TurnPerFrame(10, [](int frame) {
+        return QFromAngAxis(0.1f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+    }));
     (void)held;
     Record();
     BuildPreviewBones();

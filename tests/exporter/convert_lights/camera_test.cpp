@@ -4,6 +4,7 @@
 
 #include "animation/controller_sampling.h"
 #include "convert/camera_export.h"
+#include "host_controllers.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
 #include "placed_fixture.h"
@@ -23,15 +24,10 @@ protected:
         return Record(camera, NODE_CAMERA);
     }
     static GenCamera *Camera(INode *node) { return static_cast<GenCamera *>(node->GetObjectRef()); }
-    static Control *LinearPositionKeys(TimeValue a, TimeValue b) {
+    // Linear position keys at a and b, moving along x from the node's place at a.
+    static Control *LinearPositionKeys(TimeValue a, TimeValue b, const Point3 &from) {
         auto *position = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
-        position->SetKeyLayout(HostKeyLayout::LinearPoint3);
-        for (TimeValue t : {a, b}) {
-            HostKey key;
-            key.time = t;
-            key.value[0] = static_cast<float>(t);
-            position->AddKey(key);
-        }
+        for (TimeValue t : {a, b}) position->AddKey(host_controllers::PointKey(t, from + Point3(float(t - a), 0.0f, 0.0f)));
         return position;
     }
     INode *node_ = nullptr;
@@ -145,12 +141,13 @@ TEST_F(CameraTest, FovControllersCopyOrSample) {
         EXPECT_EQ(eye->first->flags, 0x20u);
         EXPECT_FLOAT_EQ(eye->first->fov, 28.64789f);
     }
-    // A Bezier controller equal to its export-time value up to frame 10 and different from frame 11:
-    // a ramp from tick 0 to frame 11.
+    // A Bezier controller equal to its export-time value up to frame 10 and different from frame 11 (a
+    // stepped key): a ramp from tick 0 to frame 11.
     {
         NodeRecord *record = MakeCamera("Bezier");
-        auto *fov = new Control(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID);
-        fov->SetFloatCurve([](TimeValue t) { return t >= 11 * 160 ? 1.0f : 0.5f; });
+        auto *fov = host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)),
+                                             host_controllers::FloatKey(11 * 160, 1.0f)});
         Camera(node_)->SetFOVControl(fov);
         ExportCamera(record, 1);
         KeyTrack *eye = Track(record, KEY_TRACK_NODE);
@@ -166,8 +163,8 @@ TEST_F(CameraTest, FovControllersCopyOrSample) {
     // A constant value under a sampled controller: nothing.
     {
         NodeRecord *record = MakeCamera("Still");
-        auto *fov = new Control(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID);
-        fov->SetFloatCurve([](TimeValue) { return 0.5f; });
+        auto *fov = host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                            {host_controllers::FloatKey(0, 0.5f)});
         Camera(node_)->SetFOVControl(fov);
         ExportCamera(record, 1);
         EXPECT_EQ(Track(record, KEY_TRACK_NODE)->keyCount, 0u);
@@ -189,12 +186,12 @@ TEST_F(CameraTest, ChunkFlagsFollowTheKeyBlocks) {
         NodeRecord *record = MakeCamera();
         if (c.eye) {
             node_->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-            node_->GetTMController()->SetPositionController(LinearPositionKeys(0, 480));
+            node_->GetTMController()->SetPositionController(LinearPositionKeys(0, 480, Point3(10.0f, 20.0f, 30.0f)));
         }
         if (c.target) {
             INode *target = node_->GetTarget();
             target->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-            target->GetTMController()->SetPositionController(LinearPositionKeys(160, 320));
+            target->GetTMController()->SetPositionController(LinearPositionKeys(160, 320, Point3(10.0f, 120.0f, 30.0f)));
         }
         ASSERT_EQ(ExportCamera(record, 1), 1);
         kirocheck::CheckResult check;

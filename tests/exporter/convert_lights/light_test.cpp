@@ -1,6 +1,7 @@
 // Lights: engine omni and directional lights with their markers, sampled colour and parameter keys,
 // exclusions in each host build, and LGT chunks read back.
 #include "convert/light_export.h"
+#include "host_controllers.h"
 #include "host_variant.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
@@ -149,11 +150,12 @@ TEST_F(LightTest, FreeDirectionalLightAimsAtTheOrigin) {
 
 TEST_F(LightTest, ColourSampledAroundItsChanges) {
     NodeRecord *record = MakeLight("Fade", OMNI_LGT, false);
-    auto *color = new Control(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POINT3_CLASS_ID);
-    color->SetPoint3Curve([](TimeValue t) {
-        const int frame = t / 160;
-        return frame < 21 ? Point3(1.0f, 0.5f, 0.0f) : Point3(0.0f, static_cast<float>(frame) / 100.0f, 0.0f);
-    });
+    // A Bezier colour holding (1, 0.5, 0) to frame 20, then green rising by 0.01 a frame from 0.21 at frame 21.
+    using host_controllers::PointKey;
+    auto *color = host_controllers::Keyed(Class_ID(HYBRIDINTERP_COLOR_CLASS_ID, 0), CTRL_POINT3_CLASS_ID,
+                                          {host_controllers::Step(PointKey(0, Point3(1.0f, 0.5f, 0.0f))),
+                                           host_controllers::Straight(PointKey(21 * 160, Point3(0.0f, 0.21f, 0.0f))),
+                                           host_controllers::Straight(PointKey(30 * 160, Point3(0.0f, 0.30f, 0.0f)))});
     light_->SetColorControl(color);
     ASSERT_EQ(ExportLight(record, 1), 1);
     KeyTrack *track = Track(record, KEY_TRACK_NODE);

@@ -7,6 +7,7 @@
 
 #include "convert/material_convert.h"
 #include "convert_fixture.h"
+#include "host_controllers.h"
 #include "kirocheck/mat_body.h"
 #include "scene/record_tables.h"
 
@@ -249,18 +250,25 @@ TEST_F(MaterialsTest, MapKindRules) {
 
 // Two materials with the same file as diffuse map share one number; the same file as an opacity map
 // is a texture of its own.
+// One image file (its whole path, letter case aside) is one texture of each map kind; a file of the same
+// name in another folder is another image, with a number of its own.
 TEST_F(MaterialsTest, SharedMapFilesShareTextureNumbers) {
     StdMat *a = host_.AddStandardMaterial("A");
     StdMat *b = host_.AddStandardMaterial("B");
+    StdMat *c = host_.AddStandardMaterial("C");
     a->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\one\\wood.png"));
-    b->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\two\\WOOD.png"));
-    b->SetSubTexmap(ID_OP, host_.AddBitmap("Z:\\two\\wood.png"));
+    b->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\ONE\\WOOD.png"));
+    b->SetSubTexmap(ID_OP, host_.AddBitmap("Z:\\one\\wood.png"));
+    c->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\two\\wood.png"));
     ExportMaterial(Record(a), 1);
     MaterialRecord *rb = Record(b);
     ExportMaterial(rb, 1);
-    EXPECT_EQ(theExporterUtility.textures.Count(), 2);
+    MaterialRecord *rc = Record(c);
+    ExportMaterial(rc, 1);
+    EXPECT_EQ(theExporterUtility.textures.Count(), 3);
     EXPECT_EQ(rb->textureSlots[0], 1);
     EXPECT_EQ(rb->textureSlots[1], 2);
+    EXPECT_EQ(rc->textureSlots[0], 3);
 }
 
 // A generic material with several maps names its first, and a texture number that does not fit its
@@ -281,6 +289,10 @@ TEST_F(MaterialsTest, TextureNumbersStayInTheirBytes) {
     MaterialRecord *lateRecord = Record(late);
     ExportMaterial(lateRecord, 1);
     EXPECT_EQ(lateRecord->engineMaterial->clientWord, 0u);
+    ASSERT_EQ(lateRecord->log.count, 1) << "the lost texture is told on the Log page";
+    EXPECT_STREQ(static_cast<const LogEntry *>(lateRecord->log.items[0])->text,
+                 "The texture late.png is texture 258, beyond the 255 a material can name: the material is shown and "
+                 "written without it.");
 }
 
 // File indices over the table, the unused material unticked after the preview, and the header's count.
@@ -315,7 +327,10 @@ TEST_F(MaterialsTest, TableGivesFileIndices) {
 // An animated material carries its key block in a scene, but not in a single-object file.
 TEST_F(MaterialsTest, AnimatedMaterialCarriesKeyBlock) {
     StdMat *pulse = host_.AddStandardMaterial("Pulse");
-    pulse->SetOpacityCurve([](TimeValue t) { return t < 800 ? 1.0f : 0.5f; });
+    pulse->SetController(StdMatValue::Opacity,
+                         host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                                 {host_controllers::Step(host_controllers::FloatKey(0, 1.0f)),
+                                                  host_controllers::FloatKey(800, 0.5f)}));
     MaterialRecord *record = Record(pulse);
     kirocheck::CheckResult check = WriteScene("keys.scn", [&] {
         ExportMaterial(record, 0);

@@ -98,7 +98,7 @@ TEST_F(ExporterDialogTest, OpeningBuildsThePreviewBeforeTheTimerAndTheControlsAf
 }
 
 TEST_F(ExporterDialogTest, ClosingTearsDownInItsFixedOrderAndLeavesNothing) {
-    scene().AddMesh("Box01");
+    scene().AddMesh("Box01").WithMaterial(scene().AddMaterial("Red"));
     scene().AddCamera("Camera01");
     rollup = OpenUtility();
     const size_t bitmapsBefore = LiveBitmapCount();
@@ -124,6 +124,10 @@ TEST_F(ExporterDialogTest, ClosingTearsDownInItsFixedOrderAndLeavesNothing) {
             InsertKeyRecord(0, track);
             AddListElement(&theExporterUtility.nodeTracks, track);
             AddListElement(&theExporterUtility.boneTracks, CreateKeyTrack(nullptr));
+            // What the pages chose points into the tables that the close frees.
+            theExportContext->selectedNode = theExporterUtility.GetNodeRecordAt(0);
+            theExportContext->selectedMaterial = theExporterUtility.GetMaterialRecordAt(0);
+            ASSERT_NE(theExportContext->selectedMaterial, nullptr);
             if (closer) ClickToolbarButton(Toolbar(), ID_CLOSE);
             else dialog.Close();
             EXPECT_TRUE(dialog.Ended());
@@ -136,6 +140,8 @@ TEST_F(ExporterDialogTest, ClosingTearsDownInItsFixedOrderAndLeavesNothing) {
         EXPECT_EQ(theExporterUtility.GetNodeCount(), 0);
         EXPECT_EQ(theExporterUtility.nodeTracks.count, 0);
         EXPECT_EQ(theExporterUtility.boneTracks.count, 0);
+        EXPECT_EQ(theExportContext->selectedNode, nullptr) << "no selection outlives the records";
+        EXPECT_EQ(theExportContext->selectedMaterial, nullptr);
         EXPECT_EQ(theExportContext->mainScene, nullptr);
         EXPECT_EQ(theExportContext->bonesScene, nullptr);
         EXPECT_EQ(theExportContext->mainViewport, nullptr);

@@ -39,6 +39,59 @@ protected:
         scene.AddMesh("Hat").Under(neck);
     }
 
+    // Two meshes wearing materials whose diffuse maps are the image files first and second (paths under
+    // the test folder), written by name and then embedded.
+    void ExpectTwoTextures(const std::string &first, const std::string &second, bool namesCollide) {
+        for (const std::string &file : {first, second}) std::filesystem::create_directories((Folder() / file).parent_path());
+        StdMat *red = scene.AddStandardMaterial("Red");
+        red->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage(first, 2, 2, 0xFF0000)));
+        StdMat *blue = scene.AddStandardMaterial("Blue");
+        blue->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage(second, 4, 4, 0x0000FF)));
+        scene.AddMesh("A", 3, 1).WithMaterial(red);
+        scene.AddMesh("B", 3, 1).WithMaterial(blue);
+        ClearSynchroMarkers();
+        utility.context.preferences = PREF_LOGS;
+        ASSERT_EQ(BuildPreview(), 1);
+        ASSERT_EQ(utility.GetTextureCount(), 2) << "one record per image file";
+
+        // By name: two TEX chunks, and a collision is told wherever the user reads about the scene.
+        ASSERT_EQ(SaveScene("names.scn"), 1);
+        const kirocheck::CheckResult names = Check("names.scn");
+        const std::vector<std::string> nameTags = Tags(names);
+        EXPECT_EQ(std::count(nameTags.begin(), nameTags.end(), "TEX"), 2);
+        const std::string log = ReadText("names.Log");
+        EXPECT_EQ(log.find("Texture Name Collisions") != std::string::npos, namesCollide) << log;
+        for (const Mtl *material : {static_cast<Mtl *>(red), static_cast<Mtl *>(blue)}) {
+            const int index = FindRecordIndex(utility.materials, material);
+            ASSERT_GE(index, 0);
+            const MaterialRecord *record = utility.GetMaterialRecordAt(index);
+            bool noted = false;
+            for (int32_t i = 0; i < record->log.count; ++i) {
+                const std::string text = static_cast<const LogEntry *>(record->log.items[i])->text;
+                noted = noted || text.find("is written by name, as is another image file") != std::string::npos;
+            }
+            EXPECT_EQ(noted, namesCollide) << record->name;
+        }
+        if (namesCollide) {
+            for (const std::string &file : {first, second})
+                EXPECT_NE(log.find("File : " + Win32Path(file) + "\n"), std::string::npos) << file << "\n" << log;
+        }
+
+        // Embedded: each image's own bytes.
+        utility.context.preferences = PREF_LOGS | PREF_INSERT_TEXTURES;
+        ASSERT_EQ(SaveScene("embedded.scn"), 1);
+        const kirocheck::CheckResult embedded = Check("embedded.scn");
+        const std::vector<std::string> embeddedTags = Tags(embedded);
+        EXPECT_EQ(std::count(embeddedTags.begin(), embeddedTags.end(), "TEX"), 2);
+        const std::vector<uint8_t> bytes = ReadBytes("embedded.scn");
+        for (const std::string &file : {first, second}) {
+            const std::vector<uint8_t> image = ReadBytes(file);
+            ASSERT_FALSE(image.empty());
+            EXPECT_NE(std::search(bytes.begin(), bytes.end(), image.begin(), image.end()), bytes.end()) << file;
+        }
+        EXPECT_EQ(ReadText("embedded.Log").find("Texture Name Collisions"), std::string::npos);
+    }
+
     // The records of the given kinds in table order, by name.
     std::vector<std::string> RecordNames(std::initializer_list<uint32_t> kinds) {
         std::vector<std::string> names;
@@ -324,6 +377,133 @@ TEST_F(SceneFileTest, ACompanionThatCannotBeWrittenIsReportedAndTheSceneStands) 
     EXPECT_EQ(utility.ExportScene(0), 1);
     Check("scene.scn");
     EXPECT_TRUE(std::filesystem::is_directory(Folder() / "scene.Log"));
+}
+
+// A scene named as one of its own companions (the platform's names are blind to letter case) is refused
+// before anything is written; a name that only looks alike, or a companion that is not written, is fine.
+TEST_F(SceneFileTest, ASceneNamedAsItsOwnCompanionIsRefused) {
+    struct Case {
+        const char *name;
+        uint32_t preferences;
+        const char *refusedFor;  // the companion named in the refusal; null when the scene is saved
+    };
+    auto run = [&](const std::vector<Case> &cases) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            utility.context.preferences = c.preferences;
+            if (c.refusedFor) {
+                kiro::testing::QueueSaveFileAnswer(Win32Path(c.name));
+                kiro::testing::QueueMessageBoxAnswer(
+                    IDOK,
+                    "The scene cannot be saved as " + Win32Path(c.name) + ": its " + c.refusedFor +
+                        " would be written over it. Save it under a name ending in .scn.",
+                    "KiRo");
+                EXPECT_EQ(utility.ExportScene(0), 0);
+                EXPECT_FALSE(std::filesystem::exists(Folder() / c.name)) << "nothing is written";
+            } else {
+                EXPECT_EQ(SaveScene(c.name), 1);
+                EXPECT_TRUE(Check(c.name).ok);
+            }
+        }
+    };
+    ClearSynchroMarkers();
+    scene.AddMesh("Box");
+    ASSERT_EQ(BuildPreview(), 1);
+    ASSERT_EQ(SynchroMarkerCount(), 0);
+    run({
+        {"b.lOG", PREF_LOGS, "name log"},
+        {"e.Txt", PREF_LOGS, nullptr},  // no markers, no marker list
+    });
+
+    INode *synchro = scene.AddDummy("SYNCHRO");
+    auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
+    controller->SetKeyLayout(HostKeyLayout::BezierFloat);
+    controller->AddKey(HostKey{});
+    synchro->SetVisController(controller);
+    utility.FreeAllRecords();
+    utility.RecordHostScene();
+    ASSERT_EQ(utility.ExportScene(1), 1);
+    ASSERT_GT(SynchroMarkerCount(), 0);
+    run({
+        {"a.Log", PREF_LOGS, "name log"},
+        {"c.Txt", PREF_LOGS, "synchro marker list"},
+        {"d.TXT", PREF_LOGS, "synchro marker list"},
+        {"f.Log", 0, nullptr},  // no logs
+        {"g.Log.scn", PREF_LOGS, nullptr},
+    });
+    ClearSynchroMarkers();
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+// The staged copy is a file of its own: files of the user's and links beside the final names are passed
+// over and left as they were, on success and on failure, and nothing is written through a link.
+TEST_F(SceneFileTest, StagedFilesNeverTakeAFileOrLinkOfTheUsers) {
+    ClearSynchroMarkers();
+    scene.AddMesh("Box", 3, 1);
+    utility.context.preferences = PREF_LOGS;
+    ASSERT_EQ(BuildPreview(), 1);
+    const std::filesystem::path outside = Folder().parent_path() / "outside.bin";
+    std::ofstream(outside, std::ios::binary) << "outside";
+    std::ofstream(Folder() / "scene.scn~", std::ios::binary) << "mine";
+    std::filesystem::create_symlink(outside, Folder() / "scene.scn~2");
+    std::filesystem::create_symlink(Folder() / "gone", Folder() / "scene.scn~3");
+    std::filesystem::create_directory(Folder() / "scene.Log~");
+    std::filesystem::create_symlink(outside, Folder() / "scene.Log~2");
+    const std::vector<std::string> before = FolderNames();
+
+    ASSERT_EQ(SaveScene("scene.scn"), 1);
+    EXPECT_TRUE(Check("scene.scn").ok);
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "scene.scn"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "scene.Log"));
+    EXPECT_NE(ReadText("scene.Log").find("Box"), std::string::npos) << "the name log's own lines";
+    EXPECT_EQ(ReadText("scene.scn~"), "mine");
+    std::ifstream read(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "outside");
+    std::vector<std::string> after = before;
+    after.insert(after.end(), {"scene.Log", "scene.scn"});
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(FolderNames(), after) << "the staged copies were renamed into place";
+
+    // A failed write removes only its own staged copy.
+    const std::vector<uint8_t> good = ReadBytes("scene.scn");
+    kiro::testing::SetDiskSpaceLimit(20);
+    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
+    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("scene.scn") + " could not be written.", "KiRo");
+    EXPECT_EQ(utility.ExportScene(0), -1);
+    kiro::testing::SetDiskSpaceLimit(std::nullopt);
+    EXPECT_EQ(ReadBytes("scene.scn"), good);
+    EXPECT_EQ(FolderNames(), after);
+    EXPECT_EQ(ReadText("scene.scn~"), "mine");
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+// Two image files are two textures, whatever their names share: embedded, the file holds each one's
+// bytes; written by name, names that collide are told on the Log page and in the name log.
+TEST_F(SceneFileTest, OneFileNameInTwoFoldersIsTwoTextures) { ExpectTwoTextures("d64.png", "sub/d64.png", true); }
+
+TEST_F(SceneFileTest, NamesInALongFolderStayApart) {
+    // The whole paths take 258 characters, legal Win32 paths whose first 255 end in "a.".
+    const std::string deep(258 - Win32Path("").size() - std::string("/a.png").size(), 'd');
+    ASSERT_EQ(Win32Path(deep + "/a.png").size(), 258u);
+    ExpectTwoTextures(deep + "/a.png", deep + "/a.bmp", false);
+}
+
+// Faces whose material is number 255 or beyond keep the byte 0xFF, "none": the file cannot name their
+// material, and the mesh's note on the Log page says how many lost it.
+TEST_F(SceneFileTest, FacesBeyondTheLastMaterialNumberAreTold) {
+    Mtl *multi = scene.AddMultiMaterial("Many", {});
+    multi->SetNumSubMtls(257);
+    for (int i = 0; i < 257; ++i) multi->SetSubMtl(i, scene.AddMaterial("M" + std::to_string(i)));
+    scene.AddMesh("Few", 3, 2, {0, 254}).WithMaterial(multi);
+    scene.AddMesh("Lost", 3, 3, {0, 255, 256}).WithMaterial(multi);
+    ASSERT_EQ(BuildPreview(), 1);
+    EXPECT_EQ(Node("Few")->log.count, 0);
+    ASSERT_EQ(Node("Lost")->log.count, 1);
+    EXPECT_STREQ(static_cast<const LogEntry *>(Node("Lost")->log.items[0])->text,
+                 "2 faces use materials beyond the 255 a face can name (the first: M255): they are shown and written "
+                 "without material.");
+    ASSERT_EQ(SaveScene("many.scn"), 1);
+    EXPECT_TRUE(Check("many.scn").ok);
 }
 
 }  // namespace

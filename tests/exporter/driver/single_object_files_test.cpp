@@ -10,6 +10,7 @@
 
 #include "convert/mesh_skin.h"
 #include "files/single_object_files.h"
+#include "host_controllers.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/msh_body.h"
 #include "ui/preferences.h"
@@ -71,6 +72,36 @@ TEST_F(SingleObjectTest, AMeshWithoutMaterialIsOneChunkAndIsOfferedToTheWizard) 
     EXPECT_EQ(MessageBoxCalls().size(), 1u);
     ExpectSwitchesAtRest(false);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"plain.msh"});
+}
+
+// A .msh holds its one mesh: its link names no parent, a mesh or a dummy, that the file lacks. The scene
+// file, which holds the parents, keeps the links.
+TEST_F(SingleObjectTest, AMeshFileLinksToNoNodeItLacks) {
+    INode *box = scene.AddMesh("Box", 3, 1);
+    scene.AddMesh("Lid", 3, 1).Under(box);
+    INode *holder = scene.AddDummy("Holder");
+    scene.AddMesh("Held", 3, 1).Under(holder);
+    ASSERT_EQ(BuildPreview(), 1);
+    for (const char *name : {"Lid", "Held"}) {
+        SCOPED_TRACE(name);
+        QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+        const std::string file = std::string(name) + ".msh";
+        ASSERT_EQ(SaveMesh(Node(name), Win32Path(file).c_str()), 1);
+        const kirocheck::CheckResult result = Check(file);
+        ASSERT_TRUE(result.ok);
+        ASSERT_EQ(result.frame->chunks.size(), 1u);
+        EXPECT_EQ(result.frame->chunks[0].object.link, 0xFFFFu);
+    }
+    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
+    QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+    ASSERT_EQ(utility.ExportScene(0), 1);
+    const kirocheck::CheckResult result = Check("scene.scn");
+    ASSERT_TRUE(result.ok);
+    std::vector<uint32_t> links;
+    for (const kirocheck::Chunk &chunk : result.frame->chunks)
+        if (chunk.hasObjectHeader) links.push_back(chunk.object.link & 0xFFFF);
+    EXPECT_NE(std::find(links.begin(), links.end(), static_cast<uint32_t>(Node("Box")->nodeIndex)), links.end());
+    EXPECT_NE(std::find(links.begin(), links.end(), static_cast<uint32_t>(Node("Holder")->nodeIndex)), links.end());
 }
 
 TEST_F(SingleObjectTest, MaterialsComeInTheOrderOfFirstUseByTheSameRuleAsTheFaces) {
@@ -189,7 +220,9 @@ TEST_F(SkinnedFileTest, TheSkinnedMeshCarriesTheBonesOfItsOwnSkeletonOnly) {
     physique->AddRigidVertex(second);
     AddSkinnedMesh("Body", 3, physique);
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
-    second->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(0.0f, float(t / 160), 20.0f)); });
+    host_controllers::MovesBy(second, host_controllers::PlacePerFrame(10, [](int frame) {
+        return Point3(0.0f, float(frame), 20.0f);
+    }));
     ASSERT_EQ(BuildPreview(), 1);
     utility.BoneKeysWanted = 1;
     EXPECT_EQ(SaveSkinnedMesh(Node("Body"), Win32Path("body.skn").c_str()), 1);
@@ -221,7 +254,10 @@ TEST_F(SkinnedFileTest, WithoutASkeletonOrASkinThatReadsNothingIsLeft) {
 
     // The skeleton is found, but the weights do not fit the mesh: no rigid mesh posing as a skinned one.
     ASSERT_EQ(FindSkinBones(Node("Broken"), 0), second);
-    QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("broken.skn") + " could not be written.", "KiRo");
+    QueueMessageBoxAnswer(IDOK,
+                          "The mesh Broken has no usable skin: its skin gives no bone weights for its vertices. The file " +
+                              Win32Path("broken.skn") + " was not written.",
+                          "KiRo");
     EXPECT_EQ(SaveSkinnedMesh(Node("Broken"), Win32Path("broken.skn").c_str()), SAVE_FAILED);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{});
     ExpectSwitchesAtRest(true);
@@ -250,7 +286,9 @@ TEST_F(MotionFileTest, ASceneWithoutBonesIsTheBareHeader) {
 TEST_F(MotionFileTest, EveryBoneOfEverySkeletonWithItsKeys) {
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
     BuildTwoSkeletons();
-    second->SetLocalTMCurve([](TimeValue t) { return TransMatrix(Point3(0.0f, float(t / 160), 20.0f)); });
+    host_controllers::MovesBy(second, host_controllers::PlacePerFrame(10, [](int frame) {
+        return Point3(0.0f, float(frame), 20.0f);
+    }));
     ASSERT_EQ(BuildPreview(), 1);
     kiro::testing::QueueSaveFileAnswer(Win32Path("all.act"));
     EXPECT_EQ(SaveBoneMotion(), 1);

@@ -90,9 +90,11 @@ TEST_F(PreferencesStoreTest, StoredWordAndRate) {
         {"rate outside the dialog's range stays", dword(0), dword(7), 0, 7},
         {"largest rate read unsigned", dword(1), dword(0xFFFFFFFF), 1, 0xFFFFFFFF},
         {"rate 0 counts as 1", dword(1), dword(0), 1, 1},
-        {"both missing: fields kept", std::nullopt, std::nullopt, 0xAAAA, 4},
-        {"word as a string is not a word", RegistryValue{REG_SZ, {'1', 0}}, dword(2), 0xAAAA, 2},
-        {"two-byte word is not a word", RegistryValue{REG_BINARY, {0xFF, 0xFF}}, dword(2), 0xAAAA, 2},
+        // The installer's key alone is a first use: the defaults, stored.
+        {"both missing: the defaults", std::nullopt, std::nullopt, 0x3100000F, 1},
+        {"word missing, rate kept", std::nullopt, dword(3), 0x3100000F, 3},
+        {"word as a string is not a word", RegistryValue{REG_SZ, {'1', 0}}, dword(2), 0x3100000F, 2},
+        {"two-byte word is not a word", RegistryValue{REG_BINARY, {0xFF, 0xFF}}, dword(2), 0x3100000F, 2},
         {"eight-byte rate is not a rate", dword(5), RegistryValue{REG_QWORD, std::vector<uint8_t>(8, 1)}, 5, 4},
     };
     ExportContext &context = Context();
@@ -106,6 +108,11 @@ TEST_F(PreferencesStoreTest, StoredWordAndRate) {
         EXPECT_EQ(LoadPreferences(), 1) << c.name;
         EXPECT_EQ(context.preferences, c.expectedWord) << c.name;
         EXPECT_EQ(context.boneSampleRate, c.expectedRate) << c.name;
+        if (c.expectedWord == kDefaultPreferences) {  // a first use stores what it used
+            EXPECT_EQ(StoredDword(kPreferencesValue), kDefaultPreferences) << c.name;
+            EXPECT_EQ(StoredDword(kBoneSampleRateValue), c.expectedRate) << c.name;
+        }
+        EXPECT_EQ(kiro::testing::OpenRegistryKeyCount(), 0u) << c.name;
     }
     // With the fields cleared first, as the rollup's reset leaves them, a missing rate counts as 1.
     kiro::testing::ResetDesktop();

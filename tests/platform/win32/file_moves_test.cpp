@@ -1,49 +1,17 @@
 // MoveFileExA: renames within a drive, replaces only when asked, and leaves both files alone when it
 // refuses.
-#include <gtest/gtest.h>
-
-#include <kiro_testing/desktop_test.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "mapped_drive.h"
 
 using namespace kiro::testing;
 
 namespace {
 
-class FileMovesTest : public ScriptedDesktopTest {
-protected:
-    void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        char pattern[] = "/tmp/kiro_moves_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        MapDrive('C', folder);
-    }
-    void TearDown() override {
-        EXPECT_EQ(OpenFileCount(), 0u);
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    void Write(const std::string &name, const std::string &content) {
-        std::ofstream(folder + "/" + name, std::ios::binary) << content;
-    }
-    // The content, or "<absent>".
-    std::string Read(const std::string &name) {
-        std::ifstream in(folder + "/" + name, std::ios::binary);
-        if (!in) return "<absent>";
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    std::string folder;
-};
+using FileMovesTest = MappedDriveTest;
 
 TEST_F(FileMovesTest, RenamesAndReplacesOnlyWhenAsked) {
     struct Case {

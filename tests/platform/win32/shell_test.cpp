@@ -105,38 +105,54 @@ TEST_F(ShellTest, RecordsEveryCallAndAnswersAsTheShellWould) {
     EXPECT_TRUE(ShellExecuteCalls().empty());
 }
 
-// The one test that lets a program start: a stand-in wizard, found on PATH, that writes down the
-// argument vector it was given.
-TEST_F(ShellTest, AnAllowedStartRunsTheInstalledWizardWithTheSplitArguments) {
-    const std::string bin = folder + "/bin";
-    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+// The one test that lets programs start: a stand-in wizard in the folder the shell is given, which writes down
+// the argument vector it was given and says so on its output.
+TEST_F(ShellTest, AnAllowedStartRunsTheProgramOfTheFolderGivenWithTheSplitArguments) {
+    const std::string bin = folder + "/Program Files/Kiro";
+    std::filesystem::create_directories(bin);
     {
         std::ofstream script(bin + "/kirowizard");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n"
+                  "echo started >&2\nexit 3\n";
     }
     ASSERT_EQ(chmod((bin + "/kirowizard").c_str(), 0700), 0);
+    // A program of that name elsewhere, on PATH, is not the one the folder holds.
+    const std::string elsewhere = folder + "/bin";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy_file(bin + "/kirowizard", elsewhere + "/kirowizard");
     const char *oldPath = std::getenv("PATH");
     const std::string saved = oldPath != nullptr ? oldPath : "";
-    setenv("PATH", (bin + ":" + saved).c_str(), 1);
+    setenv("PATH", (elsewhere + ":" + saved).c_str(), 1);
 
     EXPECT_EQ(ProgramForFile("C:\\Program Files\\Kiro\\KIROWIZARD.EXE"), bin + "/kirowizard");
+    EXPECT_EQ(ProgramForFile("C:\\absent\\kirowizard.exe"), "");
     AllowProgramStarts(true);
-    // The Windows executable need not exist: the installed program stands for it.
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
-        nullptr, nullptr, "C:\\absent\\kirowizard.exe", "\"Z:\\my scenes\\a b.scn\" \"say \\\"hi\\\"\" $(id) ;x", nullptr, SW_SHOW));
+    CaptureProgramOutput(folder + "/output.txt");
+    const auto absent = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, nullptr, "C:\\absent\\kirowizard.exe", "\"Z:\\a.scn\"", nullptr, SW_SHOW));
+    EXPECT_EQ(absent, SE_ERR_FNF) << "a folder without the program starts nothing";
+    EXPECT_EQ(ShellExecuteCalls().back().processId, 0);
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, "C:\\PROGRAM FILES\\kiro\\KiroWizard.exe",
+                                                                "\"Z:\\my scenes\\a b.scn\" \"say \\\"hi\\\"\" $(id) ;x",
+                                                                nullptr, SW_SHOW));
     setenv("PATH", saved.c_str(), 1);
     ASSERT_GT(result, 32);
     const ShellExecuteCall &call = ShellExecuteCalls().back();
     ASSERT_GT(call.processId, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(call.processId, &status, 0), call.processId);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(call.program, bin + "/kirowizard");
+    const int status = WaitForProgram(call.processId);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(WaitForProgram(call.processId), status) << "an ended program keeps its status";
+    EXPECT_EQ(WaitForProgram(1), -1) << "a process the shell did not start";
     std::ifstream in(bin + "/args.txt");
     const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // No shell saw the line: "$(id)" and ";x" arrive as plain arguments; the mapped drive path arrives as the
     // file's path on this system, and the call keeps what the Windows rules split.
     EXPECT_EQ(args, "[/my scenes/a b.scn][say \"hi\"][$(id)][;x]");
     EXPECT_EQ(call.arguments.front(), "Z:\\my scenes\\a b.scn");
+    std::ifstream output(folder + "/output.txt");
+    const std::string said((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "started\n") << "what the program wrote went to the capture file";
 }
 
 }  // namespace

@@ -2,13 +2,21 @@
 // the main job on each host build, and the checks of the files a run wrote.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
+#include "host_paths.h"
 #include "job.h"
+#include "kiro_testing/scripted_desktop.h"
 #include "scene_file.h"
 
 namespace {
@@ -103,8 +111,8 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
             << run.out;
         EXPECT_NE(run.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << run.out;
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/checker.png"));
-        // The scene with both logs, one mesh, the skinned mesh and the bone motion, each passing kirocheck.
-        for (const char *name : {"scene.scn", "box.msh", "character.skn", "motion.act"}) {
+        // The scene with both logs, the first mesh, the skinned mesh and the bone motion, each passing kirocheck.
+        for (const char *name : {"scene.scn", "Box01.msh", "Character.skn", "motion.act"}) {
             EXPECT_NE(run.out.find(out + "/" + name + " ("), std::string::npos) << name << "\n" << run.out;
             EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
         }
@@ -127,23 +135,262 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
     }
 }
 
+// Faults a user meets through scripts on the sample scene: each script ends as its user expects it to.
+TEST_F(KirohostJob, UserScriptsOnTheSampleRunToTheirEnd) {
+    struct Case {
+        const char *name;
+        const char *script;
+    };
+    const Case cases[] = {
+        // A node chosen in a closed window must not be framed in the next one.
+        {"reopened window", "press Run\npage Nodes\nselect Meshes Box01\npress ID_CLOSE\npress Run\n"
+                            "press ID_PREVIEW_CAMERA\npress ID_FRAME_VIEW\nticks 2\npress ID_CLOSE\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = Write("job.txt", c.script);
+        const RunResult run = Start({"--script", script, "--out", (folder / c.name).string()});
+        EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    }
+}
+
 TEST_F(KirohostJob, WrittenFilesAreCheckedAndMissingOnesReported) {
     const std::string scene = Write("a.scn", "not a scene file at all");
-    Write("a.Log", "Box01\n");
+    const std::string log = Write("a.Log", "Box01\n");
+    const std::string stale = Write("b.Txt", "an earlier run's");
     const std::string motion = (folder / "gone.act").string();
-    const auto files = kirohost::CheckWrittenFiles({scene, motion, scene});
-    ASSERT_EQ(files.size(), 3u) << "a.scn once, its log, gone.act";
+    const auto files = kirohost::CheckWrittenFiles({scene, motion, scene}, {scene, log, scene});
+    ASSERT_EQ(files.size(), 3u) << "a.scn once, its log, gone.act; b.Txt was not written by the run";
     EXPECT_EQ(files[0].path, scene);
     EXPECT_TRUE(files[0].checked);
     EXPECT_FALSE(files[0].ok);
     EXPECT_EQ(files[0].verdict.rfind("kirocheck: ", 0), 0u) << files[0].verdict;
     EXPECT_EQ(files[0].bytes, 23u);
-    EXPECT_EQ(files[1].path, (folder / "a.Log").string());
+    EXPECT_EQ(files[1].path, log);
     EXPECT_FALSE(files[1].checked);
     EXPECT_TRUE(files[1].ok);
     EXPECT_EQ(files[2].path, motion);
     EXPECT_FALSE(files[2].ok);
     EXPECT_EQ(files[2].verdict, "not written");
+
+    // A file that lies in the folder but that the run did not write is not listed, even when it was chosen:
+    // it is the one chosen that was not written.
+    const auto none = kirohost::CheckWrittenFiles({scene}, {});
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].verdict, "not written");
+    EXPECT_FALSE(none[0].ok);
+    // A file the plug-in wrote that is named like an exported file is checked, in any letter case.
+    const std::string odd = Write("odd.MSH", "MSH?");
+    const auto named = kirohost::CheckWrittenFiles({}, {odd});
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_TRUE(named[0].checked);
+    EXPECT_FALSE(named[0].ok);
+}
+
+// A scene of one mesh, nothing else: no skin, no bones, no SYNCHRO markers.
+constexpr const char *kPlateScene = R"({"materials": [{"name": "M", "maps": {"diffuse": "MAP"}}],
+ "nodes": [{"name": "Plate", "type": "mesh", "material": "M", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]],
+            "faces": [[0, 1, 2]]}]})";
+
+std::string PlateScene(const std::string &map) {
+    std::string text = kPlateScene;
+    text.replace(text.find("MAP"), 3, map);
+    return text;
+}
+
+size_t Count(const std::string &text, const std::string &part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A second run into the folder of a first lists only what it wrote, and its frames do not mix with the first
+// run's; what its scene lacks, the default script leaves out and says so.
+TEST_F(KirohostJob, ASecondRunIntoTheSameFolderReportsOnlyItsOwnFiles) {
+    const std::string out = (folder / "out").string();
+    const RunResult first = Start({"--out", out, "--ticks", "20"});
+    ASSERT_EQ(first.status, kirohost::kExitDone) << first.err;
+    ASSERT_TRUE(std::filesystem::is_regular_file(out + "/scene.Txt"));
+    Write("out/frames/notes.txt", "mine");
+    std::filesystem::create_directories(out + "/frames/frame_0100.png");  // a folder, not a frame
+    Write("out/frames/frame_12.png", "not a name kirohost gives");
+
+    const RunResult second = Start({"--out", out, "--ticks", "10", "--scene", Write("plate.json", PlateScene("x.png"))});
+    EXPECT_EQ(second.status, kirohost::kExitDone) << second.err;
+    for (const char *name : {"scene.scn (", "scene.Log (", "Plate.msh ("})
+        EXPECT_EQ(Count(second.out, out + "/" + name), 1u) << name << "\n" << second.out;
+    for (const char *name : {"scene.Txt", "Box01.msh", "Character.skn", "motion.act"})
+        EXPECT_EQ(second.out.find(out + "/" + name), std::string::npos) << name << " is the first run's\n" << second.out;
+    EXPECT_NE(second.out.find("default script: no skinned mesh is saved"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("default script: no bone motion is saved"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("default script: no mesh is saved"), std::string::npos) << second.out;
+
+    std::vector<std::string> frames;
+    for (const auto &entry : std::filesystem::directory_iterator(out + "/frames"))
+        frames.push_back(entry.path().filename().string());
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame_0001.png", "frame_0002.png", "frame_0100.png", "frame_12.png",
+                                                "notes.txt"}))
+        << "the second run's two frames, and what kirohost did not save";
+}
+
+TEST_F(KirohostJob, ASaveThatFailsIsReportedWithThePluginsMessage) {
+    const std::string out = (folder / "out").string();
+    ASSERT_EQ(Start({"--out", out, "--ticks", "0"}).status, kirohost::kExitDone);
+    // The scene is written beside its name first; a folder there keeps it from being written at all.
+    std::filesystem::create_directories(out + "/scene.scn~");
+    const RunResult run = Start({"--out", out, "--ticks", "0"});
+    EXPECT_EQ(run.status, kirohost::kExitFailed);
+    const std::string host = kirohost::HostPathOf(out + "/scene.scn");
+    EXPECT_NE(run.out.find(out + "/scene.scn: not written: the plug-in said \"The file " + host +
+                           " could not be written.\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("scene.scn (" ), std::string::npos) << "the earlier run's scene is not this run's\n"
+                                                               << run.out;
+    // The box the script did not expect is named by its caption and text, not by the answer it could not take.
+    EXPECT_NE(run.err.find("unexpected message box \"KiRo\": \"The file " + host + " could not be written.\""),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(KirohostJob, AScriptThatEndsWithAnswersNoDialogTookFails) {
+    const std::string out = (folder / "out").string();
+    const std::string script = Write("job.txt",
+                                     "press Run\n"
+                                     "answer save scene.scn\n"
+                                     "answer message IDNO\n"
+                                     "press ID_SAVE_SCENE\n"
+                                     "answer message IDYES\n"
+                                     "answer save extra.msh\n"
+                                     "press ID_CLOSE\n");
+    const RunResult run = Start({"--out", out, "--script", script});
+    EXPECT_EQ(run.status, kirohost::kExitFailed);
+    EXPECT_NE(run.err.find(script + ": the script ended with answers that no dialog took:\n"
+                                    "    line 5: answer message IDYES\n"
+                                    "    line 6: answer save extra.msh"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find(out + "/scene.scn ("), std::string::npos) << "what was done is still reported\n" << run.out;
+}
+
+// Names differ only in letter case name one file: a scene saved as scene.log is overwritten by its name log,
+// scene.Log, and kirocheck's verdict on the scene shows it.
+TEST_F(KirohostJob, ACompanionOfAnotherLetterCaseOverwritesItsScene) {
+    const std::string out = (folder / "out").string();
+    const std::string script = Write("job.txt",
+                                     "press IDC_PREFERENCES\n"
+                                     "tick \"Create a Name log\"\n"
+                                     "press IDC_PREF_OK\n"
+                                     "press Run\n"
+                                     "answer save scene.log\n"
+                                     "answer message IDNO\n"
+                                     "press ID_SAVE_SCENE\n"
+                                     "press ID_CLOSE\n");
+    const RunResult run = Start({"--out", out, "--script", script});
+    EXPECT_EQ(run.status, kirohost::kExitFailed) << run.out << run.err;
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "scene.Log"), 0) << "one file, named as it was first made";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "scene.log"), 1);
+    EXPECT_NE(run.out.find(out + "/scene.log ("), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("kirocheck: ok"), std::string::npos) << "the scene is a name log now\n" << run.out;
+}
+
+// The installation folder that the registry names, as a user's registry holds it before the run.
+void InstallWizardFolder(const std::string &out, const std::string &folder) {
+    kiro::testing::ResetDesktop();
+    kiro::testing::PersistRegistry(out);
+    kiro::testing::WriteRegistryString(HKEY_CURRENT_USER, "Software\\Vendrel\\Vendrel Exporter", "InstallPath",
+                                       kirohost::HostPathOf(folder));
+    kiro::testing::ResetDesktop();
+}
+
+TEST_F(KirohostJob, AFolderWithoutTheWizardGivesTheExportersErrorBox) {
+    const std::string out = (folder / "out").string();
+    std::filesystem::create_directories(folder / "Kiro");
+    InstallWizardFolder(out, (folder / "Kiro").string());
+    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+    EXPECT_EQ(run.status, kirohost::kExitFailed);
+    EXPECT_NE(run.err.find("unexpected message box \"KiRo\": \"Can't execute Kiro publish wizard\""), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("which started nothing"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("started "), std::string::npos) << run.out;
+}
+
+// A wizard that exits with an error (it stands in for one that cannot open a display, or refuses the file) is
+// reported with what it said; it was given the scene file that was written.
+TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
+    const std::string out = (folder / "out").string();
+    const std::filesystem::path wizard = folder / "Kiro" / "kirowizard";
+    std::filesystem::create_directories(wizard.parent_path());
+    std::ofstream(wizard) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/given.txt\"\n"
+                             "echo 'kirowizard: could not connect to display' >&2\nexit 2\n";
+    std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+    InstallWizardFolder(out, wizard.parent_path().string());
+    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+    EXPECT_EQ(run.status, kirohost::kExitFailed);
+    EXPECT_NE(run.out.find("started " + wizard.string() + " '" + kirohost::HostPathOf(out + "/scene.scn") + "'"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find(wizard.string() + " ended with status 2, saying (" + out + "/wizard.log):\n"
+                                             "    kirowizard: could not connect to display"),
+              std::string::npos)
+        << run.err;
+    std::ifstream given(wizard.parent_path() / "given.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(given), {}), out + "/scene.scn");
+
+    // The same wizard, closed without an error: the run is done.
+    std::ofstream(wizard) << "#!/bin/sh\nexit 0\n";
+    const RunResult closed = Start({"--out", out, "--ticks", "0", "--wizard"});
+    EXPECT_EQ(closed.status, kirohost::kExitDone) << closed.err;
+    EXPECT_NE(closed.out.find(wizard.string() + " was closed"), std::string::npos) << closed.out;
+}
+
+// A bitmap that is a FIFO: the run does not wait on it, and the texture is one that cannot be read, which the
+// exporter notes on its Log page and the summary repeats.
+TEST_F(KirohostJob, ABitmapThatIsAFifoIsATextureThatCannotBeRead) {
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    // Should the run wait on the FIFO, a writer comes after a while, so that the fault fails the test.
+    std::atomic<bool> done{false}, released{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            const int fd = open((folder / "pipe.png").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const RunResult run =
+        Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("fifo.json", PlateScene("pipe.png"))});
+    done = true;
+    writer.join();
+    EXPECT_FALSE(released) << "the run waited on the FIFO";
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("notes on the exporter window's Log page:\n"
+                           "  Materials / M: The texture pipe.png has not been found on the hard drive.\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(KirohostJob, PrintScriptShowsTheScriptMadeForTheSceneAndWritesNothing) {
+    const std::string out = (folder / "out").string();
+    const RunResult run = Start({"--print-script", "--out", out, "--ticks", "7", "--scene",
+                                 Write("plate.json", PlateScene("x.png"))});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_EQ(run.out.rfind("# The main job", 0), 0u) << run.out;
+    for (const char *line : {"\nticks 7\n", "\nselect Meshes Plate\nanswer save Plate.msh\n",
+                             "# Left out: no skinned mesh is saved", "# Left out: no bone motion is saved"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out)) << "nothing is written";
+    // The script printed is the one a run with it does.
+    const RunResult again = Start({"--out", out, "--script", Write("job.txt", run.out), "--scene",
+                                   (folder / "plate.json").string()});
+    EXPECT_EQ(again.status, kirohost::kExitDone) << again.err;
+    EXPECT_NE(again.out.find(out + "/Plate.msh ("), std::string::npos) << again.out;
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ TEST(KirohostOptions, ValuesAndDefaults) {
     EXPECT_TRUE(all.options.quiet);
     EXPECT_EQ(all.options.moduleDir, "/m");
     EXPECT_EQ(ParseOptions({"--script", "s.txt"}).options.scriptFile, "s.txt");
+    EXPECT_EQ(ParseOptions({"--scene", "./--quiet"}).options.sceneFile, "./--quiet");
+    EXPECT_EQ(ParseOptions({"--out", "-"}).options.outDir, "-") << "one dash is no option";
+    EXPECT_TRUE(ParseOptions({"--print-script", "--ticks", "2"}).options.printScript);
 
     // Seconds become whole 50 ms ticks, rounded up; the later of --ticks and --seconds counts.
     struct Seconds {
@@ -69,6 +72,12 @@ TEST(KirohostOptions, BadArgumentsNameTheProblem) {
         {{"--out", ""}, "--out needs a folder"},
         {{"--script"}, "--script needs a value"},
         {{"--script", "job.txt", "--seconds", "3"}, "a script of --script plays its own ticks"},
+        // An option where a value belongs is refused, not taken as the value.
+        {{"--scene", "--quiet"}, "option --scene needs a value, not the option '--quiet'"},
+        {{"--out", "--wizard"}, "option --out needs a value, not the option '--wizard'"},
+        {{"--script", "-h"}, "option --script needs a value, not the option '-h'"},
+        {{"--host", "--ticks", "3"}, "option --host needs a value, not the option '--ticks'"},
+        {{"--print-script", "--script", "job.txt"}, "--print-script prints the default script, which --script replaces"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -89,7 +98,7 @@ TEST(KirohostOptions, HelpListsExactlyTheOptions) {
         EXPECT_EQ(parsed.error.find("unknown option '" + name), std::string::npos) << name << ": " << parsed.error;
     }
     for (const char *name : {"--host", "--modules", "--scene", "--out", "--script", "--seconds", "--ticks", "--wizard",
-                             "--quiet", "--help"})
+                             "--quiet", "--help", "--print-script"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_GE(listed, 10);
 }

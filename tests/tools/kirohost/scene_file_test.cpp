@@ -5,13 +5,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include <dummy.h>
 #include <genlight.h>
 #include <modstack.h>
 #include <phyexp.h>
 #include <stdmat.h>
+#include <iskin.h>
 #include <triobj.h>
+#include <windows.h>
 
 #include "scene_file.h"
 
@@ -186,6 +190,278 @@ TEST(SceneFile, BuildsEveryKindOfNodeWithItsFields) {
     EXPECT_FLOAT_EQ(key.val, 2.0f);
 }
 
+const char kEveryInputScene[] = R"({
+  "range": [-160, 4800],
+  "registry": {"install_path": "C:\\Kiro", "preferences": 1024, "bone_sample_rate": 3},
+  "materials": [
+    {"name": "Glass", "opacity": 0.5, "transparency_type": "additive", "shading": "constant",
+     "self_illumination": 1, "self_illumination_color": [1, 0, 0], "self_illumination_color_on": false,
+     "maps": {"diffuse": "a.png", "opacity": {"file": "b.png", "on": false}}}
+  ],
+  "nodes": [
+    {"name": "Plate", "type": "mesh", "material": "Glass", "object_offset": {"position": [0, 0, 5]},
+     "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0]], "faces": [[0, 1, 2]], "smoothing": [6],
+     "visibility": {"type": "on_off", "keys": [800, 1600], "start": false},
+     "position": {"type": "tcb", "before": "cycle", "after": "linear",
+                  "keys": [{"t": 0, "value": [0, 0, 0], "tension": 0.5, "continuity": -0.5, "bias": 0.25, "ease_in": 10, "ease_out": 20},
+                           {"t": 1600, "value": [10, 0, 0]}]},
+     "scale": {"type": "bezier", "keys": [{"t": 0, "value": [1, 1, 1], "out": [0.001, 0, 0]}, {"t": 1600, "value": [2, 1, 1], "in": "flat"}]},
+     "rotation": {"type": "euler", "z": {"type": "linear", "keys": [{"t": 0, "value": 0}, {"t": 1600, "value": 90}]}, "x": 30}},
+    {"name": "Holder", "type": "dummy", "position": [0, 50, 0]},
+    {"name": "Cam", "type": "camera", "position": [0, -100, 0],
+     "target": {"parent": "Holder", "position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 1600, "value": [0, 0, 16]}]}},
+     "fov": {"type": "tcb", "keys": [{"t": 0, "value": 60}, {"t": 1600, "value": 30}]},
+     "roll": {"type": "linear", "keys": [{"t": 0, "value": 0}, {"t": 1600, "value": 90}]}},
+    {"name": "Lamp", "type": "light", "exclude": ["Plate", null, "Holder"],
+     "color": {"type": "linear", "keys": [{"t": 0, "value": [1, 0, 0]}, {"t": 1600, "value": [0, 0, 1]}]},
+     "intensity": {"type": "linear", "keys": [{"t": 0, "value": 1}, {"t": 3200, "value": 2}]},
+     "attenuation": [{"type": "bezier", "keys": [{"t": 0, "value": 5}]}, 50]},
+    {"name": "Body", "type": "biped_body", "keys": {"position": [[0, 0, 0, 0], [1600, 0, 16, 0]]}},
+    {"name": "Arm", "type": "biped_part", "parent": "Body"},
+    {"name": "Spine", "type": "bone_object"},
+    {"name": "Steps", "type": "footsteps"},
+    {"name": "Prints", "type": "footprints"},
+    {"name": "Skin", "type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0]], "faces": [[0, 1, 2]],
+     "skin": {"modifier": "skin", "bones": ["Body", "Arm"], "vertex_count": 4,
+              "weights": [[[0, 1]], [], [[-1, 0.5], [1, 0.5]], [[1, 1]]]}},
+    {"name": "Phys", "type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0]], "faces": [],
+     "skin": {"bones": ["Spine"], "weights": [[], [[0, 1]]]}}
+  ]
+})";
+
+TEST(SceneFile, EveryKindOfInputReachesTheHost) {
+    HostScene scene;
+    RegDeleteKeyA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey);
+    const auto error = Build(kEveryInputScene, scene);
+    ASSERT_FALSE(error) << error->Text();
+    Interval valid = FOREVER;
+
+    auto *glass = static_cast<StdMat *>(FindNode(scene.Root(), "Plate")->GetMtl());
+    EXPECT_EQ(glass->GetTransparencyType(), TRANSP_ADDITIVE);
+    EXPECT_EQ(glass->GetShading(), SHADE_CONST);
+    EXPECT_FALSE(glass->GetSelfIllumColorOn());
+    EXPECT_EQ(glass->GetSelfIllumColor(0), Color(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(glass->GetSelfIllum(0), 1.0f);
+    EXPECT_TRUE(glass->MapEnabled(ID_DI));
+    EXPECT_FALSE(glass->MapEnabled(ID_OP));
+    EXPECT_NE(glass->GetSubTexmap(ID_OP), nullptr);
+
+    INode *plate = FindNode(scene.Root(), "Plate");
+    auto *tri = static_cast<TriObject *>(plate->GetObjectRef());
+    EXPECT_EQ(tri->mesh.faces[0].getSmGroup(), 6u);
+    // The object offset lies between the pivot and the geometry.
+    const Point3 pivot = plate->GetNodeTM(0).GetTrans(), geometry = plate->GetObjTMAfterWSM(0).GetTrans();
+    // The offset is taken in the pivot's frame: 5 along the node's own z axis (turned 30 degrees about x at 0).
+    const Point3 along = plate->GetNodeTM(0).GetRow(2) * 5.0f;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(geometry[c] - pivot[c], along[c], 1e-5) << c;
+    EXPECT_NEAR(along.z, 5.0f * std::cos(30.0 * 3.14159265358979 / 180.0), 1e-5);
+    // The TCB position reaches its keys, cycles before them and runs on after them.
+    Control *tm = plate->GetTMController();
+    ASSERT_NE(tm, nullptr);
+    EXPECT_EQ(tm->ClassID(), Class_ID(PRS_CONTROL_CLASS_ID, 0));
+    Control *position = tm->GetPositionController();
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->ClassID(), Class_ID(TCBINTERP_POSITION_CLASS_ID, 0));
+    ITCBPoint3Key key;
+    position->GetKey(0, &key);
+    EXPECT_EQ(key.tens, 0.5f);
+    EXPECT_EQ(key.cont, -0.5f);
+    EXPECT_EQ(key.bias, 0.25f);
+    EXPECT_EQ(key.easeIn, 10.0f);
+    EXPECT_EQ(key.easeOut, 20.0f);
+    EXPECT_EQ(position->GetORT(ORT_BEFORE), ORT_CYCLE);
+    EXPECT_EQ(position->GetORT(ORT_AFTER), ORT_LINEAR);
+    ExpectNear(position->Point3At(1600, valid), Point3(10.0f, 0.0f, 0.0f));
+    ExpectNear(position->Point3At(-1600, valid), Point3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(tm->GetScaleController()->ClassID(), Class_ID(HYBRIDINTERP_SCALE_CLASS_ID, 0));
+    ExpectNear(tm->GetScaleController()->Point3At(1600, valid), Point3(2.0f, 1.0f, 1.0f));
+    Control *euler = tm->GetRotationController();
+    EXPECT_EQ(euler->ClassID(), Class_ID(EULER_CONTROL_CLASS_ID, 0));
+    EXPECT_NEAR(euler->GetAxisController(2)->FloatAt(1600, valid), 3.14159265f / 2, 1e-6) << "degrees held as radians";
+    EXPECT_NEAR(euler->GetAxisController(0)->FloatAt(0, valid), 3.14159265f / 6, 1e-6);
+    // The node's world transform is its controllers': at 1600 it stands at the last position key.
+    ExpectNear(plate->GetNodeTM(1600).GetTrans(), Point3(10.0f, 0.0f, 0.0f));
+    // Hidden from the start, shown from frame 5, hidden again from frame 10.
+    EXPECT_EQ(plate->GetVisController()->ClassID(), BOOLCNTRL_CLASS_ID);
+    EXPECT_EQ(plate->GetVisibility(0), 0.0f);
+    EXPECT_EQ(plate->GetVisibility(800), 1.0f);
+    EXPECT_EQ(plate->GetVisibility(1600), 0.0f);
+
+    INode *cam = FindNode(scene.Root(), "Cam");
+    INode *holder = FindNode(scene.Root(), "Holder");
+    EXPECT_EQ(cam->GetTarget()->GetParentNode(), holder);
+    ExpectNear(cam->GetTarget()->GetNodeTM(1600).GetTrans(), Point3(0.0f, 50.0f, 16.0f));
+    EXPECT_EQ(cam->GetTMController()->ClassID(), Class_ID(LOOKAT_CONTROL_CLASS_ID, 0));
+    EXPECT_NEAR(cam->GetTMController()->GetRollController()->FloatAt(1600, valid), 3.14159265f / 2, 1e-6);
+    auto *camera = static_cast<GenCamera *>(cam->GetObjectRef());
+    ASSERT_NE(camera->GetFOVControl(), nullptr);
+    CameraState cs;
+    camera->EvalCameraState(1600, valid, &cs);
+    EXPECT_NEAR(cs.fov, 3.14159265f / 6, 1e-6) << "the field of view is its key's";
+
+    INode *lamp = FindNode(scene.Root(), "Lamp");
+    auto *light = static_cast<GenLight *>(lamp->GetObjectRef());
+    ASSERT_EQ(light->HostExclList().Count(), 3);
+    EXPECT_EQ(light->HostExclList()[0], plate);
+    EXPECT_EQ(light->HostExclList()[1], nullptr);
+    EXPECT_EQ(light->HostExclNames().Count(), 2);
+    LightState ls;
+    Interval holds = FOREVER;
+    light->EvalLightState(4000, holds, &ls);
+    EXPECT_EQ(ls.color, Color(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(ls.intens, 2.0f);
+    EXPECT_EQ(ls.attenStart, 5.0f);
+    EXPECT_EQ(ls.attenEnd, 50.0f);
+    EXPECT_TRUE(ls.useAtten);
+    EXPECT_EQ(holds, Interval(3200, TIME_PosInfinity)) << "every value the state reads holds from 3200 on";
+
+    // The Biped's controllers keep their channels to themselves, and still move the body.
+    INode *body = FindNode(scene.Root(), "Body");
+    EXPECT_EQ(body->GetTMController()->ClassID(), BIPBODY_CONTROL_CLASS_ID);
+    EXPECT_EQ(body->GetTMController()->GetPositionController(), nullptr);
+    ExpectNear(body->GetNodeTM(1600).GetTrans(), Point3(0.0f, 16.0f, 0.0f));
+    EXPECT_EQ(FindNode(scene.Root(), "Arm")->GetTMController()->ClassID(), BIPSLAVE_CONTROL_CLASS_ID);
+    EXPECT_EQ(FindNode(scene.Root(), "Spine")->GetObjectRef()->ClassID(), BONE_OBJ_CLASSID);
+    EXPECT_EQ(FindNode(scene.Root(), "Steps")->GetTMController()->ClassID(), FOOTPRINT_CLASS_ID);
+    EXPECT_EQ(FindNode(scene.Root(), "Prints")->GetObjectRef()->ClassID(), FOOTPRINT_CLASS_ID);
+
+    auto *skinned = static_cast<IDerivedObject *>(FindNode(scene.Root(), "Skin")->GetObjectRef());
+    auto *skin = static_cast<SkinModifier *>(skinned->GetModifier(0));
+    ASSERT_EQ(skin->points.size(), 4u) << "a modifier that holds more vertices than the mesh";
+    EXPECT_TRUE(skin->points[1].empty());
+    EXPECT_EQ(skin->points[2][0].bone, -1);
+    auto *physique = static_cast<PhysiqueModifier *>(
+        static_cast<IDerivedObject *>(FindNode(scene.Root(), "Phys")->GetObjectRef())->GetModifier(0));
+    EXPECT_EQ(physique->vertices[0].type, DEFORMABLE_TYPE);
+    EXPECT_EQ(physique->vertices[1].type, RIGID_TYPE);
+
+    // The registry, through the registry functions.
+    HKEY regKey = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey, 0, KEY_QUERY_VALUE, &regKey), ERROR_SUCCESS);
+    char folder[64] = {};
+    DWORD size = sizeof folder, type = 0, word = 0;
+    EXPECT_EQ(RegQueryValueExA(regKey, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(folder), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(folder, "C:\\Kiro");
+    size = sizeof word;
+    EXPECT_EQ(RegQueryValueExA(regKey, "KiroBoneSampleRate", nullptr, &type, reinterpret_cast<BYTE *>(&word), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(word, 3u);
+    EXPECT_EQ(RegQueryValueExA(regKey, "KiroPreferences", nullptr, &type, reinterpret_cast<BYTE *>(&word), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(word, 1024u);
+    RegCloseKey(regKey);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey);
+}
+
+TEST(SceneFile, MaterialsOfEveryKind) {
+    HostScene scene;
+    const auto error = Build(R"({
+      "materials": [
+        {"name": "Pulse", "diffuse": {"type": "tcb", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 4800, "value": [1, 1, 1]}]},
+         "opacity": {"type": "bezier", "keys": [{"t": 0, "value": 1, "out": "step"}, {"t": 800, "value": 0.5}]}},
+        {"name": "Foreign", "type": "generic", "class": [305419896, 7], "diffuse": [0, 1, 0], "transparency": 0.25,
+         "self_illumination_color": [0, 0, 1], "maps": [null, "leaf.png"]},
+        {"name": "Both", "type": "multi", "slots": ["Pulse", "Foreign"]}
+      ],
+      "nodes": [{"name": "M", "type": "dummy", "material": "Both"}]
+    })",
+                             scene);
+    ASSERT_FALSE(error) << error->Text();
+    Mtl *both = FindNode(scene.Root(), "M")->GetMtl();
+    auto *pulse = static_cast<StdMat *>(both->GetSubMtl(0));
+    EXPECT_EQ(pulse->GetOpacity(799), 1.0f);
+    EXPECT_EQ(pulse->GetOpacity(800), 0.5f);
+    EXPECT_EQ(pulse->GetDiffuse(4800), Color(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(pulse->Validity(2000), Interval(2000, 2000)) << "the diffuse colour changes at every tick";
+    EXPECT_EQ(pulse->GetController(StdMatValue::Opacity)->ClassID(), Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0));
+    Mtl *foreign = both->GetSubMtl(1);
+    EXPECT_EQ(foreign->ClassID(), Class_ID(305419896, 7));
+    EXPECT_EQ(foreign->GetDiffuse(), Color(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(foreign->GetXParency(), 0.25f);
+    EXPECT_TRUE(foreign->GetSelfIllumColorOn());
+    EXPECT_EQ(foreign->GetSubTexmap(0), nullptr);
+    ASSERT_NE(foreign->GetSubTexmap(1), nullptr);
+    EXPECT_STREQ(static_cast<BitmapTex *>(foreign->GetSubTexmap(1))->GetMapName(), "Z:\\scenes\\leaf.png");
+}
+
+// The registry is written only once the whole scene is built; null removes the installer's folder or the key.
+TEST(SceneFile, RegistryWithAndWithoutTheInstallersKey) {
+    auto installPath = []() -> std::optional<std::string> {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            return std::nullopt;
+        char folder[300] = {};
+        DWORD size = sizeof folder - 1, type = 0;
+        const LONG result = RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(folder), &size);
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS ? std::optional<std::string>(folder) : std::optional<std::string>("(none)");
+    };
+    auto run = [](const std::string &text) {
+        HostScene scene;
+        return Build(text, scene);
+    };
+    ASSERT_FALSE(run(R"({"registry": {"install_path": "D:\\Tools"}})"));
+    EXPECT_EQ(installPath(), "D:\\Tools");
+    // A scene refused further on leaves the registry as it was.
+    ASSERT_TRUE(run(R"({"registry": {"install_path": "E:\\Other"}, "nodes": [{"name": "x"}]})"));
+    EXPECT_EQ(installPath(), "D:\\Tools");
+    ASSERT_FALSE(run(R"({"registry": {"install_path": null, "bone_sample_rate": 2}})"));
+    EXPECT_EQ(installPath(), "(none)") << "the key stays, without the installer's folder";
+    ASSERT_FALSE(run(R"({"registry": null})"));
+    EXPECT_EQ(installPath(), std::nullopt) << "no key at all: the plug-in's first run";
+}
+
+// A range as long as the limit allows is taken; one frame more is refused (at the frame rate of the file).
+TEST(SceneFile, RangesHaveALimitInFrames) {
+    struct Case {
+        int ticksPerFrame;
+        int64_t end;
+        bool refused;
+    };
+    const Case cases[] = {
+        {160, kirohost::kMaxRangeFrames * 160, false},
+        {160, kirohost::kMaxRangeFrames * 160 + 160, true},
+        {1, kirohost::kMaxRangeFrames, false},
+        {1, kirohost::kMaxRangeFrames + 1, true},
+        {160, 2147483647, true},
+        {4800, 2147483647, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        HostScene scene;
+        const auto error = Build(R"({"ticks_per_frame": )" + std::to_string(c.ticksPerFrame) + R"(, "range": [0, )" +
+                                     std::to_string(c.end) + "]}",
+                                 scene);
+        EXPECT_EQ(error.has_value(), c.refused);
+        if (error) {
+            EXPECT_EQ(error->pointer, "/range/1");
+            EXPECT_NE(error->message.find("at most 2592000 frames"), std::string::npos) << error->Text();
+        }
+    }
+    SetTicksPerFrame(160);
+}
+
+// Every example in the documentation is a complete scene file that builds.
+TEST(SceneFile, TheDocumentedExamplesBuild) {
+    const auto docs = std::filesystem::path(KIRO_SOURCE_DIR) / "docs/kirohost.md";
+    std::ifstream in(docs);
+    ASSERT_TRUE(in.good()) << docs;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int examples = 0;
+    for (size_t at = text.find("```json\n"); at != std::string::npos; at = text.find("```json\n", at + 1)) {
+        const size_t begin = at + 8, end = text.find("```", begin);
+        ASSERT_NE(end, std::string::npos);
+        SCOPED_TRACE(text.substr(begin, 60));
+        HostScene scene;
+        const auto error = Build(text.substr(begin, end - begin), scene);
+        EXPECT_FALSE(error) << error->Text();
+        ++examples;
+    }
+    EXPECT_GE(examples, 5);
+    SetTicksPerFrame(160);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey);
+}
+
 TEST(SceneFile, LineAndColumnCountFromOne) {
     int line = 0, column = 0;
     kirohost::LineAndColumn("ab\ncd\n\nx", 4, line, column);
@@ -207,6 +483,9 @@ std::string Repeat(const std::string &item, size_t count) {
     for (size_t i = 0; i < count; ++i) out += (i ? "," : "") + item;
     return out + "]";
 }
+
+// A dummy with the fields given.
+std::string Dummy(const std::string &fields) { return R"({"nodes": [{"name": "a", "type": "dummy", )" + fields + "}]}"; }
 
 // A chain of dummies, each under the one before.
 std::string DeepChain(int count) {
@@ -319,6 +598,99 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/materials/0/maps/diffuse", 0, 0, "the host cannot name the file /scenes/maps/a\\b.png"},
         {"escaped pointer", R"({"nodes": [{"name": "L", "type": "dummy", "a/b~c": 1}]})", "/nodes/0/a~1b~0c", 0, 0,
          "unknown field"},
+        {"controller without a type", Dummy(R"("position": {"keys": []})"), "/nodes/0/position", 0, 0, "needs its type"},
+        {"unknown controller type", Dummy(R"("position": {"type": "noise", "keys": []})"), "/nodes/0/position/type", 0, 0,
+         "found \"noise\""},
+        {"on/off position", Dummy(R"("position": {"type": "on_off", "keys": []})"), "/nodes/0/position/type", 0, 0,
+         "only a visibility track"},
+        {"Euler position", Dummy(R"("position": {"type": "euler"})"), "/nodes/0/position/type", 0, 0,
+         "only a rotation"},
+        {"Bezier rotation", Dummy(R"("rotation": {"type": "bezier", "keys": []})"), "/nodes/0/rotation/type", 0, 0,
+         "no Bezier controller"},
+        {"controller without keys", Dummy(R"("position": {"type": "linear"})"), "/nodes/0/position", 0, 0,
+         "needs its keys"},
+        {"tension out of range",
+         Dummy(R"("position": {"type": "tcb", "keys": [{"t": 0, "value": [0, 0, 0], "tension": 2}]})"),
+         "/nodes/0/position/keys/0/tension", 0, 0, "from -1 to 1, found 2"},
+        {"ease past 50", Dummy(R"("position": {"type": "tcb", "keys": [{"t": 0, "value": [0, 0, 0], "ease_in": 51}]})"),
+         "/nodes/0/position/keys/0/ease_in", 0, 0, "from 0 to 50"},
+        {"key without a time", Dummy(R"("position": {"type": "linear", "keys": [{"value": [0, 0, 0]}]})"),
+         "/nodes/0/position/keys/0", 0, 0, "needs its time"},
+        {"key without a value", Dummy(R"("position": {"type": "linear", "keys": [{"t": 0}]})"),
+         "/nodes/0/position/keys/0", 0, 0, "needs its value"},
+        {"TCB parameter on a linear key", Dummy(R"("position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0], "bias": 0}]})"),
+         "/nodes/0/position/keys/0/bias", 0, 0, "unknown field"},
+        {"unknown tangent", Dummy(R"("position": {"type": "bezier", "keys": [{"t": 0, "value": [0, 0, 0], "in": "curly"}]})"),
+         "/nodes/0/position/keys/0/in", 0, 0, "found \"curly\""},
+        {"tangent of the wrong form", Dummy(R"("position": {"type": "bezier", "keys": [{"t": 0, "value": [0, 0, 0], "out": 1}]})"),
+         "/nodes/0/position/keys/0/out", 0, 0, "expected an array"},
+        {"unknown out-of-range type", Dummy(R"("position": {"type": "linear", "after": "bounce", "keys": []})"),
+         "/nodes/0/position/after", 0, 0, "found \"bounce\""},
+        {"controller keys back in time",
+         Dummy(R"("position": {"type": "linear", "keys": [{"t": 10, "value": [0, 0, 0]}, {"t": 5, "value": [1, 1, 1]}]})"),
+         "/nodes/0/position/keys/1/t", 0, 0, "must increase"},
+        {"Euler with keys", Dummy(R"("rotation": {"type": "euler", "keys": []})"), "/nodes/0/rotation/keys", 0, 0,
+         "unknown field"},
+        {"zero scale key", Dummy(R"("scale": {"type": "linear", "keys": [{"t": 0, "value": [1, 0, 1]}]})"),
+         "/nodes/0/scale/keys/0/value", 0, 0, "may not be zero"},
+        {"zero rotation key of the older form", Dummy(R"("keys": {"rotation": [[0, 0, 0, 0, 0]]})"),
+         "/nodes/0/keys/rotation/0", 0, 0, "may not be zero"},
+        {"component of an older key", Dummy(R"("keys": {"position": [[0, 1, "x", 3]]})"), "/nodes/0/keys/position/0/2",
+         0, 0, "expected a number"},
+        {"position animated twice",
+         Dummy(R"("position": {"type": "linear", "keys": []}, "keys": {"position": [[0, 0, 0, 0]]})"),
+         "/nodes/0/keys/position", 0, 0, "animated twice"},
+        {"visibility given twice", Dummy(R"("visibility": 1, "visibility_keys": [[0, 1]])"), "/nodes/0/visibility_keys",
+         0, 0, "given twice"},
+        {"object offset misspelt", Dummy(R"("object_offset": {"pivot": [0, 0, 0]})"), "/nodes/0/object_offset/pivot",
+         0, 0, "unknown field"},
+        {"rotation controller on a target camera",
+         R"({"nodes": [{"name": "C", "type": "camera", "target": [0, 0, 0], "rotation": {"type": "linear", "keys": []}}]})",
+         "/nodes/0/rotation", 0, 0, "takes no rotation controller"},
+        {"roll of a free camera", R"({"nodes": [{"name": "C", "type": "camera", "roll": 5}]})", "/nodes/0/roll", 0, 0,
+         "only a camera with a target"},
+        {"field of view as a word", R"({"nodes": [{"name": "C", "type": "camera", "fov": "wide"}]})", "/nodes/0/fov", 0,
+         0, "expected a number"},
+        {"target misspelt", R"({"nodes": [{"name": "C", "type": "camera", "target": {"pos": [0, 0, 0]}}]})",
+         "/nodes/0/target/pos", 0, 0, "unknown field"},
+        {"target under an unknown node",
+         R"({"nodes": [{"name": "C", "type": "camera", "target": {"parent": "Ghost"}}]})", "/nodes/0/target/parent", 0, 0,
+         "no node named 'Ghost'"},
+        {"exclusion of an unknown node", R"({"nodes": [{"name": "L", "type": "light", "exclude": ["Ghost"]}]})",
+         "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
+        {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
+        {"smoothing count off", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [1, 2])"), "/nodes/0/smoothing", 0, 0,
+         "at most 1 entries"},
+        {"smoothing word past 32 bits", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [4294967296])"),
+         "/nodes/0/smoothing/0", 0, 0, "from 0 to 4294967295"},
+        {"skin weights beyond the vertex count",
+         R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
+             "faces": [], "skin": {"bones": ["B"], "vertex_count": 1, "weights": [[[0, 1]], [[0, 1]]]}}]})",
+         "/nodes/1/skin/weights", 0, 0, "at most 1 entries"},
+        {"Physique link to no bone",
+         R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
+             "faces": [], "skin": {"bones": ["B"], "weights": [[[-1, 1]]]}}]})",
+         "/nodes/1/skin/weights/0/0/0", 0, 0, "from 0 to 0, found -1"},
+        {"range past a day of frames", R"({"range": [-2147483647, 2147483647]})", "/range/1", 0, 0,
+         "at most 2592000 frames"},
+        {"registry of the wrong kind", R"({"registry": 5})", "/registry", 0, 0, "expected an object"},
+        {"registry field misspelt", R"({"registry": {"installpath": "C:\\Kiro"}})", "/registry/installpath", 0, 0,
+         "unknown field"},
+        {"preferences past 32 bits", R"({"registry": {"preferences": 4294967296}})", "/registry/preferences", 0, 0,
+         "from 0 to 4294967295"},
+        {"generic material of the standard class", R"({"materials": [{"name": "G", "type": "generic", "class": [2, 0]}]})",
+         "/materials/0/class", 0, 0, "no generic material's"},
+        {"standard field on a generic material", R"({"materials": [{"name": "G", "type": "generic", "shading": "phong"}]})",
+         "/materials/0/shading", 0, 0, "unknown field"},
+        {"unknown shading", R"({"materials": [{"name": "M", "shading": "toon"}]})", "/materials/0/shading", 0, 0,
+         "found \"toon\""},
+        {"unknown material type", R"({"materials": [{"name": "M", "type": "glass"}]})", "/materials/0/type", 0, 0,
+         "found \"glass\""},
+        {"map switch without its file", R"({"materials": [{"name": "M", "maps": {"diffuse": {"on": false}}}]})",
+         "/materials/0/maps/diffuse", 0, 0, "needs its file"},
+        {"fields of a standard material on a multi-material",
+         R"({"materials": [{"name": "M", "type": "multi", "slots": [null], "diffuse": [1, 1, 1]}]})",
+         "/materials/0/diffuse", 0, 0, "unknown field"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Script parsing: words and quotes, and the message (with its line) for each kind of bad command.
 #include <gtest/gtest.h>
 
+#include "default_script.h"
 #include "script.h"
 
 namespace {
@@ -65,25 +66,78 @@ TEST(KirohostScript, BadCommandsAreNamedWithTheirLine) {
     }
 }
 
-// The default script parses, and every identifier it presses is one the script knows.
-TEST(KirohostScript, TheDefaultScriptIsWellFormed) {
-    std::string error;
-    const auto script = ParseScript(kirohost::DefaultScriptText(40), "default script", error);
-    ASSERT_TRUE(script.has_value()) << error;
-    bool savesScene = false, plays = false;
-    for (const auto &c : script->commands) {
-        if (c.words[0] == "press" && c.words[1].rfind("ID", 0) == 0) {
-            EXPECT_GE(kirohost::ControlIdByName(c.words[1]), 0) << c.words[1];
+// The default script parses for every set of choices, presses only identifiers the script knows, saves exactly
+// what was found, and says what it leaves out.
+TEST(KirohostScript, TheDefaultScriptSavesWhatThePagesOfferAndSaysWhatItLeavesOut) {
+    using Path = std::vector<std::string>;
+    struct Case {
+        bool surveyed;
+        std::optional<Path> mesh, skinned, skeleton;
+        std::vector<std::string> saved;  // the files the script answers save dialogs with
+        size_t leftOut;
+    };
+    const Path hostile = {"Meshes", "a \"quoted\" #name\\ with/slash:"};
+    const Case cases[] = {
+        {true, Path{"Meshes", "Box01"}, Path{"Meshes", "Character"}, Path{"Bip Spine"},
+         {"scene.scn", "Box01.msh", "Character.skn", "motion.act"}, 0},
+        {true, std::nullopt, std::nullopt, std::nullopt, {"scene.scn"}, 3},
+        {true, hostile, std::nullopt, Path{"Root"}, {"scene.scn", "a _quoted_ _name_ with_slash_.msh", "motion.act"}, 1},
+        {true, Path{"Meshes", "..."}, Path{"Meshes", "  "}, std::nullopt, {"scene.scn", "mesh.msh", "skinned_mesh.skn"}, 1},
+        {false, std::nullopt, std::nullopt, std::nullopt, {"scene.scn"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.saved.back());
+        kirohost::SceneChoices choices;
+        choices.surveyed = c.surveyed;
+        choices.why = "the exporter window closed as it opened";
+        choices.mesh = c.mesh;
+        choices.skinnedMesh = c.skinned;
+        choices.skeleton = c.skeleton;
+        const kirohost::DefaultScript made = kirohost::MakeDefaultScript(choices, 40, true);
+        EXPECT_EQ(made.leftOut.size(), c.leftOut);
+        for (const std::string &note : made.leftOut)
+            EXPECT_NE(made.text.find("# Left out: " + note), std::string::npos) << made.text;
+        std::string error;
+        const auto script = ParseScript(made.text, "default script", error);
+        ASSERT_TRUE(script.has_value()) << error << "\n" << made.text;
+        std::vector<std::string> saved, selected;
+        bool plays = false, publishes = false;
+        for (const auto &command : script->commands) {
+            if (command.words[0] == "press" && command.words[1].rfind("ID", 0) == 0) {
+                EXPECT_GE(kirohost::ControlIdByName(command.words[1]), 0) << command.words[1];
+            }
+            if (command.words[0] == "answer" && command.words[1] == "save") saved.push_back(command.words[2]);
+            if (command.words[0] == "select")
+                selected.push_back(command.words.back());
+            plays = plays || (command.words[0] == "ticks" && command.words[1] == "40");
+            publishes = publishes || (command.words[0] == "answer" && command.words[2] == "IDYES");
         }
-        savesScene = savesScene || (c.words[0] == "press" && c.words[1] == "ID_SAVE_SCENE");
-        plays = plays || (c.words[0] == "ticks" && c.words[1] == "40");
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_TRUE(plays);
+        EXPECT_TRUE(publishes) << "with the wizard, the offer to publish the scene is answered Yes";
+        // The items are selected by the very texts the pages show, whatever they hold.
+        std::vector<std::string> expected;
+        for (const auto &path : {c.mesh, c.skinned, c.skeleton})
+            if (path) expected.push_back(path->back());
+        EXPECT_EQ(selected, expected);
+        EXPECT_EQ(script->commands.back().words, (std::vector<std::string>{"press", "ID_CLOSE"}));
     }
-    EXPECT_TRUE(savesScene);
-    EXPECT_TRUE(plays);
     EXPECT_EQ(kirohost::ControlIdByName("ID_SAVE_SCENE"), 50000);
     EXPECT_EQ(kirohost::ControlIdByName("ID_SAVE_BONE_MOTION"), 40038);
     EXPECT_EQ(kirohost::ControlIdByName("IDC_PLAY"), 20001);
     EXPECT_EQ(kirohost::ControlIdByName("Run"), -1);
+}
+
+// Words the script writes are read back as they were, however they are spelt.
+TEST(KirohostScript, WordsAreQuotedSoThatTheyReadBack) {
+    for (const std::string word : {"Box01", "", "two words", "tab\there", "\"", "back\\slash", "#hash", "end#",
+                                   "\\\"", "C:\\a b\\"}) {
+        std::string error;
+        const auto script = ParseScript("select " + kirohost::ScriptWord(word) + " x\n", "job", error);
+        ASSERT_TRUE(script.has_value()) << error << " for [" << word << "]";
+        ASSERT_EQ(script->commands.size(), 1u);
+        EXPECT_EQ(script->commands[0].words, (std::vector<std::string>{"select", word, "x"})) << word;
+    }
 }
 
 }  // namespace

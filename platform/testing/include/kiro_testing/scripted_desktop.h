@@ -85,7 +85,7 @@ struct MessageBoxCall {
     std::string caption;
     UINT type;
     int answer;
-    bool expected;  // false: the queue was empty (an error was recorded)
+    bool expected;  // false: the queue was empty, or its answer is no button of this box (an error was recorded)
 };
 
 // The next message box answers with this button (IDOK, IDYES...); an answer the box's type does not offer is an
@@ -93,6 +93,8 @@ struct MessageBoxCall {
 void QueueMessageBoxAnswer(int answer, std::optional<std::string> expectedText = std::nullopt,
                            std::optional<std::string> expectedCaption = std::nullopt);
 const std::vector<MessageBoxCall>& MessageBoxCalls();
+// Answers queued for message boxes and not yet taken.
+size_t QueuedMessageBoxAnswers();
 
 // ---- Save-file dialog ----
 
@@ -115,6 +117,8 @@ void QueueSaveFileAnswer(const std::string& path);
 // The next save dialog is cancelled.
 void QueueSaveFileCancel();
 const std::vector<SaveFileCall>& SaveFileCalls();
+// Answers (names and cancels) queued for save dialogs and not yet taken.
+size_t QueuedSaveFileAnswers();
 // Splits a recorded filter into its texts ("Files msh", "*.msh"); stops at the empty text.
 std::vector<std::string> FilterParts(const std::string& filter);
 
@@ -266,6 +270,11 @@ std::optional<std::string> TranslatePath(const std::string& win32Path);
 void SetDiskSpaceLimit(std::optional<uint64_t> bytes);
 // File handles opened and not closed.
 size_t OpenFileCount();
+// The POSIX paths of the files whose content this desktop set since the last reset: created or truncated by
+// CreateFileA, written by WriteFile or SetEndOfFile, or put in place by MoveFileExA (which takes the old name off
+// the list and puts the new one last); otherwise in the order each was first set. A file deleted, or moved
+// away, since is not listed.
+std::vector<std::string> FilesWritten();
 
 // ---- Modules ----
 
@@ -348,10 +357,16 @@ struct PopupMenuCall {
     bool expected;  // false: the queue was empty (an error was recorded)
 };
 // The next pop-up menu shown picks the entry with this command id; an id the menu lacks, or a greyed entry or a
-// separator, is an error and dismisses the menu.
+// separator, is an error and dismisses the menu. The choice reaches the owner as TrackPopupMenu says.
 void QueuePopupMenuAnswer(UINT command);
+// The same, for the entry with exactly this text, as a user reads it; an error names the entries offered.
+void QueuePopupMenuChoice(const std::string& text);
 // The next pop-up menu shown is dismissed (the user clicks beside it).
 void QueuePopupMenuDismiss();
+// Answers queued for pop-up menus and not yet taken.
+size_t QueuedPopupMenuAnswers();
+// Forgets them: a right click that opened no menu leaves its answer to no later menu.
+void DropPopupMenuAnswers();
 // Every menu TrackPopupMenu showed, in order (empty menus are not shown and not recorded).
 const std::vector<PopupMenuCall>& PopupMenuCalls();
 // Menus created and not yet destroyed.

@@ -31,15 +31,24 @@ const std::vector<ShellExecuteCall>& ShellExecuteCalls();
 // desktop reset.
 void AllowProgramStarts(bool allow);
 
+// From now on the standard output and error of the programs the shell starts are appended to this POSIX file;
+// empty (and after every desktop reset): they write where this process does.
+void CaptureProgramOutput(const std::string& posixFile);
+
+// Waits until the program the shell started as processId has ended (at once when it has) and returns its wait
+// status as waitpid gives it; -1 for a process the shell did not start.
+int WaitForProgram(int processId);
+
 // The Windows rules of the C runtime for splitting a command line's arguments: white space (space, tab)
 // separates; "..." groups; inside quotes "" is a literal quote and ends the quoted part; 2n backslashes
 // before a quote give n backslashes and the quote delimits; 2n + 1 give n and a literal quote; other
 // backslashes are literal; an unclosed quote runs to the end.
 std::vector<std::string> SplitWindowsArguments(const std::string& parameters);
 
-// The program a Win32 file name starts: the mapped file when it is an executable; for a file named
-// "kirowizard.exe" (any folder, any letter case) the installed "kirowizard" beside the running program or
-// else on PATH. Empty when there is none.
+// The program a Win32 file name starts, found in the folder the name gives and nowhere else (letter case
+// ignored, as for files): the mapped file when it is an executable; for a name ending in ".exe", else the
+// executable beside it without that ending, as a program built for this system is named (so the file
+// kirowizard.exe of a folder stands for the program kirowizard there). Empty when there is none.
 std::string ProgramForFile(const std::string& win32File);
 
 }  // namespace kiro::testing

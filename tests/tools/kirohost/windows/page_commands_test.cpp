@@ -1,6 +1,6 @@
 // The page commands of a script (page, select, menu) on an exporter window with page tabs and a tree page,
-// built here as the exporter window builds them: the tab control's notifications, the tree item clicked and
-// the menu command reaching the page.
+// built here as the exporter window builds them: a click on a tab, the tree item clicked, and the entry chosen
+// in the menu the page builds on a right click, or the entry it does not offer named.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -16,26 +16,14 @@ namespace {
 // What the windows below saw.
 struct Seen {
     std::vector<int> tabs;      // the tab selected at each TCN_SELCHANGE
-    int refusedChanges = 0;     // TCN_SELCHANGING notifications
+    int changing = 0;           // TCN_SELCHANGING notifications
     std::vector<int> commands;  // WM_COMMAND ids of the page
     std::vector<HTREEITEM> selectedAtCommand;
     HWND tree = nullptr;
     HTREEITEM box = nullptr;
 };
 Seen seen;
-int tabSelection = 0;
 HINSTANCE pages = nullptr;  // the test's module, holding the page template
-
-// The tab control: keeps its selection.
-LRESULT CALLBACK TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == 0x1300 + 11) return tabSelection;  // TCM_GETCURSEL
-    if (message == 0x1300 + 12) {  // TCM_SETCURSEL
-        const int before = tabSelection;
-        tabSelection = static_cast<int>(wParam);
-        return before;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 HTREEITEM Insert(HWND tree, HTREEITEM parent, const char *text) {
     TVINSERTSTRUCTA insert = {};
@@ -46,46 +34,74 @@ HTREEITEM Insert(HWND tree, HTREEITEM parent, const char *text) {
     return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) {
+// A page as the exporter's pages are: a right click selects the item under the cursor, and its context menu is
+// built for the selected item (Box01 offers "Export Node", "Save Mesh" and a greyed "Save Mesh as"; the groups
+// offer none).
+INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    static HMENU menu = nullptr;
+    switch (message) {
+    case WM_INITDIALOG: {
         seen.tree = GetDlgItem(page, 1120);
         HTREEITEM meshes = Insert(seen.tree, TVI_ROOT, "Meshes");
         seen.box = Insert(seen.tree, meshes, "Box01");
         Insert(seen.tree, TVI_ROOT, "Cameras");
         return 1;
     }
-    if (message == WM_COMMAND) {
+    case WM_NOTIFY: {
+        const auto *header = reinterpret_cast<const NMHDR *>(lParam);
+        if (header->code == NM_RCLICK) {
+            TVHITTESTINFO hit = {};
+            GetCursorPos(&hit.pt);
+            ScreenToClient(seen.tree, &hit.pt);
+            SendMessageA(seen.tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (hit.hItem) SendMessageA(seen.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hit.hItem));
+        }
+        return 0;
+    }
+    case WM_CONTEXTMENU: {
+        if (menu) DestroyMenu(menu);
+        menu = CreatePopupMenu();
+        if (SendMessageA(seen.tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(seen.box)) {
+            AppendMenuA(menu, MF_STRING | MF_CHECKED, 40029, "Export Node");
+            AppendMenuA(menu, MF_STRING, 40031, "Save Mesh");
+            AppendMenuA(menu, MF_STRING | MF_GRAYED, 40032, "Save Mesh as");
+        }
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, LOWORD(lParam), HIWORD(lParam), 0, page, nullptr);
+        return 1;
+    }
+    case WM_COMMAND:
         seen.commands.push_back(LOWORD(wParam));
         seen.selectedAtCommand.push_back(
             reinterpret_cast<HTREEITEM>(SendMessageA(seen.tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
         return 1;
+    case WM_DESTROY:
+        if (menu) DestroyMenu(menu);
+        menu = nullptr;
+        return 1;
+    default: return 0;
     }
-    return 0;
 }
 
 INT_PTR CALLBACK PagedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        // The template's tab control gets the four tabs the exporter window gives it.
-        if (HWND own = GetDlgItem(window, 1080)) {
-            for (int i = 0; i < 4; ++i) {
-                TCITEMA item = {};
-                item.mask = TCIF_TEXT;
-                item.pszText = const_cast<char *>("page");
-                SendMessageA(own, TCM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-            }
+        // The template's tab control gets the four tabs the exporter window gives it, and one page.
+        HWND tabs = GetDlgItem(window, 1080);
+        const char *texts[] = {"Nodes", "Bones", "Materials", "Log"};
+        for (int i = 0; i < 4; ++i) {
+            TCITEMA item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<char *>(texts[i]);
+            SendMessageA(tabs, TCM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
         }
-        HWND tabs = CreateWindowExA(0, "KiroTestTabs", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 400, window,
-                                    reinterpret_cast<HMENU>(1080), nullptr, nullptr);
         CreateDialogParamA(pages, MAKEINTRESOURCEA(202), tabs, PageProc, 0);
         return 1;
     }
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 2U)) ++seen.refusedChanges;
-        // The tabs the script reaches: the template's own tab control, or this test's where there is none.
-        if (header->idFrom == 1080 && header->code == static_cast<UINT>(0U - 550U - 1U))
-            seen.tabs.push_back(static_cast<int>(SendMessageA(header->hwndFrom, 0x1300 + 11, 0, 0)));
+        if (header->idFrom == 1080 && header->code == TCN_SELCHANGING) ++seen.changing;
+        if (header->idFrom == 1080 && header->code == TCN_SELCHANGE)
+            seen.tabs.push_back(static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return 0;
     }
     case WM_CLOSE: EndDialog(window, 0); return 1;
@@ -103,12 +119,7 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         seen = Seen{};
-        tabSelection = 0;
         pages = RegisterModuleResources(nullptr, &kPageResources);
-        WNDCLASSA tabClass = {};
-        tabClass.lpfnWndProc = TabProc;
-        tabClass.lpszClassName = "KiroTestTabs";
-        RegisterClassA(&tabClass);
         placeholder = theExporterWindowProc;
         theExporterWindowProc = PagedWindowProc;
         rollup = OpenUtility();
@@ -138,20 +149,23 @@ TEST_F(PageCommandsTest, PagesItemsAndMenuEntriesReachTheirWindows) {
         "page Bones\n"
         "page log\n"
         "page Nodes\n"
+        "page Nodes\n"
         "select Meshes Box01\n"
-        "menu \"Save Mesh as\"\n"
+        "menu \"Save Mesh\"\n"
         "menu ID_EXPORT_NODE\n"
-        "menu 40036\n"
+        "menu 40031\n"
         "close\n");
     ASSERT_TRUE(outcome.ok) << outcome.error;
-    EXPECT_EQ(seen.tabs, (std::vector<int>{1, 3, 0}));
-    EXPECT_EQ(seen.refusedChanges, 3) << "each tab change is announced before it is made";
-    EXPECT_EQ(seen.commands, (std::vector<int>{40032, 40029, 40036}));
+    // A click on the tab shown changes nothing; before the window closes, its Log tab is clicked to read it.
+    EXPECT_EQ(seen.tabs, (std::vector<int>{1, 3, 0, 3}));
+    EXPECT_EQ(seen.changing, 4) << "each tab change is announced before it is made";
+    EXPECT_EQ(seen.commands, (std::vector<int>{40031, 40029, 40031}));
     EXPECT_EQ(seen.selectedAtCommand, (std::vector<HTREEITEM>(3, seen.box)));
+    ASSERT_EQ(kiro::testing::PopupMenuCalls().size(), 3u) << "each entry was chosen in a menu the page opened";
     EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);
 }
 
-TEST_F(PageCommandsTest, MissingItemsAndSelectionsAreNamed) {
+TEST_F(PageCommandsTest, MissingItemsSelectionsAndMenuEntriesAreNamed) {
     struct Case {
         const char *commands;
         const char *message;
@@ -160,6 +174,15 @@ TEST_F(PageCommandsTest, MissingItemsAndSelectionsAreNamed) {
         {"select Meshes Box02", "job:2: select Meshes Box02: the page's tree has no item Meshes / Box02"},
         {"select Box01", "the page's tree has no item Box01"},
         {"menu Dithered", "job:2: menu Dithered: no item of the page is selected"},
+        {"select Meshes Box01\nmenu \"Save Skinned Mesh\"",
+         "job:3: menu \"Save Skinned Mesh\": the menu of the item Meshes / Box01 has no entry \"Save Skinned Mesh\"; it "
+         "offers \"Export Node\", \"Save Mesh\", \"Save Mesh as\" (greyed)"},
+        {"select Meshes Box01\nmenu \"Save Mesh as\"",
+         "job:3: menu \"Save Mesh as\": the entry \"Save Mesh as\" of the menu of the item Meshes / Box01 is greyed"},
+        {"select Meshes Box01\nmenu ID_SAVE_BONE_MOTION",
+         "the menu of the item Meshes / Box01 has no entry ID_SAVE_BONE_MOTION (40038)"},
+        {"select Meshes\nmenu \"Export Node\"",
+         "job:3: menu \"Export Node\": a right click on the item Meshes opens no menu, so no entry \"Export Node\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.commands);
@@ -168,6 +191,8 @@ TEST_F(PageCommandsTest, MissingItemsAndSelectionsAreNamed) {
         EXPECT_FALSE(outcome.ok);
         EXPECT_NE(outcome.error.find(c.message), std::string::npos) << outcome.error;
         EXPECT_TRUE(seen.commands.empty());
+        kiro::testing::ClearDesktopErrors();
+        EXPECT_EQ(kiro::testing::QueuedPopupMenuAnswers(), 0u) << "no answer is left to a later menu";
     }
 }
 

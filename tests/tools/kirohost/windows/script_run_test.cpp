@@ -14,6 +14,8 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <commctrl.h>
+
 #include "plugin/dialogs.h"
 #include "plugin/plugin_fixture.h"
 #include "resources/resource.h"
@@ -42,22 +44,33 @@ INT_PTR CALLBACK StayingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-// The same window with a toolbar (a window of the toolbar's class, standing in for it) and a button "Save"
-// (4000).
+// What the toolbar window below was sent: each command with its button's check state as the command arrived.
+std::vector<std::pair<int, bool>> toolbarCommands;
+
+// The same window with a toolbar and a button "Save" (4000). The toolbar holds ID_CLOSE, the preview-camera check
+// button disabled (as in a scene without cameras), the grid check button, a check group of the shade modes and
+// the help button hidden.
 INT_PTR CALLBACK ToolbarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static HWND toolbar = nullptr;
     if (message == WM_INITDIALOG) {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSA toolbarClass = {};
-            toolbarClass.lpfnWndProc = DefWindowProcA;
-            toolbarClass.lpszClassName = "ToolbarWindow32";
-            registered = RegisterClassA(&toolbarClass) != 0;
-        }
-        CreateWindowExA(0, "ToolbarWindow32", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 24, window,
-                        reinterpret_cast<HMENU>(1), nullptr, nullptr);
+        const TBBUTTON buttons[] = {
+            {1, 50001, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0},
+            {2, 50002, 0, TBSTYLE_CHECK, {}, 0, 0},
+            {4, 50004, TBSTATE_ENABLED, TBSTYLE_CHECK, {}, 0, 0},
+            {5, 50005, TBSTATE_ENABLED, TBSTYLE_CHECKGROUP, {}, 0, 0},
+            {6, 50006, TBSTATE_ENABLED, TBSTYLE_CHECKGROUP, {}, 0, 0},
+            {7, 50007, TBSTATE_ENABLED | TBSTATE_CHECKED, TBSTYLE_CHECKGROUP, {}, 0, 0},
+            {19, 50019, TBSTATE_ENABLED | TBSTATE_HIDDEN, TBSTYLE_BUTTON, {}, 0, 0},
+        };
+        toolbar = CreateToolbarEx(window, WS_CHILD | WS_VISIBLE, 0, 0, nullptr, 0, buttons, 7, 24, 24, 24, 24,
+                                  sizeof(TBBUTTON));
         CreateWindowExA(0, "BUTTON", "Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 30, 60, 20, window,
                         reinterpret_cast<HMENU>(4000), nullptr, nullptr);
         return 1;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) >= 50000 && LOWORD(wParam) <= 50023) {
+        const int command = LOWORD(wParam);
+        toolbarCommands.emplace_back(command, SendMessageA(toolbar, TB_ISBUTTONCHECKED, command, 0) != 0);
     }
     return StayingWindowProc(window, message, wParam, lParam);
 }
@@ -103,12 +116,14 @@ protected:
         environment.rollup = rollup;
         environment.outDir = folder.string();
         environment.frames = std::move(frames);
+        environment.progress = [this](const std::string &line) { progressLines.push_back(line); };
         return RunScript(*script, environment);
     }
 
     std::filesystem::path folder;
     DLGPROC placeholder = nullptr;
     HWND rollup = nullptr;
+    std::vector<std::string> progressLines;  // the progress lines the run showed, in order
 };
 
 TEST_F(ScriptRunTest, TheExporterWindowIsDrivenUntilItClosesAndItsFramesAreSaved) {
@@ -128,11 +143,14 @@ TEST_F(ScriptRunTest, TheExporterWindowIsDrivenUntilItClosesAndItsFramesAreSaved
     const ScriptOutcome outcome = RunText(
         "press Run\n"
         "frames \"shots here\" 2\n"
-        "ticks 5\n"
+        "ticks 4\n"
         "press ID_CLOSE\n"
-        "ticks 1\n",
+        "ticks 2\n",
         source);
     ASSERT_TRUE(outcome.ok) << outcome.error;
+    // The line of a tick that saved a frame counts it, so the last line agrees with the summary.
+    for (const char *line : {"playing: tick 2 of 4, 1 frames saved", "playing: tick 4 of 4, 2 frames saved"})
+        EXPECT_NE(std::find(progressLines.begin(), progressLines.end(), line), progressLines.end()) << line;
     EXPECT_EQ(kiro::testing::ModalDialogsRun(), std::vector<int>{IDD_EXPORTER});
     EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);
     EXPECT_EQ(outcome.ticks, 6);
@@ -198,6 +216,40 @@ TEST_F(ScriptRunTest, CommandsThatCannotBeDoneNameWhatIsMissing) {
     }
 }
 
+// A press of a toolbar button is a click on the toolbar: only a button it shows enabled can be pressed, and a
+// check button changes its state before the window hears of it.
+TEST_F(ScriptRunTest, ToolbarButtonsArePressedAsTheyAreClicked) {
+    theExporterWindowProc = ToolbarWindowProc;
+    struct Case {
+        const char *commands;
+        const char *error;  // empty: the script runs through
+        std::vector<std::pair<int, bool>> heard;
+    };
+    const Case cases[] = {
+        {"press ID_TOGGLE_GRID\npress ID_TOGGLE_GRID\npress 50004\n", "", {{50004, true}, {50004, false}, {50004, true}}},
+        {"press ID_SHADE_UNLIT\npress ID_SHADE_UNLIT\npress ID_SHADE_FLAT\n", "",
+         {{50005, true}, {50005, true}, {50006, true}}},
+        {"press ID_PREVIEW_CAMERA\n", "job:2: press ID_PREVIEW_CAMERA: toolbar button ID_PREVIEW_CAMERA (50002) is disabled",
+         {}},
+        {"press ID_HELP\n", "job:2: press ID_HELP: toolbar button ID_HELP (50019) is hidden", {}},
+        {"press ID_SHAPE_BOX\n",
+         "job:2: press ID_SHAPE_BOX: the toolbar of the exporter window (dialog 118) has no button ID_SHAPE_BOX (50012)",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commands);
+        toolbarCommands.clear();
+        const ScriptOutcome outcome = RunText(std::string("press Run\n") + c.commands + "press ID_CLOSE\n");
+        EXPECT_EQ(outcome.ok, std::string(c.error).empty());
+        EXPECT_EQ(outcome.error, c.error);
+        std::vector<std::pair<int, bool>> heard = c.heard;
+        if (outcome.ok) heard.emplace_back(50001, false);
+        EXPECT_EQ(toolbarCommands, heard);
+        EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);
+        EXPECT_NO_DESKTOP_ERRORS();
+    }
+}
+
 // The exporter window as it stands on a build without it: it ends as it opens, and the script says so.
 TEST_F(ScriptRunTest, AWindowThatClosesAsItOpensIsNamed) {
     theExporterWindowProc = EndingWindowProc;
@@ -238,7 +290,12 @@ TEST_F(ScriptRunTest, DesktopErrorsDuringACommandFailIt) {
 
 TEST_F(ScriptRunTest, SaveAnswersAreFilesOfTheOutputFolder) {
     const ScriptOutcome outcome = RunText("answer save scene.scn\nanswer save \"/tmp/a b/x.msh\"\nanswer cancel\n");
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    // No dialog took them while the script ran: the script has failed, and the answers wait for the dialogs below.
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, "job: the script ended with answers that no dialog took:\n"
+                             "    line 1: answer save scene.scn\n"
+                             "    line 2: answer save \"/tmp/a b/x.msh\"\n"
+                             "    line 3: answer cancel");
     auto ask = []() {
         char name[1024] = "";
         OPENFILENAMEA dialog = {};
