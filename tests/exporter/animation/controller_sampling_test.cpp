@@ -2,7 +2,6 @@
 // change-key rule, over host nodes and controllers the test scripts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,8 +120,9 @@ TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
 }
 
 // The times a per-frame sampler takes, seen through a position that differs at every tick (x = t): each
-// sample is a change, so the track holds a key at every sampled tick (and at tick 0, where the first
-// change keys the value before it).
+// sample after the first is a change, and the first change keys the first sample's value at the range's
+// start, so the track holds a key at every sampled tick and at no other (a range of one sample has no
+// change and keeps no key).
 TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
     Control *moving = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
                                                                    CTRL_POSITION_CLASS_ID,
@@ -139,7 +139,7 @@ TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
         {"negative start truncates toward zero", {-250, 400, 160}, {-250, 0, 160, 320}},
         {"unaligned start, end on a frame", {100, 480, 160}, {100, 160, 320, 480}},
         {"end off a frame is not sampled", {100, 479, 160}, {100, 160, 320}},
-        {"one frame range", {0, 0, 160}, {0}},
+        {"one frame range", {0, 0, 160}, {}},
         {"negative start on a frame", {-320, 0, 160}, {-320, -160, 0}},
         {"other frame length", {-50, 100, 40}, {-50, 0, 40, 80}},
         {"end of the tick range does not wrap", {0x7FFFFF00, 0x7FFFFFFF, 0x80}, {0x7FFFFF00, 0x7FFFFF80}},
@@ -149,12 +149,9 @@ TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
         ResetTrack();
         track_->position = Vector3{1e30f, 0.0f, 0.0f};  // a value no sample has
         SamplePositionKeys(&record_, moving, 0, track_, c.clock);
-        std::vector<TimeValue> expected = c.expected;
-        if (std::find(expected.begin(), expected.end(), 0) == expected.end()) expected.push_back(0);
-        std::sort(expected.begin(), expected.end());
         std::vector<TimeValue> keyed;
         for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
-        EXPECT_EQ(keyed, expected);
+        EXPECT_EQ(keyed, c.expected);
     }
 }
 

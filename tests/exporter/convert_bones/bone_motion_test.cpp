@@ -115,7 +115,11 @@ TEST_P(RangeKeysTest, KeysStayInTheRange) {
     const auto [start, end] = GetParam();
     scene.Host().SetAnimRange(Interval(start, end));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    root->SetLocalTMCurve([](TimeValue t) { return At(float(t) / 160.0f, 0, 0); });
+    // One unit a frame, keyed at every frame of the range.
+    std::vector<HostKey> keys;
+    for (TimeValue t = start; t <= end; t += 160) keys.push_back(host_controllers::PointKey(t, Point3(float(t) / 160.0f, 0, 0)));
+    host_controllers::MovesBy(
+        root, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID, keys));
     Record();
     BuildPreviewBones();
     KeyTrack *track = Track("Root");
@@ -135,13 +139,17 @@ INSTANTIATE_TEST_SUITE_P(BeforeAndAfterZero, RangeKeysTest,
 TEST_F(BoneMotionTest, FloatNoiseMakesNoKeys) {
     scene.Host().SetAnimRange(Interval(0, 30 * 160));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    root->SetLocalTMCurve(
-        [](TimeValue t) { return Pose(0.037f * float(t) / 160.0f, Point3(0.3f, 1.0f, 0.2f), Point3(3.0f, 1.0f, 2.0f)); });
+    root->SetLocalTM(At(3.0f, 1.0f, 2.0f));
+    host_controllers::TurnsBy(root, host_controllers::TurnPerFrame(30, [](int frame) {
+        return QFromAngAxis(0.037f * float(frame), Point3(0.3f, 1.0f, 0.2f));
+    }));
     INode *still = scene.AddBoneHelper("Still").Under(root);
-    still->SetLocalTMCurve([](TimeValue) { return Pose(0.8f, Point3(1.0f, 0.2f, 0.0f), Point3(0.0f, 10.0f, 0.0f)); });
+    still->SetLocalTM(Pose(0.8f, Point3(1.0f, 0.2f, 0.0f), Point3(0.0f, 10.0f, 0.0f)));
     INode *slow = scene.AddBoneHelper("Slow").Under(root);
-    slow->SetLocalTMCurve(
-        [](TimeValue t) { return Pose(4e-6f * float(t) / 160.0f, Point3(0.0f, 0.0f, 1.0f), Point3(0.0f, 5.0f, 0.0f)); });
+    slow->SetLocalTM(At(0.0f, 5.0f, 0.0f));
+    host_controllers::TurnsBy(slow, host_controllers::TurnPerFrame(30, [](int frame) {
+        return QFromAngAxis(4e-6f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+    }));
     Record();
     BuildPreviewBones();
     EXPECT_GT(Track("Root")->keyCount, 20u);

@@ -1,10 +1,13 @@
 // Dummy helpers: the undrawn cube and its track, the HLP chunk of a rotated dummy, and a dummy whose
 // box has no X extent.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "convert/dummy_export.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
+#include "host_controllers.h"
 #include "placed_fixture.h"
 
 namespace placed_test {
@@ -99,13 +102,15 @@ TEST_F(DummyTest, SampledDummyKeysStayInTheRangeAndRelative) {
         host_.Host().SetAnimRange(Interval(c.start, c.end));
         auto dummy = host_.AddDummy(c.name);
         dummy.Controller(Class_ID(PRS_CONTROL_CLASS_ID, 0));
-        // Not a key-copy class: the exporter samples the node's transform.
+        // Not a key-copy class: the exporter samples the node's transform. Keyed at every frame of the
+        // range and at 0, where the dummy is placed: at 50, or one unit a frame from there.
+        std::vector<HostKey> keys;
+        for (TimeValue t = std::min<TimeValue>(c.start, 0); t <= c.end; t += 160) {
+            keys.push_back(host_controllers::PointKey(
+                t, Point3(50.0f + (c.moving ? static_cast<float>(t) / 160.0f : 0.0f), 0.0f, 0.0f)));
+        }
         dummy.Node()->GetTMController()->SetPositionController(
-            new Control(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID));
-        const bool moving = c.moving;
-        dummy.Node()->SetLocalTMCurve([moving](TimeValue t) {
-            return TransMatrix(Point3(50.0f + (moving ? static_cast<float>(t) / 160.0f : 0.0f), 0.0f, 0.0f));
-        });
+            host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID, keys));
         NodeRecord *record = Record(dummy, NODE_DUMMY);
         ASSERT_EQ(ExportDummy(record, 1), 1);
         KeyTrack *track = Track(record, KEY_TRACK_NODE);

@@ -1,8 +1,10 @@
 // The reference model of the round-trip tests: each node's transform relative to its parent as a
-// function of time in double precision, handed to the host as its transform, and the host's own
-// evaluation of the scene computed from it (world transforms, world vertices, skinned vertices).
+// function of time in double precision, handed to the host as keyed controllers or a fixed transform,
+// and the host's own evaluation of the scene computed from it (world transforms, world vertices,
+// skinned vertices).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -12,7 +14,11 @@
 
 #include <inode.h>
 #include <matrix3.h>
+#include <maxapi.h>
+#include <quat.h>
 #include <triobj.h>
+
+#include "host_controllers.h"
 
 namespace roundtrip_test {
 
@@ -106,13 +112,31 @@ class HostModel {
 public:
     using Curve = std::function<DMatrix(TimeValue)>;
 
-    // The node's transform relative to its host parent, given to the host.
-    void Animate(INode *node, Curve local) {
-        node->SetLocalTMCurve([local](TimeValue t) { return local(t).ToHost(); });
-        curves_[node] = std::move(local);
+    // The node follows local, a rigid motion relative to its host parent, as a user keys it: linear
+    // position and rotation keys at every frame of keyed and at frame 0, where skins bind. Steady turns
+    // and straight moves run exactly between such keys; outside them the host holds the end keys, and so
+    // does the model.
+    void Animate(INode *node, Interval keyed, Curve local) {
+        const int tpf = GetTicksPerFrame();
+        const TimeValue first = std::min<TimeValue>(0, FloorToFrame(keyed.Start(), tpf));
+        const TimeValue last = std::max<TimeValue>(0, -FloorToFrame(-keyed.End(), tpf));
+        std::vector<HostKey> places, turns;
+        for (TimeValue t = first; t <= last; t += tpf) {
+            const Matrix3 tm = local(t).ToHost();
+            places.push_back(host_controllers::PointKey(t, tm.GetTrans()));
+            turns.push_back(host_controllers::RotationKey(t, Quat(tm)));
+        }
+        node->SetLocalTM(Matrix3(1));
+        host_controllers::MovesBy(
+            node, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID, places));
+        host_controllers::TurnsBy(
+            node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID, turns));
+        curves_[node] = [local, first, last](TimeValue t) { return local(std::clamp(t, first, last)); };
     }
+    // The node's fixed transform relative to its host parent, any the host can hold.
     void Place(INode *node, const DMatrix &local) {
-        Animate(node, [local](TimeValue) { return local; });
+        node->SetLocalTM(local.ToHost());
+        curves_[node] = [local](TimeValue) { return local; };
     }
     void Offset(INode *node, const DMatrix &offset) {
         node->SetObjOffsetTM(offset.ToHost());
@@ -173,6 +197,8 @@ public:
     }
 
 private:
+    static TimeValue FloorToFrame(TimeValue t, int tpf) { return (t >= 0 ? t / tpf : -((-t + tpf - 1) / tpf)) * tpf; }
+
     std::map<INode *, Curve> curves_;
     std::map<INode *, DMatrix> offsets_;
 };

@@ -12,20 +12,21 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A turning, travelling chain of bone helpers: the root under the scene root, each other bone under
-// the one before, 10 units along its parent's y axis. Every bone turns at its own steady speed, so that
-// linear keys at every frame follow it exactly.
+// the one before, 10 units along its parent's y axis, keyed over the scene's range. Every bone turns at
+// its own steady speed, so that linear keys at every frame follow it exactly.
 std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model, const std::vector<std::string> &names,
                               double speed = 1.0) {
+    const Interval range = scene.Host().GetAnimRange();
     std::vector<INode *> bones;
     for (size_t i = 0; i < names.size(); ++i) {
         INode *bone = scene.AddBoneHelper(names[i]);
         const double w = speed * (0.3 + 0.1 * static_cast<double>(i)) * kPi / 4800.0;
         const int axis = static_cast<int>(i % 3);
         if (i == 0) {
-            model.Animate(bone, [w](TimeValue t) { return Turn(0, w * t).Then(Translate(5 + 0.002 * t, 3, 1)); });
+            model.Animate(bone, range, [w](TimeValue t) { return Turn(0, w * t).Then(Translate(5 + 0.002 * t, 3, 1)); });
         } else {
             bones.back()->AttachChild(bone, 0);
-            model.Animate(bone, [w, axis](TimeValue t) { return Turn(axis, w * t).Then(Translate(0, 10, 0)); });
+            model.Animate(bone, range, [w, axis](TimeValue t) { return Turn(axis, w * t).Then(Translate(0, 10, 0)); });
         }
         bones.push_back(bone);
     }
