@@ -1,0 +1,78 @@
+// The exporter window's states that several controls show at once: the grids with their bits and button, the
+// mouse camera with its button and the active camera, the held mouse buttons with the capture.
+#include <gtest/gtest.h>
+
+#include "dialog/dialog_fixture.h"
+#include "ui/exporter_dialog_parts.h"
+#include "ui/mouse_drag.h"
+
+namespace dialog_test {
+namespace {
+
+using namespace kiro::testing;
+
+class WindowStateTest : public ExporterDialogTest {
+protected:
+    void SetUp() override {
+        ExporterDialogTest::SetUp();
+        scene().AddMesh("Box01");
+    }
+    // Each grid is shown exactly when its bit is set, and the grid button of every tab but Materials shows the
+    // bit of that tab's grid.
+    void ExpectGridsAgree(HWND tabs, const char *when) {
+        SCOPED_TRACE(when);
+        ExportContext &context = *theExportContext;
+        EXPECT_EQ((context.nodesGrid->flags & kMeshHiddenBit) == 0, (context.preferences & PREF_NODES_GRID) != 0);
+        EXPECT_EQ((context.bonesGrid->flags & kMeshHiddenBit) == 0, (context.preferences & PREF_BONES_GRID) != 0);
+        const int shown = theExporterDialog.currentTab;
+        for (int tab : {TAB_NODES, TAB_BONES, TAB_LOG}) {
+            SelectTab(tabs, tab);
+            const uint32_t bit = tab == TAB_NODES ? PREF_NODES_GRID : PREF_BONES_GRID;
+            EXPECT_EQ(Checked(ID_TOGGLE_GRID), (context.preferences & bit) != 0) << "tab " << tab;
+        }
+        SelectTab(tabs, shown);
+    }
+};
+
+struct GridCase {
+    int tab;     // where the preferences dialog runs
+    int box;     // the grid box cleared there
+    int toggle;  // where the grid button is pressed afterwards
+};
+
+// Each case in a fresh registry: the dialog's OK stores the word the next window would start from.
+class GridStateTest : public WindowStateTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridStateTest, TheGridBitTheGridAndItsButtonAgreeWhicheverTabChangedThePreferences) {
+    const GridCase c = GetParam();
+    Run([&](ModalDialog &dialog) {
+        HWND tabs = dialog.Item(IDC_PAGES);
+        ExpectGridsAgree(tabs, "opened");
+        SelectTab(tabs, c.tab);
+        OnDialog(IDD_PREFERENCES, [&](ModalDialog &preferences) {
+            preferences.Click(c.box);
+            preferences.Click(IDC_PREF_OK);
+        });
+        ClickToolbarButton(Toolbar(), ID_PREFERENCES);
+        ExpectGridsAgree(tabs, "after the preferences");
+        SelectTab(tabs, c.toggle);
+        ClickToolbarButton(Toolbar(), ID_TOGGLE_GRID);
+        ExpectGridsAgree(tabs, "after the grid button");
+        EXPECT_EQ(theExportContext->preferences & (PREF_NODES_GRID | PREF_BONES_GRID),
+                  PREF_NODES_GRID | PREF_BONES_GRID)
+            << "the button gives back the grid the dialog took";
+    });
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, GridStateTest,
+                         ::testing::Values(GridCase{TAB_NODES, IDC_PREF_BONES_GRID, TAB_BONES},
+                                           GridCase{TAB_NODES, IDC_PREF_BONES_GRID, TAB_LOG},
+                                           GridCase{TAB_BONES, IDC_PREF_NODES_GRID, TAB_NODES},
+                                           GridCase{TAB_LOG, IDC_PREF_NODES_GRID, TAB_NODES},
+                                           GridCase{TAB_MATERIALS, IDC_PREF_NODES_GRID, TAB_NODES},
+                                           GridCase{TAB_MATERIALS, IDC_PREF_BONES_GRID, TAB_BONES},
+                                           GridCase{TAB_NODES, IDC_PREF_NODES_GRID, TAB_NODES}));
+
+}  // namespace
+}  // namespace dialog_test
