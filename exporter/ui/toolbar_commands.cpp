@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "preview/live_preview.h"
 #include "preview/material_views.h"
 #include "resources/resource.h"
 #include "scene/records.h"
@@ -115,6 +116,16 @@ void ChooseShape(int shape) {
 }
 
 }  // namespace
+
+void ChoosePreviewCamera(NodeRecord *record) {
+    if (!theExportContext || !record) return;
+    ExportContext &context = *theExportContext;
+    SelectPreviewCamera(record);
+    Scene *scene = context.mainScene;
+    if (!scene || !context.mouseCamera || GetActiveSceneCamera(scene) != record->engineObject) return;
+    context.mouseCamera = 0;
+    CheckButton(ID_PREVIEW_CAMERA, false);
+}
 
 int HelpFilePath(const char *installFolder, char *path, size_t size) {
     if (size == 0) return 0;

@@ -4,6 +4,7 @@
 
 #include "dialog/dialog_fixture.h"
 #include "ui/exporter_dialog_parts.h"
+#include "ui/pages/page_state.h"
 #include "ui/mouse_drag.h"
 
 namespace dialog_test {
@@ -73,6 +74,58 @@ INSTANTIATE_TEST_SUITE_P(Tabs, GridStateTest,
                                            GridCase{TAB_MATERIALS, IDC_PREF_NODES_GRID, TAB_NODES},
                                            GridCase{TAB_MATERIALS, IDC_PREF_BONES_GRID, TAB_BONES},
                                            GridCase{TAB_NODES, IDC_PREF_NODES_GRID, TAB_NODES}));
+
+// A camera double-clicked on the Nodes page is a camera chosen: the mouse camera ends as its button would end
+// it, so the button, the drags and the next press all start from the chosen camera.
+TEST_F(WindowStateTest, DoubleClickingACameraEndsTheMouseCameraAsItsButtonWould) {
+    fake.hostCameras = 2;  // Camera01 starts active; the record "Cam" stands for Camera02
+    INode *cam = scene().AddCamera("Cam");
+    fake.onCreate = [&] {
+        theExporterUtility.FindNodeRecord(cam)->engineObject = SearchCameraByIndex(theExportContext->mainScene, 2);
+    };
+    // The user opens the Cameras branch before double-clicking the camera.
+    auto DoubleClickCam = [] {
+        HTREEITEM item = FindTreeItem(thePageState.tree, {"Cameras", "Cam"});
+        ASSERT_NE(item, nullptr);
+        SendMessageA(thePageState.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        DoubleClickTreeItem(thePageState.tree, item);
+    };
+    Run([&](ModalDialog &dialog) {
+        ExportContext &context = *theExportContext;
+        Camera *first = SearchCameraByIndex(context.mainScene, 1), *chosen = SearchCameraByIndex(context.mainScene, 2);
+        context.mainOrbit = PreviewOrbit{{0.0f, 0.0f, -1000.0f}, {0.0f, 0.0f, 0.0f}, 1000.0f};
+        ClickToolbarButton(Toolbar(), ID_PREVIEW_CAMERA);
+        ASSERT_EQ(context.mouseCamera, 1);
+        ASSERT_EQ(GetActiveSceneCamera(context.mainScene), context.mainCamera);
+
+        DoubleClickCam();
+        EXPECT_EQ(GetActiveSceneCamera(context.mainScene), chosen);
+        EXPECT_EQ(context.mouseCamera, 0);
+        EXPECT_FALSE(Checked(ID_PREVIEW_CAMERA));
+        MouseDown(dialog.Window(), 1, {100, 100});
+        MouseMove(dialog.Window(), {100, 130});
+        MouseUp(dialog.Window(), 1, {100, 130});
+        EXPECT_FLOAT_EQ(context.mainOrbit.distance, 1000.0f) << "drags move nothing with the mouse camera off";
+
+        // The next press looks through the PCamera and the one after gives back the chosen camera.
+        ClickToolbarButton(Toolbar(), ID_PREVIEW_CAMERA);
+        EXPECT_EQ(context.mouseCamera, 1);
+        EXPECT_TRUE(Checked(ID_PREVIEW_CAMERA));
+        EXPECT_EQ(GetActiveSceneCamera(context.mainScene), context.mainCamera);
+        ClickToolbarButton(Toolbar(), ID_PREVIEW_CAMERA);
+        EXPECT_EQ(GetActiveSceneCamera(context.mainScene), chosen);
+        EXPECT_NE(chosen, first);
+
+        // With the mouse camera off a double click only changes the camera.
+        ClickToolbarButton(Toolbar(), ID_PREVIEW_CAMERA);
+        ClickToolbarButton(Toolbar(), ID_PREVIEW_CAMERA);
+        DoubleClickCam();
+        EXPECT_EQ(context.mouseCamera, 0);
+        EXPECT_FALSE(Checked(ID_PREVIEW_CAMERA));
+        EXPECT_EQ(GetActiveSceneCamera(context.mainScene), chosen);
+    });
+    EXPECT_NO_DESKTOP_ERRORS();
+}
 
 }  // namespace
 }  // namespace dialog_test
