@@ -127,5 +127,70 @@ TEST_F(WindowStateTest, DoubleClickingACameraEndsTheMouseCameraAsItsButtonWould)
     EXPECT_NO_DESKTOP_ERRORS();
 }
 
+HWND RenderPreviewWindow() {
+    for (const WindowInfo &info : Windows())
+        if (info.text == "Render Preview") return info.window;
+    return nullptr;
+}
+
+// A press and a release that one of the windows taking the mouse misses, whichever window saw them.
+struct HeldCase {
+    const char *name;
+    void (*steps)(HWND dialog);
+};
+
+class HeldButtonTest : public WindowStateTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldButtonTest, AButtonReleasedAnywhereIsNoLongerHeld) {
+    fake.hostCameras = 1;
+    Run([&](ModalDialog &dialog) {
+        ExportContext &context = *theExportContext;
+        ClickToolbarButton(Toolbar(), ID_PREVIEW_CAMERA);  // the mouse camera moves the main orbit
+        ASSERT_EQ(context.mouseCamera, 1);
+        context.mainOrbit = PreviewOrbit{{0.0f, 0.0f, -1000.0f}, {0.0f, 0.0f, 0.0f}, 1000.0f};
+        GetParam().steps(dialog.Window());
+        EXPECT_EQ(theMouseDrag.buttons, 0u);
+        EXPECT_EQ(GetCapture(), nullptr);
+        // A move with no button held, in whichever window takes the mouse now, moves nothing.
+        HWND render = RenderPreviewWindow();
+        const PreviewOrbit before = context.mainOrbit;
+        MouseMove(render ? render : dialog.Window(), {150, 90});
+        MouseMove(render ? render : dialog.Window(), {170, 140});
+        EXPECT_FLOAT_EQ(context.mainOrbit.distance, before.distance);
+        EXPECT_FLOAT_EQ(context.mainOrbit.eye.x, before.eye.x);
+        EXPECT_FLOAT_EQ(context.mainOrbit.eye.y, before.eye.y);
+        EXPECT_FLOAT_EQ(context.mainOrbit.eye.z, before.eye.z);
+    });
+    EXPECT_NO_DESKTOP_ERRORS();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HeldButtonTest,
+    ::testing::Values(
+        HeldCase{"ReleasedOverTheExporterWindowAfterTheRenderPreviewOpened",
+                 [](HWND dialog) {
+                     MouseDown(dialog, 0, {100, 100});
+                     ClickToolbarButton(theExporterDialog.toolbar, ID_RENDER_PREVIEW);
+                     MouseUp(dialog, 0, {100, 100});
+                 }},
+        HeldCase{"ReleasedOverTheRenderPreviewWhileItTookNoMouse",
+                 [](HWND) {
+                     ClickToolbarButton(theExporterDialog.toolbar, ID_RENDER_PREVIEW);
+                     HWND render = RenderPreviewWindow();
+                     MouseDown(render, 0, {100, 100});
+                     ClickToolbarButton(theExporterDialog.toolbar, ID_PREVIEW_CAMERA);  // off
+                     MouseUp(render, 0, {100, 100});
+                     ClickToolbarButton(theExporterDialog.toolbar, ID_PREVIEW_CAMERA);  // on again
+                 }},
+        HeldCase{"ReleasedWhereAnotherWindowHadTakenTheCapture",
+                 [](HWND dialog) {
+                     HWND tabs = GetDlgItem(dialog, IDC_PAGES);
+                     MouseDown(dialog, 0, {100, 100});
+                     SetCapture(tabs);
+                     MouseUp(tabs, 0, {10, 10});
+                     ReleaseCapture();
+                 }}),
+    [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace dialog_test
