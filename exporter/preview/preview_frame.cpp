@@ -44,8 +44,10 @@ void RenderPreviewFrame(int32_t materialMode, int32_t bonesMode, uint32_t spinMa
     }
     Viewport *viewport = context->currentViewport;
     const bool superSampled = (viewport->flags & VIEWPORT_SUPERSAMPLE_BOX) != 0;
+    // The down-sampling writes only the scissor band of the frame: the rows outside it keep what the frame
+    // buffer held, so the whole frame is cleared in both modes and the supersampled buffer besides.
+    ClearPreviewFrameBuffer(context->currentFrameBuffer, viewport->clearColor);
     if (superSampled) ClearViewportAABuffer(viewport);
-    else ClearPreviewFrameBuffer(context->currentFrameBuffer, viewport->clearColor);
     if (viewport->depthBuffer != nullptr) {
         const uint64_t bytes = static_cast<uint64_t>(viewport->height) * static_cast<uint64_t>(viewport->width) * 4u;
         FillMemory32(viewport->depthBuffer, 0, static_cast<int32_t>(bytes));

@@ -63,7 +63,7 @@ INT_PTR CALLBACK ExporterDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE: CloseExporterDialog(window); return 1;
     case WM_DESTROY: DeleteExporterBitmaps(); return 1;
-    default: return ExporterMouse(window, message, lParam);
+    default: return ExporterMouse(window, message, wParam, lParam);
     }
 }
 

@@ -14,16 +14,16 @@ bool TakesMouse(const ExportContext &context) {
     return context.mouseCamera && theExporterDialog.currentTab != TAB_MATERIALS;
 }
 
-void Press(HWND dialog, uint32_t bit, LPARAM point) {
-    SetCapture(dialog);
-    theMouseDrag.current[0] = GET_X_LPARAM(point);
-    theMouseDrag.current[1] = GET_Y_LPARAM(point);
-    theMouseDrag.buttons |= bit;
-}
+// The buttons' bits by the key-state flags of a mouse message.
+constexpr struct {
+    uint32_t bit;
+    WPARAM key;
+} kButtonKeys[] = {{1, MK_LBUTTON}, {2, MK_RBUTTON}, {4, MK_MBUTTON}};
 
-void Release(uint32_t bit) {
-    ReleaseCapture();
+void Release(HWND window, uint32_t bit) {
     theMouseDrag.buttons &= ~bit;
+    // Another button still held keeps the drag and its capture; the last one gives the capture back.
+    if (theMouseDrag.buttons == 0 && GetCapture() == window) ReleaseCapture();
 }
 
 void Move(ExportContext &context, LPARAM point) {
@@ -67,18 +67,41 @@ void DragPreviewCamera(Camera *camera, PreviewOrbit &orbit, uint32_t buttons, in
     }
 }
 
-int ExporterMouse(HWND dialog, UINT message, LPARAM lParam) {
-    if (message < WM_MOUSEFIRST || message > WM_MBUTTONUP || !theExportContext) return 0;
-    ExportContext &context = *theExportContext;
-    if (!TakesMouse(context)) return 0;
+void PressMouseButton(HWND window, uint32_t bit, LPARAM point) {
+    SetCapture(window);
+    theMouseDrag.current[0] = GET_X_LPARAM(point);
+    theMouseDrag.current[1] = GET_Y_LPARAM(point);
+    theMouseDrag.buttons |= bit;
+}
+
+int FollowMouseButtons(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_LBUTTONDOWN: Press(dialog, 1, lParam); return 1;
-    case WM_RBUTTONDOWN: Press(dialog, 2, lParam); return 1;
-    case WM_MBUTTONDOWN: Press(dialog, 4, lParam); return 1;
-    case WM_LBUTTONUP: Release(1); return 1;
-    case WM_RBUTTONUP: Release(2); return 1;
-    case WM_MBUTTONUP: Release(4); return 1;
+    case WM_LBUTTONUP: Release(window, 1); return 1;
+    case WM_RBUTTONUP: Release(window, 2); return 1;
+    case WM_MBUTTONUP: Release(window, 4); return 1;
+    case WM_MOUSEMOVE:
+        // A release this window never saw (another window had the mouse) shows in the key state of any move.
+        for (const auto &button : kButtonKeys)
+            if (!(wParam & button.key)) theMouseDrag.buttons &= ~button.bit;
+        return 1;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != window) theMouseDrag.buttons = 0;
+        return 1;
+    default: return 0;
+    }
+}
+
+int ExporterMouse(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CAPTURECHANGED && (message < WM_MOUSEFIRST || message > WM_MBUTTONUP)) return 0;
+    if (!theExportContext) return 0;
+    ExportContext &context = *theExportContext;
+    const int followed = FollowMouseButtons(dialog, message, wParam, lParam);
+    if (!TakesMouse(context)) return followed;
+    switch (message) {
+    case WM_LBUTTONDOWN: PressMouseButton(dialog, 1, lParam); return 1;
+    case WM_RBUTTONDOWN: PressMouseButton(dialog, 2, lParam); return 1;
+    case WM_MBUTTONDOWN: PressMouseButton(dialog, 4, lParam); return 1;
     case WM_MOUSEMOVE: Move(context, lParam); return 1;
-    default: return 0;  // double clicks change nothing
+    default: return followed;  // double clicks change nothing
     }
 }

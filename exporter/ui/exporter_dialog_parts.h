@@ -25,8 +25,15 @@ void SwitchExporterTab(HWND dialog);
 // Creates the page of a tab in the tab control, placed at the page origin, and shows it.
 void CreateExporterPage(int tab);
 
-// Client-area mouse messages; 1 when the message was one of the handled ones.
-int ExporterMouse(HWND dialog, UINT message, LPARAM lParam);
+// Client-area mouse messages and the loss of the capture; 1 when the message was one of the handled ones.
+int ExporterMouse(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The held buttons follow the real ones in both preview windows, whether or not the window moves a camera:
+// a button-up clears its bit (the capture is given back with the last one), a move keeps only the buttons its
+// key state still holds, and a window that loses the capture to another ends the drag. 1 when the message was
+// one of these three.
+int FollowMouseButtons(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A button pressed in window: the window captures the mouse, the point becomes current and the bit is held.
+void PressMouseButton(HWND window, uint32_t bit, LPARAM point);
 // The mouse's move of a preview camera by (dx, dy) pixels with the buttons held (1 left, 2 right, 4 middle):
 // the first of right (distance), left (pan) and middle (orbit angles) acts. Shared with the Render Preview window.
 void DragPreviewCamera(Camera *camera, PreviewOrbit &orbit, uint32_t buttons, int32_t dx, int32_t dy);

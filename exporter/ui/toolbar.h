@@ -48,6 +48,12 @@ int CreateMaterialsToolbar(HWND dialog);
 // One toolbar command of the window (50000 to 50023, ID_CLOSE excepted, which the window handles itself).
 void RunToolbarCommand(HWND dialog, int command);
 
+struct NodeRecord;
+// A camera record chosen on a page (double click): its engine camera becomes the main scene's active camera, and
+// when it did while the mouse camera was on, the mouse camera ends and its button is unchecked, as if the
+// button had been pressed: the drags stop and the next press looks through the "PCamera" again.
+void ChoosePreviewCamera(NodeRecord *record);
+
 // The path of the help file: the installation folder, '\' and "Kiro.chm". 0 (path empty) when the folder is
 // empty or the path would not fit size - 1 characters: a cut path would name another file.
 int HelpFilePath(const char *installFolder, char *path, size_t size);

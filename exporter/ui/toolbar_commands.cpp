@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "preview/live_preview.h"
 #include "preview/material_views.h"
 #include "resources/resource.h"
 #include "scene/records.h"
@@ -73,11 +74,13 @@ void ForEachMainMesh(ExportContext &context, void (*set)(EngineMesh *, uint32_t)
 
 void ApplyPreferences(HWND dialog, ExportContext &context) {
     ShowPreferencesDialog(GetModuleHandleOfPlugin(), dialog);
+    // The dialog may change either grid's bit whichever tab is shown: both grids follow their bits, so the
+    // other tab's grid and button agree with its bit when that tab is shown.
+    ShowGrid(context.nodesGrid, (context.preferences & PREF_NODES_GRID) != 0);
+    ShowGrid(context.bonesGrid, (context.preferences & PREF_BONES_GRID) != 0);
     uint32_t bit = 0;
-    EngineMesh *grid = CurrentGrid(context, &bit);
-    const bool shown = (context.preferences & bit) != 0;
-    CheckButton(ID_TOGGLE_GRID, shown);
-    ShowGrid(grid, shown);
+    CurrentGrid(context, &bit);
+    CheckButton(ID_TOGGLE_GRID, (context.preferences & bit) != 0);
     if (context.mainViewport)
         SetViewportDepthState(context.mainViewport, (context.preferences & PREF_DEPTH_BUFFER) ? 1 : 0);
     theExporterDialogServices.applyMarkerMeshVisibility();
@@ -114,6 +117,16 @@ void ChooseShape(int shape) {
 
 }  // namespace
 
+void ChoosePreviewCamera(NodeRecord *record) {
+    if (!theExportContext || !record) return;
+    ExportContext &context = *theExportContext;
+    SelectPreviewCamera(record);
+    Scene *scene = context.mainScene;
+    if (!scene || !context.mouseCamera || GetActiveSceneCamera(scene) != record->engineObject) return;
+    context.mouseCamera = 0;
+    CheckButton(ID_PREVIEW_CAMERA, false);
+}
+
 int HelpFilePath(const char *installFolder, char *path, size_t size) {
     if (size == 0) return 0;
     path[0] = 0;
@@ -137,8 +150,9 @@ void RunToolbarCommand(HWND dialog, int command) {
     case ID_TOGGLE_GRID: {
         uint32_t bit = 0;
         EngineMesh *grid = CurrentGrid(context, &bit);
-        if (grid) grid->flags ^= kMeshHiddenBit;
         context.preferences ^= bit;  // for this session: the registry keeps its value
+        // The bit decides and the grid follows it, so a grid that ever disagreed is not flipped the wrong way.
+        ShowGrid(grid, (context.preferences & bit) != 0);
         break;
     }
     case ID_SHADE_UNLIT:

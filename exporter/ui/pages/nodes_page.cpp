@@ -11,6 +11,7 @@
 #include "ui/exporter_dialog.h"
 #include "ui/pages/page_state.h"
 #include "ui/tab_pages.h"
+#include "ui/toolbar.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ INT_PTR CALLBACK NodesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
         }
         case NM_DBLCLK: {
             NodeRecord *record = SelectedRecord();
-            if (record && Kind(record) == NODE_CAMERA) SelectPreviewCamera(record);
+            if (record && Kind(record) == NODE_CAMERA) ChoosePreviewCamera(record);
             return 0;
         }
         default: return 0;

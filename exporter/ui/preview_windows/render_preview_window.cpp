@@ -81,18 +81,6 @@ void MoveCamera(LPARAM point) {
                       theMouseDrag.current[1] - theMouseDrag.previous[1]);
 }
 
-void Press(HWND window, uint32_t bit, LPARAM point) {
-    SetCapture(window);
-    theMouseDrag.current[0] = GET_X_LPARAM(point);
-    theMouseDrag.current[1] = GET_Y_LPARAM(point);
-    theMouseDrag.buttons |= bit;
-}
-
-void Release(uint32_t bit) {
-    ReleaseCapture();
-    theMouseDrag.buttons &= ~bit;
-}
-
 }  // namespace
 
 int RenderPreviewClientHeight(int width, int height, float aspect) {
@@ -128,14 +116,12 @@ LRESULT CALLBACK RenderPreviewWndProc(HWND window, UINT message, WPARAM wParam, 
         if (window == theWindow) GiveFramesBack();
         return DefWindowProcA(window, message, wParam, lParam);
     }
+    if (window == theWindow) FollowMouseButtons(window, message, wParam, lParam);
     if (window == theWindow && TakesMouse()) {
         switch (message) {
-        case WM_LBUTTONDOWN: Press(window, 1, lParam); break;
-        case WM_RBUTTONDOWN: Press(window, 2, lParam); break;
-        case WM_MBUTTONDOWN: Press(window, 4, lParam); break;
-        case WM_LBUTTONUP: Release(1); break;
-        case WM_RBUTTONUP: Release(2); break;
-        case WM_MBUTTONUP: Release(4); break;
+        case WM_LBUTTONDOWN: PressMouseButton(window, 1, lParam); break;
+        case WM_RBUTTONDOWN: PressMouseButton(window, 2, lParam); break;
+        case WM_MBUTTONDOWN: PressMouseButton(window, 4, lParam); break;
         case WM_MOUSEMOVE: MoveCamera(lParam); break;
         default: break;  // double clicks and the wheel move nothing
         }

@@ -135,6 +135,31 @@ TEST_F(PreviewWindowsTest, TheMouseMovesThePreviewCameraInTheRenderPreviewOnlyWh
     }
 }
 
+// The band of the host's render aspect shows the scene and the rows above and below it the clear colour, with
+// and without antialiasing.
+class RenderPreviewMarginsTest : public PreviewWindowsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RenderPreviewMarginsTest, TheMarginsHaveTheClearColourAndTheBandTheScene) {
+    ExportContext &c = utility.context;
+    if (GetParam()) c.preferences |= PREF_ANTIALIASING;
+    else c.preferences &= ~PREF_ANTIALIASING;
+    ASSERT_EQ(Open(), 1);
+    // 640 by 640 at the aspect 4:3: a band of 480 rows between margins of 80.
+    HWND window = OpenRender(640, 640, 1.3333334f);
+    ASSERT_NE(window, nullptr);
+    kiro::testing::FillWindowSurface(window, kBackdrop);
+    RenderPreviewFrame(0, 0, 0);
+    RenderPreviewFrame(0, 0, 0);
+    const kiro::testing::SurfaceImage surface = WindowSurface(window);
+    ASSERT_EQ(surface.height, 640);
+    for (int y : {0, 40, 79, 560, 600, 639})
+        for (int x : {0, 320, 639}) EXPECT_EQ(surface.At(x, y), kClear) << "margin pixel " << x << ", " << y;
+    for (int y : {80, 320, 559}) EXPECT_NE(surface.At(320, y), kClear) << "band row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Antialiasing, RenderPreviewMarginsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "On" : "Off"; });
+
 TEST_F(PreviewWindowsTest, TheTexturePreviewShowsOneImageAtItsSizeAndReplacesItsWindowForTheNext) {
     // Odd widths: the rows are passed as they are, without padding.
     std::vector<uint32_t> first, second;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,11 @@
 #include "scene_file.h"
 
 namespace {
+
+std::string Lower(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 using kirohost::RunKirohost;
 
@@ -237,8 +243,9 @@ TEST_F(KirohostJob, ASecondRunIntoTheSameFolderReportsOnlyItsOwnFiles) {
 TEST_F(KirohostJob, ASaveThatFailsIsReportedWithThePluginsMessage) {
     const std::string out = (folder / "out").string();
     ASSERT_EQ(Start({"--out", out, "--ticks", "0"}).status, kirohost::kExitDone);
-    // The scene is written beside its name first; a folder there keeps it from being written at all.
-    std::filesystem::create_directories(out + "/scene.scn~");
+    // A folder under the scene's name keeps the finished scene from taking that name.
+    std::filesystem::remove(out + "/scene.scn");
+    std::filesystem::create_directories(out + "/scene.scn");
     const RunResult run = Start({"--out", out, "--ticks", "0"});
     EXPECT_EQ(run.status, kirohost::kExitFailed);
     const std::string host = kirohost::HostPathOf(out + "/scene.scn");
@@ -274,9 +281,9 @@ TEST_F(KirohostJob, AScriptThatEndsWithAnswersNoDialogTookFails) {
     EXPECT_NE(run.out.find(out + "/scene.scn ("), std::string::npos) << "what was done is still reported\n" << run.out;
 }
 
-// Names differ only in letter case name one file: a scene saved as scene.log is overwritten by its name log,
-// scene.Log, and kirocheck's verdict on the scene shows it.
-TEST_F(KirohostJob, ACompanionOfAnotherLetterCaseOverwritesItsScene) {
+// Names that differ only in letter case name one file: a scene saved as scene.log would be overwritten by its
+// name log, scene.Log, so the exporter refuses that name and writes neither.
+TEST_F(KirohostJob, ASceneNamedAsItsCompanionInAnotherLetterCaseIsRefused) {
     const std::string out = (folder / "out").string();
     const std::string script = Write("job.txt",
                                      "press IDC_PREFERENCES\n"
@@ -289,12 +296,14 @@ TEST_F(KirohostJob, ACompanionOfAnotherLetterCaseOverwritesItsScene) {
                                      "press ID_CLOSE\n");
     const RunResult run = Start({"--out", out, "--script", script});
     EXPECT_EQ(run.status, kirohost::kExitFailed) << run.out << run.err;
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(std::count(names.begin(), names.end(), "scene.Log"), 0) << "one file, named as it was first made";
-    EXPECT_EQ(std::count(names.begin(), names.end(), "scene.log"), 1);
-    EXPECT_NE(run.out.find(out + "/scene.log ("), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("kirocheck: ok"), std::string::npos) << "the scene is a name log now\n" << run.out;
+    for (const auto &entry : std::filesystem::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(Lower(name), "scene.log") << "nothing is written under the refused name";
+    }
+    EXPECT_NE(run.out.find(out + "/scene.log: not written: the plug-in said \"The scene cannot be saved as " +
+                           kirohost::HostPathOf(out + "/scene.log") + ": its name log would be written over it."),
+              std::string::npos)
+        << run.out;
 }
 
 // The installation folder that the registry names, as a user's registry holds it before the run.
