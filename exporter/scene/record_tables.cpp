@@ -41,19 +41,54 @@ struct TableMemory {
     std::unordered_map<Key, FirstIndex> firstIndex;
 };
 
-// The memories of the tables by their address, for one kind of key. They outlive every table: the
-// utility object, static itself, empties its tables when the module unloads.
 template <class Key>
-std::unordered_map<const void *, TableMemory<Key>> &Memories() {
-    static auto *memories = new std::unordered_map<const void *, TableMemory<Key>>;
+using MemoryMap = std::unordered_map<const void *, TableMemory<Key>>;
+
+// Where the memories of the tables by their address, for one kind of key, are kept: a plain pointer,
+// made on first use, so that it holds whatever order the module's static objects go in when it unloads
+// (the utility object, static itself, empties its tables then).
+template <class Key>
+MemoryMap<Key> *&MemorySlot() {
+    static MemoryMap<Key> *memories = nullptr;
+    return memories;
+}
+
+template <class Key>
+MemoryMap<Key> &Memories() {
+    MemoryMap<Key> *&memories = MemorySlot<Key>();
+    if (!memories) memories = new MemoryMap<Key>;
     return *memories;
+}
+
+// The table's memory, made empty when it has none. (Not operator[]: that would make the module export
+// the standard library's piecewise_construct tag besides the engine's names.)
+template <class Key>
+TableMemory<Key> &MemoryOf(const void *table) {
+    MemoryMap<Key> &memories = Memories<Key>();
+    auto at = memories.find(table);
+    if (at == memories.end()) at = memories.emplace(table, TableMemory<Key>{}).first;
+    return at->second;
+}
+
+template <class Key>
+void DropMemories() {
+    MemoryMap<Key> *&memories = MemorySlot<Key>();
+    delete memories;
+    memories = nullptr;
+}
+
+// The memories go with the module: one unloaded leaves none behind. A table emptied after this finds
+// nothing to forget, and the utility object makes no look-up as it goes.
+__attribute__((destructor)) void DropAllMemories() {
+    DropMemories<const void *>();
+    DropMemories<std::string>();
 }
 
 // The index of the first record whose key (keyOf) is key, or -1; -2 when memory is short.
 template <class Record, class Key, class KeyOf>
 int RecallFirst(const Tab<Record *> &table, const Key &key, KeyOf keyOf) {
     try {
-        TableMemory<Key> &memory = Memories<Key>()[&table];
+        TableMemory<Key> &memory = MemoryOf<Key>(&table);
         const int count = table.Count();
         for (int pass = 0; pass < 2; ++pass) {
             const bool stale = count < memory.covered ||
@@ -73,7 +108,7 @@ int RecallFirst(const Tab<Record *> &table, const Key &key, KeyOf keyOf) {
         }
         return -1;
     } catch (const std::bad_alloc &) {
-        Memories<Key>().erase(&table);
+        if (MemoryMap<Key> *memories = MemorySlot<Key>()) memories->erase(&table);
         return -2;
     }
 }
@@ -91,12 +126,9 @@ int FindByKey(const Tab<Record *> &table, const Key *key, Key *Record::*field) {
 
 // The table is emptied: what its look-ups remembered goes with its records.
 void ForgetTable(const void *table) {
-    try {
-        Memories<const void *>().erase(table);
-        Memories<std::string>().erase(table);
-    } catch (const std::bad_alloc &) {
-        // Memories never made hold nothing of the table.
-    }
+    // Memories never made (or already gone with the module) hold nothing of the table.
+    if (MemoryMap<const void *> *memories = MemorySlot<const void *>()) memories->erase(table);
+    if (MemoryMap<std::string> *memories = MemorySlot<std::string>()) memories->erase(table);
 }
 
 // A name with its capitals made small, as the case-blind comparison sees it.

@@ -17,6 +17,9 @@ void EmptyTrackList(List &tracks) {
         RemoveListElement(&tracks, track);
         FreeMemory(track);
     }
+    // A build reserves the list's slots before it appends: a list left without tracks still holds them.
+    FreeMemory(tracks.items);
+    InitList(&tracks);
 }
 
 }  // namespace
