@@ -7,6 +7,7 @@
 #include <decomp.h>
 #include <maxapi.h>
 
+#include "scene/record_tables.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
 
@@ -134,8 +135,11 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
     if (record == nullptr || controller == nullptr || track == nullptr) return;
     INode *node = which == 1 ? record->node->GetTarget() : record->node;
     if (node == nullptr) return;
-    const bool hasParent = which == 1 ? record->targetLink != nullptr : record->parent != nullptr;
     const bool relative = IsMeshOrDummy(record);
+    // A camera or light is placed in its parent's frame only where the files and the preview link it to
+    // that parent (a ticked mesh or dummy); under any other parent it stands in the world, keys and all.
+    INode *link = which == 1 ? record->targetLink : record->parent;
+    const bool hasParent = link != nullptr && (relative || FindLinkCarrier(theExporterUtility.nodes, link) != nullptr);
 
     Matrix3 local0;
     Point3 parent0(0.0f, 0.0f, 0.0f);
@@ -147,7 +151,11 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
     }
     const Point3 t0 = Translation(local0);
 
-    if (IsKeyCopyController(controller)) {
+    // The host keys a place relative to the host parent; a track whose link to that parent is cut holds
+    // world places, which only sampling gives while the parent moves or turns.
+    INode *hostParent = node->GetParentNode();
+    const bool keysInTrackFrame = hasParent || hostParent == nullptr || hostParent->IsRootNode();
+    if (keysInTrackFrame && IsKeyCopyController(controller)) {
         const bool tcb = IsClass(controller, TCBINTERP_POSITION_CLASS_ID);
         if (!tcb && !IsClass(controller, LININTERP_POSITION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));

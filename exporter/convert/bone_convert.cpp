@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include <decomp.h>
 #include <windows.h>
@@ -53,10 +54,10 @@ Bone *MakeRestBone(const BonePose &pose) {
 
 // The bone's key track, appended to the bone track list. It starts from the pose the sampler finds
 // at time 0, not from the rest pose: the Euler round trip may move the rotation by a rounding step,
-// and a bone that never moves would then get a key. Like the sampler it takes the record's kind for
-// the root test, so a bone under a dummy starts from its rotation relative to the dummy.
+// and a bone that never moves would then get a key. Like the sampler it takes the root decision, so a
+// bone under a dummy, written as a root with its world pose, is keyed in the world too.
 void AddBoneTrack(NodeRecord *record) {
-    const bool root = (record->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE;
+    const bool root = StartsSkeleton(record);
     const BonePose pose = BoneStartPose(record->node, root);
     KeyTrack *track = CreateKeyTrack(record);
     if (track == nullptr) return;
@@ -198,13 +199,46 @@ BonePose BoneRestPose(INode *node, bool root) {
     return pose;
 }
 
+bool StartsSkeleton(const NodeRecord *record) {
+    if (IsRootBoneNode(record->node)) return true;
+    return record->parent != nullptr && !IsBoneNode(record->parent);
+}
+
+std::vector<std::vector<NodeRecord *>> BonesBySkeleton() {
+    ExporterUtility &u = theExporterUtility;
+    std::vector<std::vector<NodeRecord *>> skeletons;
+    std::vector<NodeRecord *> strays;
+    // The walk records a parent before its children, so a bone's parent bone already has its entry.
+    std::unordered_map<const NodeRecord *, size_t> entryOf;
+    for (int i = 0; i < u.nodes.Count(); ++i) {
+        NodeRecord *record = u.nodes[i];
+        const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+        if ((record->kindFlags & NODE_EXPORT) == 0 || (kind != NODE_ROOT_BONE && kind != NODE_BONE)) continue;
+        if (StartsSkeleton(record)) {
+            entryOf.emplace(record, skeletons.size());
+            skeletons.push_back({record});
+            continue;
+        }
+        const NodeRecord *parent = record->parent != nullptr ? u.FindNodeRecord(record->parent) : nullptr;
+        const auto found = parent != nullptr ? entryOf.find(parent) : entryOf.end();
+        if (found == entryOf.end()) {
+            strays.push_back(record);
+            continue;
+        }
+        entryOf.emplace(record, found->second);
+        skeletons[found->second].push_back(record);
+    }
+    for (NodeRecord *record : strays) skeletons.push_back({record});
+    return skeletons;
+}
+
 int32_t DecideBoneRoot(NodeRecord *record) {
-    if (IsRootBoneNode(record->node)) return 1;
+    if (StartsSkeleton(record)) return 1;
     if (record->parent == nullptr) {
         MessageBoxA(nullptr, "Bone not ROOT without parent !!!", "Bones Error", MB_OK);
         return -1;
     }
-    return IsBoneNode(record->parent) ? 0 : 1;
+    return 0;
 }
 
 int32_t ExportBone(NodeRecord *record, int32_t mode) {

@@ -37,7 +37,9 @@ bool PositionMoved(const Vector3 &a, const Vector3 &b) {
     return Moved(a.x, b.x, tolerance) || Moved(a.y, b.y, tolerance) || Moved(a.z, b.z, tolerance);
 }
 
-bool IsRootTrack(const KeyTrack *track) { return (track->owner->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE; }
+// A bone that starts a skeleton (a bone under a dummy among them) is posed in the world, as its BON
+// chunk and its engine bone are: position and rotation keys.
+bool IsRootTrack(const KeyTrack *track) { return StartsSkeleton(track->owner); }
 
 // The track starts from the pose at the range's first sample, so that its first key, written where a
 // change is first seen, lies in the range and in the frame of the keys after it.

@@ -138,11 +138,11 @@ int32_t ExportCameraFile(NodeRecord *record) {
     WriteF32(file, 0.0f);  // the roll travels in the roll keys only
     WriteName(file, record->name);
 
-    if (ExportCameraKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0, 0) == 1) {
+    if (ExportCameraKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0).Get(), 0, 0) == 1) {
         header.flags |= kCameraKeysPresent | kCameraEyeKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
-    if (ExportCameraKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 0, 1) == 1) {
+    if (ExportCameraKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 1).Get(), 0, 1) == 1) {
         header.flags |= kCameraKeysPresent | kCameraTargetKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }

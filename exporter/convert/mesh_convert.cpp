@@ -260,15 +260,10 @@ void WriteIndex(OutputFile &file, uint32_t index, int count) {
 uint32_t ParentLink(NodeRecord *record) {
     ExporterUtility &u = theExporterUtility;
     // A .msh or .skn holds this one mesh: any parent it links to would be a node the file lacks.
-    if (record->parent == nullptr || u.SingleObjectSave) return MSH_NO_PARENT;
-    const int index = FindRecordIndex(u.nodes, record->parent);
-    const NodeRecord *parent = index < 0 ? nullptr : GetNodeRecord(u.nodes, index);
-    if (parent == nullptr) return MSH_NO_PARENT;
-    const uint32_t kind = parent->kindFlags & NODE_KIND_MASK;
-    if (kind != NODE_MESH && kind != NODE_DUMMY) return MSH_NO_PARENT;
+    if (u.SingleObjectSave) return MSH_NO_PARENT;
     // An unticked parent writes no chunk: a link to it would name a node the file does not hold.
-    if ((parent->kindFlags & NODE_EXPORT) == 0) return MSH_NO_PARENT;
-    return static_cast<uint32_t>(parent->nodeIndex) & 0xFFFF;
+    const NodeRecord *parent = FindLinkCarrier(u.nodes, record->parent);
+    return parent != nullptr ? static_cast<uint32_t>(parent->nodeIndex) & 0xFFFF : MSH_NO_PARENT;
 }
 
 int32_t WriteMeshChunk(NodeRecord *record, MeshSource &source) {

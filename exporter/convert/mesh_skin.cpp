@@ -75,9 +75,17 @@ public:
         float weights[kMaxSkinLinks];
         int count = 0;
         for (const Link &link : links) {
-            if (count == kMaxSkinLinks) break;
             const int index = BoneIndex(link.bone);
             if (index < 0) continue;  // a bone the skeleton cannot name moves nothing
+            // Links to one bone are one influence: apart they could push a link of another bone out of
+            // the three kept, though the vertex has no more than three bones.
+            int slot = 0;
+            while (slot < count && bones[slot] != index) ++slot;
+            if (slot < count) {
+                weights[slot] += link.weight;
+                continue;
+            }
+            if (count == kMaxSkinLinks) continue;
             bones[count] = static_cast<uint8_t>(index);
             weights[count] = link.weight;
             ++count;

@@ -149,9 +149,14 @@ public:
         const DMatrix local = found != curves_.end() ? found->second(t) : FromHost(node->GetNodeTM(t) * Inverse(node->GetParentTM(t)));
         return local.Then(World(node->GetParentNode(), t));
     }
+    // The object's transform: its offset from the pivot, then the node's. A node the model was given no
+    // offset for keeps the host's (a scene read from a file).
     DMatrix ObjectWorld(INode *node, TimeValue t) const {
         const auto found = offsets_.find(node);
-        return (found != offsets_.end() ? found->second : DMatrix{}).Then(World(node, t));
+        const DMatrix offset = found != offsets_.end()
+                                   ? found->second
+                                   : FromHost(node->GetObjTMBeforeWSM(t)).Then(FromHost(node->GetNodeTM(t)).Inverse());
+        return offset.Then(World(node, t));
     }
 
     // The world vertices of a mesh node at t.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <iskin.h>
 #include <phyexp.h>
 
 #include "convert/bone_motion.h"
@@ -56,6 +57,45 @@ protected:
                                                      static_cast<float>(vertices[i][2])));
         }
         return node;
+    }
+
+    // The skins of the host's meshes, from their Physique or Skin modifiers, for meshes the test did not
+    // make itself (scenes read from a scene file).
+    void LearnSkins() {
+        for (int i = 0; i < utility.GetNodeCount(); ++i) {
+            NodeRecord *record = utility.GetNodeRecordAt(i);
+            if (record == nullptr || skins_.count(record->name) != 0) continue;
+            Object *object = record->node->GetObjectRef();
+            while (object != nullptr && object->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
+                auto *derived = static_cast<IDerivedObject *>(object);
+                for (int m = 0; m < derived->NumModifiers(); ++m) {
+                    std::vector<std::vector<HostModel::Link>> links;
+                    if (auto *physique = dynamic_cast<PhysiqueModifier *>(derived->GetModifier(m))) {
+                        for (const PhysiqueModifier::Vertex &vertex : physique->vertices) {
+                            links.emplace_back();
+                            for (const PhysiqueModifier::Link &link : vertex.links) links.back().push_back({link.bone, link.weight});
+                        }
+                    } else if (auto *skin = dynamic_cast<SkinModifier *>(derived->GetModifier(m))) {
+                        for (const auto &point : skin->points) {
+                            links.emplace_back();
+                            for (const SkinModifier::Assignment &a : point) {
+                                if (a.bone >= 0 && static_cast<size_t>(a.bone) < skin->bones.size()) {
+                                    links.back().push_back({skin->bones[a.bone], a.weight});
+                                }
+                            }
+                        }
+                    } else {
+                        continue;
+                    }
+                    // A skin whose count is not the mesh's is refused and the mesh exported rigid.
+                    const Mesh &mesh = static_cast<TriObject *>(record->node->EvalWorldState(0).obj)->mesh;
+                    if (links.size() == static_cast<size_t>(mesh.numVerts)) skins_[record->name] = links;
+                    object = nullptr;
+                    break;
+                }
+                if (object != nullptr) object = derived->GetObjRef();
+            }
+        }
     }
 
     // Records, previews and saves the scene; the file read back.
@@ -114,13 +154,63 @@ protected:
             ASSERT_TRUE(skin != skins_.end()) << mesh.name;
             const std::optional<FileSkeleton> skeleton = FindFileSkeleton(file, mesh.skinRoot);
             ASSERT_TRUE(skeleton.has_value()) << mesh.name << " names skeleton " << mesh.skinRoot;
+            const std::vector<std::vector<HostModel::Link>> links = LinksInSkeleton(skin->second);
+            // A vertex of no bone cannot be moved with the mesh: the user must be told of it.
+            for (size_t i = 0; i < rest.size(); ++i) {
+                if (links[i].empty()) {
+                    EXPECT_TRUE(Logged(utility.FindNodeRecord(node), "0 bones assigned to the vertex " + std::to_string(i + 1) + "."))
+                        << mesh.name << " vertex " << i << " has no bone and no warning";
+                }
+            }
             for (TimeValue t : SampleTimes()) {
                 for (size_t i = 0; i < rest.size(); ++i) {
-                    ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], skin->second[i], t), 2e-3,
+                    if (links[i].empty()) continue;
+                    ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], links[i], t), 2e-3,
                                mesh.name + " vertex " + std::to_string(i) + " at " + std::to_string(t));
                 }
             }
         }
+    }
+
+    // The top of the bone chain a node is in: the bone whose host parent is no bone record.
+    NodeRecord *ChainTop(INode *bone) {
+        NodeRecord *record = utility.FindNodeRecord(bone);
+        while (record != nullptr && record->parent != nullptr) {
+            NodeRecord *parent = utility.FindNodeRecord(record->parent);
+            const uint32_t kind = parent != nullptr ? parent->kindFlags & NODE_KIND_MASK : 0;
+            if (kind != NODE_ROOT_BONE && kind != NODE_BONE) break;
+            record = parent;
+        }
+        return record;
+    }
+    // What the files and the engine can hold of a skin: a mesh binds to one skeleton, the one of its first
+    // link's bone, and a vertex keeps at most three bones. So links to other skeletons' bones are left out
+    // of what it should show, links to one bone count as one, and only the three largest stay.
+    std::vector<std::vector<HostModel::Link>> LinksInSkeleton(const std::vector<std::vector<HostModel::Link>> &links) {
+        NodeRecord *top = nullptr;
+        for (const auto &vertex : links) {
+            if (top == nullptr && !vertex.empty()) top = ChainTop(vertex.front().bone);
+        }
+        std::vector<std::vector<HostModel::Link>> kept;
+        for (const auto &vertex : links) {
+            std::map<INode *, double> byBone;
+            for (const HostModel::Link &link : vertex) {
+                if (ChainTop(link.bone) == top) byBone[link.bone] += link.weight;
+            }
+            std::vector<HostModel::Link> merged;
+            for (const auto &[bone, weight] : byBone) merged.push_back({bone, weight});
+            std::stable_sort(merged.begin(), merged.end(), [](const auto &a, const auto &b) { return a.weight > b.weight; });
+            if (merged.size() > 3) merged.resize(3);
+            kept.push_back(merged);
+        }
+        return kept;
+    }
+    // The record's log holds that text.
+    bool Logged(const NodeRecord *record, const std::string &text) const {
+        for (int32_t i = 0; i < record->log.count; ++i) {
+            if (static_cast<const LogEntry *>(record->log.items[i])->text == text) return true;
+        }
+        return false;
     }
 
     // Every bone of the file against its host node's unscaled world transform at every sample time.
@@ -153,7 +243,8 @@ protected:
     // Every skinned preview mesh: each vertex's slots name, in its engine skeleton, the host's bones of
     // its links (names as the engine keeps them) with the links' shares of the weight.
     void CheckPreviewSkins() {
-        for (const auto &[name, links] : skins_) {
+        for (const auto &[name, hostLinks] : skins_) {
+            const std::vector<std::vector<HostModel::Link>> links = LinksInSkeleton(hostLinks);
             NodeRecord *record = Node(name.c_str());
             ASSERT_NE(record, nullptr) << name;
             auto *mesh = static_cast<EngineMesh *>(record->engineObject);
@@ -181,9 +272,33 @@ protected:
         }
     }
 
+    // Every camera the file links to no parent: its eye at rest and at every key of its eye track where
+    // the host has it in the world. How many of them carry eye keys.
+    size_t CheckCameras(const kirocheck::ReadBackFile &file) {
+        size_t checked = 0;
+        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+            if (!chunk.camera || (chunk.object.link & 0xFFFF) != 0xFFFF) continue;
+            const kirocheck::CameraBody &camera = *chunk.camera;
+            INode *node = HostNode(camera.name);
+            EXPECT_NE(node, nullptr) << camera.name;
+            if (node == nullptr) continue;
+            ExpectNear(FromFileAxes(camera.eye), model.World(node, 0).Translation(), 1e-3, camera.name + " eye");
+            if (camera.hasEyeKeys && !camera.eyeKeys.keys.empty()) ++checked;
+            for (const kirocheck::BlockKey &key : camera.eyeKeys.keys) {
+                const kirocheck::KeyChannelValue *value = kirocheck::FindChannel(key, "position");
+                if (value == nullptr) continue;
+                const float p[3] = {FieldFloat(value->fields[0]), FieldFloat(value->fields[1]), FieldFloat(value->fields[2])};
+                ExpectNear(FromFileAxes(p), model.World(node, key.time).Translation(), 1e-2,
+                           camera.name + " eye key at " + std::to_string(key.time));
+            }
+        }
+        return checked;
+    }
+
     void CheckAll(const kirocheck::ReadBackFile &file) {
         CheckMeshes(file);
         CheckBones(file);
+        CheckCameras(file);
     }
 
     HostModel model;

@@ -4,33 +4,53 @@
 #include <utility>
 #include <vector>
 
+#include "files/single_object_files.h"
 #include "roundtrip/roundtrip_fixture.h"
+#include "sample_scene.h"
+#include "scene_file.h"
 
 namespace roundtrip_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A turning, travelling chain of bone helpers: the root under the scene root, each other bone under
-// the one before, 10 units along its parent's y axis, keyed over the scene's range. Every bone turns at
-// its own steady speed, so that linear keys at every frame follow it exactly.
+// A turning, travelling chain of bone helpers: the first under the scene root (or under `under`),
+// each other bone under the one before, 10 units along its parent's y axis, keyed over the scene's
+// range. Every bone turns at its own steady speed, so that linear keys at every frame follow it exactly.
 std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model, const std::vector<std::string> &names,
-                              double speed = 1.0) {
+                              double speed = 1.0, INode *under = nullptr) {
     const Interval range = scene.Host().GetAnimRange();
     std::vector<INode *> bones;
     for (size_t i = 0; i < names.size(); ++i) {
         INode *bone = scene.AddBoneHelper(names[i]);
         const double w = speed * (0.3 + 0.1 * static_cast<double>(i)) * kPi / 4800.0;
         const int axis = static_cast<int>(i % 3);
-        if (i == 0) {
+        INode *parent = i == 0 ? under : bones.back();
+        if (parent == nullptr) {
             model.Animate(bone, range, [w](TimeValue t) { return Turn(0, w * t).Then(Translate(5 + 0.002 * t, 3, 1)); });
         } else {
-            bones.back()->AttachChild(bone, 0);
+            parent->AttachChild(bone, 0);
             model.Animate(bone, range, [w, axis](TimeValue t) { return Turn(axis, w * t).Then(Translate(0, 10, 0)); });
         }
         bones.push_back(bone);
     }
     return bones;
+}
+
+// A node that travels and turns about the host's z axis over the scene's range.
+void Travel(kiro::testing::HostScene &scene, HostModel &model, INode *node, const D3 &from) {
+    model.Animate(node, scene.Host().GetAnimRange(), [from](TimeValue t) {
+        return Turn(2, 0.4 + 0.2 * kPi * t / 4800.0).Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
+    });
+}
+
+// The bone names of a file's BON chunks, in file order.
+std::vector<std::string> BoneNames(const kirocheck::ReadBackFile &file) {
+    std::vector<std::string> names;
+    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+        if (chunk.bone) names.push_back(chunk.bone->name);
+    }
+    return names;
 }
 
 }  // namespace
@@ -90,6 +110,52 @@ TEST_F(RoundTripTest, NameTwins) {
     CheckPreviewSkins();
 }
 
+// A bone under a moving dummy inside a rig starts a skeleton of its own, between the rig's bones in the
+// host's order: RootA -> A1 -> {dummy D -> C -> C1, A2 -> A3}. Each skeleton's bones are numbered in it,
+// the bone under the dummy is posed in the world, and each skinned mesh file carries its own skeleton.
+TEST_F(RoundTripTest, ABoneUnderADummyInsideARig) {
+    const std::vector<INode *> a = AddChain(scene, model, {"RootA", "A1"});
+    INode *dummy = scene.AddDummy("D");
+    a[1]->AttachChild(dummy, 0);
+    Travel(scene, model, dummy, {2, 4, 3});
+    const std::vector<INode *> c = AddChain(scene, model, {"C", "C1"}, 1.5, dummy);
+    const std::vector<INode *> tail = AddChain(scene, model, {"A2", "A3"}, 0.7, a[1]);
+    AddSkinnedMesh("SkinA", {{5, 12, 1}, {6, 22, 2}, {4, 30, 0}},
+                   {{{a[1], 1.0}}, {{tail[0], 0.5}, {a[1], 0.5}}, {{tail[1], 1.0}}});
+    AddSkinnedMesh("SkinC", {{8, 14, 4}, {9, 25, 5}, {7, 20, 3}}, {{{c[0], 1.0}}, {{c[1], 1.0}}, {{c[0], 0.5}, {c[1], 0.5}}});
+    const kirocheck::ReadBackFile file = Export();
+    CheckAll(file);
+    CheckPreviewSkins();
+    EXPECT_EQ(BoneNames(file), (std::vector<std::string>{"RootA", "A1", "A2", "A3", "C", "C1"}));
+
+    const std::pair<const char *, std::vector<std::string>> skins[] = {{"SkinA", {"RootA", "A1", "A2", "A3"}},
+                                                                       {"SkinC", {"C", "C1"}}};
+    for (const auto &[name, bones] : skins) {
+        const std::string path = std::string(name) + ".skn";
+        ASSERT_EQ(SaveSkinnedMesh(Node(name), Win32Path(path).c_str()), 1) << name;
+        Check(path);
+        EXPECT_EQ(BoneNames(kirocheck::ReadBack(ReadBytes(path))), bones) << name;
+    }
+}
+
+// Cameras under parents the file does not link, a moving light and an unticked moving dummy, keyed
+// relative to them in the host: placed and keyed in the world.
+TEST_F(RoundTripTest, CamerasUnderUnlinkedParents) {
+    INode *light = scene.AddLight("Lamp");
+    Travel(scene, model, light, {40, -10, 20});
+    INode *dummy = scene.AddDummy("Stand");
+    Travel(scene, model, dummy, {-30, 5, 0});
+    for (INode *parent : {light, dummy}) {
+        INode *camera = scene.AddCamera(std::string("Cam under ") + parent->GetName());
+        parent->AttachChild(camera, 0);
+        model.Animate(camera, scene.Host().GetAnimRange(), [](TimeValue t) { return Translate(10 + 0.004 * t, 5, 2); });
+    }
+    ASSERT_EQ(BuildPreview(), 1);
+    Node("Stand")->kindFlags &= ~NODE_EXPORT;
+    EXPECT_EQ(SaveScene("scene.scn"), 1);
+    EXPECT_EQ(CheckCameras(kirocheck::ReadBack(ReadBytes("scene.scn"))), 2u);
+}
+
 // Animation ranges that start before 0 and after it.
 class RangeRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
 
@@ -103,5 +169,29 @@ TEST_P(RangeRoundTripTest, BonesAndSkinsFollowTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(BeforeAndAfterZero, RangeRoundTripTest,
                          ::testing::Values(std::make_pair(-800, 4800), std::make_pair(1600, 4800)));
+
+// The built-in sample and the example scenes, read as the host program reads them.
+class SceneFileRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
+    const std::string name = GetParam();
+    kirohost::SceneSummary summary;
+    std::optional<kirohost::SceneError> error;
+    if (name == "sample") {
+        ASSERT_TRUE(kirohost::WriteSampleBitmap((Folder() / kirohost::kSampleBitmapName).string()));
+        error = kirohost::BuildSceneFromText(kirohost::SampleSceneText(kirohost::kSampleBitmapName), "sample",
+                                             Folder().string(), scene, summary);
+    } else {
+        error = kirohost::BuildSceneFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json", scene, summary);
+    }
+    ASSERT_FALSE(error.has_value()) << error->message;
+    const kirocheck::ReadBackFile file = Export();
+    LearnSkins();
+    CheckAll(file);
+    CheckPreviewSkins();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileRoundTripTest,
+                         ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights"));
 
 }  // namespace roundtrip_test
