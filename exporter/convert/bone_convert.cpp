@@ -37,6 +37,11 @@ const char *ParentBoneName(NodeRecord *record) {
     return SanitizeName(record->parent->GetName());
 }
 
+// A hash of this file's own, so that the map's code is not exported from the module.
+struct RecordKeyHash {
+    size_t operator()(const NodeRecord *record) const noexcept { return std::hash<const void *>{}(record); }
+};
+
 // A bone the skeleton did not take is not used again.
 void ReleaseRefusedBone(Bone *bone) {
     DeleteBVSphere(bone->sphere);
@@ -209,7 +214,7 @@ std::vector<std::vector<NodeRecord *>> BonesBySkeleton() {
     std::vector<std::vector<NodeRecord *>> skeletons;
     std::vector<NodeRecord *> strays;
     // The walk records a parent before its children, so a bone's parent bone already has its entry.
-    std::unordered_map<const NodeRecord *, size_t> entryOf;
+    std::unordered_map<const NodeRecord *, size_t, RecordKeyHash> entryOf;
     for (int i = 0; i < u.nodes.Count(); ++i) {
         NodeRecord *record = u.nodes[i];
         const uint32_t kind = record->kindFlags & NODE_KIND_MASK;

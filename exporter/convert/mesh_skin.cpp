@@ -29,6 +29,12 @@ struct Link {
     float weight;
 };
 
+// A hash of this file's own: the map's code then stays inside the module instead of being exported
+// as a shared instantiation of the library's template.
+struct BoneKeyHash {
+    size_t operator()(const INode *bone) const noexcept { return std::hash<const void *>{}(bone); }
+};
+
 void Log(NodeRecord *record, const char *format, int a, int b = 0) {
     char text[LOG_TEXT_LENGTH + 1];
     std::snprintf(text, sizeof text, format, a, b);
@@ -172,7 +178,7 @@ private:
     bool anyBound = false;
     INode *rootNode = nullptr;
     Skeleton *skeleton = nullptr;
-    std::unordered_map<INode *, int> indices;
+    std::unordered_map<INode *, int, BoneKeyHash> indices;
     std::string rootName;
     std::vector<SkinRecord> records;
 };

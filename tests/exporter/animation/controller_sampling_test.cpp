@@ -11,6 +11,7 @@
 #include "animation/controller_sampling.h"
 #include "animation_fixture.h"
 #include "host_controllers.h"
+#include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 
 namespace animation_test {
@@ -246,22 +247,37 @@ TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
     parent.AttachChild(node_.release(), 0);
     INode *camera = parent.GetChildNode(0);
     record_.node = camera;
+    // The file and the preview link the camera to the parent only when the parent is a ticked dummy or
+    // mesh; under any other the keys are world places, never parent-relative ones.
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "link cut");
+        if (linked) theExporterUtility.AddNodeRecord(theExporterUtility.nodes, &parent, NODE_DUMMY);
 
-    // A TCB position standing at (1, 2, 3) relative to the parent.
-    Control *tcb = MovesBy(camera, new Control(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID));
-    tcb->AddKey(PointKey(0, 1, 2, 3));
-    SamplePositionKeys(&record_, tcb, 0, track_, clock_);
-    EXPECT_EQ(track_->first->position.x, 1.0f);
+        // A TCB position standing at (1, 2, 3) relative to the parent: copied under a link, sampled
+        // (and so held, with no key) without one.
+        Control *tcb = MovesBy(camera, new Control(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID));
+        tcb->AddKey(PointKey(0, 1, 2, 3));
+        KeyTrack *copied = CreateKeyTrack(&record_);
+        SamplePositionKeys(&record_, tcb, 0, copied, clock_);
+        if (linked) {
+            ASSERT_EQ(copied->keyCount, 1u);
+            EXPECT_EQ(copied->first->position.x, 1.0f);
+        }
+        for (const KeyRecord *r = copied->first; !linked && r != nullptr; r = r->next) EXPECT_EQ(r->position.x, 101.0f);
+        FreeKeyTrack(copied);
 
-    // A Bezier position stepping from x 1 to x 5 at frame 1.
-    KeyTrack *sampled = CreateKeyTrack(&record_);
-    Control *bezier = MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
-                                                              {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
-    SamplePositionKeys(&record_, bezier, 0, sampled, SamplingClock{0, 160, 160});
-    ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
-    EXPECT_EQ(sampled->first->position.x, 101.0f);
-    EXPECT_EQ(sampled->first->next->position.x, 105.0f);
-    FreeKeyTrack(sampled);
+        // A Bezier position stepping from x 1 to x 5 at frame 1.
+        KeyTrack *sampled = CreateKeyTrack(&record_);
+        Control *bezier = MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
+                                                                  {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
+        SamplePositionKeys(&record_, bezier, 0, sampled, SamplingClock{0, 160, 160});
+        ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
+        EXPECT_EQ(sampled->first->position.x, 101.0f);
+        EXPECT_EQ(sampled->first->next->position.x, 105.0f);
+        FreeKeyTrack(sampled);
+        FreeNodeRecords(theExporterUtility.nodes);
+        FreeLogEntries(&record_.log);
+    }
     record_.node = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,25 +189,39 @@ TEST_F(BoneMotionTest, NegatedRotationIsNoChange) {
     (void)root;
 }
 
-TEST_F(BoneMotionTest, DummyLinkedBoneIsSampledRelativeToTheDummyWithRotationsOnly) {
+// A bone under a dummy starts a skeleton of its own and is written as a root at its world rest pose, so
+// its keys are world poses too, position and rotation, as the host has them at each key: the dummy's
+// motion moves the pair, and "Turning" turns besides.
+TEST_F(BoneMotionTest, DummyLinkedBoneIsARootPosedInTheWorld) {
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
     INode *dummy = scene.AddDummy("Holder");
     INode *held = scene.AddBoneHelper("Held").Under(dummy).World(At(1, 0, 0));
     INode *turning = scene.AddBoneHelper("Turning").Under(dummy).World(At(2, 0, 0));
-    // The dummy, turned, moves the pair without turning further; "Turning" turns about its own z.
     dummy->SetLocalTM(Pose(0.6f, Point3(1.0f, 1.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f)));
     host_controllers::MovesBy(dummy, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     turning->SetLocalTM(At(2, 0, 0));
     host_controllers::TurnsBy(turning, host_controllers::TurnPerFrame(10, [](int frame) {
         return QFromAngAxis(0.1f * float(frame), Point3(0.0f, 0.0f, 1.0f));
     }));
-    (void)held;
     Record();
     BuildPreviewBones();
-    EXPECT_EQ(Track("Held")->keyCount, 0u);
-    KeyTrack *track = Track("Turning");
-    EXPECT_EQ(track->keyCount, 11u);
-    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) EXPECT_EQ(r->flags, 0x04u);
+    for (INode *bone : {held, turning}) {
+        SCOPED_TRACE(bone->GetName());
+        KeyTrack *track = Track(bone->GetName());
+        EXPECT_EQ(track->keyCount, 11u);
+        for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+            EXPECT_EQ(r->flags, 0x05u);
+            Matrix3 world = bone->GetNodeTM(r->time);
+            world.NoScale();
+            const Point3 at = world.GetTrans();
+            EXPECT_NEAR(r->position.x, at.x, 1e-4f) << r->time;  // stored (x, z, y)
+            EXPECT_NEAR(r->position.y, at.z, 1e-4f) << r->time;
+            EXPECT_NEAR(r->position.z, at.y, 1e-4f) << r->time;
+            Quat q(world);
+            const float dot = q.x * r->rotation.x + q.y * r->rotation.z + q.z * r->rotation.y + q.w * r->rotation.w;
+            EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f) << r->time;
+        }
+    }
     // Each is a root of its own skeleton in the preview.
     EXPECT_EQ(utility.context.mainScene->skeletons.count, 2);
 }
