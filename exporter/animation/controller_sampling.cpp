@@ -150,6 +150,11 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
         local0 = node->GetObjTMAfterWSM(0);
     }
     const Point3 t0 = Translation(local0);
+    // A child mesh or dummy is keyed in its parent's axes, but the files and the engine move it from its
+    // rest place in the world's axes (the parent's turn and scale at rest are in no transform of theirs):
+    // each displacement goes through the parent's transform at 0.
+    const Matrix3 parentRest = hasParent ? node->GetParentTM(0) : Matrix3(1);
+    auto displacement = [&](const Point3 &d) { return hasParent ? VectorTransform(parentRest, d) : d; };
 
     // The host keys a place relative to the host parent; a track whose link to that parent is cut holds
     // world places, which only sampling gives while the parent moves or turns.
@@ -166,7 +171,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             IKey *key = tcb ? static_cast<IKey *>(&tcbKey) : static_cast<IKey *>(&linearKey);
             keys->GetKey(i, key);
             Point3 value = tcb ? tcbKey.val : linearKey.val;
-            if (relative) value = value - t0;
+            if (relative) value = displacement(value - t0);
             KeyRecord *r = InsertKeyRecord(key->time, track);
             if (r == nullptr) continue;
             const Position3 p = Swizzle(value);
@@ -193,7 +198,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             m = relative ? node->GetObjTMAfterWSM(t) : node->GetNodeTM(t);
         }
         const Point3 translation = Translation(m);
-        return Swizzle(relative ? translation - t0 : translation + parent0);
+        return Swizzle(relative ? displacement(translation - t0) : translation + parent0);
     };
     ForEachFrame(track, clock, current, measure, [&](int32_t t) {
         const Position3 sample = measure(t);

@@ -201,7 +201,8 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
         return;
     }
     const SamplingClock clock = HostSamplingClock();
-    eye->lastSampleTime = 0;
+    // Keys start at the range's first sample, never at a tick outside the range.
+    eye->lastSampleTime = clock.start;
     const uint32_t before = eye->keyCount;
     for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, clock.ticksPerFrame)) {
         const float sample = FovDegrees(record->node, static_cast<TimeValue>(t));

@@ -281,7 +281,8 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
         return;
     }
     const SamplingClock clock = HostSamplingClock();
-    track->lastSampleTime = 0;
+    // Keys start at the range's first sample, never at a tick outside the range.
+    track->lastSampleTime = clock.start;
     const uint32_t before = track->keyCount;
     for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, clock.ticksPerFrame)) {
         const uint32_t sample = PackedColor(StateAt(light, static_cast<TimeValue>(t), nullptr));

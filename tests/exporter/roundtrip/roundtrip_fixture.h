@@ -134,8 +134,10 @@ protected:
                                 << host[0] << ", " << host[1] << ", " << host[2] << ")";
     }
 
-    // Every mesh of the file against the host: rigid meshes at rest, skinned meshes at every sample time.
+    // Every mesh of the file against the host: rigid meshes at rest and, placed by their keys and their
+    // parents', at the key times; skinned meshes moved by their skeletons at every sample time.
     void CheckMeshes(const kirocheck::ReadBackFile &file) {
+        const FileHierarchy hierarchy(file);
         for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
             if (!chunk.mesh) continue;
             const kirocheck::MeshBody &mesh = *chunk.mesh;
@@ -148,6 +150,16 @@ protected:
                 EXPECT_TRUE(skin == skins_.end()) << mesh.name << " is skinned in the host but rigid in the file";
                 for (size_t i = 0; i < rest.size(); ++i) {
                     ExpectNear(FileWorldVertex(mesh, i), rest[i], 1e-3, mesh.name + " vertex " + std::to_string(i));
+                }
+                // In motion: the vertices placed by the mesh's keys and its parents'.
+                for (TimeValue t : SampleTimes()) {
+                    if (!hierarchy.AtKeys(chunk.object.nodeIndex, t) || !ScaleHeld(node, t)) continue;
+                    const std::vector<D3> host = model.WorldVertices(node, t);
+                    const DMatrix placed = hierarchy.World(chunk.object.nodeIndex, t);
+                    for (size_t i = 0; i < host.size(); ++i) {
+                        ExpectNear(placed.Apply(FromFileAxes(mesh.vertices[i])), host[i], 2e-3,
+                                   mesh.name + " vertex " + std::to_string(i) + " at " + std::to_string(t));
+                    }
                 }
                 continue;
             }
@@ -170,6 +182,18 @@ protected:
                 }
             }
         }
+    }
+
+    // True when neither the node nor any of its parents is scaled at t otherwise than at 0: the files key
+    // places and turns, no scale.
+    static bool ScaleHeld(INode *node, TimeValue t) {
+        for (; node != nullptr && !node->IsRootNode(); node = node->GetParentNode()) {
+            const Matrix3 now = node->GetNodeTM(t), rest = node->GetNodeTM(0);
+            for (int axis = 0; axis < 3; ++axis) {
+                if (std::fabs(Length(now.GetRow(axis)) - Length(rest.GetRow(axis))) > 1e-4f * Length(rest.GetRow(axis))) return false;
+            }
+        }
+        return true;
     }
 
     // The top of the bone chain a node is in: the bone whose host parent is no bone record.
@@ -294,6 +318,9 @@ protected:
         }
         return checked;
     }
+
+    // A moving hierarchy of a dummy and meshes, keyed over the scene's range.
+    void AddMovingHierarchy();
 
     void CheckAll(const kirocheck::ReadBackFile &file) {
         CheckMeshes(file);

@@ -44,6 +44,25 @@ void Travel(kiro::testing::HostScene &scene, HostModel &model, INode *node, cons
     });
 }
 
+}  // namespace
+
+void RoundTripTest::AddMovingHierarchy() {
+    const Interval range = scene.Host().GetAnimRange();
+    const std::vector<D3> triangle = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    INode *carrier = scene.AddDummy("Carrier");
+    Travel(scene, model, carrier, {10, -5, 2});
+    INode *spinner = AddMeshOf("Spinner", triangle);
+    carrier->AttachChild(spinner, 0);
+    model.Animate(spinner, range, [](TimeValue t) { return Turn(0, 0.3 + 0.5 * kPi * t / 4800.0).Then(Translate(0, 6, 1)); });
+    INode *slider = AddMeshOf("Slider", triangle);
+    spinner->AttachChild(slider, 0);
+    model.Animate(slider, range, [](TimeValue t) { return Turn(1, 0.2).Then(Translate(3 + 0.002 * t, 0, -2)); });
+    INode *top = AddMeshOf("Top", triangle);
+    Travel(scene, model, top, {-12, 8, 4});
+}
+
+namespace {
+
 // The bone names of a file's BON chunks, in file order.
 std::vector<std::string> BoneNames(const kirocheck::ReadBackFile &file) {
     std::vector<std::string> names;
@@ -74,6 +93,13 @@ TEST_F(RoundTripTest, TransformsGiveTheHostsWorldVertices) {
     model.Place(offsetTop, Turn(0, 0.7).Then(Translate(-20, 4, 0)));
     model.Offset(offsetTop, Translate(0, 0, 7));
 
+    CheckAll(Export());
+}
+
+// A travelling, turning dummy carrying a turning mesh, which carries a mesh moving along its parent's
+// axes; and a mesh at the top that travels and turns.
+TEST_F(RoundTripTest, AMovingHierarchy) {
+    AddMovingHierarchy();
     CheckAll(Export());
 }
 
@@ -161,6 +187,7 @@ class RangeRoundTripTest : public RoundTripTest, public ::testing::WithParamInte
 
 TEST_P(RangeRoundTripTest, BonesAndSkinsFollowTheHost) {
     scene.Host().SetAnimRange(Interval(GetParam().first, GetParam().second));
+    AddMovingHierarchy();
     const std::vector<INode *> bones = AddChain(scene, model, {"Root", "Arm", "Hand"});
     AddSkinnedMesh("Skin", {{5, 12, 1}, {6, 22, 2}, {4, 8, 0}},
                    {{{bones[1], 1.0}}, {{bones[2], 0.6}, {bones[1], 0.4}}, {{bones[0], 1.0}}});
