@@ -2,6 +2,7 @@
 // CAM chunk's flags, links and fields read back from a written scene.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "animation/controller_sampling.h"
 #include "convert/camera_export.h"
@@ -259,6 +260,27 @@ TEST_F(CameraTest, LinksNameMeshAndDummyParentsOnly) {
     EXPECT_EQ(U32(chunks, 16), (1u << 16) | 0u);
     const size_t second = U32(chunks, 4);
     EXPECT_EQ(U32(chunks, second + 16), 0xFFFFFFFFu);
+}
+
+// Sampled fov keys lie in the animation range, wherever it starts, and the first gives the host's value
+// at the range's start: a Bezier fov stepping from 0.5 to 1.0 radians at frame 25.
+TEST_F(CameraTest, SampledFovKeysLieInTheRange) {
+    const std::pair<TimeValue, TimeValue> ranges[] = {{-800, 4800}, {1600, 4800}};
+    for (const auto &[start, end] : ranges) {
+        SCOPED_TRACE(start);
+        host_.Host().SetAnimRange(Interval(start, end));
+        NodeRecord *record = MakeCamera(("Range " + std::to_string(start)).c_str());
+        auto *fov = host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)),
+                                             host_controllers::FloatKey(25 * 160, 1.0f)});
+        Camera(node_)->SetFOVControl(fov);
+        ExportCamera(record, 1);
+        KeyTrack *eye = Track(record, KEY_TRACK_NODE);
+        ASSERT_EQ(eye->keyCount, 2u);
+        EXPECT_EQ(eye->first->time, start);
+        EXPECT_FLOAT_EQ(eye->first->fov, 0.5f * 57.29578f);
+        EXPECT_EQ(eye->first->next->time, 25 * 160);
+    }
 }
 
 // A camera under a parent that the file does not link (a light, or a dummy left out of the export) is
