@@ -37,9 +37,12 @@ const char *ParentBoneName(NodeRecord *record) {
     return SanitizeName(record->parent->GetName());
 }
 
-// A hash of this file's own, so that the map's code is not exported from the module.
+// A hash and a value of this file's own, so that the map's code is not exported from the module.
 struct RecordKeyHash {
     size_t operator()(const NodeRecord *record) const noexcept { return std::hash<const void *>{}(record); }
+};
+struct SkeletonEntry {
+    size_t index;  // in the list of skeletons
 };
 
 // A bone the skeleton did not take is not used again.
@@ -214,13 +217,13 @@ std::vector<std::vector<NodeRecord *>> BonesBySkeleton() {
     std::vector<std::vector<NodeRecord *>> skeletons;
     std::vector<NodeRecord *> strays;
     // The walk records a parent before its children, so a bone's parent bone already has its entry.
-    std::unordered_map<const NodeRecord *, size_t, RecordKeyHash> entryOf;
+    std::unordered_map<const NodeRecord *, SkeletonEntry, RecordKeyHash> entryOf;
     for (int i = 0; i < u.nodes.Count(); ++i) {
         NodeRecord *record = u.nodes[i];
         const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
         if ((record->kindFlags & NODE_EXPORT) == 0 || (kind != NODE_ROOT_BONE && kind != NODE_BONE)) continue;
         if (StartsSkeleton(record)) {
-            entryOf.emplace(record, skeletons.size());
+            entryOf.emplace(record, SkeletonEntry{skeletons.size()});
             skeletons.push_back({record});
             continue;
         }
@@ -231,7 +234,7 @@ std::vector<std::vector<NodeRecord *>> BonesBySkeleton() {
             continue;
         }
         entryOf.emplace(record, found->second);
-        skeletons[found->second].push_back(record);
+        skeletons[found->second.index].push_back(record);
     }
     for (NodeRecord *record : strays) skeletons.push_back({record});
     return skeletons;

@@ -29,10 +29,13 @@ struct Link {
     float weight;
 };
 
-// A hash of this file's own: the map's code then stays inside the module instead of being exported
-// as a shared instantiation of the library's template.
+// A hash and a value of this file's own: the map's code then stays inside the module instead of being
+// exported as a shared instantiation of the library's templates.
 struct BoneKeyHash {
     size_t operator()(const INode *bone) const noexcept { return std::hash<const void *>{}(bone); }
+};
+struct BoneNumber {
+    int index;  // -1: no index that fits a record
 };
 
 void Log(NodeRecord *record, const char *format, int a, int b = 0) {
@@ -157,7 +160,7 @@ private:
     int BoneIndex(INode *bone) {
         if (bone == nullptr) return -1;
         const auto known = indices.find(bone);
-        if (known != indices.end()) return known->second;
+        if (known != indices.end()) return known->second.index;
         int index = -1;
         if (IsBoneNode(bone) && FindBoneRoot(bone) == rootNode) {
             if (mode == 1) {
@@ -168,7 +171,7 @@ private:
                 index = number >= 0 && number < kNoSkinBone ? number : -1;
             }
         }
-        indices.emplace(bone, index);
+        indices.emplace(bone, BoneNumber{index});
         return index;
     }
 
@@ -178,7 +181,7 @@ private:
     bool anyBound = false;
     INode *rootNode = nullptr;
     Skeleton *skeleton = nullptr;
-    std::unordered_map<INode *, int, BoneKeyHash> indices;
+    std::unordered_map<INode *, BoneNumber, BoneKeyHash> indices;
     std::string rootName;
     std::vector<SkinRecord> records;
 };
