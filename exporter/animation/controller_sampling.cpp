@@ -72,6 +72,14 @@ uint32_t OutOfRangeNibble(int type) {
     }
 }
 
+// The host keys a node relative to its host parent; a track whose link to that parent is cut holds
+// world values, which only sampling gives while the parent moves or turns. So keys are copied only
+// under a linked parent or at the top of the scene.
+bool KeysInTrackFrame(INode *node, bool linked) {
+    INode *hostParent = node->GetParentNode();
+    return linked || hostParent == nullptr || hostParent->IsRootNode();
+}
+
 void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t before, const char *note) {
     if (track->keyCount != before) AddLogEntry(&record->log, note);
 }
@@ -91,6 +99,11 @@ void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Value &current, M
 }
 
 }  // namespace
+
+bool LinkedToParent(const NodeRecord *record, int which) {
+    INode *link = which == 1 ? record->targetLink : record->parent;
+    return link != nullptr && FindLinkCarrier(theExporterUtility.nodes, link) != nullptr;
+}
 
 SamplingClock HostSamplingClock() {
     SamplingClock clock{0, 0, GetTicksPerFrame()};
@@ -136,10 +149,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
     INode *node = which == 1 ? record->node->GetTarget() : record->node;
     if (node == nullptr) return;
     const bool relative = IsMeshOrDummy(record);
-    // A camera or light is placed in its parent's frame only where the files and the preview link it to
-    // that parent (a ticked mesh or dummy); under any other parent it stands in the world, keys and all.
-    INode *link = which == 1 ? record->targetLink : record->parent;
-    const bool hasParent = link != nullptr && (relative || FindLinkCarrier(theExporterUtility.nodes, link) != nullptr);
+    const bool hasParent = LinkedToParent(record, which);
 
     Matrix3 local0;
     Point3 parent0(0.0f, 0.0f, 0.0f);
@@ -156,11 +166,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
     const Matrix3 parentRest = hasParent ? node->GetParentTM(0) : Matrix3(1);
     auto displacement = [&](const Point3 &d) { return hasParent ? VectorTransform(parentRest, d) : d; };
 
-    // The host keys a place relative to the host parent; a track whose link to that parent is cut holds
-    // world places, which only sampling gives while the parent moves or turns.
-    INode *hostParent = node->GetParentNode();
-    const bool keysInTrackFrame = hasParent || hostParent == nullptr || hostParent->IsRootNode();
-    if (keysInTrackFrame && IsKeyCopyController(controller)) {
+    if (KeysInTrackFrame(node, hasParent) && IsKeyCopyController(controller)) {
         const bool tcb = IsClass(controller, TCBINTERP_POSITION_CLASS_ID);
         if (!tcb && !IsClass(controller, LININTERP_POSITION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
@@ -218,11 +224,11 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock) {
     if (record == nullptr || controller == nullptr || track == nullptr) return;
     INode *node = record->node;
-    const bool hasParent = record->parent != nullptr;
+    const bool hasParent = LinkedToParent(record, 0);
     const Quat q0 = NormalizedRotation(node->GetNodeTM(0));
     const Quat qp = hasParent ? NormalizedRotation(node->GetParentTM(0)) : Quat(0.0f, 0.0f, 0.0f, 1.0f);
 
-    if (IsKeyCopyController(controller)) {
+    if (KeysInTrackFrame(node, hasParent) && IsKeyCopyController(controller)) {
         if (!IsClass(controller, LININTERP_ROTATION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
         if (keys == nullptr) return;

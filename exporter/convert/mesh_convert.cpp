@@ -13,6 +13,7 @@
 #include "animation/key_emitter.h"
 #include "animation/key_track.h"
 #include "convert/mesh_skin.h"
+#include "convert/placed_object_support.h"
 #include "format/file_frame.h"
 #include "format/output_file.h"
 #include "scene/names.h"
@@ -57,10 +58,12 @@ bool OpenSource(NodeRecord *record, MeshSource &source) {
     source.tri = ConvertNodeToTriObject(node, 0, source.deleteTri);
     if (source.tri == nullptr) return false;
     source.mesh = &source.tri->GetMesh();
-    // A child is placed at its pivot, which its parent and its keys move it about; its geometry keeps
-    // the object offset. Under the root the object transform carries the space warps.
-    const Matrix3 pivot = record->parent != nullptr ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
-    const Matrix3 object = record->parent != nullptr ? node->GetObjTMBeforeWSM(0) : pivot;
+    // A linked child is placed at its pivot, which its parent and its keys move it about; its geometry
+    // keeps the object offset. Under the root, or a parent it is not linked to, the object transform
+    // carries the space warps.
+    const bool linked = LinkedToParent(record, 0);
+    const Matrix3 pivot = linked ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
+    const Matrix3 object = linked ? node->GetObjTMBeforeWSM(0) : pivot;
     source.mirrored = IsMirrored(object) != 0;
     AffineParts parts;
     decomp_affine(pivot, &parts);
@@ -318,7 +321,7 @@ int32_t WriteMeshChunk(NodeRecord *record, MeshSource &source) {
     } else if (u.KeyTracksWanted && record->keyTrack[KEY_TRACK_NODE] >= 0 &&
                record->keyTrack[KEY_TRACK_NODE] < u.nodeTracks.count) {
         auto *track = static_cast<KeyTrack *>(u.nodeTracks.items[record->keyTrack[KEY_TRACK_NODE]]);
-        if (track != nullptr && track->owner == record && ExportKeyTrack(track, 0) == 1) {
+        if (track != nullptr && track->owner == record && ExportKeyTrack(FilePlacesTrack(record, track, 0).Get(), 0) == 1) {
             header.flags |= MSH_KEY_BLOCK;
             u.fileHeader.flags |= HDR_SAMPLED_KEYS;
         }

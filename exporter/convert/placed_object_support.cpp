@@ -39,20 +39,22 @@ uint32_t LinkHalf(INode *node) {
 }
 
 FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which) : track_(track) {
-    constexpr uint32_t kPlaceBits = 0x03;
     if (track == nullptr) return;
     INode *link = which == 1 ? record->targetLink : record->parent;
     ExporterUtility &u = theExporterUtility;
-    if (link == nullptr || FindLinkCarrier(u.nodes, link) != nullptr) return;
+    if (link == nullptr || LinkedToParent(record, which)) return;
     // Only a parent the preview built and linked to had its frame in the track.
     const NodeRecord *parent = u.FindNodeRecord(link);
     const uint32_t kind = parent != nullptr ? parent->kindFlags & NODE_KIND_MASK : 0;
     if (parent == nullptr || parent->engineObject == nullptr || (kind != NODE_MESH && kind != NODE_DUMMY)) return;
     INode *node = which == 1 ? record->node->GetTarget() : record->node;
     Control *tm = node != nullptr ? node->GetTMController() : nullptr;
-    Control *places = tm != nullptr ? tm->GetPositionController() : nullptr;
-    if (places == nullptr || (copy_ = CreateKeyTrack(record)) == nullptr) return;
+    if (tm == nullptr || (copy_ = CreateKeyTrack(record)) == nullptr) return;
 
+    // Meshes and dummies key places and turns, cameras and lights places only.
+    const uint32_t recordKind = record->kindFlags & NODE_KIND_MASK;
+    const bool turns = recordKind == NODE_MESH || recordKind == NODE_DUMMY;
+    const uint32_t resampled = turns ? 0x0Fu : 0x03u;
     KeyTrack &copy = *copy_;
     const KeyTrack &from = *track;
     copy.rollExtrapolation = from.rollExtrapolation;
@@ -61,20 +63,28 @@ FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which)
     copy.roll = from.roll;
     copy.fov = from.fov;
     copy.color = from.color;
+    copy.hidden = from.hidden;
     for (const KeyRecord *key = from.first; key != nullptr; key = key->next) {
-        if ((key->flags & ~kPlaceBits) == 0) continue;
+        if ((key->flags & ~resampled) == 0) continue;
         KeyRecord *kept = InsertKeyRecord(key->time, copy_);
         if (kept == nullptr) continue;
         KeyRecord *next = kept->next;
         *kept = *key;
         kept->next = next;
-        kept->flags &= ~kPlaceBits;
+        kept->flags &= ~resampled;
     }
-    copy.position = NodeWorldPosition(node, CurrentExportTime());
+    // The rest placement the file now gives: a displacement and a turn from it for meshes and dummies,
+    // the world place for cameras and lights.
+    copy.position = turns ? Vector3{0.0f, 0.0f, 0.0f} : NodeWorldPosition(node, CurrentExportTime());
+    copy.rotation = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
     // The record's log told of its keys when the preview made them; a save adds nothing to it.
     List &log = record->log;
     const int32_t notes = log.count;
-    SamplePositionKeys(record, places, which, copy_, HostSamplingClock());
+    const SamplingClock clock = HostSamplingClock();
+    if (Control *places = tm->GetPositionController()) SamplePositionKeys(record, places, which, copy_, clock);
+    if (turns) {
+        if (Control *rotation = tm->GetRotationController()) SampleRotationKeys(record, rotation, copy_, clock);
+    }
     while (log.count > notes) FreeMemory(log.items[--log.count]);
 }
 

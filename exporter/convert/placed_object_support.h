@@ -23,10 +23,11 @@ KeyTrack *NodeTrackAt(int32_t index);
 // mesh or dummy, else 0xFFFF.
 uint32_t LinkHalf(INode *node);
 
-// The places track of a camera or light (which 0) or of its target (which 1) as a file written now must
-// hold it. The preview sampled it in its parent's frame when it linked the parent; once the user has
-// unticked that parent the file cuts the link and places the object in the world, so its places are
-// sampled again in the world into a copy that keeps the track's other keys. The copy goes with this.
+// The places track of a node (which 0) or of a camera's or light's target (which 1) as a file written
+// now must hold it. The preview sampled it in its parent's frame when it linked the parent; once the
+// user has unticked that parent the file cuts the link and places the object in the world, so its
+// places (and a mesh's or dummy's turns) are sampled again in the world into a copy that keeps the
+// track's other keys. The copy goes with this.
 class FilePlacesTrack {
 public:
     FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which);

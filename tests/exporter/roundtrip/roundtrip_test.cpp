@@ -103,6 +103,21 @@ TEST_F(RoundTripTest, AMovingHierarchy) {
     CheckAll(Export());
 }
 
+// The moving hierarchy under parents the files and the preview do not link: a light, and a dummy the
+// user unticks once the preview is built. The meshes stand in the world and move as the host has them.
+TEST_F(RoundTripTest, MeshesUnderUnlinkedParents) {
+    AddMovingHierarchy();
+    INode *lamp = scene.AddLight("Lamp");
+    Travel(scene, model, lamp, {30, 10, 5});
+    INode *lit = AddMeshOf("Lit", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
+    lamp->AttachChild(lit, 0);
+    model.Animate(lit, scene.Host().GetAnimRange(), [](TimeValue t) { return Turn(0, 0.0004 * t).Then(Translate(2 + 0.001 * t, 4, 0)); });
+    ASSERT_EQ(BuildPreview(), 1);
+    Node("Carrier")->kindFlags &= ~NODE_EXPORT;
+    EXPECT_EQ(SaveScene("scene.scn"), 1);
+    CheckAll(kirocheck::ReadBack(ReadBytes("scene.scn")));
+}
+
 // Meshes skinned on two skeletons, with weights that do not sum to 1 in the host.
 TEST_F(RoundTripTest, SkinsOnTwoSkeletons) {
     const std::vector<INode *> a = AddChain(scene, model, {"RootA", "A1", "A2"});
