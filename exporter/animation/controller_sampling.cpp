@@ -7,6 +7,7 @@
 #include <decomp.h>
 #include <maxapi.h>
 
+#include "scene/record_tables.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
 
@@ -71,19 +72,38 @@ uint32_t OutOfRangeNibble(int type) {
     }
 }
 
+// The host keys a node relative to its host parent; a track whose link to that parent is cut holds
+// world values, which only sampling gives while the parent moves or turns. So keys are copied only
+// under a linked parent or at the top of the scene.
+bool KeysInTrackFrame(INode *node, bool linked) {
+    INode *hostParent = node->GetParentNode();
+    return linked || hostParent == nullptr || hostParent->IsRootNode();
+}
+
 void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t before, const char *note) {
     if (track->keyCount != before) AddLogEntry(&record->log, note);
 }
 
-// Steps t over the range: the start always, then every whole frame up to and including the end.
-template <typename Sample>
-void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Sample sample) {
-    track->lastSampleTime = 0;
+// Steps t over the range: the start always, then every whole frame up to and including the end. The
+// track starts at the range's first sample: current takes the value sampled there, so that the first
+// change keys that value at the start, in the range and in the frame of every later key.
+template <typename Value, typename Measure, typename Sample>
+void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Value &current, Measure measure, Sample sample) {
+    track->lastSampleTime = clock.start;
+    if (clock.start > clock.end) return;
+    current = measure(clock.start);  // the first sample: no change by its own measure
     const int frame = clock.ticksPerFrame > 0 ? clock.ticksPerFrame : 1;
-    for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, frame)) sample(static_cast<int32_t>(t));
+    for (int64_t t = NextFrameTime(clock.start, frame); t <= clock.end; t = NextFrameTime(t, frame)) {
+        sample(static_cast<int32_t>(t));
+    }
 }
 
 }  // namespace
+
+bool LinkedToParent(const NodeRecord *record, int which) {
+    INode *link = which == 1 ? record->targetLink : record->parent;
+    return link != nullptr && FindLinkCarrier(theExporterUtility.nodes, link) != nullptr;
+}
 
 SamplingClock HostSamplingClock() {
     SamplingClock clock{0, 0, GetTicksPerFrame()};
@@ -128,8 +148,8 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
     if (record == nullptr || controller == nullptr || track == nullptr) return;
     INode *node = which == 1 ? record->node->GetTarget() : record->node;
     if (node == nullptr) return;
-    const bool hasParent = which == 1 ? record->targetLink != nullptr : record->parent != nullptr;
     const bool relative = IsMeshOrDummy(record);
+    const bool hasParent = LinkedToParent(record, which);
 
     Matrix3 local0;
     Point3 parent0(0.0f, 0.0f, 0.0f);
@@ -140,8 +160,13 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
         local0 = node->GetObjTMAfterWSM(0);
     }
     const Point3 t0 = Translation(local0);
+    // A child mesh or dummy is keyed in its parent's axes, but the files and the engine move it from its
+    // rest place in the world's axes (the parent's turn and scale at rest are in no transform of theirs):
+    // each displacement goes through the parent's transform at 0.
+    const Matrix3 parentRest = hasParent ? node->GetParentTM(0) : Matrix3(1);
+    auto displacement = [&](const Point3 &d) { return hasParent ? VectorTransform(parentRest, d) : d; };
 
-    if (IsKeyCopyController(controller)) {
+    if (KeysInTrackFrame(node, hasParent) && IsKeyCopyController(controller)) {
         const bool tcb = IsClass(controller, TCBINTERP_POSITION_CLASS_ID);
         if (!tcb && !IsClass(controller, LININTERP_POSITION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
@@ -152,7 +177,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             IKey *key = tcb ? static_cast<IKey *>(&tcbKey) : static_cast<IKey *>(&linearKey);
             keys->GetKey(i, key);
             Point3 value = tcb ? tcbKey.val : linearKey.val;
-            if (relative) value = value - t0;
+            if (relative) value = displacement(value - t0);
             KeyRecord *r = InsertKeyRecord(key->time, track);
             if (r == nullptr) continue;
             const Position3 p = Swizzle(value);
@@ -170,7 +195,8 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 
     const uint32_t before = track->keyCount;
     Position3 current{track->position.x, track->position.y, track->position.z};
-    ForEachFrame(track, clock, [&](int32_t t) {
+    const Position3 placed = current;
+    auto measure = [&](int32_t t) {
         Matrix3 m;
         if (hasParent) {
             m = node->GetNodeTM(t) * Inverse(node->GetParentTM(t));
@@ -178,7 +204,10 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             m = relative ? node->GetObjTMAfterWSM(t) : node->GetNodeTM(t);
         }
         const Point3 translation = Translation(m);
-        const Position3 sample = Swizzle(relative ? translation - t0 : translation + parent0);
+        return Swizzle(relative ? displacement(translation - t0) : translation + parent0);
+    };
+    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+        const Position3 sample = measure(t);
         if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Position3 &p) {
                 r->position = Vector3{p.x, p.y, p.z};
                 r->flags |= 0x01;
@@ -186,6 +215,8 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             track->positionExtrapolation = 0x20002;
         }
     });
+    // Without keys the track keeps the placement it was given.
+    if (track->keyCount == before) current = placed;
     track->position = Vector3{current.x, current.y, current.z};
     AddNoteWhenKeysGrew(record, track, before, kPositionSampledNote);
 }
@@ -193,11 +224,11 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock) {
     if (record == nullptr || controller == nullptr || track == nullptr) return;
     INode *node = record->node;
-    const bool hasParent = record->parent != nullptr;
+    const bool hasParent = LinkedToParent(record, 0);
     const Quat q0 = NormalizedRotation(node->GetNodeTM(0));
     const Quat qp = hasParent ? NormalizedRotation(node->GetParentTM(0)) : Quat(0.0f, 0.0f, 0.0f, 1.0f);
 
-    if (IsKeyCopyController(controller)) {
+    if (KeysInTrackFrame(node, hasParent) && IsKeyCopyController(controller)) {
         if (!IsClass(controller, LININTERP_ROTATION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
         if (keys == nullptr) return;
@@ -218,10 +249,14 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
 
     const uint32_t before = track->keyCount;
     Rotation4 current{track->rotation.x, track->rotation.y, track->rotation.z, track->rotation.w};
-    ForEachFrame(track, clock, [&](int32_t t) {
+    const Rotation4 placed = current;
+    auto measure = [&](int32_t t) {
         Matrix3 m = node->GetNodeTM(t);
         if (hasParent) m = m * Inverse(node->GetParentTM(t));
-        const Rotation4 sample = Swizzle((NormalizedRotation(m) / q0) * qp);
+        return Swizzle((NormalizedRotation(m) / q0) * qp);
+    };
+    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+        const Rotation4 sample = measure(t);
         if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Rotation4 &q) {
                 r->rotation = Quaternion{q.x, q.y, q.z, q.w};
                 r->flags |= 0x04;
@@ -229,6 +264,7 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
             track->rotationExtrapolation = 0x20002;
         }
     });
+    if (track->keyCount == before) current = placed;
     track->rotation = Quaternion{current.x, current.y, current.z, current.w};
     AddNoteWhenKeysGrew(record, track, before, kRotationSampledNote);
 }
@@ -275,8 +311,9 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
 
     const uint32_t before = track->keyCount;
     uint32_t current = track->hidden;
-    ForEachFrame(track, clock, [&](int32_t t) {
-        const uint32_t sample = HiddenByte(record->node->GetVisibility(t));
+    auto measure = [&](int32_t t) { return static_cast<uint32_t>(HiddenByte(record->node->GetVisibility(t))); };
+    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+        const uint32_t sample = measure(t);
         ChangeKey(track, current, sample, t,
                   [&](KeyRecord *r, uint32_t hidden) { setHidden(r, static_cast<uint8_t>(hidden)); });
     });

@@ -47,6 +47,11 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
 void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
 
+// True when the files and the preview place the record (which 0) or its target (which 1) in its
+// parent's frame: the parent is a ticked mesh or dummy. Under any other parent (a light, a camera, a
+// bone, an unticked node) the link is cut and the object stands in the world, keys and all.
+bool LinkedToParent(const NodeRecord *record, int which);
+
 // The change-key rule of every per-frame sampler: when sample differs from the track's current value
 // (exact equality of every component), the record at the last sample time gets the current value,
 // the record at t the sample, both with bit; then the current value becomes the sample and the last

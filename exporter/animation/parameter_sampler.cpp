@@ -40,7 +40,10 @@ Slope<Compared> SlopeOf(TimeValue k, const Sample<Compared> &from, TimeValue t, 
     return slope;
 }
 
-// The walk shared by both parameter kinds; Read fills a sample and the validity, Store keys one.
+// The walk shared by both parameter kinds; Read fills a sample and the validity, Store keys one. Where
+// the host says a value holds over a stretch, the walk jumps over it, but the stretch is a run of its
+// own: its last tick inside the range counts as a sample, and a run that the range's end finds held is
+// closed at its last sample, so that the keys give the held value wherever the host holds it.
 template <int Compared, typename Read, typename Store, typename Clear>
 void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, Store store, Read read) {
     const int frame = GetTicksPerFrame() > 0 ? GetTicksPerFrame() : 1;
@@ -51,11 +54,7 @@ void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, S
     int keysStored = 0;
     TimeValue p = k;
     Sample<Compared> w = v0;
-    while (valid.End() <= end) {
-        const int64_t next = (static_cast<int64_t>(valid.End()) / frame + 1) * frame;
-        if (next > INT32_MAX) break;  // no tick to sample beyond the clock's range
-        const TimeValue t = static_cast<TimeValue>(next);
-        const Sample<Compared> v = read(t, &valid);
+    auto feed = [&](TimeValue t, const Sample<Compared> &v) {
         const Slope<Compared> s = SlopeOf(k, v0, t, v, scale);
         if (keysStored == 0) {
             store(k, v0);
@@ -70,6 +69,25 @@ void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, S
         }
         p = t;
         w = v;
+    };
+    // A value held from t to a tick before the range's end: that tick is the held run's last sample.
+    auto feedHeld = [&](TimeValue t, const Sample<Compared> &v) {
+        if (valid.End() > t && valid.End() < end) feed(valid.End(), v);
+    };
+    feedHeld(k, v0);
+    while (valid.End() <= end) {
+        const int64_t next = (static_cast<int64_t>(valid.End()) / frame + 1) * frame;
+        if (next > INT32_MAX) break;  // no tick to sample beyond the clock's range
+        const TimeValue t = static_cast<TimeValue>(next);
+        const Sample<Compared> v = read(t, &valid);
+        feed(t, v);
+        feedHeld(t, v);
+    }
+    if (keysStored > 0 && p > k && p < end) {
+        store(p, w);  // the run ends where the host starts holding the value to the range's end
+        ++keysStored;
+        k = p;
+        v0 = w;
     }
     if (k == end) return;
     const Sample<Compared> last = read(end, &valid);

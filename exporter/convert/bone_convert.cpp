@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include <decomp.h>
 #include <windows.h>
@@ -36,6 +37,14 @@ const char *ParentBoneName(NodeRecord *record) {
     return SanitizeName(record->parent->GetName());
 }
 
+// A hash and a value of this file's own, so that the map's code is not exported from the module.
+struct RecordKeyHash {
+    size_t operator()(const NodeRecord *record) const noexcept { return std::hash<const void *>{}(record); }
+};
+struct SkeletonEntry {
+    size_t index;  // in the list of skeletons
+};
+
 // A bone the skeleton did not take is not used again.
 void ReleaseRefusedBone(Bone *bone) {
     DeleteBVSphere(bone->sphere);
@@ -53,10 +62,10 @@ Bone *MakeRestBone(const BonePose &pose) {
 
 // The bone's key track, appended to the bone track list. It starts from the pose the sampler finds
 // at time 0, not from the rest pose: the Euler round trip may move the rotation by a rounding step,
-// and a bone that never moves would then get a key. Like the sampler it takes the record's kind for
-// the root test, so a bone under a dummy starts from its rotation relative to the dummy.
+// and a bone that never moves would then get a key. Like the sampler it takes the root decision, so a
+// bone under a dummy, written as a root with its world pose, is keyed in the world too.
 void AddBoneTrack(NodeRecord *record) {
-    const bool root = (record->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE;
+    const bool root = StartsSkeleton(record);
     const BonePose pose = BoneStartPose(record->node, root);
     KeyTrack *track = CreateKeyTrack(record);
     if (track == nullptr) return;
@@ -129,8 +138,10 @@ void WriteBoneChunk(NodeRecord *record, bool root) {
     } else {
         BoneCounter += 1;
         record->boneIndex = BoneCounter;
-        const int parent = FindNodeIndexByName(theExporterUtility.nodes, ParentBoneName(record));
-        header.link = parent >= 0 ? static_cast<uint32_t>(theExporterUtility.nodes[parent]->boneIndex) : kNoParentLink;
+        // The parent's own record: a name search could meet another node of that name (letter case
+        // aside), a mesh "a1" for the bone "A1".
+        const NodeRecord *parent = theExporterUtility.FindNodeRecord(record->parent);
+        header.link = parent != nullptr ? static_cast<uint32_t>(parent->boneIndex) : kNoParentLink;
     }
     header.nodeIndex = static_cast<uint16_t>(record->boneIndex);
     const ChunkStart chunk = BeginChunk(file, Tag::BON, &header);
@@ -196,13 +207,46 @@ BonePose BoneRestPose(INode *node, bool root) {
     return pose;
 }
 
+bool StartsSkeleton(const NodeRecord *record) {
+    if (IsRootBoneNode(record->node)) return true;
+    return record->parent != nullptr && !IsBoneNode(record->parent);
+}
+
+std::vector<std::vector<NodeRecord *>> BonesBySkeleton() {
+    ExporterUtility &u = theExporterUtility;
+    std::vector<std::vector<NodeRecord *>> skeletons;
+    std::vector<NodeRecord *> strays;
+    // The walk records a parent before its children, so a bone's parent bone already has its entry.
+    std::unordered_map<const NodeRecord *, SkeletonEntry, RecordKeyHash> entryOf;
+    for (int i = 0; i < u.nodes.Count(); ++i) {
+        NodeRecord *record = u.nodes[i];
+        const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+        if ((record->kindFlags & NODE_EXPORT) == 0 || (kind != NODE_ROOT_BONE && kind != NODE_BONE)) continue;
+        if (StartsSkeleton(record)) {
+            entryOf.emplace(record, SkeletonEntry{skeletons.size()});
+            skeletons.push_back({record});
+            continue;
+        }
+        const NodeRecord *parent = record->parent != nullptr ? u.FindNodeRecord(record->parent) : nullptr;
+        const auto found = parent != nullptr ? entryOf.find(parent) : entryOf.end();
+        if (found == entryOf.end()) {
+            strays.push_back(record);
+            continue;
+        }
+        entryOf.emplace(record, found->second);
+        skeletons[found->second.index].push_back(record);
+    }
+    for (NodeRecord *record : strays) skeletons.push_back({record});
+    return skeletons;
+}
+
 int32_t DecideBoneRoot(NodeRecord *record) {
-    if (IsRootBoneNode(record->node)) return 1;
+    if (StartsSkeleton(record)) return 1;
     if (record->parent == nullptr) {
         MessageBoxA(nullptr, "Bone not ROOT without parent !!!", "Bones Error", MB_OK);
         return -1;
     }
-    return IsBoneNode(record->parent) ? 0 : 1;
+    return 0;
 }
 
 int32_t ExportBone(NodeRecord *record, int32_t mode) {

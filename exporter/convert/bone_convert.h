@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <max.h>
 
@@ -37,6 +38,16 @@ BonePose BoneRestPose(INode *node, bool root);
 // root, or a bone whose parent is no bone (a bone under a dummy). 0 for any other bone; -1, after the
 // "Bones Error" box, for a non-root bone whose record has no parent node.
 int32_t DecideBoneRoot(NodeRecord *record);
+// True when the record's bone starts a skeleton by the rule above; false for any other bone and for a
+// non-root bone without a parent node. Shows nothing.
+bool StartsSkeleton(const NodeRecord *record);
+
+// The ticked bone records by skeleton: one entry per skeleton, its root first and then its other bones
+// in table order; skeletons in the order of their roots. A skeleton's bones are exported together
+// this way, in both modes, so that a bone under a dummy inside a rig (a skeleton of its own) never
+// splits the rig's bones and every bone is numbered in the skeleton it belongs to. A bone whose parent
+// bone has no record stands alone, after the skeletons.
+std::vector<std::vector<NodeRecord *>> BonesBySkeleton();
 
 // Mode 1 (preview): builds the bone into the current skeleton of the main scene (a root bone starts
 // a new one) and creates its key track; mode 0 (file): writes its BON chunk at the output file's

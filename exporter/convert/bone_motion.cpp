@@ -1,6 +1,9 @@
 // Sampling the bones' poses into their key tracks, and emitting the tracks.
 #include "convert/bone_motion.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
 #include "convert/bone_convert.h"
@@ -13,7 +16,46 @@ namespace {
 constexpr uint32_t kPositionKey = 0x01;
 constexpr uint32_t kRotationKey = 0x04;
 
-bool IsRootTrack(const KeyTrack *track) { return (track->owner->kindFlags & NODE_KIND_MASK) == NODE_ROOT_BONE; }
+// How far a sample must be from the last keyed pose to count as a move. Poses are decomposed from
+// products of single-precision transforms, whose rounding moves a still bone by about 1e-7 per
+// component; these bounds lie well above that and well below any motion a frame can show (1e-5 of a
+// quaternion component is about a thousandth of a degree). A slow motion that stays below them adds up
+// against the last key until it passes them.
+constexpr float kRotationTolerance = 1e-5f;
+constexpr float kPositionTolerance = 1e-5f;  // relative to the position's size, at least absolute
+
+bool Moved(float a, float b, float tolerance) { return std::fabs(a - b) > tolerance; }
+
+bool RotationMoved(const Quaternion &a, const Quaternion &b) {
+    return Moved(a.x, b.x, kRotationTolerance) || Moved(a.y, b.y, kRotationTolerance) ||
+           Moved(a.z, b.z, kRotationTolerance) || Moved(a.w, b.w, kRotationTolerance);
+}
+
+bool PositionMoved(const Vector3 &a, const Vector3 &b) {
+    const float size = std::max({1.0f, std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
+    const float tolerance = kPositionTolerance * size;
+    return Moved(a.x, b.x, tolerance) || Moved(a.y, b.y, tolerance) || Moved(a.z, b.z, tolerance);
+}
+
+// A bone that starts a skeleton (a bone under a dummy among them) is posed in the world, as its BON
+// chunk and its engine bone are: position and rotation keys.
+bool IsRootTrack(const KeyTrack *track) { return StartsSkeleton(track->owner); }
+
+// The track starts from the pose at the range's first sample, so that its first key, written where a
+// change is first seen, lies in the range and in the frame of the keys after it.
+void SeedTrack(KeyTrack *track, TimeValue start) {
+    if (IsRootTrack(track)) {
+        BonePose pose = SampleBonePose(track->owner->node, start, false);
+        AlignQuaternion(&track->rotation, &pose.rotation);
+        track->position = pose.position;
+        track->rotation = pose.rotation;
+    } else {
+        Quaternion rotation = SampleBonePose(track->owner->node, start, RootBoneSeen != 0).rotation;
+        AlignQuaternion(&track->rotation, &rotation);
+        track->rotation = rotation;
+    }
+    track->lastSampleTime = start;
+}
 
 void SampleTrack(KeyTrack *track, TimeValue t) {
     if (IsRootTrack(track)) {
@@ -62,6 +104,10 @@ KeyTrack *FindBoneTrack(const NodeRecord *record) {
 void SampleBoneMotion() {
     const SamplingClock clock = HostSamplingClock();
     const List &tracks = theExporterUtility.boneTracks;
+    for (int32_t i = 0; i < tracks.count; ++i) {
+        KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
+        if (track != nullptr && track->owner != nullptr && track->keyCount == 0) SeedTrack(track, clock.start);
+    }
     ForEachBoneSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,
                           [&](TimeValue t) {
                               for (int32_t i = 0; i < tracks.count; ++i) {
@@ -76,13 +122,13 @@ int32_t SampleRootBonePose(KeyTrack *track, TimeValue t, Vector3 *position, Quat
     *position = pose.position;
     *rotation = pose.rotation;
     AlignQuaternion(&track->rotation, rotation);
-    return QuaternionsEqual(*rotation, track->rotation) && VectorsEqual(*position, track->position) ? 0 : 1;
+    return RotationMoved(*rotation, track->rotation) || PositionMoved(*position, track->position) ? 1 : 0;
 }
 
 int32_t SampleChildBoneRotation(KeyTrack *track, TimeValue t, Quaternion *rotation) {
     *rotation = SampleBonePose(track->owner->node, t, RootBoneSeen != 0).rotation;
     AlignQuaternion(&track->rotation, rotation);
-    return QuaternionsEqual(*rotation, track->rotation) ? 0 : 1;
+    return RotationMoved(*rotation, track->rotation) ? 1 : 0;
 }
 
 int32_t ExportBoneKeys(KeyTrack *track, int32_t mode) {

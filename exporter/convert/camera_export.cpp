@@ -138,11 +138,11 @@ int32_t ExportCameraFile(NodeRecord *record) {
     WriteF32(file, 0.0f);  // the roll travels in the roll keys only
     WriteName(file, record->name);
 
-    if (ExportCameraKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0, 0) == 1) {
+    if (ExportCameraKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0).Get(), 0, 0) == 1) {
         header.flags |= kCameraKeysPresent | kCameraEyeKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
-    if (ExportCameraKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 0, 1) == 1) {
+    if (ExportCameraKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 1).Get(), 0, 1) == 1) {
         header.flags |= kCameraKeysPresent | kCameraTargetKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
@@ -201,7 +201,8 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
         return;
     }
     const SamplingClock clock = HostSamplingClock();
-    eye->lastSampleTime = 0;
+    // Keys start at the range's first sample, never at a tick outside the range.
+    eye->lastSampleTime = clock.start;
     const uint32_t before = eye->keyCount;
     for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, clock.ticksPerFrame)) {
         const float sample = FovDegrees(record->node, static_cast<TimeValue>(t));

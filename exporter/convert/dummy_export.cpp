@@ -26,8 +26,9 @@ bool PlaceDummy(NodeRecord *record, DummyPlacement &placement) {
     INode *node = record->node;
     Object *object = node->EvalWorldState(0).obj;
     if (object == nullptr) return false;
-    // Under the root the object transform carries the space warps; under a parent the node transform.
-    Matrix3 tm = record->parent != nullptr ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
+    // Under the root, or a parent it is not linked to, the object transform carries the space warps;
+    // under a linked parent the node transform.
+    Matrix3 tm = LinkedToParent(record, 0) ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
     AffineParts parts;
     decomp_affine(tm, &parts);
     placement.translation = parts.t;
@@ -97,7 +98,7 @@ int32_t ExportDummyFile(NodeRecord *record, const DummyPlacement &placement) {
     WriteAxes(file, placement.box.pmin.x, placement.box.pmin.y, placement.box.pmin.z);
     WriteAxes(file, placement.box.pmax.x, placement.box.pmax.y, placement.box.pmax.z);
     WriteName(file, record->name);
-    if (ExportDummyKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0) == 1) {
+    if (ExportDummyKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0).Get(), 0) == 1) {
         header.flags = kDummyKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }

@@ -199,11 +199,12 @@ int32_t ExportLightFile(NodeRecord *record, GenLight *light) {
     WriteName(file, record->name);
     WriteExclusions(file, light);
 
-    if (ExportLightKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0, 0) == 1) {
+    if (ExportLightKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]), 0).Get(), 0, 0) == 1) {
         header.flags |= kLightKeysPresent | kLightOwnKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
-    if (!omni && ExportLightKeys(NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 0, 1) == 1) {
+    if (!omni &&
+        ExportLightKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 1).Get(), 0, 1) == 1) {
         header.flags |= kLightKeysPresent | kLightTargetKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
@@ -280,7 +281,8 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
         return;
     }
     const SamplingClock clock = HostSamplingClock();
-    track->lastSampleTime = 0;
+    // Keys start at the range's first sample, never at a tick outside the range.
+    track->lastSampleTime = clock.start;
     const uint32_t before = track->keyCount;
     for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, clock.ticksPerFrame)) {
         const uint32_t sample = PackedColor(StateAt(light, static_cast<TimeValue>(t), nullptr));

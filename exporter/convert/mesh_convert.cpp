@@ -13,6 +13,7 @@
 #include "animation/key_emitter.h"
 #include "animation/key_track.h"
 #include "convert/mesh_skin.h"
+#include "convert/placed_object_support.h"
 #include "format/file_frame.h"
 #include "format/output_file.h"
 #include "scene/names.h"
@@ -22,30 +23,29 @@
 
 namespace {
 
-// The node seen at time 0 as both modes need it: its triangle mesh and the decomposed transform.
+// The node seen at time 0 as both modes need it: its triangle mesh, the decomposed pivot transform (the
+// placement and the track's start) and the object transform that the vertices are baked with.
 struct MeshSource {
     TriObject *tri = nullptr;
     int deleteTri = 0;
     Mesh *mesh = nullptr;
     bool mirrored = false;
-    Vector3 position{};       // (tx, tz, ty)
-    Quaternion rotation{};    // q' = (qx, qz, qy, qw)
-    Matrix3x4 bake{};         // R(q')
-    Vector3 scale{};          // kx f, ky f, kz f
+    Vector3 position{};       // (tx, tz, ty) of the pivot
+    Quaternion rotation{};    // q' = (qx, qz, qy, qw) of the pivot
+    // The object transform's rows, without the pivot's translation: a vertex times these is its world
+    // place less the mesh position, for any transform the host holds (shear and object offsets included).
+    double bake[4][3] = {};
 
     ~MeshSource() {
         if (tri != nullptr && deleteTri) tri->DeleteMe();
     }
 
-    // The baked vertex of host vertex i: scaled and mirrored in system axes, then rotated.
+    // The baked vertex of host vertex i in system axes.
     Vector3 Baked(int i) const {
         const Point3 &p = mesh->verts[i];
-        const float s[3] = {p.x * scale.x, p.z * scale.z, p.y * scale.y};
-        Vector3 out;
-        out.x = bake.m[0][0] * s[0] + bake.m[0][1] * s[1] + bake.m[0][2] * s[2];
-        out.y = bake.m[1][0] * s[0] + bake.m[1][1] * s[1] + bake.m[1][2] * s[2];
-        out.z = bake.m[2][0] * s[0] + bake.m[2][1] * s[1] + bake.m[2][2] * s[2];
-        return out;
+        double out[3];
+        for (int j = 0; j < 3; ++j) out[j] = p.x * bake[0][j] + p.y * bake[1][j] + p.z * bake[2][j] + bake[3][j];
+        return Vector3{static_cast<float>(out[0]), static_cast<float>(out[2]), static_cast<float>(out[1])};
     }
     // Corner c of a face in the order that keeps a mirrored node's outside facing out.
     int Corner(int c) const { return mirrored ? 2 - c : c; }
@@ -58,14 +58,24 @@ bool OpenSource(NodeRecord *record, MeshSource &source) {
     source.tri = ConvertNodeToTriObject(node, 0, source.deleteTri);
     if (source.tri == nullptr) return false;
     source.mesh = &source.tri->GetMesh();
-    const Matrix3 tm = record->parent != nullptr ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
-    source.mirrored = IsMirrored(tm) != 0;
+    // A linked child is placed at its pivot, which its parent and its keys move it about; its geometry
+    // keeps the object offset. Under the root, or a parent it is not linked to, the object transform
+    // carries the space warps.
+    const bool linked = LinkedToParent(record, 0);
+    const Matrix3 pivot = linked ? node->GetNodeTM(0) : node->GetObjTMAfterWSM(0);
+    const Matrix3 object = linked ? node->GetObjTMBeforeWSM(0) : pivot;
+    source.mirrored = IsMirrored(object) != 0;
     AffineParts parts;
-    decomp_affine(tm, &parts);
+    decomp_affine(pivot, &parts);
     source.position = Vector3{parts.t.x, parts.t.z, parts.t.y};
     source.rotation = Quaternion{parts.q.x, parts.q.z, parts.q.y, parts.q.w};
-    source.scale = Vector3{parts.k.x * parts.f, parts.k.y * parts.f, parts.k.z * parts.f};
-    CreateMatrixFromQuaternion(&source.rotation, &source.bake, MatrixLayoutTransposed);
+    for (int r = 0; r < 4; ++r) {
+        const Point3 row = object.GetRow(r);
+        const Point3 shift = r == 3 ? pivot.GetTrans() : Point3(0.0f, 0.0f, 0.0f);
+        source.bake[r][0] = static_cast<double>(row.x) - shift.x;
+        source.bake[r][1] = static_cast<double>(row.y) - shift.y;
+        source.bake[r][2] = static_cast<double>(row.z) - shift.z;
+    }
 
     ExporterUtility &u = theExporterUtility;
     u.nodeTranslation = source.position;
@@ -253,15 +263,10 @@ void WriteIndex(OutputFile &file, uint32_t index, int count) {
 uint32_t ParentLink(NodeRecord *record) {
     ExporterUtility &u = theExporterUtility;
     // A .msh or .skn holds this one mesh: any parent it links to would be a node the file lacks.
-    if (record->parent == nullptr || u.SingleObjectSave) return MSH_NO_PARENT;
-    const int index = FindRecordIndex(u.nodes, record->parent);
-    const NodeRecord *parent = index < 0 ? nullptr : GetNodeRecord(u.nodes, index);
-    if (parent == nullptr) return MSH_NO_PARENT;
-    const uint32_t kind = parent->kindFlags & NODE_KIND_MASK;
-    if (kind != NODE_MESH && kind != NODE_DUMMY) return MSH_NO_PARENT;
+    if (u.SingleObjectSave) return MSH_NO_PARENT;
     // An unticked parent writes no chunk: a link to it would name a node the file does not hold.
-    if ((parent->kindFlags & NODE_EXPORT) == 0) return MSH_NO_PARENT;
-    return static_cast<uint32_t>(parent->nodeIndex) & 0xFFFF;
+    const NodeRecord *parent = FindLinkCarrier(u.nodes, record->parent);
+    return parent != nullptr ? static_cast<uint32_t>(parent->nodeIndex) & 0xFFFF : MSH_NO_PARENT;
 }
 
 int32_t WriteMeshChunk(NodeRecord *record, MeshSource &source) {
@@ -316,7 +321,7 @@ int32_t WriteMeshChunk(NodeRecord *record, MeshSource &source) {
     } else if (u.KeyTracksWanted && record->keyTrack[KEY_TRACK_NODE] >= 0 &&
                record->keyTrack[KEY_TRACK_NODE] < u.nodeTracks.count) {
         auto *track = static_cast<KeyTrack *>(u.nodeTracks.items[record->keyTrack[KEY_TRACK_NODE]]);
-        if (track != nullptr && track->owner == record && ExportKeyTrack(track, 0) == 1) {
+        if (track != nullptr && track->owner == record && ExportKeyTrack(FilePlacesTrack(record, track, 0).Get(), 0) == 1) {
             header.flags |= MSH_KEY_BLOCK;
             u.fileHeader.flags |= HDR_SAMPLED_KEYS;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <iskin.h>
@@ -12,6 +13,7 @@
 
 #include "format/output_file.h"
 #include "host_variant.h"
+#include "convert/bone_convert.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
@@ -25,6 +27,15 @@ const Class_ID kBipedBodyClass(0x9156, 0);
 struct Link {
     INode *bone;
     float weight;
+};
+
+// A hash and a value of this file's own: the map's code then stays inside the module instead of being
+// exported as a shared instantiation of the library's templates.
+struct BoneKeyHash {
+    size_t operator()(const INode *bone) const noexcept { return std::hash<const void *>{}(bone); }
+};
+struct BoneNumber {
+    int index;  // -1: no index that fits a record
 };
 
 void Log(NodeRecord *record, const char *format, int a, int b = 0) {
@@ -59,27 +70,44 @@ public:
         return host != nullptr && n == host->numVerts;
     }
 
-    // The vertex's links in the modifier's order; false when the skeleton cannot be found.
+    // The vertex's links in the modifier's order; false when the skeleton cannot be found. The skeleton
+    // is the one of the first link whose node is a bone; links to nodes outside it move nothing.
     bool Store(const std::vector<Link> &links) {
-        if (!links.empty() && !skeletonFound && !FindSkeleton(links[0].bone)) return false;
+        if (!skeletonFound) {
+            for (const Link &link : links) {
+                if (link.bone == nullptr || !IsBoneNode(link.bone)) continue;
+                if (!FindSkeleton(link.bone)) return false;
+                break;
+            }
+        }
         uint8_t bones[kMaxSkinLinks];
         float weights[kMaxSkinLinks];
         int count = 0;
         for (const Link &link : links) {
-            if (count == kMaxSkinLinks) break;
             const int index = BoneIndex(link.bone);
             if (index < 0) continue;  // a bone the skeleton cannot name moves nothing
+            // Links to one bone are one influence: apart they could push a link of another bone out of
+            // the three kept, though the vertex has no more than three bones.
+            int slot = 0;
+            while (slot < count && bones[slot] != index) ++slot;
+            if (slot < count) {
+                weights[slot] += link.weight;
+                continue;
+            }
+            if (count == kMaxSkinLinks) continue;
             bones[count] = static_cast<uint8_t>(index);
             weights[count] = link.weight;
             ++count;
         }
+        if (count > 0) anyBound = true;
         records.push_back(SelectSkinLinks(bones, weights, count));
         return true;
     }
 
-    // Binds or writes what was gathered; 0 when no vertex had a link (no skeleton to use).
+    // Binds or writes what was gathered; 0 when no vertex has a bone of the skeleton: such a mesh is
+    // no skin of it.
     int32_t Finish() {
-        if (!skeletonFound) return 0;
+        if (!skeletonFound || !anyBound) return 0;
         if (mode == 1) {
             EngineMesh *mesh = static_cast<EngineMesh *>(record->engineObject);
             if (AssignSkeletonToMesh(mesh, skeleton) != 1 || mesh->skinWeights == nullptr) return 0;
@@ -112,10 +140,12 @@ private:
     bool FindSkeleton(INode *bone) {
         INode *root = FindBoneRoot(bone);
         if (root == nullptr) return false;
+        rootNode = root;
         const char *name = SanitizeName(root->GetName());
         if (mode == 1) {
             if (theExportContext == nullptr || theExportContext->mainScene == nullptr) return false;
-            skeleton = SearchSkeletonByName(theExportContext->mainScene, name);
+            // The engine keeps names cut; the skeleton is known by its root bone's name as stored.
+            skeleton = SearchSkeletonByName(theExportContext->mainScene, MakeEngineBoneName(name).text);
             if (skeleton == nullptr) return false;
         } else {
             rootName.assign(name, std::min<size_t>(std::strlen(name), kSkinRootNameLength));
@@ -124,25 +154,34 @@ private:
         return true;
     }
 
-    // The bone's index in the skeleton, or -1 when it has no index that fits a record.
+    // The bone's index in the skeleton, or -1 when it has no index that fits a record: a node that is no
+    // bone of this skeleton, or one the skeleton does not number. Found once per bone, from the bone's
+    // own record, never by a name search that can meet another node.
     int BoneIndex(INode *bone) {
         if (bone == nullptr) return -1;
-        const char *name = SanitizeName(bone->GetName());
-        if (mode == 1) {
-            const int8_t index = GetBoneIndexByName(skeleton, name);
-            return index < 0 ? -1 : index;
+        const auto known = indices.find(bone);
+        if (known != indices.end()) return known->second.index;
+        int index = -1;
+        if (IsBoneNode(bone) && FindBoneRoot(bone) == rootNode) {
+            if (mode == 1) {
+                const int8_t found = GetBoneIndexByName(skeleton, MakeEngineBoneName(SanitizeName(bone->GetName())).text);
+                index = found < 0 ? -1 : found;
+            } else if (const NodeRecord *boneRecord = theExporterUtility.FindNodeRecord(bone)) {
+                const int32_t number = boneRecord->boneIndex;
+                index = number >= 0 && number < kNoSkinBone ? number : -1;
+            }
         }
-        const int found = FindNodeIndexByName(theExporterUtility.nodes, name);
-        const NodeRecord *boneRecord = found < 0 ? nullptr : GetNodeRecord(theExporterUtility.nodes, found);
-        if (boneRecord == nullptr) return -1;
-        const int32_t index = boneRecord->boneIndex;
-        return index >= 0 && index < kNoSkinBone ? index : -1;
+        indices.emplace(bone, BoneNumber{index});
+        return index;
     }
 
     NodeRecord *record;
     int32_t mode;
     bool skeletonFound = false;
+    bool anyBound = false;
+    INode *rootNode = nullptr;
     Skeleton *skeleton = nullptr;
+    std::unordered_map<INode *, BoneNumber, BoneKeyHash> indices;
     std::string rootName;
     std::vector<SkinRecord> records;
 };
@@ -172,11 +211,12 @@ SkinRecord SelectSkinLinks(const uint8_t *bones, const float *weights, int count
     uint32_t order[kMaxSkinLinks];
     ResetRadixSort(count, order);
     RadixFloatSorter(count, weights, order);
-    float scale = 1.0f;
-    if (count > 3) {
-        const float sum = weights[order[count - 1]] + weights[order[count - 2]] + weights[order[count - 3]];
-        scale = sum != 0.0f ? 1.0f / sum : 0.0f;
-    }
+    // The engine sums weight x bone matrix x point, so the kept weights must sum to 1 or the vertex
+    // shrinks toward the origin: they are scaled whenever their sum is positive.
+    const int kept = count < 3 ? count : 3;
+    float sum = 0.0f;
+    for (int m = 0; m < kept; ++m) sum += weights[order[count - 1 - m]];
+    const float scale = sum > 0.0f ? 1.0f / sum : 0.0f;
     for (int m = 0; m < 3 && m < count; ++m) {
         const uint32_t link = order[count - 1 - m];
         record.weights[m] = weights[link] * scale;
@@ -186,19 +226,17 @@ SkinRecord SelectSkinLinks(const uint8_t *bones, const float *weights, int count
 }
 
 INode *FindBoneRoot(INode *bone) {
+    if (bone == nullptr || !IsBoneNode(bone)) return nullptr;
     INode *node = bone;
-    while (node != nullptr) {
-        if (!node->IsRootNode()) {
-            Control *tm = node->GetTMController();
-            if (tm != nullptr && tm->ClassID() == kBipedBodyClass) return node;
-            INode *parent = node->GetParentNode();
-            if (parent != nullptr && parent->IsRootNode()) return node;
-        }
+    while (true) {
+        Control *tm = node->GetTMController();
+        if (tm != nullptr && tm->ClassID() == kBipedBodyClass) return node;
         INode *parent = node->GetParentNode();
-        if (parent == nullptr || !IsBoneNode(parent)) return nullptr;
+        // The top bone of a chain starts the skeleton, as the bone writers start one there: under the
+        // scene root, or under a node that is no bone (a dummy or a mesh).
+        if (parent == nullptr || parent->IsRootNode() || !IsBoneNode(parent)) return node;
         node = parent;
     }
-    return nullptr;
 }
 
 Modifier *FindSkinModifier(INode *node) {

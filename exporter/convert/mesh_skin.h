@@ -24,10 +24,11 @@ struct SkinRecord {
 };
 
 // The vertex's links (bone index, weight) reduced to its record: the strongest first, among equal
-// weights the later link first; with more than three links the three kept are scaled to sum 1.
+// weights the later link first; the three kept are scaled to sum 1 when their sum is positive.
 SkinRecord SelectSkinLinks(const uint8_t *bones, const float *weights, int count);
 
-// The root bone of the skeleton a bone belongs to, or null (a chain that leaves the bones first).
+// The root bone of the skeleton a bone belongs to: the Biped body, or the top bone of its chain (under
+// the scene root or under a node that is no bone). Null for a node that is no bone.
 INode *FindBoneRoot(INode *bone);
 
 // The node's first Physique modifier, else (where the build knows it) its first Skin modifier; null

@@ -19,9 +19,27 @@ int32_t AppendNodeTrack(KeyTrack *track);
 // The track at a key-track slot's index, or null for NO_KEY_TRACK and indices outside the list.
 KeyTrack *NodeTrackAt(int32_t index);
 
-// One half of an object header's link: the node index of node's record when that record is a mesh or
-// a dummy (ticked for export or not), else 0xFFFF.
+// One half of an object header's link: the node index of node's record when that record is a ticked
+// mesh or dummy, else 0xFFFF.
 uint32_t LinkHalf(INode *node);
+
+// The places track of a node (which 0) or of a camera's or light's target (which 1) as a file written
+// now must hold it. The preview sampled it in its parent's frame when it linked the parent; once the
+// user has unticked that parent the file cuts the link and places the object in the world, so its
+// places (and a mesh's or dummy's turns) are sampled again in the world into a copy that keeps the
+// track's other keys. The copy goes with this.
+class FilePlacesTrack {
+public:
+    FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which);
+    ~FilePlacesTrack();
+    FilePlacesTrack(const FilePlacesTrack &) = delete;
+    FilePlacesTrack &operator=(const FilePlacesTrack &) = delete;
+    KeyTrack *Get() const { return copy_ != nullptr ? copy_ : track_; }
+
+private:
+    KeyTrack *track_;
+    KeyTrack *copy_ = nullptr;
+};
 
 // The exporter's current export time and sampling clock.
 TimeValue CurrentExportTime();

@@ -57,11 +57,9 @@ void WriteSceneBody(OutputFile &file, NameLogLists &lists) {
 
     ExportMaterials(&lists.materials, 0);  // counts its chunks and sets HDR_MATERIAL itself
 
-    for (int i = 0; i < n; ++i) {
-        NodeRecord *record = u.nodes[i];
-        const uint32_t kind = KindOf(record);
-        if (Ticked(record) && (kind == NODE_ROOT_BONE || kind == NODE_BONE) && ExportBone(record, 0) == 1) {
-            CountChunk(header, HDR_SKELETON);
+    for (const std::vector<NodeRecord *> &skeleton : BonesBySkeleton()) {
+        for (NodeRecord *record : skeleton) {
+            if (ExportBone(record, 0) == 1) CountChunk(header, HDR_SKELETON);
         }
     }
     for (int i = 0; i < n; ++i) {

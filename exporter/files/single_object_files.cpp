@@ -27,7 +27,6 @@ constexpr uint32_t kMotionWord = 30;
 
 uint32_t KindOf(const NodeRecord *record) { return record->kindFlags & NODE_KIND_MASK; }
 bool Ticked(const NodeRecord *record) { return (record->kindFlags & NODE_EXPORT) != 0; }
-bool IsBone(const NodeRecord *record) { return KindOf(record) == NODE_ROOT_BONE || KindOf(record) == NODE_BONE; }
 
 // The material a face uses, by the mesh converter's rule (FaceMaterialSlot): the node's material, or
 // its sub-material at the face's material id modulo their count; so every slot the MSH chunk gives a
@@ -129,16 +128,14 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
 
     u.KeyTracksWanted = 0;
     if (skinned) {
-        // The skin's skeleton: its root bone and the bones after it in the table, up to the next root.
-        const char *rootName = SanitizeName(skinRoot->GetName());
-        char root[RECORD_NAME_LENGTH + 1];
-        std::snprintf(root, sizeof root, "%s", rootName);
-        bool matching = false;
-        for (int i = 0; i < u.nodes.Count(); ++i) {
-            NodeRecord *bone = u.nodes[i];
-            if (!Ticked(bone) || !IsBone(bone)) continue;
-            if (KindOf(bone) == NODE_ROOT_BONE) matching = CompareStringsNoCase(bone->name, root) == 0;
-            if (matching && ExportBone(bone, 0) == 1) CountChunk(u.fileHeader, 0);
+        // The skin's skeleton: the bones of the skeleton that starts at the skin's root node. Known by
+        // the node, not the name, which another skeleton's root may share but for letter case.
+        for (const std::vector<NodeRecord *> &skeleton : BonesBySkeleton()) {
+            if (skeleton.front()->node != skinRoot || !StartsSkeleton(skeleton.front())) continue;
+            for (NodeRecord *bone : skeleton) {
+                if (ExportBone(bone, 0) == 1) CountChunk(u.fileHeader, 0);
+            }
+            break;
         }
     }
     u.SkinWanted = skinned ? 1 : 0;
@@ -202,9 +199,10 @@ int32_t SaveBoneMotion() {
     BeginExportFile(file, Tag::MOT, HDR_ACT_BASE, u.fileHeader);
     WriteU32(file, kMotionWord);
     u.BoneKeysWanted = 1;
-    for (int i = 0; i < u.nodes.Count(); ++i) {
-        NodeRecord *record = u.nodes[i];
-        if (Ticked(record) && IsBone(record) && ExportBone(record, 0) == 1) CountChunk(u.fileHeader, HDR_SKELETON);
+    for (const std::vector<NodeRecord *> &skeleton : BonesBySkeleton()) {
+        for (NodeRecord *record : skeleton) {
+            if (ExportBone(record, 0) == 1) CountChunk(u.fileHeader, HDR_SKELETON);
+        }
     }
     return FinishStaged(true, staged, path);
 }

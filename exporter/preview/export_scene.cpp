@@ -111,13 +111,15 @@ void BuildBones() {
     ExporterUtility &u = theExporterUtility;
     BeginProgress("Collecting Bones");
     const int n = u.nodes.Count();
-    for (int i = 0; i < n; ++i) {
-        NodeRecord *record = u.nodes[i];
-        if (Ticked(record) && IsBone(KindOf(record))) {
+    // By skeleton, as the files write them: each bone then goes to its own skeleton, which is the
+    // current one while its bones are built.
+    int built = 0;
+    for (const std::vector<NodeRecord *> &skeleton : BonesBySkeleton()) {
+        for (NodeRecord *record : skeleton) {
             record->engineObject = nullptr;  // set again by the build; never an object of an earlier one
             ExportBone(record, 1);
+            StepProgress(Percent(built++, n));
         }
-        StepProgress(Percent(i, n));
     }
     EndProgress();
 

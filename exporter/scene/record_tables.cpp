@@ -250,6 +250,14 @@ uint32_t GetRecordKindFlags(Tab<NodeRecord *> &table, int index) {
     return record ? record->kindFlags : 0;
 }
 
+const NodeRecord *FindLinkCarrier(Tab<NodeRecord *> &table, const INode *node) {
+    if (node == nullptr) return nullptr;
+    const NodeRecord *record = RecordAt(table, FindRecordIndex(table, node));
+    if (record == nullptr || (record->kindFlags & NODE_EXPORT) == 0) return nullptr;
+    const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+    return kind == NODE_MESH || kind == NODE_DUMMY ? record : nullptr;
+}
+
 void FreeNodeRecords(Tab<NodeRecord *> &table) {
     for (int i = 0; i < table.Count(); ++i) {
         FreeLogEntries(&table[i]->log);

@@ -1,4 +1,5 @@
 // CAM bodies: eye, target, field of view, the zero roll, the name and the eye and target key blocks.
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -10,11 +11,8 @@ namespace kirocheck {
 
 namespace {
 
-std::string Triple(ByteReader &body, const char *what) {
-    const float x = body.F32(what);
-    const float y = body.F32(what);
-    const float z = body.F32(what);
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")";
+std::string Triple(const std::array<float, 3> &v) {
+    return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ")";
 }
 
 }  // namespace
@@ -26,23 +24,40 @@ void DescribeKeyBlock(Chunk &chunk, const char *what, const KeyBlockContents &bl
     }
 }
 
-void ReadCameraBody(BodyContext &context) {
-    ByteReader &body = context.body;
-    Chunk &chunk = context.chunk;
+CameraBody ReadCameraFields(ByteReader &body, const Chunk &chunk) {
     const uint32_t flags = chunk.object.flags;
     if ((flags & ~0x1Cu) != 0x1 || ((flags & 0x18) != 0) != ((flags & 0x4) != 0)) {
         throw FormatError(chunk.offset + 8, "expected CAM flags 0x1, 0xD, 0x15 or 0x1D, found " + Hex32(flags));
     }
-    chunk.details.push_back("eye " + Triple(body, "the eye position"));
-    chunk.details.push_back("target " + Triple(body, "the target position"));
-    chunk.details.push_back("fov " + std::to_string(body.F32("the field of view")));
+    CameraBody camera;
+    for (float &v : camera.eye) v = body.F32("the eye position");
+    for (float &v : camera.target) v = body.F32("the target position");
+    camera.fov = body.F32("the field of view");
     const uint64_t rollAt = body.Offset();
     const uint32_t roll = body.U32("the roll");
     if (roll != 0) throw FormatError(rollAt, "expected the roll 0.0 in a CAM chunk, found " + Hex32(roll));
-    chunk.details.push_back("name \"" + body.Name("the name") + "\"");
-    if (flags & 0x8) DescribeKeyBlock(chunk, "eye", ReadKeyBlock(body, KeyBlockKind::CameraEye));
-    if (flags & 0x10) DescribeKeyBlock(chunk, "target", ReadKeyBlock(body, KeyBlockKind::CameraTarget));
+    camera.name = body.Name("the name");
+    if (flags & 0x8) {
+        camera.hasEyeKeys = true;
+        camera.eyeKeys = ReadKeyBlock(body, KeyBlockKind::CameraEye);
+    }
+    if (flags & 0x10) {
+        camera.hasTargetKeys = true;
+        camera.targetKeys = ReadKeyBlock(body, KeyBlockKind::CameraTarget);
+    }
     body.ExpectEnd("the CAM chunk");
+    return camera;
+}
+
+void ReadCameraBody(BodyContext &context) {
+    const CameraBody camera = ReadCameraFields(context.body, context.chunk);
+    Chunk &chunk = context.chunk;
+    chunk.details.push_back("eye " + Triple(camera.eye));
+    chunk.details.push_back("target " + Triple(camera.target));
+    chunk.details.push_back("fov " + std::to_string(camera.fov));
+    chunk.details.push_back("name \"" + camera.name + "\"");
+    if (camera.hasEyeKeys) DescribeKeyBlock(chunk, "eye", camera.eyeKeys);
+    if (camera.hasTargetKeys) DescribeKeyBlock(chunk, "target", camera.targetKeys);
 }
 
 }  // namespace kirocheck

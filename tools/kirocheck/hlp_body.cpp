@@ -7,31 +7,41 @@
 
 namespace kirocheck {
 
-void ReadHelperBody(BodyContext &context) {
-    ByteReader &body = context.body;
-    Chunk &chunk = context.chunk;
+HelperBody ReadHelperFields(ByteReader &body, const Chunk &chunk) {
     const uint32_t flags = chunk.object.flags;
     if (flags != 0 && flags != 0x80000001u) {
         throw FormatError(chunk.offset + 8, "expected HLP flags 0 or 0x80000001, found " + Hex32(flags));
     }
-    float position[3];
-    for (float &p : position) p = body.F32("the position");
+    HelperBody helper;
+    for (float &p : helper.position) p = body.F32("the position");
     const uint64_t rotationAt = body.Offset();
     const float rotation[4] = {body.F32("the rotation"), body.F32("the rotation"), body.F32("the rotation"),
                                body.F32("the rotation")};
     if (rotation[0] != 0.0f || rotation[1] != 0.0f || rotation[2] != 0.0f || rotation[3] != 1.0f) {
         throw FormatError(rotationAt, "expected the identity rotation (0, 0, 0, 1) in an HLP chunk");
     }
-    float box[6];
-    for (float &b : box) b = body.F32("the bounding box");
+    for (float &b : helper.box) b = body.F32("the bounding box");
     for (int i = 0; i < 3; ++i) {
-        if (box[i] > box[3 + i]) throw FormatError(rotationAt + 16, "a bounding box whose minimum exceeds its maximum");
+        if (helper.box[i] > helper.box[3 + i]) {
+            throw FormatError(rotationAt + 16, "a bounding box whose minimum exceeds its maximum");
+        }
     }
-    chunk.details.push_back("position (" + std::to_string(position[0]) + ", " + std::to_string(position[1]) + ", " +
-                            std::to_string(position[2]) + ")");
-    chunk.details.push_back("name \"" + body.Name("the name") + "\"");
-    if (flags != 0) DescribeKeyBlock(chunk, "helper", ReadKeyBlock(body, KeyBlockKind::Dummy));
+    helper.name = body.Name("the name");
+    if (flags != 0) {
+        helper.hasKeys = true;
+        helper.keys = ReadKeyBlock(body, KeyBlockKind::Dummy);
+    }
     body.ExpectEnd("the HLP chunk");
+    return helper;
+}
+
+void ReadHelperBody(BodyContext &context) {
+    const HelperBody helper = ReadHelperFields(context.body, context.chunk);
+    Chunk &chunk = context.chunk;
+    chunk.details.push_back("position (" + std::to_string(helper.position[0]) + ", " +
+                            std::to_string(helper.position[1]) + ", " + std::to_string(helper.position[2]) + ")");
+    chunk.details.push_back("name \"" + helper.name + "\"");
+    if (helper.hasKeys) DescribeKeyBlock(chunk, "helper", helper.keys);
 }
 
 }  // namespace kirocheck

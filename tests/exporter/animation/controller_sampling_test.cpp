@@ -2,7 +2,6 @@
 // change-key rule, over host nodes and controllers the test scripts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "animation/controller_sampling.h"
 #include "animation_fixture.h"
 #include "host_controllers.h"
+#include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 
 namespace animation_test {
@@ -121,8 +121,9 @@ TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
 }
 
 // The times a per-frame sampler takes, seen through a position that differs at every tick (x = t): each
-// sample is a change, so the track holds a key at every sampled tick (and at tick 0, where the first
-// change keys the value before it).
+// sample after the first is a change, and the first change keys the first sample's value at the range's
+// start, so the track holds a key at every sampled tick and at no other (a range of one sample has no
+// change and keeps no key).
 TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
     Control *moving = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
                                                                    CTRL_POSITION_CLASS_ID,
@@ -139,7 +140,7 @@ TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
         {"negative start truncates toward zero", {-250, 400, 160}, {-250, 0, 160, 320}},
         {"unaligned start, end on a frame", {100, 480, 160}, {100, 160, 320, 480}},
         {"end off a frame is not sampled", {100, 479, 160}, {100, 160, 320}},
-        {"one frame range", {0, 0, 160}, {0}},
+        {"one frame range", {0, 0, 160}, {}},
         {"negative start on a frame", {-320, 0, 160}, {-320, -160, 0}},
         {"other frame length", {-50, 100, 40}, {-50, 0, 40, 80}},
         {"end of the tick range does not wrap", {0x7FFFFF00, 0x7FFFFFFF, 0x80}, {0x7FFFFF00, 0x7FFFFF80}},
@@ -149,12 +150,9 @@ TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
         ResetTrack();
         track_->position = Vector3{1e30f, 0.0f, 0.0f};  // a value no sample has
         SamplePositionKeys(&record_, moving, 0, track_, c.clock);
-        std::vector<TimeValue> expected = c.expected;
-        if (std::find(expected.begin(), expected.end(), 0) == expected.end()) expected.push_back(0);
-        std::sort(expected.begin(), expected.end());
         std::vector<TimeValue> keyed;
         for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
-        EXPECT_EQ(keyed, expected);
+        EXPECT_EQ(keyed, c.expected);
     }
 }
 
@@ -249,22 +247,37 @@ TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
     parent.AttachChild(node_.release(), 0);
     INode *camera = parent.GetChildNode(0);
     record_.node = camera;
+    // The file and the preview link the camera to the parent only when the parent is a ticked dummy or
+    // mesh; under any other the keys are world places, never parent-relative ones.
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "link cut");
+        if (linked) theExporterUtility.AddNodeRecord(theExporterUtility.nodes, &parent, NODE_DUMMY);
 
-    // A TCB position standing at (1, 2, 3) relative to the parent.
-    Control *tcb = MovesBy(camera, new Control(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID));
-    tcb->AddKey(PointKey(0, 1, 2, 3));
-    SamplePositionKeys(&record_, tcb, 0, track_, clock_);
-    EXPECT_EQ(track_->first->position.x, 1.0f);
+        // A TCB position standing at (1, 2, 3) relative to the parent: copied under a link, sampled
+        // (and so held, with no key) without one.
+        Control *tcb = MovesBy(camera, new Control(Class_ID(0x442312, 0), CTRL_POSITION_CLASS_ID));
+        tcb->AddKey(PointKey(0, 1, 2, 3));
+        KeyTrack *copied = CreateKeyTrack(&record_);
+        SamplePositionKeys(&record_, tcb, 0, copied, clock_);
+        if (linked) {
+            ASSERT_EQ(copied->keyCount, 1u);
+            EXPECT_EQ(copied->first->position.x, 1.0f);
+        }
+        for (const KeyRecord *r = copied->first; !linked && r != nullptr; r = r->next) EXPECT_EQ(r->position.x, 101.0f);
+        FreeKeyTrack(copied);
 
-    // A Bezier position stepping from x 1 to x 5 at frame 1.
-    KeyTrack *sampled = CreateKeyTrack(&record_);
-    Control *bezier = MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
-                                                              {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
-    SamplePositionKeys(&record_, bezier, 0, sampled, SamplingClock{0, 160, 160});
-    ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
-    EXPECT_EQ(sampled->first->position.x, 101.0f);
-    EXPECT_EQ(sampled->first->next->position.x, 105.0f);
-    FreeKeyTrack(sampled);
+        // A Bezier position stepping from x 1 to x 5 at frame 1.
+        KeyTrack *sampled = CreateKeyTrack(&record_);
+        Control *bezier = MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
+                                                                  {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
+        SamplePositionKeys(&record_, bezier, 0, sampled, SamplingClock{0, 160, 160});
+        ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
+        EXPECT_EQ(sampled->first->position.x, 101.0f);
+        EXPECT_EQ(sampled->first->next->position.x, 105.0f);
+        FreeKeyTrack(sampled);
+        FreeNodeRecords(theExporterUtility.nodes);
+        FreeLogEntries(&record_.log);
+    }
     record_.node = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <control.h>
 #include <maxapi.h>
 
 #include "animation/parameter_sampler.h"
@@ -27,6 +28,29 @@ float Read(TimeValue t, Interval *valid) {
     return g_curve(t);
 }
 void Store(TimeValue t, float value) { g_stored.emplace_back(t, value); }
+
+// A host controller read as the light readers read: the validity starts at forever and the host
+// narrows it to the stretch where the value holds.
+Control *g_control = nullptr;
+float ReadControl(TimeValue t, Interval *valid) {
+    *valid = FOREVER;
+    float value = 0.0f;
+    g_control->GetValue(t, &value, *valid);
+    return value;
+}
+
+// The stored keys' straight lines at t, held beyond the ends.
+float KeyedValueAt(const std::vector<std::pair<TimeValue, float>> &keys, TimeValue t) {
+    if (t <= keys.front().first) return keys.front().second;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].first) {
+            const auto &[k0, v0] = keys[i - 1];
+            const auto &[k1, v1] = keys[i];
+            return v0 + (v1 - v0) * static_cast<float>(t - k0) / static_cast<float>(k1 - k0);
+        }
+    }
+    return keys.back().second;
+}
 void Clear(TimeValue t) { g_cleared.push_back(t); }
 
 // Red follows the curve, green twice the curve until frame 50 then holds, blue holds at 7.
@@ -119,6 +143,46 @@ TEST_F(ParameterSamplerTest, FloatRunsBecomeKeys) {
         SampleFloatParameter(c.start, c.end, c.scale, Clear, Store, Read);
         EXPECT_EQ(g_stored, c.stored);
         EXPECT_EQ(g_cleared, c.cleared);
+    }
+}
+
+// Where the host says a value holds over a stretch, the sampler jumps over it; the keys it leaves still
+// give the host's value at every frame of the range.
+TEST_F(ParameterSamplerTest, KeysFollowAHostThatReportsHeldStretches) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<TimeValue, float>> keys;  // a linear float controller's
+        TimeValue start, end;
+    };
+    const Case cases[] = {
+        {"ramp then held", {{0, 1.0f}, {3200, 2.0f}}, 0, 4800},
+        {"held then ramp", {{1600, 1.0f}, {4800, 3.0f}}, 0, 4800},
+        {"ramp, held, ramp", {{0, 0.0f}, {1600, 1.0f}, {2400, 1.0f}, {4000, 4.0f}}, 0, 4800},
+        {"held before a range that starts before 0", {{800, 2.0f}, {3200, 1.0f}}, -800, 4800},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Control control(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID);
+        for (const auto &[t, v] : c.keys) {
+            HostKey key;
+            key.time = t;
+            key.value[0] = v;
+            control.AddKey(key);
+        }
+        g_control = &control;
+        g_stored.clear();
+        SampleFloatParameter(c.start, c.end, 2097152.0f, Clear, Store, ReadControl);
+        ASSERT_FALSE(g_stored.empty());
+        for (const auto &[t, v] : g_stored) {
+            EXPECT_GE(t, c.start);
+            EXPECT_LE(t, c.end);
+        }
+        for (TimeValue t = c.start; t <= c.end; t += kFrame) {
+            Interval valid = FOREVER;
+            float host = 0.0f;
+            control.GetValue(t, &host, valid);
+            EXPECT_NEAR(KeyedValueAt(g_stored, t), host, 1e-4f) << "at " << t;
+        }
     }
 }
 

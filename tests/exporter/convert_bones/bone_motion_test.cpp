@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bones_fixture.h"
@@ -101,8 +104,59 @@ TEST_F(BoneMotionTest, RangeStartingAtTick100SnapsToFramesAfterItsFirstSample) {
     host_controllers::MovesBy(root, host_controllers::PlacePerFrame(5, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     Record();
     BuildPreviewBones();
-    // Tick 100 is still frame 0, the rest pose; the first change keys the rest pose at 0.
-    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 160, 320, 480, 640, 800}));
+    // The first change keys the pose of the range's first sample there, never at 0 outside the range.
+    EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{100, 160, 320, 480, 640, 800}));
+}
+
+// Every key lies in the range, whether it starts before 0 or after it, and the first holds the pose
+// there.
+class RangeKeysTest : public BoneMotionTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
+
+TEST_P(RangeKeysTest, KeysStayInTheRange) {
+    const auto [start, end] = GetParam();
+    scene.Host().SetAnimRange(Interval(start, end));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    // One unit a frame, keyed at every frame of the range.
+    std::vector<HostKey> keys;
+    for (TimeValue t = start; t <= end; t += 160) keys.push_back(host_controllers::PointKey(t, Point3(float(t) / 160.0f, 0, 0)));
+    host_controllers::MovesBy(
+        root, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID, keys));
+    Record();
+    BuildPreviewBones();
+    KeyTrack *track = Track("Root");
+    ASSERT_NE(track, nullptr);
+    const std::vector<int32_t> times = KeyTimes(track);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.front(), start);
+    EXPECT_EQ(times.back(), end);
+    EXPECT_FLOAT_EQ(track->first->position.x, float(start) / 160.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterZero, RangeKeysTest,
+                         ::testing::Values(std::make_pair(-800, 1600), std::make_pair(1600, 4800)));
+
+// A bone that keeps its place on a turning parent gets no key: rounding in the relative transform is
+// no motion. A bone turning slower than the comparison's bound still gets keys as its turn adds up.
+TEST_F(BoneMotionTest, FloatNoiseMakesNoKeys) {
+    scene.Host().SetAnimRange(Interval(0, 30 * 160));
+    INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
+    root->SetLocalTM(At(3.0f, 1.0f, 2.0f));
+    host_controllers::TurnsBy(root, host_controllers::TurnPerFrame(30, [](int frame) {
+        return QFromAngAxis(0.037f * float(frame), Point3(0.3f, 1.0f, 0.2f));
+    }));
+    INode *still = scene.AddBoneHelper("Still").Under(root);
+    still->SetLocalTM(Pose(0.8f, Point3(1.0f, 0.2f, 0.0f), Point3(0.0f, 10.0f, 0.0f)));
+    INode *slow = scene.AddBoneHelper("Slow").Under(root);
+    slow->SetLocalTM(At(0.0f, 5.0f, 0.0f));
+    host_controllers::TurnsBy(slow, host_controllers::TurnPerFrame(30, [](int frame) {
+        return QFromAngAxis(4e-6f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+    }));
+    Record();
+    BuildPreviewBones();
+    EXPECT_GT(Track("Root")->keyCount, 20u);
+    EXPECT_EQ(Track("Still")->keyCount, 0u);
+    EXPECT_GT(Track("Slow")->keyCount, 0u);
+    EXPECT_LT(Track("Slow")->keyCount, 31u);
 }
 
 TEST_F(BoneMotionTest, BonesThatNeverMoveGetNoKeys) {
@@ -135,25 +189,39 @@ TEST_F(BoneMotionTest, NegatedRotationIsNoChange) {
     (void)root;
 }
 
-TEST_F(BoneMotionTest, DummyLinkedBoneIsSampledRelativeToTheDummyWithRotationsOnly) {
+// A bone under a dummy starts a skeleton of its own and is written as a root at its world rest pose, so
+// its keys are world poses too, position and rotation, as the host has them at each key: the dummy's
+// motion moves the pair, and "Turning" turns besides.
+TEST_F(BoneMotionTest, DummyLinkedBoneIsARootPosedInTheWorld) {
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
     INode *dummy = scene.AddDummy("Holder");
     INode *held = scene.AddBoneHelper("Held").Under(dummy).World(At(1, 0, 0));
     INode *turning = scene.AddBoneHelper("Turning").Under(dummy).World(At(2, 0, 0));
-    // The dummy, turned, moves the pair without turning further; "Turning" turns about its own z.
     dummy->SetLocalTM(Pose(0.6f, Point3(1.0f, 1.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f)));
     host_controllers::MovesBy(dummy, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     turning->SetLocalTM(At(2, 0, 0));
     host_controllers::TurnsBy(turning, host_controllers::TurnPerFrame(10, [](int frame) {
         return QFromAngAxis(0.1f * float(frame), Point3(0.0f, 0.0f, 1.0f));
     }));
-    (void)held;
     Record();
     BuildPreviewBones();
-    EXPECT_EQ(Track("Held")->keyCount, 0u);
-    KeyTrack *track = Track("Turning");
-    EXPECT_EQ(track->keyCount, 11u);
-    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) EXPECT_EQ(r->flags, 0x04u);
+    for (INode *bone : {held, turning}) {
+        SCOPED_TRACE(bone->GetName());
+        KeyTrack *track = Track(bone->GetName());
+        EXPECT_EQ(track->keyCount, 11u);
+        for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+            EXPECT_EQ(r->flags, 0x05u);
+            Matrix3 world = bone->GetNodeTM(r->time);
+            world.NoScale();
+            const Point3 at = world.GetTrans();
+            EXPECT_NEAR(r->position.x, at.x, 1e-4f) << r->time;  // stored (x, z, y)
+            EXPECT_NEAR(r->position.y, at.z, 1e-4f) << r->time;
+            EXPECT_NEAR(r->position.z, at.y, 1e-4f) << r->time;
+            Quat q(world);
+            const float dot = q.x * r->rotation.x + q.y * r->rotation.z + q.z * r->rotation.y + q.w * r->rotation.w;
+            EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f) << r->time;
+        }
+    }
     // Each is a root of its own skeleton in the preview.
     EXPECT_EQ(utility.context.mainScene->skeletons.count, 2);
 }

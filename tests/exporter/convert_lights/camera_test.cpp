@@ -1,6 +1,8 @@
 // Cameras: the engine camera and its marker, copied and sampled roll and field-of-view keys, and the
 // CAM chunk's flags, links and fields read back from a written scene.
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "animation/controller_sampling.h"
 #include "convert/camera_export.h"
@@ -258,6 +260,65 @@ TEST_F(CameraTest, LinksNameMeshAndDummyParentsOnly) {
     EXPECT_EQ(U32(chunks, 16), (1u << 16) | 0u);
     const size_t second = U32(chunks, 4);
     EXPECT_EQ(U32(chunks, second + 16), 0xFFFFFFFFu);
+}
+
+// Sampled fov keys lie in the animation range, wherever it starts, and the first gives the host's value
+// at the range's start: a Bezier fov stepping from 0.5 to 1.0 radians at frame 25.
+TEST_F(CameraTest, SampledFovKeysLieInTheRange) {
+    const std::pair<TimeValue, TimeValue> ranges[] = {{-800, 4800}, {1600, 4800}};
+    for (const auto &[start, end] : ranges) {
+        SCOPED_TRACE(start);
+        host_.Host().SetAnimRange(Interval(start, end));
+        NodeRecord *record = MakeCamera(("Range " + std::to_string(start)).c_str());
+        auto *fov = host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)),
+                                             host_controllers::FloatKey(25 * 160, 1.0f)});
+        Camera(node_)->SetFOVControl(fov);
+        ExportCamera(record, 1);
+        KeyTrack *eye = Track(record, KEY_TRACK_NODE);
+        ASSERT_EQ(eye->keyCount, 2u);
+        EXPECT_EQ(eye->first->time, start);
+        EXPECT_FLOAT_EQ(eye->first->fov, 0.5f * 57.29578f);
+        EXPECT_EQ(eye->first->next->time, 25 * 160);
+    }
+}
+
+// A camera under a parent that the file does not link (a light, or a dummy left out of the export) is
+// placed in the world, so its eye keys are world places too: the host's at every key time, though the
+// host keys the eye relative to a parent that is moved and turned.
+TEST_F(CameraTest, EyeKeysUnderAnUnlinkedParentAreWorldPlaces) {
+    struct Case {
+        const char *name;
+        uint32_t parentKind;
+    };
+    const Case cases[] = {{"under a light", NODE_LIGHT}, {"under an unticked dummy", NODE_DUMMY}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        auto parent = c.parentKind == NODE_LIGHT ? host_.AddLight(name + " parent") : host_.AddDummy(name + " parent");
+        Matrix3 placed;
+        placed.SetRotate(QFromAngAxis(0.5f, Point3(0.0f, 0.0f, 1.0f)));
+        placed.SetTrans(Point3(100.0f, -40.0f, 7.0f));
+        parent.World(placed);
+        NodeRecord *parentRecord = Record(parent, c.parentKind);
+        ASSERT_NE(parentRecord, nullptr);
+        parentRecord->kindFlags &= c.parentKind == NODE_DUMMY ? ~NODE_EXPORT : ~0u;
+        auto camera = host_.AddCamera(name);
+        camera.Under(parent);
+        host_controllers::MovesBy(camera, LinearPositionKeys(0, 30 * 160, Point3(0.0f, 20.0f, 30.0f)));
+        NodeRecord *record = Record(camera, NODE_CAMERA);
+        ASSERT_NE(record, nullptr);
+        ExportCamera(record, 1);
+        KeyTrack *eye = Track(record, KEY_TRACK_NODE);
+        ASSERT_NE(eye, nullptr);
+        ASSERT_GT(eye->keyCount, 1u);
+        for (const KeyRecord *r = eye->first; r != nullptr; r = r->next) {
+            const Point3 world = static_cast<INode *>(camera)->GetNodeTM(r->time).GetTrans();
+            EXPECT_NEAR(r->position.x, world.x, 1e-2f) << r->time;  // written (x, z, y)
+            EXPECT_NEAR(r->position.y, world.z, 1e-2f) << r->time;
+            EXPECT_NEAR(r->position.z, world.y, 1e-2f) << r->time;
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Dummy helpers: the undrawn cube and its track, the HLP chunk of a rotated dummy, and a dummy whose
 // box has no X extent.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "convert/dummy_export.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
+#include "host_controllers.h"
 #include "placed_fixture.h"
 
 namespace placed_test {
@@ -81,6 +84,49 @@ TEST_F(DummyTest, AnimatedDummyCarriesPositionKeysOnly) {
     ASSERT_EQ(block.keys.size(), 2u);
     for (const auto &key : block.keys) EXPECT_EQ(key.flags, 1);
     reader.ExpectEnd("the HLP chunk");
+}
+
+// A dummy under a sampled position controller, in ranges that do not start at 0: a still one gets no
+// key, a moving one keys from the range's start, in the frame of its later keys (offsets from its
+// placement), and never outside the range.
+TEST_F(DummyTest, SampledDummyKeysStayInTheRangeAndRelative) {
+    struct Case {
+        const char *name;
+        TimeValue start, end;
+        bool moving;
+    };
+    const Case cases[] = {{"still, before 0", -800, 4800, false}, {"moving, before 0", -800, 4800, true},
+                          {"moving, after 0", 1600, 4800, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.Host().SetAnimRange(Interval(c.start, c.end));
+        auto dummy = host_.AddDummy(c.name);
+        dummy.Controller(Class_ID(PRS_CONTROL_CLASS_ID, 0));
+        // Not a key-copy class: the exporter samples the node's transform. Keyed at every frame of the
+        // range and at 0, where the dummy is placed: at 50, or one unit a frame from there.
+        std::vector<HostKey> keys;
+        for (TimeValue t = std::min<TimeValue>(c.start, 0); t <= c.end; t += 160) {
+            keys.push_back(host_controllers::PointKey(
+                t, Point3(50.0f + (c.moving ? static_cast<float>(t) / 160.0f : 0.0f), 0.0f, 0.0f)));
+        }
+        dummy.Node()->GetTMController()->SetPositionController(
+            host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID, keys));
+        NodeRecord *record = Record(dummy, NODE_DUMMY);
+        ASSERT_EQ(ExportDummy(record, 1), 1);
+        KeyTrack *track = Track(record, KEY_TRACK_NODE);
+        ASSERT_NE(track, nullptr);
+        if (!c.moving) {
+            EXPECT_EQ(track->keyCount, 0u);
+            continue;
+        }
+        ASSERT_GT(track->keyCount, 0u);
+        EXPECT_EQ(track->first->time, c.start);
+        for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+            EXPECT_GE(r->time, c.start);
+            EXPECT_LE(r->time, c.end);
+            EXPECT_NEAR(r->position.x, static_cast<float>(r->time) / 160.0f, 1e-3f) << r->time;
+        }
+    }
 }
 
 // A dummy flattened along X gets no cube; its slots name no track, so its chunk takes no other

@@ -1,5 +1,9 @@
 // Lights: engine omni and directional lights with their markers, sampled colour and parameter keys,
 // exclusions in each host build, and LGT chunks read back.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "convert/light_export.h"
 #include "host_controllers.h"
 #include "host_variant.h"
@@ -170,6 +174,27 @@ TEST_F(LightTest, ColourSampledAroundItsChanges) {
     EXPECT_EQ(track->colorExtrapolation, 0x20002u);
     EXPECT_EQ(Notes(*record), std::vector<std::string>{kColorSampledNote});
     EXPECT_NE(record->nodeSequence, nullptr);
+}
+
+// Sampled colour keys lie in the animation range, wherever it starts: a colour stepping from orange to
+// green at frame 25 keys the orange at the range's first sample and the green at frame 25.
+TEST_F(LightTest, SampledColourKeysLieInTheRange) {
+    const std::pair<TimeValue, TimeValue> ranges[] = {{-800, 4800}, {1600, 4800}};
+    for (const auto &[start, end] : ranges) {
+        SCOPED_TRACE(start);
+        host_.Host().SetAnimRange(Interval(start, end));
+        NodeRecord *record = MakeLight(("Range " + std::to_string(start)).c_str(), OMNI_LGT, false);
+        using host_controllers::PointKey;
+        light_->SetColorControl(host_controllers::Keyed(Class_ID(HYBRIDINTERP_COLOR_CLASS_ID, 0), CTRL_POINT3_CLASS_ID,
+                                                        {host_controllers::Step(PointKey(0, Point3(1.0f, 0.5f, 0.0f))),
+                                                         PointKey(25 * 160, Point3(0.0f, 1.0f, 0.0f))}));
+        ASSERT_EQ(ExportLight(record, 1), 1);
+        std::vector<std::pair<int32_t, uint32_t>> keys;
+        for (KeyRecord *r = Track(record, KEY_TRACK_NODE)->first; r != nullptr; r = r->next) {
+            if (r->flags & 0x08) keys.emplace_back(r->time, r->color);
+        }
+        EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{start, 0x00FF8000u}, {25 * 160, 0x0000FF00u}}));
+    }
 }
 
 TEST_F(LightTest, TcbColourKeysAreCopied) {

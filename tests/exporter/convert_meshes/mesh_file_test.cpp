@@ -80,7 +80,10 @@ TEST_F(MshFile, TransformIsBakedIntoVertices) {
     rotated.SetTrans(Point3(4.0f, 5.0f, 6.0f));
     Matrix3 scaled = ScaleMatrix(Point3(2.0f, 3.0f, 4.0f)) * RotateXMatrix(0.5f);
     const Matrix3 mirrored = ScaleMatrix(Point3(-1.0f, 1.0f, 1.0f)) * RotateZMatrix(0.7f);
-    const Case cases[] = {{"Rotated", rotated, false}, {"Scaled", scaled, false}, {"Mirrored", mirrored, true}};
+    // A turn under a non-uniform scale: the rows are no longer at right angles.
+    const Matrix3 sheared = RotateXMatrix(0.7853982f) * ScaleMatrix(Point3(1.0f, 1.0f, 2.0f));
+    const Case cases[] = {{"Rotated", rotated, false}, {"Scaled", scaled, false}, {"Mirrored", mirrored, true},
+                          {"Sheared", sheared, false}};
     for (const Case &c : cases) {
         INode *node = scene.AddMesh(c.name, 3, 1).World(c.tm);
         SetVerts(node, {Point3(1.0f, 0.0f, 0.0f), Point3(0.0f, 2.0f, 0.0f), Point3(0.5f, 0.25f, 3.0f)});
@@ -107,16 +110,23 @@ TEST_F(MshFile, TransformIsBakedIntoVertices) {
     }
 }
 
-// A node under the scene root is placed by its object transform (a moved pivot shows), a child by its
-// node transform.
-TEST_F(MshFile, PositionOfRootChildrenIncludesTheObjectOffset) {
+// A node under the scene root is placed by its object transform (a moved pivot shows), a child at its
+// pivot; the geometry of both keeps its object offset, so vertex plus position is the host's world vertex.
+TEST_F(MshFile, ObjectOffsetsKeepTheGeometryInPlace) {
     INode *top = scene.AddMesh("Top", 3, 1).World(Translation(1.0f, 0.0f, 0.0f));
     top->SetObjOffsetTM(Translation(0.0f, 0.5f, 0.0f));
     INode *child = scene.AddMesh("Child", 3, 1).Under(top).Local(Translation(0.0f, 0.0f, 2.0f));
     child->SetObjOffsetTM(Translation(0.0f, 0.5f, 0.0f));
     Record();
     EXPECT_EQ(WriteChunk(Node("Top")).body.position, (std::array<float, 3>{1, 0, 0.5f}));
-    EXPECT_EQ(WriteChunk(Node("Child")).body.position, (std::array<float, 3>{1, 2, 0}));
+    const WrittenChunk written = WriteChunk(Node("Child"));
+    EXPECT_EQ(written.body.position, (std::array<float, 3>{1, 2, 0}));
+    for (int i = 0; i < 3; ++i) {
+        const Point3 world = HostMesh(child).verts[i] * child->GetObjectTM(0);
+        EXPECT_NEAR(written.body.vertices[i][0] + written.body.position[0], world.x, 1e-5f);
+        EXPECT_NEAR(written.body.vertices[i][1] + written.body.position[1], world.z, 1e-5f);
+        EXPECT_NEAR(written.body.vertices[i][2] + written.body.position[2], world.y, 1e-5f);
+    }
 }
 
 TEST_F(MshFile, IndexWidthsFollowTheirOwnCounts) {

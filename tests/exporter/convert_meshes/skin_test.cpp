@@ -17,6 +17,9 @@ TEST(SkinLinks, SelectionKeepsTheThreeStrongest) {
     const Case cases[] = {
         {"rigid", {3}, {1.0f}, {{1.0f, 0, 0}, {3, 0xFF, 0xFF, 0xFF}}},
         {"two kept as given", {1, 2}, {0.3f, 0.7f}, {{0.7f, 0.3f, 0}, {2, 1, 0xFF, 0xFF}}},
+        {"two summing to half", {1, 2}, {0.3f, 0.2f}, {{0.6f, 0.4f, 0}, {1, 2, 0xFF, 0xFF}}},
+        {"one light link", {4}, {0.25f}, {{1.0f, 0, 0}, {4, 0xFF, 0xFF, 0xFF}}},
+        {"all weightless", {1, 2}, {0.0f, 0.0f}, {{0, 0, 0}, {2, 1, 0xFF, 0xFF}}},
         {"four renormalised", {1, 2, 3, 4}, {0.1f, 0.4f, 0.3f, 0.2f}, {{0.4f / 0.9f, 0.3f / 0.9f, 0.2f / 0.9f}, {2, 3, 4, 0xFF}}},
         {"equal weights, later first", {1, 2}, {0.5f, 0.5f}, {{0.5f, 0.5f, 0}, {2, 1, 0xFF, 0xFF}}},
         {"empty", {}, {}, {{0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}}},
@@ -123,8 +126,7 @@ TEST_F(SkinTest, SkinBlockInFileSkipsNegativeBones) {
 // A refused skin writes nothing of its block; the chunk then carries the key block instead.
 TEST_F(SkinTest, RefusedSkinsLeaveNoBlock) {
     AddBones();
-    INode *dummy = scene.AddDummy("Holder");
-    INode *loose = scene.AddBoneHelper("Loose").Under(dummy);  // its chain leaves the bones: no root
+    INode *loose = scene.AddDummy("Holder");  // no bone: no skeleton
     auto *looseBones = new PhysiqueModifier;
     looseBones->AddRigidVertex(loose);
     looseBones->AddRigidVertex(loose);
@@ -301,7 +303,7 @@ TEST_F(SkinTest, PreviewBindsTheSkeleton) {
 }
 
 // A bone without an index that fits a record byte moves nothing: its links are dropped before the
-// selection, and the rest keep their order.
+// selection, the rest keep their order and share the whole weight.
 TEST_F(SkinTest, FileLinksOfUnnumberedBonesAreDropped) {
     AddBones();
     INode *stray = scene.AddBoneHelper("Stray").Under(root);
@@ -317,10 +319,49 @@ TEST_F(SkinTest, FileLinksOfUnnumberedBonesAreDropped) {
     utility.SkinWanted = 1;
     const WrittenChunk chunk = WriteChunk(Node("Skinned"));
     ASSERT_EQ(chunk.flags, MSH_SKIN_BLOCK);
-    ExpectRecord(chunk.body.skin[0], {0.3f, 0.2f, 0}, {3, 1, 0xFF, 0xFF});
-    ExpectRecord(chunk.body.skin[1], {0.1f, 0, 0}, {1, 0xFF, 0xFF, 0xFF});
+    ExpectRecord(chunk.body.skin[0], {0.6f, 0.4f, 0}, {3, 1, 0xFF, 0xFF});
+    ExpectRecord(chunk.body.skin[1], {1, 0, 0}, {1, 0xFF, 0xFF, 0xFF});
     ExpectRecord(chunk.body.skin[2], {1, 0, 0}, {3, 0xFF, 0xFF, 0xFF});
     ExpectBalanced(*physique);
+}
+
+// A link to a node outside the mesh's skeleton carries no index: a bone of a second skeleton keeps its
+// own number there, which in this skin would name another bone. A mesh whose links reach no bone of a
+// skeleton is no skinned mesh at all.
+TEST_F(SkinTest, LinksOutsideTheSkeletonCarryNoIndex) {
+    AddBones();
+    INode *otherRoot = scene.AddBoneHelper("RootB");
+    INode *other = scene.AddBoneHelper("C1").Under(otherRoot);
+    INode *dummy = scene.AddDummy("Handle");
+    // A bone under a dummy starts a skeleton of its own, as the bone writers start one there.
+    INode *hung = scene.AddBoneHelper("Hung").Under(dummy);
+    INode *hungChild = scene.AddBoneHelper("HungChild").Under(hung);
+    EXPECT_EQ(FindBoneRoot(hungChild), hung);
+    auto *physique = new PhysiqueModifier;
+    physique->AddBlendedVertex({{b1, 0.5f}, {other, 0.5f}});
+    physique->AddRigidVertex(other);
+    physique->AddBlendedVertex({{dummy, 0.7f}, {b2, 0.3f}});
+    AddModifiedMesh("Skinned", 3, {physique});
+    auto *onDummy = new PhysiqueModifier;
+    for (int i = 0; i < 3; ++i) onDummy->AddRigidVertex(dummy);
+    AddModifiedMesh("OnDummy", 3, {onDummy});
+    Record();
+    NumberBones();
+    Node("RootB")->boneIndex = 0;
+    Node("C1")->boneIndex = 1;  // the number B1 has in the mesh's skeleton
+    utility.SkinWanted = 1;
+    const WrittenChunk chunk = WriteChunk(Node("Skinned"));
+    ASSERT_EQ(chunk.flags, MSH_SKIN_BLOCK);
+    EXPECT_EQ(chunk.body.skinRoot, "Root");
+    ExpectRecord(chunk.body.skin[0], {1, 0, 0}, {1, 0xFF, 0xFF, 0xFF});
+    ExpectRecord(chunk.body.skin[1], {0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF});
+    ExpectRecord(chunk.body.skin[2], {1, 0, 0}, {2, 0xFF, 0xFF, 0xFF});
+
+    const WrittenChunk rigid = WriteChunk(Node("OnDummy"));
+    EXPECT_EQ(rigid.flags & MSH_SKIN_BLOCK, 0u);
+    EXPECT_FALSE(rigid.body.hasSkin);
+    EXPECT_EQ(FindSkinBones(Node("OnDummy"), 0), nullptr);  // the menu offers no skinned mesh
+    EXPECT_EQ(FindSkinBones(Node("Skinned"), 0), root);
 }
 
 TEST_F(SkinTest, PreviewCountsThatDisagreeAreLogged) {

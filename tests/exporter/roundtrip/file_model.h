@@ -1,0 +1,242 @@
+// What a reader makes of an exported file, in the host's axes: mesh vertices placed in the world, bone
+// poses at a time from their rest poses and keys, and skinned vertices moved by those poses.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <matrix3.h>
+#include <quat.h>
+
+#include "kirocheck/read_back.h"
+#include "roundtrip/host_model.h"
+
+namespace roundtrip_test {
+
+// A stored (x, z, y) triple in the host's axes.
+inline D3 FromFileAxes(const float *p) { return D3{p[0], p[2], p[1]}; }
+inline D3 FromFileAxes(const std::array<float, 3> &p) { return FromFileAxes(p.data()); }
+
+// A stored rotation (x, z, y, w) as the host's rotation rows.
+inline DMatrix RotationOf(double x, double zStored, double yStored, double w) {
+    Matrix3 tm;
+    tm.IdentityMatrix();
+    tm.SetRotate(Quat(static_cast<float>(x), static_cast<float>(yStored), static_cast<float>(zStored), static_cast<float>(w)));
+    return HostModel::FromHost(tm);
+}
+inline DMatrix RotationOf(const float *q) { return RotationOf(q[0], q[1], q[2], q[3]); }
+
+inline float FieldFloat(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The keys of a channel read linearly: the value at t between the keys around it, held before the first
+// and after the last; rest without keys.
+template <typename Value, typename Read, typename Blend>
+Value Keyed(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, Value rest, Read read, Blend blend) {
+    const kirocheck::BlockKey *before = nullptr;
+    const kirocheck::BlockKey *after = nullptr;
+    for (const kirocheck::BlockKey &key : block.keys) {
+        if (kirocheck::FindChannel(key, channel) == nullptr) continue;
+        if (key.time <= t) before = &key;
+        if (key.time >= t && after == nullptr) after = &key;
+    }
+    if (before == nullptr && after == nullptr) return rest;
+    if (before == nullptr) return read(*kirocheck::FindChannel(*after, channel));
+    if (after == nullptr || after->time == before->time) return read(*kirocheck::FindChannel(*before, channel));
+    const double u = static_cast<double>(t - before->time) / (after->time - before->time);
+    return blend(read(*kirocheck::FindChannel(*before, channel)), read(*kirocheck::FindChannel(*after, channel)), u);
+}
+inline D3 KeyedPosition(const kirocheck::KeyBlockContents &block, TimeValue t, const D3 &rest) {
+    return Keyed<D3>(
+        block, "position", t, rest,
+        [](const kirocheck::KeyChannelValue &v) {
+            const float p[3] = {FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2])};
+            return FromFileAxes(p);
+        },
+        [](const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; });
+}
+using Q4 = std::array<double, 4>;
+inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue t, const Q4 &rest) {
+    const Q4 q = Keyed<Q4>(
+        block, "rotation", t, rest,
+        [](const kirocheck::KeyChannelValue &v) {
+            return Q4{FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2]), FieldFloat(v.fields[3])};
+        },
+        [](const Q4 &a, Q4 b, double u) {
+            double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+            if (dot < 0) {
+                for (double &c : b) c = -c;
+                dot = -dot;
+            }
+            const double angle = std::acos(std::min(1.0, dot));
+            const double sa = std::sin(angle);
+            const double wa = sa > 1e-9 ? std::sin((1 - u) * angle) / sa : 1 - u;
+            const double wb = sa > 1e-9 ? std::sin(u * angle) / sa : u;
+            return Q4{a[0] * wa + b[0] * wb, a[1] * wa + b[1] * wb, a[2] * wa + b[2] * wb, a[3] * wa + b[3] * wb};
+        });
+    return RotationOf(q[0], q[1], q[2], q[3]);
+}
+
+
+// One skeleton of a file: its BON chunks from a root chunk to the next root, by bone index.
+class FileSkeleton {
+public:
+    FileSkeleton(const kirocheck::ReadBackFile &file, size_t rootChunk) {
+        for (size_t i = rootChunk; i < file.chunks.size(); ++i) {
+            const kirocheck::ReadBackChunk &chunk = file.chunks[i];
+            if (!chunk.bone) continue;
+            const bool root = (chunk.object.flags & 0x3) == 0x3;
+            if (root && i != rootChunk) break;
+            bones_.push_back(Entry{&*chunk.bone, root, chunk.object.nodeIndex, chunk.object.link});
+        }
+    }
+    const std::string &Name() const { return bones_.front().body->name; }
+    size_t Count() const { return bones_.size(); }
+    // The bone whose chunk carries that index, or null.
+    const kirocheck::BoneBody *Bone(uint32_t index) const {
+        const Entry *entry = Find(index);
+        return entry != nullptr ? entry->body : nullptr;
+    }
+
+    // The world pose of a bone at t: a root from its keys (world), any other bone from its rotation keys
+    // relative to its parent, at its rest offset in its parent's frame.
+    DMatrix World(uint32_t index, TimeValue t) const {
+        const Entry *entry = Find(index);
+        if (entry == nullptr) return DMatrix{};
+        if (entry->root) {
+            const DMatrix rotation = KeyedRotation(entry->body->keys, t, RestRotation(*entry->body));
+            const D3 position = KeyedPosition(entry->body->keys, t, FromFileAxes(entry->body->position));
+            return rotation.Then(Translate(position[0], position[1], position[2]));
+        }
+        const DMatrix parentRest = Rest(entry->link);
+        const D3 offset = parentRest.Inverse().Apply(FromFileAxes(entry->body->position));
+        return KeyedRotation(entry->body->keys, t, RestRotation(*entry->body))
+            .Then(Translate(offset[0], offset[1], offset[2]))
+            .Then(World(entry->link, t));
+    }
+    DMatrix Rest(uint32_t index) const {
+        const Entry *entry = Find(index);
+        if (entry == nullptr) return DMatrix{};
+        const D3 p = FromFileAxes(entry->body->position);
+        if (entry->root) return RotationOf(entry->body->rotation).Then(Translate(p[0], p[1], p[2]));
+        const DMatrix parentRest = Rest(entry->link);
+        const D3 offset = parentRest.Inverse().Apply(p);
+        return RotationOf(entry->body->rotation).Then(Translate(offset[0], offset[1], offset[2])).Then(parentRest);
+    }
+
+private:
+    static Q4 RestRotation(const kirocheck::BoneBody &bone) {
+        return Q4{bone.rotation[0], bone.rotation[1], bone.rotation[2], bone.rotation[3]};
+    }
+    struct Entry {
+        const kirocheck::BoneBody *body;
+        bool root;
+        uint32_t index;
+        uint32_t link;
+    };
+    const Entry *Find(uint32_t index) const {
+        for (const Entry &entry : bones_) {
+            if (entry.index == index) return &entry;
+        }
+        return nullptr;
+    }
+
+    std::vector<Entry> bones_;
+};
+
+// The meshes and dummies of a file as the engine places them: a node at its position moved by its keys
+// (a displacement and a turn from its rest placement), below its parent by the parent's world transform
+// of the point relative to the parent's position.
+class FileHierarchy {
+public:
+    explicit FileHierarchy(const kirocheck::ReadBackFile &file) {
+        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+            if (chunk.mesh && !chunk.mesh->hasSkin) {
+                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.mesh->position), &chunk.mesh->keys, chunk.object.link & 0xFFFF};
+            } else if (chunk.helper) {
+                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.helper->position), &chunk.helper->keys, chunk.object.link & 0xFFFF};
+            }
+        }
+    }
+    // The node's transform at t of a point given relative to its position.
+    DMatrix World(uint32_t index, TimeValue t) const {
+        const auto found = nodes_.find(index);
+        if (found == nodes_.end()) return DMatrix{};
+        const Node &node = found->second;
+        const D3 moved = KeyedPosition(*node.keys, t, D3{0, 0, 0});
+        D3 at{node.position[0] + moved[0], node.position[1] + moved[1], node.position[2] + moved[2]};
+        const auto parent = nodes_.find(node.link);
+        if (parent == nodes_.end()) return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2]));
+        for (int j = 0; j < 3; ++j) at[j] -= parent->second.position[j];
+        return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2])).Then(World(node.link, t));
+    }
+    // True when t is a key time of the node's chain: each place or turn channel of each node has a key
+    // at t, or t lies beyond that channel's keys, which it holds. Between keys the places are the
+    // keyframer's curve (which also runs across a stretch the host held), so they are compared at keys.
+    bool AtKeys(uint32_t index, TimeValue t) const {
+        auto found = nodes_.find(index);
+        for (size_t depth = 0; found != nodes_.end() && depth <= nodes_.size(); ++depth, found = nodes_.find(found->second.link)) {
+            for (const char *channel : {"position", "rotation"}) {
+                std::vector<TimeValue> times;
+                for (const kirocheck::BlockKey &key : found->second.keys->keys) {
+                    if (kirocheck::FindChannel(key, channel) != nullptr) times.push_back(key.time);
+                }
+                if (times.empty() || std::find(times.begin(), times.end(), t) != times.end()) continue;
+                if (t > times.front() && t < times.back()) return false;
+                // Beyond its keys the reader extrapolates a channel by its word; only a held end
+                // (constant on both sides, 0x20002) is the model's own.
+                for (const kirocheck::ChannelWord &word : found->second.keys->words) {
+                    if (word.channel == channel && word.word != 0x20002) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Node {
+        D3 position;
+        const kirocheck::KeyBlockContents *keys;
+        uint32_t link;
+    };
+    std::map<uint32_t, Node> nodes_;
+};
+
+// The skeleton of the file whose root bone has that name, or none.
+inline std::optional<FileSkeleton> FindFileSkeleton(const kirocheck::ReadBackFile &file, const std::string &root) {
+    for (size_t i = 0; i < file.chunks.size(); ++i) {
+        const kirocheck::ReadBackChunk &chunk = file.chunks[i];
+        if (chunk.bone && (chunk.object.flags & 0x3) == 0x3 && chunk.bone->name == root) return FileSkeleton(file, i);
+    }
+    return std::nullopt;
+}
+
+// A mesh chunk's vertex i in the world at rest.
+inline D3 FileWorldVertex(const kirocheck::MeshBody &mesh, size_t i) {
+    const std::array<float, 3> &v = mesh.vertices[i];
+    const float p[3] = {v[0] + mesh.position[0], v[1] + mesh.position[1], v[2] + mesh.position[2]};
+    return FromFileAxes(p);
+}
+
+// A skinned mesh chunk's vertex i moved by its skeleton's poses at t, as the engine sums it.
+inline D3 FileSkinnedVertex(const kirocheck::MeshBody &mesh, const FileSkeleton &skeleton, size_t i, TimeValue t) {
+    const D3 rest = FileWorldVertex(mesh, i);
+    const kirocheck::SkinVertex &record = mesh.skin[i];
+    D3 out{0, 0, 0};
+    for (int m = 0; m < 3; ++m) {
+        if (record.bones[m] == 0xFF) break;
+        const DMatrix move = skeleton.Rest(record.bones[m]).Inverse().Then(skeleton.World(record.bones[m], t));
+        const D3 p = move.Apply(rest);
+        for (int j = 0; j < 3; ++j) out[j] += p[j] * record.weights[m];
+    }
+    return out;
+}
+
+}  // namespace roundtrip_test
