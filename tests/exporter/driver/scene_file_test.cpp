@@ -39,6 +39,17 @@ protected:
         scene.AddMesh("Hat").Under(neck);
     }
 
+    // The scene saved as name on a disk that fills up half-way through the header; the user answers the
+    // box that says so. The disk has room again afterwards.
+    int32_t SaveOnAFullDisk(const std::string &name) {
+        kiro::testing::SetDiskSpaceLimit(20);
+        kiro::testing::QueueSaveFileAnswer(Win32Path(name));
+        kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path(name) + " could not be written.", "KiRo");
+        const int32_t result = utility.ExportScene(0);
+        kiro::testing::SetDiskSpaceLimit(std::nullopt);
+        return result;
+    }
+
     // Two meshes wearing materials whose diffuse maps are the image files first and second (paths under
     // the test folder), written by name and then embedded.
     void ExpectTwoTextures(const std::string &first, const std::string &second, bool namesCollide) {
@@ -347,11 +358,7 @@ TEST_F(SceneFileTest, AFailedWriteIsReportedAndLeavesTheEarlierFileWhole) {
     ASSERT_GT(good.size(), 28u);
 
     // The disk fills up half-way through the header: the box says so, no wizard is offered.
-    kiro::testing::SetDiskSpaceLimit(20);
-    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
-    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("scene.scn") + " could not be written.", "KiRo");
-    EXPECT_EQ(utility.ExportScene(0), -1);
-    kiro::testing::SetDiskSpaceLimit(std::nullopt);
+    EXPECT_EQ(SaveOnAFullDisk("scene.scn"), -1);
     EXPECT_EQ(ReadBytes("scene.scn"), good);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.scn"}) << "no staged file is left";
     ASSERT_EQ(MessageBoxCalls().size(), 2u);
@@ -466,11 +473,7 @@ TEST_F(SceneFileTest, StagedFilesNeverTakeAFileOrLinkOfTheUsers) {
 
     // A failed write removes only its own staged copy.
     const std::vector<uint8_t> good = ReadBytes("scene.scn");
-    kiro::testing::SetDiskSpaceLimit(20);
-    kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
-    kiro::testing::QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("scene.scn") + " could not be written.", "KiRo");
-    EXPECT_EQ(utility.ExportScene(0), -1);
-    kiro::testing::SetDiskSpaceLimit(std::nullopt);
+    EXPECT_EQ(SaveOnAFullDisk("scene.scn"), -1);
     EXPECT_EQ(ReadBytes("scene.scn"), good);
     EXPECT_EQ(FolderNames(), after);
     EXPECT_EQ(ReadText("scene.scn~"), "mine");
