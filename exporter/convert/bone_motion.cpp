@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
@@ -38,13 +39,19 @@ bool PositionMoved(const Vector3 &a, const Vector3 &b) {
 }
 
 // A bone that starts a skeleton (a bone under a dummy among them) is posed in the world, as its BON
-// chunk and its engine bone are: position and rotation keys.
+// chunk and its engine bone are: position and rotation keys. The test evaluates the host parent, so
+// the sampler takes it once per track, not at every sample.
 bool IsRootTrack(const KeyTrack *track) { return StartsSkeleton(track->owner); }
+
+// A track's root decision, a type of this file's own so that the list's code stays in the module.
+struct TrackKind {
+    bool root;
+};
 
 // The track starts from the pose at the range's first sample, so that its first key, written where a
 // change is first seen, lies in the range and in the frame of the keys after it.
-void SeedTrack(KeyTrack *track, TimeValue start) {
-    if (IsRootTrack(track)) {
+void SeedTrack(KeyTrack *track, TimeValue start, bool root) {
+    if (root) {
         BonePose pose = SampleBonePose(track->owner->node, start, false);
         AlignQuaternion(&track->rotation, &pose.rotation);
         track->position = pose.position;
@@ -57,8 +64,8 @@ void SeedTrack(KeyTrack *track, TimeValue start) {
     track->lastSampleTime = start;
 }
 
-void SampleTrack(KeyTrack *track, TimeValue t) {
-    if (IsRootTrack(track)) {
+void SampleTrack(KeyTrack *track, TimeValue t, bool root) {
+    if (root) {
         Vector3 position;
         Quaternion rotation;
         if (!SampleRootBonePose(track, t, &position, &rotation)) return;
@@ -104,15 +111,20 @@ KeyTrack *FindBoneTrack(const NodeRecord *record) {
 void SampleBoneMotion() {
     const SamplingClock clock = HostSamplingClock();
     const List &tracks = theExporterUtility.boneTracks;
+    std::vector<TrackKind> roots(static_cast<size_t>(std::max(tracks.count, 0)), TrackKind{false});
     for (int32_t i = 0; i < tracks.count; ++i) {
         KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
-        if (track != nullptr && track->owner != nullptr && track->keyCount == 0) SeedTrack(track, clock.start);
+        if (track == nullptr || track->owner == nullptr) continue;
+        roots[static_cast<size_t>(i)].root = IsRootTrack(track);
+        if (track->keyCount == 0) SeedTrack(track, clock.start, roots[static_cast<size_t>(i)].root);
     }
     ForEachBoneSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,
                           [&](TimeValue t) {
                               for (int32_t i = 0; i < tracks.count; ++i) {
                                   KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
-                                  if (track != nullptr && track->owner != nullptr) SampleTrack(track, t);
+                                  if (track != nullptr && track->owner != nullptr) {
+                                      SampleTrack(track, t, roots[static_cast<size_t>(i)].root);
+                                  }
                               }
                           });
 }
