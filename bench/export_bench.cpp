@@ -166,6 +166,14 @@ void RegisterAll() {
                  [bones, frames](HostScene &s) { kiro::bench::BuildCapturedSkeleton(s, bones, frames); },
                  double(bones) * frames, "bone_frame");
     }
+    // The scene format's deepest chain against the same bones all under the root, over a minute of
+    // frames: a chain's bones are evaluated at each frame, so the deep rig may cost a small factor more
+    // but never the square of its depth.
+    for (auto [shape, chain] : {std::pair{"flat", 1}, {"deep", 256}}) {
+        Register(std::string("bone_rig/256x1800/") + shape,
+                 [chain](HostScene &s) { kiro::bench::BuildCapturedSkeleton(s, 256, 1800, chain); }, 256.0 * 1800,
+                 "bone_frame");
+    }
     for (int meshes : {1000, 3000, 10000}) {
         Register("mesh_chains/" + std::to_string(meshes), [meshes](HostScene &s) { kiro::bench::BuildMeshChains(s, meshes); },
                  meshes, "node");

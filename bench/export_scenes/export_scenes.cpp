@@ -83,16 +83,16 @@ void BuildKeyedMesh(kiro::testing::HostScene &scene, int keys) {
     prs->SetPositionController(control);
 }
 
-void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frames) {
+void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frames, int chain) {
     SetFrames(scene, frames);
-    constexpr int kChain = 6;
+    const int links = chain > 0 ? chain : 1;
     INode *root = nullptr;
     INode *previous = nullptr;
     for (int b = 0; b < bones; ++b) {
         INode *node = scene.AddBoneHelper(Numbered("Bone", b)).Node();
-        // Bone 0 is the root; the others hang in chains of six from it, one unit apart.
+        // Bone 0 is the root; the others hang in chains of `links` from it, one unit apart.
         const Point3 offset = b == 0 ? Point3(0.0f, 0.0f, 0.0f) : Point3(0.0f, 0.0f, 1.0f);
-        INode *parent = b == 0 ? nullptr : ((b - 1) % kChain == 0 ? root : previous);
+        INode *parent = b == 0 ? nullptr : ((b - 1) % links == 0 ? root : previous);
         if (parent != nullptr) kiro::testing::NodeBuilder(scene, node).Under(parent);
         if (b == 0) root = node;
         previous = node;

@@ -11,9 +11,10 @@ namespace kiro::bench {
 // range covers them all.
 void BuildKeyedMesh(kiro::testing::HostScene &scene, int keys);
 
-// A skeleton of `bones` bone helpers (a root with limbs in chains of six), each with a linear rotation
-// controller keyed on every one of `frames` frames, as a motion capture leaves it.
-void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frames);
+// A skeleton of `bones` bone helpers (a root with limbs in chains of `chain` bones: six by default, 1
+// for every bone under the root, `bones` for one chain as deep as the skeleton), each with a linear
+// rotation controller keyed on every one of `frames` frames, as a motion capture leaves it.
+void BuildCapturedSkeleton(kiro::testing::HostScene &scene, int bones, int frames, int chain = 6);
 
 // `meshes` small meshes, each the child of the one before it within chains of ten.
 void BuildMeshChains(kiro::testing::HostScene &scene, int meshes);

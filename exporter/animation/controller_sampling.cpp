@@ -84,18 +84,19 @@ void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t bef
     if (track->keyCount != before) AddLogEntry(&record->log, note);
 }
 
-// Steps t over the range: the start always, then every whole frame up to and including the end. The
-// track starts at the range's first sample: current takes the value sampled there, so that the first
-// change keys that value at the start, in the range and in the frame of every later key.
+// The tick the preview and the files take their placements at: a track without keys plays this value.
+constexpr TimeValue kPlacementTime = 0;
+
+// Steps t over the range's sample times, every whole frame. The track starts from what it plays without keys, the value at the placement's tick, and its keys start
+// at the range's first sample: a range that starts where the node stands elsewhere (it moved before the
+// range) keys that place at the start, even when it holds still through the whole range; a range that
+// starts at the placement's tick keys nothing there until the first change.
 template <typename Value, typename Measure, typename Sample>
 void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Value &current, Measure measure, Sample sample) {
     track->lastSampleTime = clock.start;
     if (clock.start > clock.end) return;
-    current = measure(clock.start);  // the first sample: no change by its own measure
-    const int frame = clock.ticksPerFrame > 0 ? clock.ticksPerFrame : 1;
-    for (int64_t t = NextFrameTime(clock.start, frame); t <= clock.end; t = NextFrameTime(t, frame)) {
-        sample(static_cast<int32_t>(t));
-    }
+    current = measure(kPlacementTime);
+    ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, sample);
 }
 
 }  // namespace
@@ -114,8 +115,6 @@ SamplingClock HostSamplingClock() {
     }
     return clock;
 }
-
-int64_t NextFrameTime(int64_t t, int ticksPerFrame) { return (t / ticksPerFrame + 1) * ticksPerFrame; }
 
 int32_t IsKeyCopyController(Control *controller) {
     if (controller == nullptr || controller->ClassID().PartB() != 0) return 0;
@@ -151,20 +150,16 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
     const bool relative = IsMeshOrDummy(record);
     const bool hasParent = LinkedToParent(record, which);
 
-    Matrix3 local0;
-    Point3 parent0(0.0f, 0.0f, 0.0f);
-    if (hasParent) {
-        local0 = node->GetNodeTM(0) * Inverse(node->GetParentTM(0));
-        parent0 = Translation(node->GetParentTM(0));
-    } else {
-        local0 = node->GetObjTMAfterWSM(0);
-    }
-    const Point3 t0 = Translation(local0);
-    // A child mesh or dummy is keyed in its parent's axes, but the files and the engine move it from its
-    // rest place in the world's axes (the parent's turn and scale at rest are in no transform of theirs):
-    // each displacement goes through the parent's transform at 0.
     const Matrix3 parentRest = hasParent ? node->GetParentTM(0) : Matrix3(1);
+    const Matrix3 local0 = hasParent ? node->GetNodeTM(0) * Inverse(parentRest) : node->GetObjTMAfterWSM(0);
+    const Point3 t0 = Translation(local0);
+    // A child is keyed in its parent's axes, but the files and the engine move it from its rest place in
+    // the world's axes, turning it only by its parent's turn away from rest (the parent's turn and scale
+    // at rest are in no transform of theirs). So a child mesh's or dummy's displacement goes through the
+    // parent's transform at 0, and a camera's, light's or target's place is the local place carried
+    // through that transform: the world place it would have if the parent stayed at rest.
     auto displacement = [&](const Point3 &d) { return hasParent ? VectorTransform(parentRest, d) : d; };
+    auto place = [&](const Point3 &local) { return hasParent ? local * parentRest : local; };
 
     if (KeysInTrackFrame(node, hasParent) && IsKeyCopyController(controller)) {
         const bool tcb = IsClass(controller, TCBINTERP_POSITION_CLASS_ID);
@@ -177,7 +172,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             IKey *key = tcb ? static_cast<IKey *>(&tcbKey) : static_cast<IKey *>(&linearKey);
             keys->GetKey(i, key);
             Point3 value = tcb ? tcbKey.val : linearKey.val;
-            if (relative) value = displacement(value - t0);
+            value = relative ? displacement(value - t0) : place(value);
             KeyRecord *r = InsertKeyRecord(key->time, track);
             if (r == nullptr) continue;
             const Position3 p = Swizzle(value);
@@ -204,7 +199,7 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             m = relative ? node->GetObjTMAfterWSM(t) : node->GetNodeTM(t);
         }
         const Point3 translation = Translation(m);
-        return Swizzle(relative ? displacement(translation - t0) : translation + parent0);
+        return Swizzle(relative ? displacement(translation - t0) : place(translation));
     };
     ForEachFrame(track, clock, current, measure, [&](int32_t t) {
         const Position3 sample = measure(t);

@@ -20,9 +20,23 @@ struct SamplingClock {
 // The host's current animation range and GetTicksPerFrame (a range of 0 to 0 without a host).
 SamplingClock HostSamplingClock();
 
-// The next sampling time after t: the next whole frame, the division truncating toward zero (so a
-// negative start steps to 0 first). Computed wide: a time at the end of the tick range does not wrap.
-int64_t NextFrameTime(int64_t t, int ticksPerFrame);
+// The sample times of a range, in order: the start, then every step-th whole frame after it (the
+// division truncating toward zero, so a negative start steps to 0 first), and the end itself when no
+// step lands on it, so that the keys hold what the host holds at both ends of the range. Nothing when
+// the start lies after the end. Computed in 64 bits, so a range that ends at the last tick does not
+// wrap; a frame length or step of 0 counts as 1.
+template <typename Visit>
+void ForEachSampleTime(int64_t start, int64_t end, int ticksPerFrame, uint32_t step, Visit visit) {
+    if (start > end) return;
+    const int64_t frame = ticksPerFrame > 0 ? ticksPerFrame : 1;
+    const int64_t frames = step > 0 ? step : 1;
+    for (int64_t t = start;;) {
+        visit(static_cast<TimeValue>(t));
+        if (t >= end) return;
+        const int64_t next = (t / frame + frames) * frame;
+        t = next < end ? next : end;
+    }
+}
 
 // 1 for the controller classes whose keys are copied (linear float, position and rotation; TCB float,
 // position and point3), else 0 (also for null).

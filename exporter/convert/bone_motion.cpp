@@ -48,22 +48,6 @@ struct TrackKind {
     bool root;
 };
 
-// The track starts from the pose at the range's first sample, so that its first key, written where a
-// change is first seen, lies in the range and in the frame of the keys after it.
-void SeedTrack(KeyTrack *track, TimeValue start, bool root) {
-    if (root) {
-        BonePose pose = SampleBonePose(track->owner->node, start, false);
-        AlignQuaternion(&track->rotation, &pose.rotation);
-        track->position = pose.position;
-        track->rotation = pose.rotation;
-    } else {
-        Quaternion rotation = SampleBonePose(track->owner->node, start, RootBoneSeen != 0).rotation;
-        AlignQuaternion(&track->rotation, &rotation);
-        track->rotation = rotation;
-    }
-    track->lastSampleTime = start;
-}
-
 void SampleTrack(KeyTrack *track, TimeValue t, bool root) {
     if (root) {
         Vector3 position;
@@ -116,9 +100,13 @@ void SampleBoneMotion() {
         KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
         if (track == nullptr || track->owner == nullptr) continue;
         roots[static_cast<size_t>(i)].root = IsRootTrack(track);
-        if (track->keyCount == 0) SeedTrack(track, clock.start, roots[static_cast<size_t>(i)].root);
+        // The track starts from the pose its chunk holds, the one at tick 0 (AddBoneTrack), and its keys
+        // start at the range's first sample: a range that starts after the bone moved keys the pose
+        // there, even when the bone holds it through the whole range; a range that starts at 0 keys
+        // nothing there until the first change.
+        if (track->keyCount == 0) track->lastSampleTime = clock.start;
     }
-    ForEachBoneSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,
+    ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,
                           [&](TimeValue t) {
                               for (int32_t i = 0; i < tracks.count; ++i) {
                                   KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);

@@ -204,14 +204,14 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
     // Keys start at the range's first sample, never at a tick outside the range.
     eye->lastSampleTime = clock.start;
     const uint32_t before = eye->keyCount;
-    for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, clock.ticksPerFrame)) {
-        const float sample = FovDegrees(record->node, static_cast<TimeValue>(t));
-        const bool changed = ChangeKey(eye, eye->fov, sample, static_cast<int32_t>(t), [](KeyRecord *r, float v) {
+    ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
+        const float sample = FovDegrees(record->node, t);
+        const bool changed = ChangeKey(eye, eye->fov, sample, t, [](KeyRecord *r, float v) {
             r->fov = v;
             r->flags |= 0x10;
         });
         if (changed) eye->fovExtrapolation = 0x20002;
-    }
+    });
     if (eye->keyCount != before) AddLogEntry(&record->log, kFovSampledNote);
 }
 

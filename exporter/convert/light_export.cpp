@@ -44,6 +44,50 @@ LightState StateAt(GenLight *light, TimeValue t, Interval *valid) {
 
 uint32_t PackedColor(const LightState &state) { return PackColor(state.color.r, state.color.g, state.color.b); }
 
+// How far along its axis a directional light without a target node has the target the files and the
+// engine aim it by: they take only the direction from it.
+constexpr float kFreeTargetDistance = 100.0f;
+
+// Where a directional light aims at t (engine axes): its target node, or, without one, the point down
+// its own -Z axis, the way the host shines a free light. Aiming a free light at the origin would turn it
+// wherever the scene's origin happens to lie.
+Vector3 LightTargetAt(INode *node, TimeValue t) {
+    if (INode *target = node->GetTarget()) return NodeWorldPosition(target, t);
+    const Matrix3 tm = node->GetNodeTM(t);
+    Point3 axis = tm.GetRow(2);
+    const float length = Length(axis);
+    if (length > 0.0f) axis = axis / length;
+    const Point3 p = tm.GetTrans() - axis * kFreeTargetDistance;
+    return Vector3{p.x, p.z, p.y};
+}
+
+// A free directional light's target track: the aim point sampled at every frame of the range, keyed
+// where it differs from the one at the placement's tick (ChangeKey), in the world like the light's
+// own keys of a light under no linked parent.
+void SampleFreeLightTarget(NodeRecord *record, KeyTrack *track) {
+    const SamplingClock clock = HostSamplingClock();
+    const uint32_t before = track->keyCount;
+    track->lastSampleTime = clock.start;
+    Vector3 current = LightTargetAt(record->node, 0);
+    const Vector3 placed = track->position;
+    auto same = [](const Vector3 &a, const Vector3 &b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
+        const Vector3 sample = LightTargetAt(record->node, t);
+        if (same(sample, current)) return;
+        auto store = [](KeyRecord *r, const Vector3 &v) {
+            r->position = v;
+            r->flags |= 0x01;
+        };
+        if (KeyRecord *r = InsertKeyRecord(track->lastSampleTime, track)) store(r, current);
+        if (KeyRecord *r = InsertKeyRecord(t, track)) store(r, sample);
+        current = sample;
+        track->lastSampleTime = t;
+        track->positionExtrapolation = 0x20002;
+    });
+    track->position = track->keyCount != before ? current : placed;
+    if (track->keyCount != before) AddLogEntry(&record->log, kPositionSampledNote);
+}
+
 // The names of the nodes the light excludes, empty entries left out; none in the builds that do not
 // read the list.
 template <typename Visit>
@@ -88,7 +132,7 @@ int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
     const LightState state = StateAt(light, t, nullptr);
     const bool omni = state.type == OMNI_LGT;
     const Vector3 position = NodeWorldPosition(record->node, t);
-    const Vector3 target = NodeWorldPosition(record->node->GetTarget(), t);
+    const Vector3 target = LightTargetAt(record->node, t);
     const float color[4] = {state.color.r, state.color.g, state.color.b, 0.0f};
     uint32_t flags = (state.useAtten ? kLightCreateAttenuation : 0) | (light->GetUseLight() ? kLightCreateOn : 0);
 
@@ -139,6 +183,8 @@ int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
         Control *tm = targetNode != nullptr ? targetNode->GetTMController() : nullptr;
         if (targetTrack != nullptr && tm != nullptr && tm->GetPositionController() != nullptr) {
             SamplePositionKeys(record, tm->GetPositionController(), 1, targetTrack, HostSamplingClock());
+        } else if (targetTrack != nullptr && targetNode == nullptr) {
+            SampleFreeLightTarget(record, targetTrack);
         }
         ExportLightKeys(targetTrack, 1, 1);
     }
@@ -188,7 +234,7 @@ int32_t ExportLightFile(NodeRecord *record, GenLight *light) {
     WriteU32(file, PackedColor(state));
     WriteF32(file, state.intens);
     if (!omni) {
-        const Vector3 target = NodeWorldPosition(record->node->GetTarget(), t);
+        const Vector3 target = LightTargetAt(record->node, t);
         WriteF32(file, target.x);
         WriteF32(file, target.y);
         WriteF32(file, target.z);
@@ -284,14 +330,14 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
     // Keys start at the range's first sample, never at a tick outside the range.
     track->lastSampleTime = clock.start;
     const uint32_t before = track->keyCount;
-    for (int64_t t = clock.start; t <= clock.end; t = NextFrameTime(t, clock.ticksPerFrame)) {
-        const uint32_t sample = PackedColor(StateAt(light, static_cast<TimeValue>(t), nullptr));
-        const bool changed = ChangeKey(track, track->color, sample, static_cast<int32_t>(t), [](KeyRecord *r, uint32_t v) {
+    ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
+        const uint32_t sample = PackedColor(StateAt(light, t, nullptr));
+        const bool changed = ChangeKey(track, track->color, sample, t, [](KeyRecord *r, uint32_t v) {
             r->color = v;
             r->flags |= 0x08;
         });
         if (changed) track->colorExtrapolation = 0x20002;
-    }
+    });
     if (track->keyCount != before) AddLogEntry(&record->log, kColorSampledNote);
 }
 

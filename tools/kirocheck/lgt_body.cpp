@@ -8,9 +8,7 @@
 
 namespace kirocheck {
 
-void ReadLightBody(BodyContext &context) {
-    ByteReader &body = context.body;
-    Chunk &chunk = context.chunk;
+LightBody ReadLightFields(ByteReader &body, const Chunk &chunk) {
     const uint32_t flags = chunk.object.flags;
     const uint32_t kind = flags & 0x1F;
     if (kind < 2 || kind > 5 || (flags & 0x1000) == 0 || (flags & 0x1FFFE0E0) != 0) {
@@ -22,25 +20,49 @@ void ReadLightBody(BodyContext &context) {
     }
     const bool omni = kind <= 3;
     if (omni && (flags & 0x400)) throw FormatError(chunk.offset + 8, "an omni LGT chunk claiming a target key block");
-    for (int i = 0; i < 3; ++i) body.F32("the position");
-    const uint32_t color = body.U32("the colour");
-    if (color >> 24) throw FormatError(body.Offset() - 4, "expected a colour 0x00RRGGBB, found " + Hex32(color));
-    chunk.details.push_back("colour " + Hex32(color) + " multiplier " + std::to_string(body.F32("the multiplier")));
+    LightBody light;
+    light.kind = kind;
+    for (float &v : light.position) v = body.F32("the position");
+    light.color = body.U32("the colour");
+    if (light.color >> 24) throw FormatError(body.Offset() - 4, "expected a colour 0x00RRGGBB, found " + Hex32(light.color));
+    light.multiplier = body.F32("the multiplier");
     if (!omni) {
-        for (int i = 0; i < 3; ++i) body.F32("the target position");
+        light.hasTarget = true;
+        for (float &v : light.target) v = body.F32("the target position");
     } else if (kind == 3) {
-        const float start = body.F32("the attenuation start");
-        const float end = body.F32("the attenuation end");
-        chunk.details.push_back("attenuation " + std::to_string(start) + " to " + std::to_string(end));
+        light.hasAttenuation = true;
+        light.attenuationStart = body.F32("the attenuation start");
+        light.attenuationEnd = body.F32("the attenuation end");
     }
-    chunk.details.push_back("name \"" + body.Name("the name") + "\"");
+    light.name = body.Name("the name");
     const uint16_t excluded = body.U16("the exclusion count");
-    std::string list = "excludes " + std::to_string(excluded) + ":";
-    for (uint16_t i = 0; i < excluded; ++i) list += " " + std::to_string(body.U32("an excluded node index"));
-    chunk.details.push_back(list);
-    if (flags & 0x200) DescribeKeyBlock(chunk, "light", ReadKeyBlock(body, KeyBlockKind::Light));
-    if (flags & 0x400) DescribeKeyBlock(chunk, "target", ReadKeyBlock(body, KeyBlockKind::CameraTarget));
+    for (uint16_t i = 0; i < excluded; ++i) light.excluded.push_back(body.U32("an excluded node index"));
+    if (flags & 0x200) {
+        light.hasLightKeys = true;
+        light.lightKeys = ReadKeyBlock(body, KeyBlockKind::Light);
+    }
+    if (flags & 0x400) {
+        light.hasTargetKeys = true;
+        light.targetKeys = ReadKeyBlock(body, KeyBlockKind::CameraTarget);
+    }
     body.ExpectEnd("the LGT chunk");
+    return light;
+}
+
+void ReadLightBody(BodyContext &context) {
+    const LightBody light = ReadLightFields(context.body, context.chunk);
+    Chunk &chunk = context.chunk;
+    chunk.details.push_back("colour " + Hex32(light.color) + " multiplier " + std::to_string(light.multiplier));
+    if (light.hasAttenuation) {
+        chunk.details.push_back("attenuation " + std::to_string(light.attenuationStart) + " to " +
+                                std::to_string(light.attenuationEnd));
+    }
+    chunk.details.push_back("name \"" + light.name + "\"");
+    std::string list = "excludes " + std::to_string(light.excluded.size()) + ":";
+    for (uint32_t index : light.excluded) list += " " + std::to_string(index);
+    chunk.details.push_back(list);
+    if (light.hasLightKeys) DescribeKeyBlock(chunk, "light", light.lightKeys);
+    if (light.hasTargetKeys) DescribeKeyBlock(chunk, "target", light.targetKeys);
 }
 
 }  // namespace kirocheck

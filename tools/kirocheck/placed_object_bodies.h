@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kirocheck/body_readers.h"
 #include "kirocheck/key_block.h"
@@ -30,9 +32,28 @@ struct CameraBody {
     KeyBlockContents targetKeys;
 };
 
+// The fields of an LGT body (axes as stored). An omni light has no target; kind 3 has attenuation.
+struct LightBody {
+    uint32_t kind = 0;  // the flags' low five bits: 2 and 3 omni, 4 and 5 directional
+    std::array<float, 3> position{};
+    uint32_t color = 0;
+    float multiplier = 0.0f;
+    bool hasTarget = false;
+    std::array<float, 3> target{};
+    bool hasAttenuation = false;
+    float attenuationStart = 0.0f, attenuationEnd = 0.0f;
+    std::string name;
+    std::vector<uint32_t> excluded;
+    bool hasLightKeys = false;
+    KeyBlockContents lightKeys;
+    bool hasTargetKeys = false;
+    KeyBlockContents targetKeys;
+};
+
 // Read the body after the chunk's headers, failing as the registry's readers do.
 HelperBody ReadHelperFields(ByteReader &body, const Chunk &chunk);
 CameraBody ReadCameraFields(ByteReader &body, const Chunk &chunk);
+LightBody ReadLightFields(ByteReader &body, const Chunk &chunk);
 
 void ReadCameraBody(BodyContext &context);
 void ReadHelperBody(BodyContext &context);

@@ -29,6 +29,7 @@ ReadBackFile ReadBack(std::span<const uint8_t> bytes) {
             if (chunk.tag == kTagBone) out.bone = ReadBoneBody(body, chunk.object);
             if (chunk.tag == kTagHelper) out.helper = ReadHelperFields(body, chunk);
             if (chunk.tag == kTagCamera) out.camera = ReadCameraFields(body, chunk);
+            if (chunk.tag == kTagLight) out.light = ReadLightFields(body, chunk);
         }
         file.chunks.push_back(std::move(out));
     }

@@ -1,5 +1,5 @@
 // The bodies of a checked file as values, for tests that compare what a writer wrote with the scene it
-// came from: every mesh, bone, helper and camera chunk in file order with its object header.
+// came from: every mesh, bone, helper, camera and light chunk in file order with its object header.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct ReadBackChunk {
     std::optional<BoneBody> bone;
     std::optional<HelperBody> helper;
     std::optional<CameraBody> camera;
+    std::optional<LightBody> light;
 };
 
 struct ReadBackFile {

@@ -179,7 +179,7 @@ public:
     void SetConstant(const Point3 &p);
     void SetConstant(const Quat &q);
     // An on/off controller's state before its first key (on at first); each key toggles it.
-    void SetOnOffStart(bool on) { onOffStart = on; }
+    void SetOnOffStart(bool on);
     // Sub-controllers, owned by this controller.
     void SetPositionController(Control *c);
     void SetRotationController(Control *c);
@@ -203,7 +203,8 @@ public:
 private:
     bool HidesSubControllers() const;
     void Evaluate(TimeValue t, double out[4], Interval &valid);
-    void InvalidateCache() { cacheValid = false; }
+    // Forgets what was found of the keys, and tells the nodes that their transforms may have changed.
+    void InvalidateCache();
 
     Class_ID classId;
     SClass_ID superClassId;

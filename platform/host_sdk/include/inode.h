@@ -7,6 +7,8 @@
 // children, its object and its controllers; materials belong to the scene.
 #pragma once
 
+#include <cstdint>
+
 #include "control.h"
 #include "imtl.h"
 #include "interval.h"
@@ -63,7 +65,7 @@ public:
     // transform holds: the whole time line for a node that nothing above it or in it animates.
     Matrix3 GetNodeTM(TimeValue t, Interval *valid = nullptr) const;  // world transform of the node's pivot
     void SetNodeTM(TimeValue t, const Matrix3 &tm);                   // keeps the local transform that gives tm
-    void SetLocalTM(const Matrix3 &local) { localTM = local; }        // host side: the fixed local transform
+    void SetLocalTM(const Matrix3 &local);                            // host side: the fixed local transform
     Matrix3 GetParentTM(TimeValue t) const;                           // the parent's node transform
     Matrix3 GetObjectTM(TimeValue t, Interval *valid = nullptr) const;  // object offset * node transform
     Matrix3 GetObjTMBeforeWSM(TimeValue t, Interval *valid = nullptr) const;
@@ -74,6 +76,16 @@ public:
 
 private:
     Matrix3 LocalTM(TimeValue t, Interval &valid) const;
+
+    // The world transform at the last time asked for, with the ticks it holds over, as long as the scene
+    // has not been edited since: a sampler that asks for a chain's nodes at one time walks each link once.
+    struct WorldCache {
+        bool filled = false;
+        uint64_t edits = 0;
+        TimeValue time = 0;
+        Matrix3 world;
+        Interval holds;
+    };
 
     MSTR name;
     bool isRoot;
@@ -90,5 +102,6 @@ private:
     float visibility = 1.0f;
     Matrix3 localTM;
     Matrix3 objectOffset;
+    mutable WorldCache worldCache;
     bool backCull = false;
 };

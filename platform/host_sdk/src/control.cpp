@@ -7,6 +7,7 @@
 
 #include "decomp.h"
 #include "key_curves.h"
+#include "scene_edits.h"
 
 IKeyControl::~IKeyControl() = default;
 
@@ -249,21 +250,25 @@ void Control::SetConstant(const Quat &q) {
 void Control::SetPositionController(Control *c) {
     if (c != position) delete position;
     position = c;
+    InvalidateCache();
 }
 
 void Control::SetRotationController(Control *c) {
     if (c != rotation) delete rotation;
     rotation = c;
+    InvalidateCache();
 }
 
 void Control::SetScaleController(Control *c) {
     if (c != scale) delete scale;
     scale = c;
+    InvalidateCache();
 }
 
 void Control::SetRollController(Control *c) {
     if (c != roll) delete roll;
     roll = c;
+    InvalidateCache();
 }
 
 void Control::SetAxisController(int axis, Control *c) {
@@ -273,6 +278,17 @@ void Control::SetAxisController(int axis, Control *c) {
     }
     if (c != axes[axis]) delete axes[axis];
     axes[axis] = c;
+    InvalidateCache();
+}
+
+void Control::SetOnOffStart(bool on) {
+    onOffStart = on;
+    InvalidateCache();
+}
+
+void Control::InvalidateCache() {
+    cacheValid = false;
+    host_sdk::NoteSceneEdit();
 }
 
 // --- Where values hold ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Host SDK stand-in: the scene tree's nodes.
 #include "inode.h"
 #include "modstack.h"
+#include "scene_edits.h"
 
 INode::INode(const char *text, bool root) : name(text), isRoot(root) {}
 
@@ -24,6 +25,7 @@ void INode::AttachChild(INode *child, int keepTM) {
     }
     child->parent = this;
     children.Append(1, &child);
+    host_sdk::NoteSceneEdit();
     if (keepTM) child->SetNodeTM(0, world);
 }
 
@@ -46,6 +48,7 @@ void INode::Delete(TimeValue t, int keepChildPosition) {
         if (keepChildPosition) child->SetNodeTM(0, world);
     }
     parent = nullptr;
+    host_sdk::NoteSceneEdit();
     delete this;
 }
 
@@ -91,6 +94,7 @@ void INode::SetTMController(Control *c) {
     if (c == tmController) return;
     delete tmController;
     tmController = c;
+    host_sdk::NoteSceneEdit();
 }
 
 Matrix3 INode::LocalTM(TimeValue t, Interval &valid) const {
@@ -98,16 +102,31 @@ Matrix3 INode::LocalTM(TimeValue t, Interval &valid) const {
 }
 
 Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
-    Interval holds = FOREVER;
-    Matrix3 world = LocalTM(t, holds);
-    if (parent) world = world * parent->GetNodeTM(t, &holds);
-    if (valid) *valid &= holds;
-    return world;
+    WorldCache &cache = worldCache;
+    const uint64_t edits = host_sdk::SceneEditCount();
+    if (!cache.filled || cache.edits != edits || cache.time != t) {
+        Interval holds = FOREVER;
+        Matrix3 world = LocalTM(t, holds);
+        if (parent) world = world * parent->GetNodeTM(t, &holds);
+        cache.filled = true;
+        cache.edits = edits;
+        cache.time = t;
+        cache.world = world;
+        cache.holds = holds;
+    }
+    if (valid) *valid &= cache.holds;
+    return cache.world;
 }
 
 // The fixed local transform; channels that controllers animate keep following them.
 void INode::SetNodeTM(TimeValue t, const Matrix3 &tm) {
     localTM = parent ? tm * Inverse(parent->GetNodeTM(t)) : tm;
+    host_sdk::NoteSceneEdit();
+}
+
+void INode::SetLocalTM(const Matrix3 &local) {
+    localTM = local;
+    host_sdk::NoteSceneEdit();
 }
 
 Matrix3 INode::GetParentTM(TimeValue t) const { return parent ? parent->GetNodeTM(t) : Matrix3(1); }

@@ -120,10 +120,10 @@ TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
     }
 }
 
-// The times a per-frame sampler takes, seen through a position that differs at every tick (x = t): each
-// sample after the first is a change, and the first change keys the first sample's value at the range's
-// start, so the track holds a key at every sampled tick and at no other (a range of one sample has no
-// change and keeps no key).
+// The times a per-frame sampler takes, seen through a position that differs at every tick (x = t): the
+// start, every whole frame, and the end whether or not it falls on a frame. Each sample that differs from
+// the placement at tick 0 is a change, so the track holds a key at every sampled tick and at no other (a
+// range of one sample at tick 0 keeps no key).
 TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
     Control *moving = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
                                                                    CTRL_POSITION_CLASS_ID,
@@ -137,18 +137,18 @@ TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
         std::vector<TimeValue> expected;
     };
     const Case cases[] = {
-        {"negative start truncates toward zero", {-250, 400, 160}, {-250, 0, 160, 320}},
+        {"negative start truncates toward zero", {-250, 400, 160}, {-250, 0, 160, 320, 400}},
         {"unaligned start, end on a frame", {100, 480, 160}, {100, 160, 320, 480}},
-        {"end off a frame is not sampled", {100, 479, 160}, {100, 160, 320}},
+        {"end off a frame is sampled too", {100, 479, 160}, {100, 160, 320, 479}},
         {"one frame range", {0, 0, 160}, {}},
+        {"one sample away from the placement", {160, 160, 160}, {160}},
         {"negative start on a frame", {-320, 0, 160}, {-320, -160, 0}},
-        {"other frame length", {-50, 100, 40}, {-50, 0, 40, 80}},
-        {"end of the tick range does not wrap", {0x7FFFFF00, 0x7FFFFFFF, 0x80}, {0x7FFFFF00, 0x7FFFFF80}},
+        {"other frame length", {-50, 100, 40}, {-50, 0, 40, 80, 100}},
+        {"end of the tick range does not wrap", {0x7FFFFF00, 0x7FFFFFFF, 0x80}, {0x7FFFFF00, 0x7FFFFF80, 0x7FFFFFFF}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ResetTrack();
-        track_->position = Vector3{1e30f, 0.0f, 0.0f};  // a value no sample has
         SamplePositionKeys(&record_, moving, 0, track_, c.clock);
         std::vector<TimeValue> keyed;
         for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
@@ -238,7 +238,8 @@ TEST_F(ControllerSamplingTest, SampledPositionKeepsOnlyTheChanges) {
     EXPECT_EQ(Notes(record_), std::vector<std::string>{kPositionSampledNote});
 }
 
-// A camera's copied keys stay as the host gives them; its sampled keys add the parent's translation.
+// A camera's keys, copied or sampled, are its world places with the parent at rest: the engine carries
+// them by the parent's motion away from rest. Here the parent stands unturned at (100, 0, 0).
 TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
     INode parent("Parent");
     parent.SetNodeTM(0, TransMatrix(Point3(100.0f, 0.0f, 0.0f)));
@@ -261,7 +262,7 @@ TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
         SamplePositionKeys(&record_, tcb, 0, copied, clock_);
         if (linked) {
             ASSERT_EQ(copied->keyCount, 1u);
-            EXPECT_EQ(copied->first->position.x, 1.0f);
+            EXPECT_EQ(copied->first->position.x, 101.0f);
         }
         for (const KeyRecord *r = copied->first; !linked && r != nullptr; r = r->next) EXPECT_EQ(r->position.x, 101.0f);
         FreeKeyTrack(copied);

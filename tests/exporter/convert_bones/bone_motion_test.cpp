@@ -16,7 +16,7 @@ namespace {
 
 std::vector<int64_t> SampleTimes(int64_t start, int64_t end, int ticksPerFrame, uint32_t step) {
     std::vector<int64_t> times;
-    ForEachBoneSampleTime(start, end, ticksPerFrame, step, [&](TimeValue t) {
+    ForEachSampleTime(start, end, ticksPerFrame, step, [&](TimeValue t) {
         times.push_back(t);
         return;
     });
@@ -44,8 +44,9 @@ TEST(BoneSampleTimes, StepsSnapToFramesAndAlwaysEnd) {
         {"step 5", 0, 16000, 160, 5, 21, {0, 800, 1600}, 16000},
         {"start 100 snaps to a frame", 100, 16000, 160, 1, 101, {100, 160, 320}, 16000},
         {"step 0 counts as 1", 0, 1600, 160, 0, 11, {0, 160}, 1600},
-        {"largest stored step", 0, 16000, 160, UINT32_MAX, 1, {0}, 0},
-        {"end at the last tick", INT32_MAX - 100, INT32_MAX, 4800, 1, 1, {INT32_MAX - 100}, INT32_MAX - 100},
+        {"largest stored step", 0, 16000, 160, UINT32_MAX, 2, {0}, 16000},
+        {"end off the step", 0, 1700, 160, 5, 4, {0, 800, 1600}, 1700},
+        {"end at the last tick", INT32_MAX - 100, INT32_MAX, 4800, 1, 2, {INT32_MAX - 100}, INT32_MAX},
         {"negative start", -300, 160, 160, 1, 3, {-300, 0, 160}, 160},
         {"start after end", 200, 100, 160, 1, 0, {}, 0},
     };

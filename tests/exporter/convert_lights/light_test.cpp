@@ -1,5 +1,6 @@
 // Lights: engine omni and directional lights with their markers, sampled colour and parameter keys,
 // exclusions in each host build, and LGT chunks read back.
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,19 +138,44 @@ TEST_F(LightTest, SpotWithItsTargetUnderAMesh) {
     EXPECT_EQ(F32(chunk, 48), 5.0f);
 }
 
-TEST_F(LightTest, FreeDirectionalLightAimsAtTheOrigin) {
-    NodeRecord *record = MakeLight("Sun", DIRECT_LGT, false);
-    ASSERT_EQ(ExportLight(record, 1), 1);
-    auto *light = static_cast<Light *>(record->engineObject);
-    EXPECT_EQ(light->target.x, 0.0f);
-    EXPECT_EQ(light->target.y, 0.0f);
-    KeyTrack *target = Track(record, KEY_TRACK_TARGET);
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->keyCount, 0u);
-    EXPECT_EQ(record->targetSequence, nullptr);
-    const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
-    EXPECT_EQ(U32(chunk, 8) & 0x700u, 0x300u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(U32(chunk, 40 + 4 * i), 0u);
+// A directional light without a target node shines down its own -Z axis, as the host shows it: the
+// chunk and the engine aim it there, unturned (straight down) and turned a quarter about x (level, along
+// the host's y axis), wherever the scene's origin lies. A light that stands still keeps its target track
+// empty.
+TEST_F(LightTest, FreeDirectionalLightAimsDownItsAxis) {
+    struct Case {
+        const char *name;
+        Matrix3 turn;
+        Vector3 aim;  // engine axes (x, z, y)
+    };
+    const Case cases[] = {
+        {"unturned", Matrix3(1), {0.0f, -1.0f, 0.0f}},
+        {"turned about x", RotateXMatrix(1.5707964f), {0.0f, 0.0f, -1.0f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        INode *node = nullptr;
+        NodeRecord *record = MakeLight(c.name, DIRECT_LGT, false, &node);
+        Matrix3 world = c.turn;
+        world.SetTrans(Point3(1.0f, 2.0f, 3.0f));
+        node->SetNodeTM(0, world);
+        ASSERT_EQ(ExportLight(record, 1), 1);
+        auto *light = static_cast<Light *>(record->engineObject);
+        const float d[3] = {light->target.x - light->position.x, light->target.y - light->position.y,
+                            light->target.z - light->position.z};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        ASSERT_GT(length, 0.0f);
+        EXPECT_NEAR(d[0] / length, c.aim.x, 1e-6f);
+        EXPECT_NEAR(d[1] / length, c.aim.y, 1e-6f);
+        EXPECT_NEAR(d[2] / length, c.aim.z, 1e-6f);
+        KeyTrack *target = Track(record, KEY_TRACK_TARGET);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->keyCount, 0u);
+        EXPECT_EQ(record->targetSequence, nullptr);
+        const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
+        EXPECT_EQ(U32(chunk, 8) & 0x700u, 0x300u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(F32(chunk, 40 + 4 * i), (&light->target.x)[i]) << "the chunk's target";
+    }
 }
 
 TEST_F(LightTest, ColourSampledAroundItsChanges) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,6 +86,25 @@ inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue
 }
 
 
+// True when t is a key time of each of the block's channels named, or lies beyond a channel's keys, which
+// the block holds (constant on both sides, 0x20002: beyond its keys the reader extrapolates a channel by
+// its word, and only a held end is the model's own). Between keys the values are the keyframer's curve
+// (which also runs across a stretch the host held), so they are compared at keys.
+inline bool BlockAtKeys(const kirocheck::KeyBlockContents &block, TimeValue t, std::initializer_list<const char *> channels) {
+    for (const char *channel : channels) {
+        std::vector<TimeValue> times;
+        for (const kirocheck::BlockKey &key : block.keys) {
+            if (kirocheck::FindChannel(key, channel) != nullptr) times.push_back(key.time);
+        }
+        if (times.empty() || std::find(times.begin(), times.end(), t) != times.end()) continue;
+        if (t > times.front() && t < times.back()) return false;
+        for (const kirocheck::ChannelWord &word : block.words) {
+            if (word.channel == channel && word.word != 0x20002) return false;
+        }
+    }
+    return true;
+}
+
 // One skeleton of a file: its BON chunks from a root chunk to the next root, by bone index.
 class FileSkeleton {
 public:
@@ -98,6 +118,14 @@ public:
         }
     }
     const std::string &Name() const { return bones_.front().body->name; }
+    // True when t is a key time of every bone's keys, or lies beyond them (BlockAtKeys): the poses between
+    // keys are the keyframer's curve, which also runs across a stretch the host held.
+    bool AtKeys(TimeValue t) const {
+        for (const Entry &entry : bones_) {
+            if (!BlockAtKeys(entry.body->keys, t, {"position", "rotation"})) return false;
+        }
+        return true;
+    }
     size_t Count() const { return bones_.size(); }
     // The bone whose chunk carries that index, or null.
     const kirocheck::BoneBody *Bone(uint32_t index) const {
@@ -177,27 +205,23 @@ public:
         for (int j = 0; j < 3; ++j) at[j] -= parent->second.position[j];
         return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2])).Then(World(node.link, t));
     }
-    // True when t is a key time of the node's chain: each place or turn channel of each node has a key
-    // at t, or t lies beyond that channel's keys, which it holds. Between keys the places are the
-    // keyframer's curve (which also runs across a stretch the host held), so they are compared at keys.
+    // True when t is a key time of the node's chain (BlockAtKeys over every place and turn channel of
+    // the node and of each of its parents); also for an index that names no mesh or dummy.
     bool AtKeys(uint32_t index, TimeValue t) const {
         auto found = nodes_.find(index);
         for (size_t depth = 0; found != nodes_.end() && depth <= nodes_.size(); ++depth, found = nodes_.find(found->second.link)) {
-            for (const char *channel : {"position", "rotation"}) {
-                std::vector<TimeValue> times;
-                for (const kirocheck::BlockKey &key : found->second.keys->keys) {
-                    if (kirocheck::FindChannel(key, channel) != nullptr) times.push_back(key.time);
-                }
-                if (times.empty() || std::find(times.begin(), times.end(), t) != times.end()) continue;
-                if (t > times.front() && t < times.back()) return false;
-                // Beyond its keys the reader extrapolates a channel by its word; only a held end
-                // (constant on both sides, 0x20002) is the model's own.
-                for (const kirocheck::ChannelWord &word : found->second.keys->words) {
-                    if (word.channel == channel && word.word != 0x20002) return false;
-                }
-            }
+            if (!BlockAtKeys(*found->second.keys, t, {"position", "rotation"})) return false;
         }
         return true;
+    }
+    // A point of a camera, light or target linked to the node of that index, given in the world at the
+    // parent's rest, as the engine places it at t: carried by the parent's motion away from its rest.
+    // A point linked to no mesh or dummy stays where it is.
+    D3 Place(uint32_t link, const D3 &point, TimeValue t) const {
+        const auto parent = nodes_.find(link);
+        if (parent == nodes_.end()) return point;
+        const D3 &rest = parent->second.position;
+        return World(link, t).Apply(D3{point[0] - rest[0], point[1] - rest[1], point[2] - rest[2]});
     }
 
 private:

@@ -106,31 +106,39 @@ inline DMatrix Turn(int axis, double angle) {
     return out;
 }
 
+// How a node's motion reaches the host: keys the exporter copies (linear position and rotation), or
+// keys of classes it samples frame by frame (Bezier position with straight tangents, TCB rotation).
+enum class HostKeys { Copied, Sampled };
+
 // The scene's nodes as the model holds them. Nodes that are not added keep their fixed host transform,
 // read once.
 class HostModel {
 public:
     using Curve = std::function<DMatrix(TimeValue)>;
 
-    // The node follows local, a rigid motion relative to its host parent, as a user keys it: linear
-    // position and rotation keys at every frame of keyed and at frame 0, where skins bind. Steady turns
-    // and straight moves run exactly between such keys; outside them the host holds the end keys, and so
-    // does the model.
-    void Animate(INode *node, Interval keyed, Curve local) {
+    // The node follows local, a rigid motion relative to its host parent, as a user keys it: position
+    // and rotation keys at every frame of keyed and at frame 0, where skins bind. Linear keys run steady
+    // turns and straight moves exactly between them; the sampled classes are exact at the frames, which
+    // is all the exporter reads of them. Outside the keys the host holds the end keys, and so does the
+    // model.
+    void Animate(INode *node, Interval keyed, Curve local, HostKeys kind = HostKeys::Copied) {
         const int tpf = GetTicksPerFrame();
         const TimeValue first = std::min<TimeValue>(0, FloorToFrame(keyed.Start(), tpf));
         const TimeValue last = std::max<TimeValue>(0, -FloorToFrame(-keyed.End(), tpf));
         std::vector<HostKey> places, turns;
         for (TimeValue t = first; t <= last; t += tpf) {
             const Matrix3 tm = local(t).ToHost();
-            places.push_back(host_controllers::PointKey(t, tm.GetTrans()));
+            places.push_back(host_controllers::Straight(host_controllers::PointKey(t, tm.GetTrans())));
             turns.push_back(host_controllers::RotationKey(t, Quat(tm)));
         }
+        const bool copied = kind == HostKeys::Copied;
         node->SetLocalTM(Matrix3(1));
-        host_controllers::MovesBy(
-            node, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID, places));
-        host_controllers::TurnsBy(
-            node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID, turns));
+        host_controllers::MovesBy(node, host_controllers::Keyed(Class_ID(copied ? LININTERP_POSITION_CLASS_ID
+                                                                                : HYBRIDINTERP_POSITION_CLASS_ID, 0),
+                                                                CTRL_POSITION_CLASS_ID, places));
+        host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(copied ? LININTERP_ROTATION_CLASS_ID
+                                                                                : TCBINTERP_ROTATION_CLASS_ID, 0),
+                                                                CTRL_ROTATION_CLASS_ID, turns));
         curves_[node] = [local, first, last](TimeValue t) { return local(std::clamp(t, first, last)); };
     }
     // The node's fixed transform relative to its host parent, any the host can hold.

@@ -5,16 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <iskin.h>
 #include <phyexp.h>
 
+#include "animation/controller_sampling.h"
+#include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
 #include "driver/driver_fixture.h"
+#include "host_variant.h"
+#include "preview/live_preview.h"
+#include "render/scene_pass/scene_pass.h"
 #include "roundtrip/file_model.h"
 #include "roundtrip/host_model.h"
 
@@ -60,7 +69,9 @@ protected:
     }
 
     // The skins of the host's meshes, from their Physique or Skin modifiers, for meshes the test did not
-    // make itself (scenes read from a scene file).
+    // make itself (scenes read from a scene file): what the build reads of them. The Skin modifier is
+    // read after host 3 only, and only links to nodes the build records as bones move a vertex; a mesh
+    // none of whose links does is rigid.
     void LearnSkins() {
         for (int i = 0; i < utility.GetNodeCount(); ++i) {
             NodeRecord *record = utility.GetNodeRecordAt(i);
@@ -75,7 +86,8 @@ protected:
                             links.emplace_back();
                             for (const PhysiqueModifier::Link &link : vertex.links) links.back().push_back({link.bone, link.weight});
                         }
-                    } else if (auto *skin = dynamic_cast<SkinModifier *>(derived->GetModifier(m))) {
+                    } else if (auto *skin = dynamic_cast<SkinModifier *>(derived->GetModifier(m));
+                               skin != nullptr && host_variant::SkinModifierRecognised) {
                         for (const auto &point : skin->points) {
                             links.emplace_back();
                             for (const SkinModifier::Assignment &a : point) {
@@ -87,15 +99,28 @@ protected:
                     } else {
                         continue;
                     }
-                    // A skin whose count is not the mesh's is refused and the mesh exported rigid.
+                    // A skin whose count is not the mesh's, or with no link to a bone, is refused and the mesh
+                    // exported rigid.
                     const Mesh &mesh = static_cast<TriObject *>(record->node->EvalWorldState(0).obj)->mesh;
-                    if (links.size() == static_cast<size_t>(mesh.numVerts)) skins_[record->name] = links;
+                    bool anyBone = false;
+                    for (auto &vertex : links) {
+                        std::erase_if(vertex, [&](const HostModel::Link &link) { return !IsBoneRecord(link.bone); });
+                        anyBone = anyBone || !vertex.empty();
+                    }
+                    if (anyBone && links.size() == static_cast<size_t>(mesh.numVerts)) skins_[record->name] = links;
                     object = nullptr;
                     break;
                 }
                 if (object != nullptr) object = derived->GetObjRef();
             }
         }
+    }
+
+    // True when the node's record is a bone of the build's.
+    bool IsBoneRecord(INode *node) {
+        const NodeRecord *record = utility.FindNodeRecord(node);
+        const uint32_t kind = record != nullptr ? record->kindFlags & NODE_KIND_MASK : 0;
+        return kind == NODE_ROOT_BONE || kind == NODE_BONE;
     }
 
     // Records, previews and saves the scene; the file read back.
@@ -111,11 +136,15 @@ protected:
         }
     }
 
-    // The sample times of the host's range, every frame.
+    // The times the host's range is compared at: its first tick, every whole frame inside it, its last tick.
     std::vector<TimeValue> SampleTimes() const {
-        std::vector<TimeValue> times;
         const Interval range = utility.ip->GetAnimRange();
-        ForEachBoneSampleTime(range.Start(), range.End(), GetTicksPerFrame(), 1, [&](TimeValue t) { times.push_back(t); });
+        const int64_t frame = GetTicksPerFrame();
+        std::vector<TimeValue> times{range.Start()};
+        for (int64_t f = static_cast<int64_t>(range.Start()) / frame; f * frame < range.End(); ++f) {
+            if (f * frame > range.Start()) times.push_back(static_cast<TimeValue>(f * frame));
+        }
+        if (range.End() > range.Start()) times.push_back(range.End());
         return times;
     }
 
@@ -135,7 +164,7 @@ protected:
     }
 
     // Every mesh of the file against the host: rigid meshes at rest and, placed by their keys and their
-    // parents', at the key times; skinned meshes moved by their skeletons at every sample time.
+    // parents', at the key times; skinned meshes moved by their skeletons at their skeletons' key times.
     void CheckMeshes(const kirocheck::ReadBackFile &file) {
         const FileHierarchy hierarchy(file);
         for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
@@ -175,6 +204,7 @@ protected:
                 }
             }
             for (TimeValue t : SampleTimes()) {
+                if (!skeleton->AtKeys(t)) continue;
                 for (size_t i = 0; i < rest.size(); ++i) {
                     if (links[i].empty()) continue;
                     ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], links[i], t), 2e-3,
@@ -237,7 +267,8 @@ protected:
         return false;
     }
 
-    // Every bone of the file against its host node's unscaled world transform at every sample time.
+    // Every bone of the file against its host node's unscaled world transform at every sample time that
+    // is a key time of its skeleton.
     void CheckBones(const kirocheck::ReadBackFile &file) {
         for (size_t c = 0; c < file.chunks.size(); ++c) {
             const kirocheck::ReadBackChunk &chunk = file.chunks[c];
@@ -250,6 +281,7 @@ protected:
                 INode *node = HostNode(bone.bone->name);
                 ASSERT_NE(node, nullptr) << bone.bone->name;
                 for (TimeValue t : SampleTimes()) {
+                    if (!skeleton.AtKeys(t)) continue;
                     const DMatrix host = model.World(node, t).Unscaled();
                     const DMatrix read = skeleton.World(bone.object.nodeIndex, t);
                     const std::string what = bone.bone->name + " at " + std::to_string(t);
@@ -296,36 +328,266 @@ protected:
         }
     }
 
-    // Every camera the file links to no parent: its eye at rest and at every key of its eye track where
-    // the host has it in the world. How many of them carry eye keys.
-    size_t CheckCameras(const kirocheck::ReadBackFile &file) {
-        size_t checked = 0;
+    // One point of a camera or light chunk (its eye or place, or its target) against the host node's
+    // world place: at rest, and at every sample time that is a key time of the point's track and of its
+    // parent's chain, placed by the keys and the parent as the engine places it. True when the track
+    // has keys.
+    bool CheckPoint(const FileHierarchy &hierarchy, INode *node, uint32_t link, const std::array<float, 3> &rest,
+                    const kirocheck::KeyBlockContents *keys, const std::string &what) {
+        EXPECT_NE(node, nullptr) << what;
+        if (node == nullptr) return false;
+        ExpectNear(FromFileAxes(rest), model.World(node, 0).Translation(), 1e-3, what + " at rest");
+        const kirocheck::KeyBlockContents none;
+        const kirocheck::KeyBlockContents &block = keys != nullptr ? *keys : none;
+        for (TimeValue t : SampleTimes()) {
+            if (!BlockAtKeys(block, t, {"position"}) || !hierarchy.AtKeys(link, t) || !ScaleHeld(node->GetParentNode(), t)) continue;
+            const D3 placed = hierarchy.Place(link, KeyedPosition(block, t, FromFileAxes(rest)), t);
+            ExpectNear(placed, model.World(node, t).Translation(), 1e-2, what + " at " + std::to_string(t));
+        }
+        return !block.keys.empty();
+    }
+
+    // The host's aim of a directional light without a target node: down its own -Z axis.
+    D3 HostAim(INode *node, TimeValue t) const {
+        const DMatrix world = model.World(node, t).Unscaled();
+        return D3{-world.m[2][0], -world.m[2][1], -world.m[2][2]};
+    }
+    static D3 Direction(const D3 &from, const D3 &to) {
+        const D3 d{to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        const double n = std::hypot(d[0], d[1], d[2]);
+        return n > 0 ? D3{d[0] / n, d[1] / n, d[2] / n} : d;
+    }
+
+    // A free directional light's target against the host's aim: the direction from the light to its
+    // target, at rest and at the key times of both tracks.
+    bool CheckAim(const kirocheck::LightBody &light, INode *node) {
+        ExpectNear(Direction(FromFileAxes(light.position), FromFileAxes(light.target)), HostAim(node, 0), 1e-4,
+                   light.name + " aim at rest");
+        const kirocheck::KeyBlockContents none;
+        const kirocheck::KeyBlockContents &own = light.hasLightKeys ? light.lightKeys : none;
+        const kirocheck::KeyBlockContents &aim = light.hasTargetKeys ? light.targetKeys : none;
+        for (TimeValue t : SampleTimes()) {
+            if (!BlockAtKeys(own, t, {"position"}) || !BlockAtKeys(aim, t, {"position"}) || node->GetParentNode() == nullptr ||
+                !node->GetParentNode()->IsRootNode()) {
+                continue;
+            }
+            const D3 from = KeyedPosition(own, t, FromFileAxes(light.position));
+            const D3 to = KeyedPosition(aim, t, FromFileAxes(light.target));
+            ExpectNear(Direction(from, to), HostAim(node, t), 1e-3, light.name + " aim at " + std::to_string(t));
+        }
+        return !aim.keys.empty();
+    }
+
+    // Every camera and light of the file, and their targets, against the host's world places. How many
+    // of their tracks carry keys.
+    size_t CheckPlacedObjects(const kirocheck::ReadBackFile &file) {
+        const FileHierarchy hierarchy(file);
+        size_t keyed = 0;
         for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
-            if (!chunk.camera || (chunk.object.link & 0xFFFF) != 0xFFFF) continue;
-            const kirocheck::CameraBody &camera = *chunk.camera;
-            INode *node = HostNode(camera.name);
-            EXPECT_NE(node, nullptr) << camera.name;
-            if (node == nullptr) continue;
-            ExpectNear(FromFileAxes(camera.eye), model.World(node, 0).Translation(), 1e-3, camera.name + " eye");
-            if (camera.hasEyeKeys && !camera.eyeKeys.keys.empty()) ++checked;
-            for (const kirocheck::BlockKey &key : camera.eyeKeys.keys) {
-                const kirocheck::KeyChannelValue *value = kirocheck::FindChannel(key, "position");
-                if (value == nullptr) continue;
-                const float p[3] = {FieldFloat(value->fields[0]), FieldFloat(value->fields[1]), FieldFloat(value->fields[2])};
-                ExpectNear(FromFileAxes(p), model.World(node, key.time).Translation(), 1e-2,
-                           camera.name + " eye key at " + std::to_string(key.time));
+            const uint32_t link = chunk.object.link & 0xFFFF, targetLink = chunk.object.link >> 16;
+            if (chunk.camera) {
+                const kirocheck::CameraBody &camera = *chunk.camera;
+                INode *node = HostNode(camera.name);
+                keyed += CheckPoint(hierarchy, node, link, camera.eye, camera.hasEyeKeys ? &camera.eyeKeys : nullptr,
+                                    camera.name + " eye");
+                keyed += CheckPoint(hierarchy, node != nullptr ? node->GetTarget() : nullptr, targetLink, camera.target,
+                                    camera.hasTargetKeys ? &camera.targetKeys : nullptr, camera.name + " target");
+            } else if (chunk.light) {
+                const kirocheck::LightBody &light = *chunk.light;
+                INode *node = HostNode(light.name);
+                keyed += CheckPoint(hierarchy, node, link, light.position, light.hasLightKeys ? &light.lightKeys : nullptr,
+                                    light.name);
+                if (light.hasTarget && node != nullptr && node->GetTarget() == nullptr) {
+                    keyed += CheckAim(light, node);
+                } else if (light.hasTarget) {
+                    keyed += CheckPoint(hierarchy, node != nullptr ? node->GetTarget() : nullptr, targetLink, light.target,
+                                        light.hasTargetKeys ? &light.targetKeys : nullptr, light.name + " target");
+                }
             }
         }
-        return checked;
+        return keyed;
+    }
+
+    // True when t is a key time of the track's channels of those bits (a channel's bits, its word in the
+    // track), or lies beyond a channel's keys, which it holds.
+    static bool TrackAtKeys(const KeyTrack *track, TimeValue t, std::initializer_list<std::pair<uint32_t, uint32_t>> channels) {
+        if (track == nullptr) return true;
+        for (const auto &[bits, word] : channels) {
+            std::vector<TimeValue> times;
+            for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+                if ((r->flags & bits) != 0) times.push_back(r->time);
+            }
+            if (times.empty() || std::find(times.begin(), times.end(), t) != times.end()) continue;
+            if ((t > times.front() && t < times.back()) || word != 0x20002) return false;
+        }
+        return true;
+    }
+    static bool PlacesAtKeys(const KeyTrack *track, TimeValue t) {
+        return track == nullptr || TrackAtKeys(track, t, {{0x03u, track->positionExtrapolation}});
+    }
+    static bool MotionAtKeys(const KeyTrack *track, TimeValue t) {
+        return track == nullptr ||
+               TrackAtKeys(track, t, {{0x03u, track->positionExtrapolation}, {0x0Cu, track->rotationExtrapolation}});
+    }
+
+    // An engine place (x, z, y stored) in the host's axes.
+    static D3 FromEngine(const Vector3 &v) { return D3{v.x, v.z, v.y}; }
+
+    // What the preview plays: at every sample time, the key group is sought there, the keyframer writes
+    // the records, the preview copies them onto its engine objects, and the engine's own pass places
+    // them. At the key times of each object's chain, rigid meshes and dummies give the host's world
+    // vertices and places, cameras and lights their eyes and targets, bones their poses.
+    void CheckPreview() {
+        ExportContext &context = utility.context;
+        ASSERT_NE(context.mainScene, nullptr);
+        auto *group = static_cast<KfGroup *>(context.mainScene->clientData);
+        ASSERT_NE(group, nullptr);
+        const int32_t wasReady = context.ready;
+        context.ready = 1;
+        // Every flush ticks, whatever the clock reads; the paused group stays where it is sought.
+        KfRefreshSet(0.0f);
+        KfGroupPlay(group);
+        KfGroupPause(group);
+        // The engine node of each record, to walk a chain's tracks.
+        std::map<const NodeHeader *, const NodeRecord *> owners;
+        for (int i = 0; i < utility.GetNodeCount(); ++i) {
+            const NodeRecord *record = utility.GetNodeRecordAt(i);
+            if (const NodeHeader *header = EngineNode(record)) owners[header] = record;
+        }
+        auto chainAtKeys = [&](const NodeHeader *parent, TimeValue t) {
+            for (size_t depth = 0; parent != nullptr && depth < owners.size(); ++depth, parent = parent->parent) {
+                const auto found = owners.find(parent);
+                if (found == owners.end()) continue;
+                if (!MotionAtKeys(NodeKeyTrack(const_cast<NodeRecord *>(found->second), KEY_TRACK_NODE), t)) return false;
+                if (!ScaleHeld(found->second->node, t)) return false;
+            }
+            return true;
+        };
+        for (TimeValue t : SampleTimes()) {
+            KfGroupSeek(group, static_cast<float>(t) / 4800.0f, KfSeekAbsolute);
+            KfFlush(1);
+            SyncPreviewObjects();
+            CalcSceneWorldMatrices(context.mainScene);
+            const std::string at = " at " + std::to_string(t) + " in the preview";
+            for (const auto &[header, record] : owners) {
+                auto *mutableRecord = const_cast<NodeRecord *>(record);
+                const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+                INode *node = record->node;
+                if (kind == NODE_MESH || kind == NODE_DUMMY) {
+                    const auto *mesh = static_cast<const EngineMesh *>(record->engineObject);
+                    if (mesh->skeleton != nullptr || !chainAtKeys(header, t)) continue;
+                    const Matrix3x4 &w = mesh->worldMatrix;
+                    auto world = [&](const Vector3 &v) {
+                        const Vector3 p{v.x + mesh->pivot.x, v.y + mesh->pivot.y, v.z + mesh->pivot.z};
+                        Vector3 out;
+                        for (int r = 0; r < 3; ++r) (&out.x)[r] = w.m[r][0] * p.x + w.m[r][1] * p.y + w.m[r][2] * p.z + w.m[r][3];
+                        return FromEngine(out);
+                    };
+                    if (kind == NODE_MESH && node->GetVisController() != nullptr) {
+                        const KeyTrack *track = NodeKeyTrack(mutableRecord, KEY_TRACK_NODE);
+                        if (track == nullptr || TrackAtKeys(track, t, {{0x10u, 0x20002u}})) {
+                            EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t))
+                                << record->name << " visibility" << at;
+                        }
+                    }
+                    if (kind == NODE_DUMMY) {
+                        ExpectNear(world(Vector3{0, 0, 0}), model.World(node, t).Translation(), 2e-3, std::string(record->name) + at);
+                        continue;
+                    }
+                    const std::vector<D3> host = model.WorldVertices(node, t);
+                    if (host.size() != static_cast<size_t>(mesh->vertexCount)) continue;
+                    for (size_t i = 0; i < host.size(); ++i) {
+                        ExpectNear(world(mesh->vertices[i].modelPosition), host[i], 2e-3,
+                                   std::string(record->name) + " vertex " + std::to_string(i) + at);
+                    }
+                } else if (kind == NODE_CAMERA || kind == NODE_LIGHT) {
+                    const bool camera = kind == NODE_CAMERA;
+                    const auto *cam = static_cast<const Camera *>(record->engineObject);
+                    const auto *light = static_cast<const Light *>(record->engineObject);
+                    const NodeHeader &eyeNode = camera ? cam->node : light->node;
+                    const NodeHeader &targetNode = camera ? cam->targetNode : light->targetNode;
+                    const Vector3 eye = eyeNode.parent != nullptr ? (camera ? cam->eyeWorking : light->positionWorking)
+                                                                  : (camera ? cam->eye : light->position);
+                    const Vector3 target = targetNode.parent != nullptr ? (camera ? cam->targetWorking : light->targetWorking)
+                                                                        : (camera ? cam->target : light->target);
+                    if (PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t) && chainAtKeys(eyeNode.parent, t)) {
+                        ExpectNear(FromEngine(eye), model.World(node, t).Translation(), 1e-2, std::string(record->name) + " eye" + at);
+                    }
+                    const bool hasTarget = camera || (light->flags & LightTypeDirect) != 0;
+                    const bool targetAtKeys =
+                        PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET), t) && chainAtKeys(targetNode.parent, t);
+                    if (hasTarget && node->GetTarget() != nullptr && targetAtKeys) {
+                        ExpectNear(FromEngine(target), model.World(node->GetTarget(), t).Translation(), 1e-2,
+                                   std::string(record->name) + " target" + at);
+                    } else if (hasTarget && targetAtKeys && eyeNode.parent == nullptr &&
+                               PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t)) {
+                        ExpectNear(Direction(FromEngine(eye), FromEngine(target)), HostAim(node, t), 1e-3,
+                                   std::string(record->name) + " aim" + at);
+                    }
+                }
+            }
+            CheckPreviewBones(t, at);
+        }
+        context.ready = wasReady;
+    }
+
+    // The bones' poses as the keyframer writes them into their records at t, against the host: a
+    // skeleton's root in the world, any other bone turned relative to its parent; at the key times of
+    // the bone's track.
+    void CheckPreviewBones(TimeValue t, const std::string &at) {
+        for (int i = 0; i < utility.GetNodeCount(); ++i) {
+            NodeRecord *record = utility.GetNodeRecordAt(i);
+            const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+            if ((kind != NODE_ROOT_BONE && kind != NODE_BONE) || record->nodeSequence == nullptr) continue;
+            const KeyTrack *track = FindBoneTrack(record);
+            if (!MotionAtKeys(track, t)) continue;
+            const bool root = StartsSkeleton(record);
+            const DMatrix world = model.World(record->node, t).Unscaled();
+            const DMatrix pose = root ? world : world.Then(model.World(record->node->GetParentNode(), t).Unscaled().Inverse());
+            const DMatrix read = RotationOf(record->rotation.x, record->rotation.y, record->rotation.z, record->rotation.w);
+            for (int axis = 0; axis < 3; ++axis) {
+                ExpectNear(D3{read.m[axis][0], read.m[axis][1], read.m[axis][2]}, D3{pose.m[axis][0], pose.m[axis][1], pose.m[axis][2]},
+                           1e-4, std::string(record->name) + " axis " + std::to_string(axis) + at);
+            }
+            if (root) ExpectNear(FromEngine(record->position), world.Translation(), 1e-3, std::string(record->name) + at);
+        }
     }
 
     // A moving hierarchy of a dummy and meshes, keyed over the scene's range.
     void AddMovingHierarchy();
 
+    // The host hides a node whose visibility is not above 0.
+    static bool HiddenAt(INode *node, TimeValue t) { return !(node->GetVisibility(t) > 0.0f); }
+
+    // Every mesh whose host node has a visibility track: hidden in the file where the host hides it, at
+    // the key times of its visibility keys and beyond them (a key holds until the next).
+    void CheckVisibility(const kirocheck::ReadBackFile &file) {
+        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+            if (!chunk.mesh) continue;
+            INode *node = HostNode(chunk.mesh->name);
+            if (node == nullptr || node->GetVisController() == nullptr) continue;
+            for (TimeValue t : SampleTimes()) {
+                if (!BlockAtKeys(chunk.mesh->keys, t, {"visibility"})) continue;
+                bool hidden = false;  // shown without keys
+                const kirocheck::BlockKey *first = nullptr;
+                for (const kirocheck::BlockKey &key : chunk.mesh->keys.keys) {
+                    const kirocheck::KeyChannelValue *value = kirocheck::FindChannel(key, "visibility");
+                    if (value == nullptr) continue;
+                    if (first == nullptr) hidden = value->fields[0] != 0, first = &key;
+                    if (key.time <= t) hidden = value->fields[0] != 0;
+                }
+                EXPECT_EQ(hidden, HiddenAt(node, t)) << chunk.mesh->name << " visibility at " << t;
+            }
+        }
+    }
+
+    // The file against the host, then the preview, which plays while the user saves.
     void CheckAll(const kirocheck::ReadBackFile &file) {
         CheckMeshes(file);
         CheckBones(file);
-        CheckCameras(file);
+        CheckPlacedObjects(file);
+        CheckVisibility(file);
+        CheckPreview();
     }
 
     HostModel model;

@@ -194,7 +194,8 @@ TEST_F(RoundTripTest, CamerasUnderUnlinkedParents) {
     ASSERT_EQ(BuildPreview(), 1);
     Node("Stand")->kindFlags &= ~NODE_EXPORT;
     EXPECT_EQ(SaveScene("scene.scn"), 1);
-    EXPECT_EQ(CheckCameras(kirocheck::ReadBack(ReadBytes("scene.scn"))), 2u);
+    // Keyed: the two eyes and the lamp; the targets stand still under the root.
+    EXPECT_EQ(CheckPlacedObjects(kirocheck::ReadBack(ReadBytes("scene.scn"))), 3u);
 }
 
 // Animation ranges that start before 0 and after it.
