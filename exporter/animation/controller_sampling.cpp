@@ -271,25 +271,41 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
         r->flags |= 0x10;
     };
 
+    auto hiddenAt = [&](TimeValue t) {
+        float value = 0.0f;
+        Interval valid;
+        controller->GetValue(t, &value, valid);
+        return HiddenByte(value);
+    };
+
     if (IsClass(controller, LININTERP_FLOAT_CLASS_ID)) {
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
         if (keys != nullptr) {
+            ILinFloatKey previous;
             for (int i = 0; i < keys->GetNumKeys(); ++i) {
                 ILinFloatKey key;
                 keys->GetKey(i, &key);
+                // Between two keys the value runs straight, so the node shows or hides where the line
+                // crosses 0, not at the later key: the first tick of the new state, found by halves on
+                // the host's own value, keys it there.
+                if (i > 0 && HiddenByte(previous.val) != HiddenByte(key.val) && key.time - previous.time > 1) {
+                    const uint8_t before = HiddenByte(previous.val);
+                    int64_t low = previous.time, high = key.time;  // low keeps the old state, high the new
+                    while (high - low > 1) {
+                        const int64_t mid = low + (high - low) / 2;
+                        (hiddenAt(static_cast<TimeValue>(mid)) == before ? low : high) = mid;
+                    }
+                    if (KeyRecord *r = InsertKeyRecord(static_cast<int32_t>(high), track)) setHidden(r, HiddenByte(key.val));
+                }
                 if (KeyRecord *r = InsertKeyRecord(key.time, track)) setHidden(r, HiddenByte(key.val));
+                previous = key;
             }
             return;
         }
     }
 
     if (controller->ClassID() == BOOLCNTRL_CLASS_ID) {
-        auto valueAt = [&](TimeValue t) {
-            float value = 0.0f;
-            Interval valid;
-            controller->GetValue(t, &value, valid);
-            return HiddenByte(value);
-        };
+        auto valueAt = hiddenAt;
         const int n = controller->NumKeys();
         for (int i = 0; i < n; ++i) {
             const TimeValue time = controller->GetKeyTime(i);

@@ -333,7 +333,10 @@ TEST_F(ControllerSamplingTest, VisibilityFromLinearFloatAndOnOffKeys) {
     SampleVisibilityKeys(&record_, &linear, track_, clock_);
     std::vector<int> hidden;
     for (const KeyRecord *r = track_->first; r != nullptr; r = r->next) hidden.push_back(r->hidden);
-    EXPECT_EQ(hidden, (std::vector<int>{1, 1, 0, 1}));
+    // Between keys the value runs straight: it rises above 0 just after -0.0 and falls to 0 a fraction of a
+    // tick after 0.001, so the node shows from 161 and hides from 321.
+    EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {160, 0x10}, {161, 0x10}, {320, 0x10}, {321, 0x10}, {480, 0x10}}));
+    EXPECT_EQ(hidden, (std::vector<int>{1, 1, 0, 0, 1, 1}));
     EXPECT_TRUE(Notes(record_).empty());
 
     FreeKeyRecords(track_);

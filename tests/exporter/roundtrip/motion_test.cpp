@@ -102,12 +102,13 @@ protected:
         model.Animate(again, Range(), [](TimeValue t) {
             return Translate(-10 + 30 * Progress(t, 0, 1600) + 15 * Progress(t, 3200, 4800), 5, 0);
         }, Keys());
-        // Shown, hidden from frame 5 (before the later ranges) to frame 20, shown again.
+        // Shown, hidden from frame 5 (before the later ranges), shown again at frame 20; a linear track
+        // fades in from frame 15 and so shows the node from the tick after.
         INode *blinker = AddMeshOf("Blinker", triangle);
         model.Place(blinker, Translate(-6, 0, 3));
         const bool copied = Keys() == HostKeys::Copied;
         std::vector<HostKey> shown;
-        for (auto [t, v] : {std::pair{0, 1.0f}, {799, 1.0f}, {800, 0.0f}, {3199, 0.0f}, {3200, 1.0f}}) {
+        for (auto [t, v] : {std::pair{0, 1.0f}, {799, 1.0f}, {800, 0.0f}, {2400, 0.0f}, {3200, 1.0f}}) {
             shown.push_back(copied ? host_controllers::FloatKey(t, v) : host_controllers::Step(host_controllers::FloatKey(t, v)));
         }
         blinker->SetVisController(host_controllers::Keyed(Class_ID(copied ? LININTERP_FLOAT_CLASS_ID : HYBRIDINTERP_FLOAT_CLASS_ID, 0),

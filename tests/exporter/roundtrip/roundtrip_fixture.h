@@ -484,11 +484,7 @@ protected:
                         return FromEngine(out);
                     };
                     if (kind == NODE_MESH && node->GetVisController() != nullptr) {
-                        const KeyTrack *track = NodeKeyTrack(mutableRecord, KEY_TRACK_NODE);
-                        if (track == nullptr || TrackAtKeys(track, t, {{0x10u, 0x20002u}})) {
-                            EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t))
-                                << record->name << " visibility" << at;
-                        }
+                        EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t)) << record->name << " visibility" << at;
                     }
                     if (kind == NODE_DUMMY) {
                         ExpectNear(world(Vector3{0, 0, 0}), model.World(node, t).Translation(), 2e-3, std::string(record->name) + at);
@@ -560,14 +556,13 @@ protected:
     static bool HiddenAt(INode *node, TimeValue t) { return !(node->GetVisibility(t) > 0.0f); }
 
     // Every mesh whose host node has a visibility track: hidden in the file where the host hides it, at
-    // the key times of its visibility keys and beyond them (a key holds until the next).
+    // every sample time (a visibility key holds until the next one).
     void CheckVisibility(const kirocheck::ReadBackFile &file) {
         for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
             if (!chunk.mesh) continue;
             INode *node = HostNode(chunk.mesh->name);
             if (node == nullptr || node->GetVisController() == nullptr) continue;
             for (TimeValue t : SampleTimes()) {
-                if (!BlockAtKeys(chunk.mesh->keys, t, {"visibility"})) continue;
                 bool hidden = false;  // shown without keys
                 const kirocheck::BlockKey *first = nullptr;
                 for (const kirocheck::BlockKey &key : chunk.mesh->keys.keys) {
