@@ -87,10 +87,11 @@ void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t bef
 // The tick the preview and the files take their placements at: a track without keys plays this value.
 constexpr TimeValue kPlacementTime = 0;
 
-// Steps t over the range's sample times, every whole frame. The track starts from what it plays without keys, the value at the placement's tick, and its keys start
-// at the range's first sample: a range that starts where the node stands elsewhere (it moved before the
-// range) keys that place at the start, even when it holds still through the whole range; a range that
-// starts at the placement's tick keys nothing there until the first change.
+// Steps t over the range's sample times, every whole frame. The track starts from what it plays without
+// keys, the value at the placement's tick, and its keys start at the range's first sample: a range that
+// starts where the node stands elsewhere (it moved before the range) keys that place at the start, even
+// when it holds still through the whole range; a range that starts at the placement's tick keys nothing
+// there until the first change.
 template <typename Value, typename Measure, typename Sample>
 void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Value &current, Measure measure, Sample sample) {
     track->lastSampleTime = clock.start;
@@ -305,17 +306,18 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
     }
 
     if (controller->ClassID() == BOOLCNTRL_CLASS_ID) {
-        auto valueAt = hiddenAt;
         const int n = controller->NumKeys();
+        if (n == 0) return;
+        // Every key is a toggle of the host's, before tick 0 too. The state before the first toggle holds
+        // until it, and a key holds on before the keys: so when the range starts before the first key,
+        // that state is keyed at the range's start (at tick 0 for a range that starts there).
+        if (clock.start <= clock.end && controller->GetKeyTime(0) > clock.start) {
+            if (KeyRecord *r = InsertKeyRecord(clock.start, track)) setHidden(r, hiddenAt(clock.start));
+        }
+        record->hidden = hiddenAt(0);
         for (int i = 0; i < n; ++i) {
             const TimeValue time = controller->GetKeyTime(i);
-            if (time < 0) continue;
-            if (i == 0 && time > 0) {
-                const uint8_t hiddenAtZero = valueAt(0);
-                if (KeyRecord *r = InsertKeyRecord(0, track)) setHidden(r, hiddenAtZero);
-                record->hidden = hiddenAtZero;
-            }
-            if (KeyRecord *r = InsertKeyRecord(time, track)) setHidden(r, valueAt(time));
+            if (KeyRecord *r = InsertKeyRecord(time, track)) setHidden(r, hiddenAt(time));
         }
         return;
     }

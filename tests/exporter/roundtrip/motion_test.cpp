@@ -113,6 +113,12 @@ protected:
         }
         blinker->SetVisController(host_controllers::Keyed(Class_ID(copied ? LININTERP_FLOAT_CLASS_ID : HYBRIDINTERP_FLOAT_CLASS_ID, 0),
                                                           CTRL_FLOAT_CLASS_ID, shown));
+        // An on/off track: shown, hidden at -400 (before 0), shown at 400, hidden again at 2400.
+        INode *toggled = AddMeshOf("Toggled", triangle);
+        model.Place(toggled, Translate(-9, 2, 0));
+        auto *onOff = new Control(BOOLCNTRL_CLASS_ID, CTRL_FLOAT_CLASS_ID);
+        for (TimeValue t : {-400, 400, 2400}) onOff->AddKey(host_controllers::FloatKey(t, 0.0f));
+        toggled->SetVisController(onOff);
         // A directional light without a target node, aimed down its axis, turning through the range.
         INode *beacon = scene.AddNode("Beacon", new GenLight(Class_ID(DIR_LIGHT_CLASS_ID, 0), DIRECT_LGT));
         model.Animate(beacon, Range(), [](TimeValue t) {
