@@ -86,6 +86,12 @@ protected:
             INode *omni = scene.AddLight(name + " omni");
             parent->AttachChild(omni, 0);
             model.Place(omni, Translate(7, -8, 9));
+
+            // A camera at the top of the scene that watches a target under the parent.
+            kiro::testing::NodeBuilder watcher = scene.AddCamera(name + " watcher");
+            model.Place(watcher, Translate(0, -200, 30));
+            parent->AttachChild(watcher.TargetNode(), 0);
+            model.Place(watcher.TargetNode(), Translate(1, 2, 3));
         }
     }
 
