@@ -61,6 +61,12 @@ Vector3 LightTargetAt(INode *node, TimeValue t) {
     return Vector3{p.x, p.z, p.y};
 }
 
+// A place compared component by component, as the change-key rule wants.
+struct AimPoint {
+    Vector3 at;
+    bool operator==(const AimPoint &o) const { return at.x == o.at.x && at.y == o.at.y && at.z == o.at.z; }
+};
+
 // A free directional light's target track: the aim point sampled at every frame of the range, keyed
 // where it differs from the one at the placement's tick (ChangeKey), in the world like the light's
 // own keys of a light under no linked parent.
@@ -68,24 +74,18 @@ void SampleFreeLightTarget(NodeRecord *record, KeyTrack *track) {
     const SamplingClock clock = HostSamplingClock();
     const uint32_t before = track->keyCount;
     track->lastSampleTime = clock.start;
-    Vector3 current = LightTargetAt(record->node, 0);
-    const Vector3 placed = track->position;
-    auto same = [](const Vector3 &a, const Vector3 &b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    AimPoint current{LightTargetAt(record->node, 0)};
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
-        const Vector3 sample = LightTargetAt(record->node, t);
-        if (same(sample, current)) return;
-        auto store = [](KeyRecord *r, const Vector3 &v) {
-            r->position = v;
-            r->flags |= 0x01;
-        };
-        if (KeyRecord *r = InsertKeyRecord(track->lastSampleTime, track)) store(r, current);
-        if (KeyRecord *r = InsertKeyRecord(t, track)) store(r, sample);
-        current = sample;
-        track->lastSampleTime = t;
-        track->positionExtrapolation = 0x20002;
+        const bool changed = ChangeKey(track, current, AimPoint{LightTargetAt(record->node, t)}, t,
+                                       [](KeyRecord *r, const AimPoint &p) {
+                                           r->position = p.at;
+                                           r->flags |= 0x01;
+                                       });
+        if (changed) track->positionExtrapolation = 0x20002;
     });
-    track->position = track->keyCount != before ? current : placed;
-    if (track->keyCount != before) AddLogEntry(&record->log, kPositionSampledNote);
+    if (track->keyCount == before) return;  // without keys the track keeps the placement it was given
+    track->position = current.at;
+    AddLogEntry(&record->log, kPositionSampledNote);
 }
 
 // The names of the nodes the light excludes, empty entries left out; none in the builds that do not
