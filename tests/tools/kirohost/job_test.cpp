@@ -77,7 +77,7 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         {{"--scene", syntax, "--out", out}, kirohost::kExitBadInput, syntax + ":2:13: syntax error"},
         {{"--scene", cyclic, "--out", out},
          kirohost::kExitBadInput,
-         cyclic + ": /nodes/0/parent: the parents form a cycle"},
+         cyclic + ": /nodes/0 (\"A\")/parent: the parents form a cycle"},
         {{"--scene", (folder / "none.json").string(), "--out", out},
          kirohost::kExitBadInput,
          "none.json: no such file"},
