@@ -19,6 +19,7 @@
 #include <maxapi.h>
 #include <utilapi.h>
 
+#include "counted.h"
 #include "default_script.h"
 #include "host_paths.h"
 #include "kiro_testing/host_scene.h"
@@ -274,8 +275,9 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (!options.printScript) {  // --print-script prints nothing but the script
         out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
             << module.ClassName() << "\")\n";
-        out << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
-            << summary.maps << " bitmap maps\n";
+        out << "scene: " << sceneName << ": " << Counted(summary.nodes, "node", "nodes") << ", "
+            << Counted(summary.materials, "material", "materials") << ", "
+            << Counted(summary.maps, "bitmap map", "bitmap maps") << "\n";
     }
 
     IUtil util;
@@ -287,6 +289,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
 
     // The main job's script is made for the scene, from what its pages offer.
     std::vector<std::string> leftOut;
+    const bool madeScript = !script;
     if (!script) {
         const DefaultScript made =
             MakeDefaultScript(SurveyScene(rollup), options.playTicks.value_or(kDefaultPlayTicks), options.wizard);
@@ -323,9 +326,10 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
 
     const std::vector<WrittenFile> written = CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten());
     bool ok = outcome.ok;
-    out << "played " << outcome.ticks << " ticks (" << outcome.ticks * kTickMilliseconds / 1000.0 << " s)";
+    out << "played " << Counted(outcome.ticks, "tick", "ticks") << " (" << outcome.ticks * kTickMilliseconds / 1000.0
+        << " s)";
     if (!outcome.frames.empty())
-        out << ", " << outcome.frames.size() << " frames in "
+        out << ", " << Counted(static_cast<long long>(outcome.frames.size()), "frame", "frames") << " in "
             << fs::path(outcome.frames.front()).parent_path().string();
     out << "\n";
     for (const std::string &note : leftOut) out << "default script: " << note << "\n";
@@ -335,7 +339,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (written.empty()) out << "no file written by the plug-in\n";
     for (const WrittenFile &file : written) {
         out << "  " << file.path;
-        if (file.verdict != "not written") out << " (" << file.bytes << " bytes)";
+        if (file.verdict != "not written")
+            out << " (" << Counted(static_cast<long long>(file.bytes), "byte", "bytes") << ")";
         if (!file.verdict.empty()) out << ": " << file.verdict;
         if (file.verdict == "not written") {
             const std::string said = PluginMessageAbout(file.path);
@@ -344,11 +349,18 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "\n";
         ok = ok && file.ok;
     }
-    // A user who never opens the Log page still reads what the exporter noted there.
+    // A user who never opens the Log page still reads what the exporter noted there; a summary with neither
+    // notes nor saves left out says so once.
     if (!outcome.notes.empty()) {
         out << "notes on the exporter window's Log page:\n";
         for (const std::string &note : outcome.notes) out << "  " << note << "\n";
     }
+    const bool nothingLeftOut = madeScript && leftOut.empty();
+    const bool noNotes = outcome.logRead && outcome.notes.empty();
+    if (nothingLeftOut && noNotes)
+        out << "the default script left nothing out, and the exporter window's Log page has no notes\n";
+    else if (nothingLeftOut) out << "the default script left nothing out\n";
+    else if (noNotes) out << "the exporter window's Log page has no notes\n";
     if (!outcome.ok) err << "kirohost: " << outcome.error << "\n";
 
     if (options.wizard) {

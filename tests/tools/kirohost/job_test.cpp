@@ -115,7 +115,7 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
         EXPECT_NE(run.out.find("Kiro" + std::to_string(host) + ".so (version word " + versions[host - 3]),
                   std::string::npos)
             << run.out;
-        EXPECT_NE(run.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("12 nodes, 4 materials, 1 bitmap map\n"), std::string::npos) << run.out;
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/checker.png"));
         // The scene with both logs, the first mesh, the skinned mesh and the bone motion, each passing kirocheck.
         for (const char *name : {"scene.scn", "Box01.msh", "Character.skn", "motion.act"}) {
@@ -133,11 +133,14 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
             ++ok;
         }
         EXPECT_EQ(ok, 4u) << run.out;
+        EXPECT_NE(run.out.find("\nthe default script left nothing out, and the exporter window's Log page has no notes\n"),
+                  std::string::npos)
+            << run.out;
 
         // The sample written beside the files is a scene file that builds the same scene.
         const RunResult again = Start(
             {"--host", std::to_string(host), "--out", out, "--ticks", "0", "--scene", out + "/sample_scene.json"});
-        EXPECT_NE(again.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << again.out << again.err;
+        EXPECT_NE(again.out.find("12 nodes, 4 materials, 1 bitmap map\n"), std::string::npos) << again.out << again.err;
     }
 }
 
@@ -325,6 +328,33 @@ TEST_F(KirohostJob, AFolderWithoutTheWizardGivesTheExportersErrorBox) {
         << run.err;
     EXPECT_NE(run.err.find("which started nothing"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("started "), std::string::npos) << run.out;
+}
+
+// Mistakes of a script on the sample say what would mend them: the buttons there are, the answer a dialog
+// awaited.
+TEST_F(KirohostJob, ScriptMistakesSayWhatWouldMendThem) {
+    struct Case {
+        const char *script;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"press Runn\n",
+         ":1: press Runn: the rollup page (dialog 101) has no button \"Runn\"; its buttons are \"Run\", \"Preferences\"; "
+         "the exporter window (dialog 118) is not open\n"},
+        {"press Run\npress ID_SAVE_SCENE\npress ID_CLOSE\n",
+         ":2: press ID_SAVE_SCENE: it opened a save dialog for a .scn file, which no answer awaited: give 'answer save "
+         "FILE' (or 'answer cancel') before the command\n"},
+        {"press Run\npage Nodes\nselect Meshes Box01\nmenu \"Save Mesh as\"\npress ID_CLOSE\n",
+         ":4: menu \"Save Mesh as\": it opened a save dialog for a .msh file, which no answer awaited"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string script = Write("job.txt", c.script);
+        const RunResult run = Start({"--out", (folder / "out").string(), "--script", script});
+        EXPECT_EQ(run.status, kirohost::kExitFailed);
+        EXPECT_NE(run.err.find(script + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("the desktop reported"), std::string::npos) << run.err;
+    }
 }
 
 // A wizard that exits with an error (it stands in for one that cannot open a display, or refuses the file) is
