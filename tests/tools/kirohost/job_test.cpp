@@ -318,15 +318,62 @@ void InstallWizardFolder(const std::string &out, const std::string &folder) {
     kiro::testing::ResetDesktop();
 }
 
-TEST_F(KirohostJob, AFolderWithoutTheWizardGivesTheExportersErrorBox) {
-    const std::string out = (folder / "out").string();
+// Where no wizard is installed, the main job's script answers the exporter's box "Can't execute Kiro publish
+// wizard" that follows its Yes, saves the rest, and the summary says that the wizard could not be started.
+TEST_F(KirohostJob, AWizardThatIsNotInstalledIsAnsweredAndTold) {
     std::filesystem::create_directories(folder / "Kiro");
-    InstallWizardFolder(out, (folder / "Kiro").string());
-    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
-    EXPECT_EQ(run.status, kirohost::kExitFailed);
-    EXPECT_NE(run.err.find("unexpected message box \"KiRo\": \"Can't execute Kiro publish wizard\""), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("which started nothing"), std::string::npos) << run.err;
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string why;
+        const char *mesh;
+    };
+    const Case cases[] = {
+        {"a folder without the wizard",
+         {},
+         "the installation folder the registry names, " + kirohost::HostPathOf((folder / "Kiro").string()) +
+             ", holds no kirowizard",
+         "Box01.msh"},
+        {"no installation folder",
+         {"--scene", KIRO_SOURCE_DIR "/examples/scenes/not_installed.json"},
+         "the registry names no installation folder, InstallPath",
+         "Box.msh"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = (folder / c.name).string();
+        InstallWizardFolder(out, (folder / "Kiro").string());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", out, "--ticks", "0", "--wizard"});
+        const RunResult run = Start(args);
+        EXPECT_EQ(run.status, kirohost::kExitFailed);
+        EXPECT_NE(run.out.find("the wizard could not be started: the exporter said \"Can't execute Kiro publish "
+                               "wizard\" (" +
+                               c.why + ")\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(out + "/" + c.mesh + " ("), std::string::npos) << "the rest is saved\n" << run.out;
+        EXPECT_EQ(run.err.find("unexpected message box"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("started "), std::string::npos) << run.out;
+    }
+}
+
+// A Yes to the offer to publish, given by a script of the user's without --wizard, starts nothing, and the
+// summary says so.
+TEST_F(KirohostJob, AYesWithoutTheWizardOptionIsToldAndStartsNothing) {
+    const std::string out = (folder / "out").string();
+    const std::string script = Write("job.txt",
+                                     "press Run\n"
+                                     "answer save scene.scn\n"
+                                     "answer message IDYES\n"
+                                     "press ID_SAVE_SCENE\n"
+                                     "press ID_CLOSE\n");
+    const RunResult run = Start({"--out", out, "--script", script});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("the exporter asked for the wizard on \"" + kirohost::HostPathOf(out + "/scene.scn") +
+                           "\"; kirohost starts it only with --wizard\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(run.out.find("started "), std::string::npos) << run.out;
 }
 
@@ -384,6 +431,34 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     const RunResult closed = Start({"--out", out, "--ticks", "0", "--wizard"});
     EXPECT_EQ(closed.status, kirohost::kExitDone) << closed.err;
     EXPECT_NE(closed.out.find(wizard.string() + " was closed"), std::string::npos) << closed.out;
+}
+
+// A wizard ended by SIGTERM or SIGINT (kill, or Ctrl-C in the terminal: the ways to end one that nobody sees) is
+// closed, and the run is done; one killed by another signal failed.
+TEST_F(KirohostJob, AWizardEndedByTermOrIntIsClosed) {
+    const std::string out = (folder / "out").string();
+    const std::filesystem::path wizard = folder / "Kiro" / "kirowizard";
+    std::filesystem::create_directories(wizard.parent_path());
+    InstallWizardFolder(out, wizard.parent_path().string());
+    struct Case {
+        const char *signal;
+        int status;
+        std::string said;  // on out when the run is done, else on err
+    };
+    const Case cases[] = {
+        {"TERM", kirohost::kExitDone, " was ended by signal 15 (Terminated)\n"},
+        {"INT", kirohost::kExitDone, " was ended by signal 2 (Interrupt)\n"},
+        {"KILL", kirohost::kExitFailed, " was ended by signal 9 (Killed), saying nothing\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::ofstream(wizard) << "#!/bin/sh\nkill -" << c.signal << " $$\nsleep 5\n";
+        std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+        const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::string &told = c.status == kirohost::kExitDone ? run.out : run.err;
+        EXPECT_NE(told.find(wizard.string() + c.said), std::string::npos) << run.out << run.err;
+    }
 }
 
 // A bitmap that is a FIFO: the run does not wait on it, and the texture is one that cannot be read, which the
