@@ -38,6 +38,8 @@ show_percentage() {
   local line percent shown=-1
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$log"
+    # The check of the globbed folders runs on every build, even one with nothing to do.
+    [[ $line == *"Re-checking globbed directories"* ]] && continue
     [[ $line =~ ^\[\ *([0-9]+)%\]\  ]] || continue
     percent=${BASH_REMATCH[1]}
     if [ -t 1 ]; then
