@@ -83,7 +83,8 @@ bool IsWizardCall(const testing::ShellExecuteCall &call) {
 std::string WhyNotStarted(const std::vector<const testing::ShellExecuteCall *> &calls) {
     const auto folder = InstallFolder();
     if (!folder) return "the registry names no installation folder, InstallPath";
-    if (!IsAbsoluteFolder(*folder)) return "the installation folder the registry names, " + *folder + ", is no full path";
+    if (!IsAbsoluteFolder(*folder))
+        return "the installation folder the registry names, " + *folder + ", is no full path";
     if (testing::ProgramForFile(*folder + "\\kirowizard.exe").empty())
         return "the installation folder the registry names, " + *folder + ", holds no kirowizard";
     for (const testing::ShellExecuteCall *call : calls)
@@ -96,7 +97,8 @@ std::string WhyNotStarted(const std::vector<const testing::ShellExecuteCall *> &
 // Waits for the started wizard, the interrupt ignored meanwhile as system() ignores it: Ctrl-C in the terminal
 // then ends the wizard alone, and its end is told.
 int WaitIgnoringInterrupt(int processId) {
-    struct sigaction ignore {}, before {};
+    struct sigaction ignore = {};
+    struct sigaction before = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &before);
