@@ -6,4 +6,5 @@ preset="${1:-default}"
 bash scripts/setup.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+# A preset can name only a fixed number of jobs: the machine's processors are counted here.
+ctest --preset "$preset" -j "$(nproc)"

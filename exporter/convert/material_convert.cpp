@@ -270,8 +270,9 @@ void CollectMaterialMaps(MaterialRecord *record, Material *templ, int32_t mode) 
         if (!utility.AddTextureRecord(utility.textures, map, kind)) continue;
         const int number = FindTextureIndex(utility.textures, map, kind) + 1;
         if (number > 255) {
-            // A slot is one byte: the file cannot name this texture, so the user is told what is lost.
-            char text[LOG_TEXT_LENGTH + 96];
+            // A slot is one byte: the file cannot name this texture, so the user is told what is lost. Room
+            // for the whole text; the log keeps its first LOG_TEXT_LENGTH characters.
+            char text[LOG_TEXT_LENGTH + 128];
             std::snprintf(text, sizeof text,
                           "The texture %s is texture %d, beyond the 255 a material can name: the material is "
                           "shown and written without it.",

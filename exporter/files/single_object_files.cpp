@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint32_t kMotionWord = 30;
 
-uint32_t KindOf(const NodeRecord *record) { return record->kindFlags & NODE_KIND_MASK; }
 bool Ticked(const NodeRecord *record) { return (record->kindFlags & NODE_EXPORT) != 0; }
 
 // The material a face uses, by the mesh converter's rule (FaceMaterialSlot): the node's material, or

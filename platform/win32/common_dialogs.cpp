@@ -110,6 +110,7 @@ BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn) {
 
     std::optional<std::string> answer;
     if (desktop.saveAnswers.empty()) {
+        call.expected = false;
         desktop.Error("unexpected save-file dialog \"" + call.title + "\"");
     } else {
         answer = desktop.saveAnswers.front();

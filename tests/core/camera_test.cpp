@@ -51,7 +51,9 @@ TEST(CameraCreate, NamesCountUpWithTwoDigits) {
     ASSERT_EQ(first.rfind("Camera", 0), 0u) << first;
     const int counter = std::stoi(first.substr(6));
     for (int i = 0; i < 12; ++i) EXPECT_EQ(std::string(cameras[i]->name), NumberedName("Camera", counter + i));
-    if (counter == 0) EXPECT_EQ(std::string(cameras[11]->name), "Camera11");
+    if (counter == 0) {
+        EXPECT_EQ(std::string(cameras[11]->name), "Camera11");
+    }
     for (Camera *camera : cameras) DeleteCamera(camera);
 }
 

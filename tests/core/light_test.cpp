@@ -66,8 +66,12 @@ TEST(LightCreate, EachKindCountsItsOwnNames) {
     ASSERT_TRUE(omni && direct && omni2 && direct2);
     EXPECT_EQ(NameCounter(omni2, "Omni"), NameCounter(omni, "Omni") + 1);
     EXPECT_EQ(NameCounter(direct2, "Direct"), NameCounter(direct, "Direct") + 1);
-    if (NameCounter(omni, "Omni") == 0) EXPECT_EQ(std::string(omni->name), "Omni00");
-    if (NameCounter(direct, "Direct") == 0) EXPECT_EQ(std::string(direct->name), "Direct00");
+    if (NameCounter(omni, "Omni") == 0) {
+        EXPECT_EQ(std::string(omni->name), "Omni00");
+    }
+    if (NameCounter(direct, "Direct") == 0) {
+        EXPECT_EQ(std::string(direct->name), "Direct00");
+    }
     EXPECT_EQ(SetLightName(omni, "Key"), omni->name);
     EXPECT_EQ(std::string(omni->name), "Key");
     SetLightName(omni, "0123456789012345678901234567890123456789");

@@ -65,7 +65,9 @@ TEST(List, RemovalRules) {
         RemoveListElement(&list, test.removed);
         EXPECT_EQ(Items(list), test.after);
         EXPECT_EQ(list.capacity, test.capacityAfter);
-        if (test.capacityAfter == 0) EXPECT_EQ(list.items, nullptr);
+        if (test.capacityAfter == 0) {
+            EXPECT_EQ(list.items, nullptr);
+        }
         FreeMemory(list.items);
     }
 }

@@ -352,7 +352,9 @@ void ExpectConsistentBooks(const std::vector<Mesh *> &meshes) {
         // A root in no scene is queued on its own; every other mesh is queued through a scene or its root.
         const bool ownBuffer = isRoot && !ListedAnywhere(mesh);
         EXPECT_EQ(mesh->renderBuffer != nullptr, ownBuffer);
-        if (ownBuffer) EXPECT_TRUE(HoldsIdentityOrder(mesh->renderBuffer, mesh->subtreePolygonCount));
+        if (ownBuffer) {
+            EXPECT_TRUE(HoldsIdentityOrder(mesh->renderBuffer, mesh->subtreePolygonCount));
+        }
     }
     for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
         int32_t polygons = 0, vertices = 0;
@@ -366,7 +368,9 @@ void ExpectConsistentBooks(const std::vector<Mesh *> &meshes) {
         EXPECT_EQ(scene->totalVertexCount, vertices);
         EXPECT_TRUE(HoldsIdentityOrder(scene->polygonBuffer, polygons));
         EXPECT_TRUE(HoldsIdentityOrder(scene->nodeOrder, GetSceneTotalNumberOfMeshes(scene)));
-        if (scene->meshes.count > 0) EXPECT_EQ(scene->flags & SceneFlagReady, SceneFlagReady);
+        if (scene->meshes.count > 0) {
+            EXPECT_EQ(scene->flags & SceneFlagReady, SceneFlagReady);
+        }
     }
 }
 

@@ -155,7 +155,9 @@ TEST_F(AllocationFailure, MeshBuildingAndPrimitives) {
         Mesh *made = nullptr;
         const int runs = ForEveryAllocation([] {}, [&] { made = b.build(); },
                                             [&](int n, bool failed) {
-                                                if (!failed) EXPECT_NE(made, nullptr) << b.name;
+                                                if (!failed) {
+                                                    EXPECT_NE(made, nullptr) << b.name;
+                                                }
                                                 if (made != nullptr) {
                                                     EXPECT_GT(made->vertexCount, 0) << b.name << " " << n;
                                                     EXPECT_NE(made->sphere, nullptr) << b.name << " " << n;
@@ -246,7 +248,9 @@ TEST_F(AllocationFailure, PickingWithoutItsBuffers) {
                 EXPECT_EQ(picked, drawn->mesh);
                 EXPECT_NE(hit, nullptr);
             }
-            if (hit != nullptr) EXPECT_EQ(hit->mesh, drawn->mesh) << n;
+            if (hit != nullptr) {
+                EXPECT_EQ(hit->mesh, drawn->mesh) << n;
+            }
             drawn->ExpectWhole(n);  // and a pick with memory to spare finds the mesh
             delete drawn;
         });
@@ -287,7 +291,9 @@ TEST_F(AllocationFailure, SceneMembersAreListedOrRefused) {
     // A skeleton that the registry cannot take is not handed out: ReleaseEngine3D would miss it.
     Skeleton *made = nullptr;
     const int runs = ForEveryAllocation([] {}, [&] { made = CreateSkeleton(); }, [&](int n, bool failed) {
-        if (!failed) EXPECT_NE(made, nullptr) << n;
+        if (!failed) {
+            EXPECT_NE(made, nullptr) << n;
+        }
     });
     EXPECT_GT(runs, 0);
     ReleaseEngine3D();  // deletes every skeleton of the registry

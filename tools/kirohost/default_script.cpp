@@ -98,7 +98,7 @@ SceneChoices SurveyScene(HWND rollup) {
     return choices;
 }
 
-DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool wizard) {
+DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool wizard, bool wizardInstalled) {
     DefaultScript script;
     std::string &t = script.text;
     t = "# The main job, made for this scene: the preferences ask for the logs, \"Run\" opens the exporter window,\n"
@@ -136,9 +136,11 @@ DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool
          "\n"
          "answer save scene.scn\n"
          "answer message " +
-         std::string(wizard ? "IDYES" : "IDNO") +
-         "\n"
-         "press ID_SAVE_SCENE\n";
+         std::string(wizard ? "IDYES" : "IDNO") + "\n";
+    if (wizard && !wizardInstalled)
+        t += "# No wizard is installed in the folder the registry names: the exporter says it cannot start it.\n"
+             "answer message IDOK\n";
+    t += "press ID_SAVE_SCENE\n";
     if (choices.mesh || choices.skinnedMesh) t += "page Nodes\n";
     if (choices.mesh) {
         t += "select" + Words(*choices.mesh) + "\n";

@@ -31,9 +31,12 @@ struct DefaultScript {
 };
 
 // The main job for the choices: the preferences ask for the logs, "Run", "Play" while every fifth tick's frame
-// is saved for playTicks ticks, the scene saved (the wizard's offer answered Yes with wizard, else No), then the
-// first mesh, the first skinned mesh and the bone motion where there are any, and the window closed.
-DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool wizard = false);
+// is saved for playTicks ticks, the scene saved (the wizard's offer answered Yes with wizard, else No; where the
+// wizard is not installed, Yes is followed by the exporter's box "Can't execute Kiro publish wizard", which is
+// answered), then the first mesh, the first skinned mesh and the bone motion where there are any, and the window
+// closed.
+DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool wizard = false,
+                                bool wizardInstalled = true);
 
 // A word as a script reads it back: in double quotes, with \" and \\, when it is empty or holds a space, a
 // tab, a quote, a backslash or a '#'.

@@ -1,13 +1,9 @@
 // kirohost's run, from the command line to the summary.
 #include "job.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +15,7 @@
 #include <maxapi.h>
 #include <utilapi.h>
 
+#include "counted.h"
 #include "default_script.h"
 #include "host_paths.h"
 #include "kiro_testing/host_scene.h"
@@ -29,6 +26,7 @@
 #include "options.h"
 #include "sample_scene.h"
 #include "scene_file.h"
+#include "wizard_requests.h"
 
 namespace kirohost {
 
@@ -40,8 +38,6 @@ namespace {
 constexpr const char *kPluginKey = "Software\\Vendrel\\Vendrel Exporter";
 // What the started wizard prints goes here, in the output folder.
 constexpr const char *kWizardLogName = "wizard.log";
-// The lines of the wizard's output repeated when it fails.
-constexpr size_t kWizardLinesShown = 20;
 
 std::string Lower(std::string text) {
     for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -51,61 +47,6 @@ std::string Lower(std::string text) {
 bool IsExportedFile(const fs::path &path) {
     const std::string ext = Lower(path.extension().string());
     return ext == ".scn" || ext == ".msh" || ext == ".skn" || ext == ".act";
-}
-
-// The last lines of a text file, indented for the summary; empty when there are none.
-std::string LastLines(const std::string &path, size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-    }
-    std::string text;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-        text += "    " + lines[i] + "\n";
-    return text;
-}
-
-bool HasDisplay() {
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char *value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
-// Waits for the programs the plug-in started through the shell (the wizard) and says how each ended; false
-// when none was started or one failed.
-bool WaitForStartedPrograms(const std::string &wizardLog, std::ostream &out, std::ostream &err) {
-    bool started = false, failed = false;
-    for (const kiro::testing::ShellExecuteCall &call : kiro::testing::ShellExecuteCalls()) {
-        if (call.processId <= 0) {
-            err << "kirohost: the plug-in asked the shell for " << call.file.value_or("(no file)")
-                << ", which started nothing (result " << call.result << ")\n";
-            continue;
-        }
-        started = true;
-        out << "started " << call.program;
-        for (const std::string &argument : call.arguments) out << " '" << argument << "'";
-        out << " (process " << call.processId << "); waiting until it is closed\n" << std::flush;
-        const int status = kiro::testing::WaitForProgram(call.processId);
-        if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            out << call.program << " was closed\n";
-            continue;
-        }
-        failed = true;
-        err << "kirohost: " << call.program;
-        if (status >= 0 && WIFEXITED(status)) err << " ended with status " << WEXITSTATUS(status);
-        else if (status >= 0 && WIFSIGNALED(status))
-            err << " was ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
-        else err << " could not be waited for";
-        const std::string said = LastLines(wizardLog, kWizardLinesShown);
-        err << (said.empty() ? std::string(", saying nothing\n") : ", saying (" + wizardLog + "):\n" + said);
-        if (!HasDisplay())
-            err << "kirohost: no display is set (DISPLAY): the wizard needs one; run kirohost under xvfb-run\n";
-    }
-    return started && !failed;
 }
 
 // The plug-in's own message about a file it did not write: the last message box whose text names the file.
@@ -274,8 +215,9 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (!options.printScript) {  // --print-script prints nothing but the script
         out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
             << module.ClassName() << "\")\n";
-        out << "scene: " << sceneName << ": " << summary.nodes << " nodes, " << summary.materials << " materials, "
-            << summary.maps << " bitmap maps\n";
+        out << "scene: " << sceneName << ": " << Counted(summary.nodes, "node", "nodes") << ", "
+            << Counted(summary.materials, "material", "materials") << ", "
+            << Counted(summary.maps, "bitmap map", "bitmap maps") << "\n";
     }
 
     IUtil util;
@@ -287,9 +229,10 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
 
     // The main job's script is made for the scene, from what its pages offer.
     std::vector<std::string> leftOut;
+    const bool madeScript = !script;
     if (!script) {
-        const DefaultScript made =
-            MakeDefaultScript(SurveyScene(rollup), options.playTicks.value_or(kDefaultPlayTicks), options.wizard);
+        const DefaultScript made = MakeDefaultScript(SurveyScene(rollup), options.playTicks.value_or(kDefaultPlayTicks),
+                                                     options.wizard, WizardInstalled());
         if (options.printScript) {
             module.CloseUtility(scene.Host(), util);
             out << made.text;
@@ -323,9 +266,10 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
 
     const std::vector<WrittenFile> written = CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten());
     bool ok = outcome.ok;
-    out << "played " << outcome.ticks << " ticks (" << outcome.ticks * kTickMilliseconds / 1000.0 << " s)";
+    out << "played " << Counted(outcome.ticks, "tick", "ticks") << " (" << outcome.ticks * kTickMilliseconds / 1000.0
+        << " s)";
     if (!outcome.frames.empty())
-        out << ", " << outcome.frames.size() << " frames in "
+        out << ", " << Counted(static_cast<long long>(outcome.frames.size()), "frame", "frames") << " in "
             << fs::path(outcome.frames.front()).parent_path().string();
     out << "\n";
     for (const std::string &note : leftOut) out << "default script: " << note << "\n";
@@ -335,7 +279,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (written.empty()) out << "no file written by the plug-in\n";
     for (const WrittenFile &file : written) {
         out << "  " << file.path;
-        if (file.verdict != "not written") out << " (" << file.bytes << " bytes)";
+        if (file.verdict != "not written")
+            out << " (" << Counted(static_cast<long long>(file.bytes), "byte", "bytes") << ")";
         if (!file.verdict.empty()) out << ": " << file.verdict;
         if (file.verdict == "not written") {
             const std::string said = PluginMessageAbout(file.path);
@@ -344,26 +289,34 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "\n";
         ok = ok && file.ok;
     }
-    // A user who never opens the Log page still reads what the exporter noted there.
+    // A user who never opens the Log page still reads what the exporter noted there; a summary with neither
+    // notes nor saves left out says so once.
     if (!outcome.notes.empty()) {
         out << "notes on the exporter window's Log page:\n";
         for (const std::string &note : outcome.notes) out << "  " << note << "\n";
     }
+    const bool nothingLeftOut = madeScript && leftOut.empty();
+    const bool noNotes = outcome.logRead && outcome.notes.empty();
+    if (nothingLeftOut && noNotes)
+        out << "the default script left nothing out, and the exporter window's Log page has no notes\n";
+    else if (nothingLeftOut) out << "the default script left nothing out\n";
+    else if (noNotes) out << "the exporter window's Log page has no notes\n";
     if (!outcome.ok) err << "kirohost: " << outcome.error << "\n";
 
+    const WizardReport wizard = ReportWizardRequests(options.wizard, wizardLog, out, err);
     if (options.wizard) {
         const WrittenFile *sceneFile = nullptr;
         for (const WrittenFile &file : written)
             if (Lower(fs::path(file.path).extension().string()) == ".scn" && file.ok && file.checked) sceneFile = &file;
-        const bool started = WaitForStartedPrograms(wizardLog, out, err);
         if (fs::is_regular_file(wizardLog, ec) && fs::file_size(wizardLog, ec) > 0)
             out << "  " << wizardLog << ": what the wizard printed\n";
         if (!sceneFile) {
             err << "kirohost: no scene file was written, so the wizard is not started\n";
             ok = false;
-        } else if (!started) {
-            if (kiro::testing::ShellExecuteCalls().empty())
-                err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
+        } else if (!wizard.requested) {
+            err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
+            ok = false;
+        } else if (wizard.failed || !wizard.closed) {
             ok = false;
         }
     }

@@ -11,6 +11,7 @@
 #include <maxapi.h>
 #include <windows.h>
 
+#include "repeated_fields.h"
 #include "scene_file_builder.h"
 
 namespace kirohost {
@@ -24,7 +25,17 @@ std::string SceneError::Text() const {
     std::string text = file;
     if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
     text += ": ";
-    if (!pointer.empty()) text += pointer + ": ";
+    if (!pointer.empty()) {
+        // The node's index is followed by its name: /nodes/1 ("Box")/positon.
+        const std::string nodes = "/nodes/";
+        const size_t end = pointer.find('/', nodes.size());
+        if (!nodeName.empty() && pointer.compare(0, nodes.size(), nodes) == 0 && end != nodes.size())
+            text += pointer.substr(0, end) + " (" +
+                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" +
+                    (end == std::string::npos ? "" : pointer.substr(end));
+        else text += pointer;
+        text += ": ";
+    }
     return text + message;
 }
 
@@ -165,6 +176,27 @@ size_t TooDeep(const std::string &text) {
     return std::string::npos;
 }
 
+// The name of the node a pointer leads into ("/nodes/1/..."), when the node has a name a scene may give; empty
+// otherwise.
+std::string NodeNameAt(const json &document, const std::string &pointer) {
+    const std::string nodes = "/nodes/";
+    if (pointer.compare(0, nodes.size(), nodes) != 0) return {};
+    const size_t end = pointer.find('/', nodes.size());
+    const std::string digits =
+        pointer.substr(nodes.size(), end == std::string::npos ? std::string::npos : end - nodes.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    const size_t index = std::stoul(digits);
+    if (!document.is_object() || !document.contains("nodes")) return {};
+    const json &list = document.at("nodes");
+    if (!list.is_array() || index >= list.size() || !list.at(index).is_object() || !list.at(index).contains("name"))
+        return {};
+    const json &name = list.at(index).at("name");
+    if (!name.is_string()) return {};
+    const std::string &text = name.get_ref<const std::string &>();
+    if (text.empty() || text.size() > 255 || text.find('\0') != std::string::npos) return {};
+    return text;
+}
+
 }  // namespace
 
 std::optional<SceneError> BuildSceneFromText(const std::string &text, const std::string &fileName,
@@ -177,14 +209,17 @@ std::optional<SceneError> BuildSceneFromText(const std::string &text, const std:
         return error;
     }
     json document;
+    std::optional<std::string> repeated;
     try {
-        document = json::parse(text);
+        repeated = ParseFindingRepeatedFields(text, document);
     } catch (const json::parse_error &e) {
-        // The parser's byte is the one it stopped at (1-based); the message without nlohmann's prefix.
+        // The parser's byte is the one it stopped at (1-based); the message without nlohmann's prefix, which
+        // mostly says "syntax error" itself.
         LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, error.line, error.column);
         std::string message = e.what();
         const size_t colon = message.find(": ", message.find("parse error"));
-        error.message = "syntax error: " + (colon != std::string::npos ? message.substr(colon + 2) : message);
+        if (colon != std::string::npos) message = message.substr(colon + 2);
+        error.message = message.rfind("syntax error", 0) == 0 ? message : "syntax error: " + message;
         return error;
     } catch (const json::exception &e) {
         // A number too large for a double: the parser names the number but not where it stands.
@@ -200,11 +235,19 @@ std::optional<SceneError> BuildSceneFromText(const std::string &text, const std:
         error.message = bracket != std::string::npos ? message.substr(bracket + 2) : message;
         return error;
     }
+    // The format is strict: a key given twice is refused as an unknown one is, before anything is built.
+    if (repeated) {
+        error.pointer = *repeated;
+        error.message = "field given twice";
+        error.nodeName = NodeNameAt(document, error.pointer);
+        return error;
+    }
     try {
         SceneBuilder(scene, summary, baseFolder).Build(Field{document, ""});
     } catch (const SchemaError &e) {
         error.pointer = e.pointer;
         error.message = e.message;
+        error.nodeName = NodeNameAt(document, error.pointer);
         return error;
     } catch (const std::exception &e) {
         error.message = std::string("cannot build the scene: ") + e.what();

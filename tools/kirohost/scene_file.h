@@ -21,8 +21,12 @@ struct SceneError {
     int column = 0;
     std::string pointer;
     std::string message;
+    // The name of the node the pointer leads into, shown beside its index; empty when the pointer leads into
+    // no node or the node has no name that can be shown.
+    std::string nodeName;
 
-    // "scene.json:3:14: message" or "scene.json: /nodes/0/name: message".
+    // "scene.json:3:14: message", "scene.json: /materials/0/diffuse: message" or, in a node,
+    // "scene.json: /nodes/1 ("Box")/positon: message".
     std::string Text() const;
 };
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "counted.h"
+
 #include <color.h>
 #include <point3.h>
 #include <quat.h>
@@ -73,9 +75,9 @@ struct Field {
     void Array(size_t most, size_t least = 0) const {
         if (!value.is_array()) Fail("expected an array, found " + std::string(value.type_name()));
         if (value.size() > most)
-            Fail("at most " + std::to_string(most) + " entries, found " + std::to_string(value.size()));
+            Fail("at most " + Counted(most, "entry", "entries") + ", found " + std::to_string(value.size()));
         if (value.size() < least)
-            Fail("at least " + std::to_string(least) + " entries, found " + std::to_string(value.size()));
+            Fail("at least " + Counted(least, "entry", "entries") + ", found " + std::to_string(value.size()));
     }
     double Number(double least, double most) const {
         if (!value.is_number()) Fail("expected a number, found " + std::string(value.type_name()));
@@ -124,19 +126,27 @@ struct Field {
         }
         Fail("expected one of " + list + ", found \"" + s.substr(0, 40) + "\"");
     }
+    // The components of a vector are read in order, so that of several bad ones the first is named (the
+    // arguments of one call are read in no set order).
     Point3 Vector(double limit = 1e7) const {
         Array(3, 3);
-        return Point3((*this)[0].Number(-limit, limit), (*this)[1].Number(-limit, limit),
-                      (*this)[2].Number(-limit, limit));
+        const double x = (*this)[0].Number(-limit, limit);
+        const double y = (*this)[1].Number(-limit, limit);
+        const double z = (*this)[2].Number(-limit, limit);
+        return Point3(x, y, z);
     }
     Color Colour() const {
         Array(3, 3);
-        return Color(float((*this)[0].Number(0, 1)), float((*this)[1].Number(0, 1)), float((*this)[2].Number(0, 1)));
+        const double r = (*this)[0].Number(0, 1);
+        const double g = (*this)[1].Number(0, 1);
+        const double b = (*this)[2].Number(0, 1);
+        return Color(float(r), float(g), float(b));
     }
     Quat Rotation() const {
         Array(4, 4);
-        Quat q(float((*this)[0].Number(-1e3, 1e3)), float((*this)[1].Number(-1e3, 1e3)),
-               float((*this)[2].Number(-1e3, 1e3)), float((*this)[3].Number(-1e3, 1e3)));
+        float xyzw[4];
+        for (int i = 0; i < 4; ++i) xyzw[i] = float((*this)[i].Number(-1e3, 1e3));
+        Quat q(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
         const double length = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
         if (length < 1e-6) Fail("a rotation quaternion may not be zero");
         return q.Normalize();

@@ -133,7 +133,9 @@ INode *SceneBuilder::AddMesh(const Field &f, PendingNode &p) {
         for (size_t i = 0; i < uvs.Size(); ++i) {
             const Field uv = uvs[i];
             uv.Array(2, 2);
-            mesh.setTVert(static_cast<int>(i), Point3(uv[0].Number(-1e4, 1e4), uv[1].Number(-1e4, 1e4), 0.0));
+            const double u = uv[0].Number(-1e4, 1e4);
+            const double v = uv[1].Number(-1e4, 1e4);
+            mesh.setTVert(static_cast<int>(i), Point3(u, v, 0.0));
         }
         const int64_t lastUv = static_cast<int64_t>(uvs.Size()) - 1;
         if (f.Has("uv_faces")) {
@@ -142,8 +144,9 @@ INode *SceneBuilder::AddMesh(const Field &f, PendingNode &p) {
             for (size_t i = 0; i < uvFaces.Size(); ++i) {
                 const Field face = uvFaces[i];
                 face.Array(3, 3);
-                mesh.tvFace[i].setTVerts(int(face[0].Integer(0, lastUv)), int(face[1].Integer(0, lastUv)),
-                                         int(face[2].Integer(0, lastUv)));
+                const auto a = face[0].Integer(0, lastUv), b = face[1].Integer(0, lastUv),
+                           c = face[2].Integer(0, lastUv);
+                mesh.tvFace[i].setTVerts(int(a), int(b), int(c));
             }
         } else {
             // Without texture faces the texture vertices follow the vertices one for one.
@@ -281,7 +284,7 @@ void SceneBuilder::FinishNode(PendingNode &p) {
 
 // The node's transform relative to its parent: constants, or controllers of a channel. The older "keys"
 // form gives linear controllers. A node that looks at its target (a target camera or light) has a look-at
-// transform controller, which holds position and roll but no rotation.
+// transform controller, which holds position and roll but no rotation, so it takes no rotation at all.
 void SceneBuilder::SetTransform(PendingNode &p) {
     const Field &f = p.field;
     INode *node = p.node;
@@ -311,9 +314,13 @@ void SceneBuilder::SetTransform(PendingNode &p) {
         }
         if (!looksAtTarget) f["roll"].Fail("only a camera with a target has a roll");
     }
-    if (channels[1] && looksAtTarget) {
-        const Field where = f.Has("rotation") && f["rotation"].IsObject() ? f["rotation"] : f["keys"]["rotation"];
-        where.Fail("a node that looks at its target turns toward it and takes no rotation controller");
+    // The look-at controller gives the node its turn: a rotation of the file, constant or animated, would be
+    // one the host never shows.
+    if (looksAtTarget && (channels[1] || f.Has("rotation"))) {
+        const Field where = f.Has("rotation") ? f["rotation"] : f["keys"]["rotation"];
+        where.Fail(
+            "a node that looks at its target turns toward it and takes no rotation, neither a constant nor a "
+            "controller");
     }
 
     const Point3 position = f.Has("position") && !f["position"].IsObject() ? f["position"].Vector() : Point3();

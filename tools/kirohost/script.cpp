@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include "counted.h"
 #include "host_paths.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "pages.h"
@@ -186,10 +187,11 @@ std::string CheckCommand(const ScriptCommand &c) {
     const int args = static_cast<int>(c.words.size()) - 1;
     if (args < shape->least || (shape->most >= 0 && args > shape->most))
         return "'" + name + "' takes " +
-               (shape->least == shape->most ? std::to_string(shape->least)
-                : shape->most < 0           ? "at least " + std::to_string(shape->least)
-                                            : std::to_string(shape->least) + " or " + std::to_string(shape->most)) +
-               " argument" + (shape->most == 1 ? "" : "s") + ", found " + std::to_string(args);
+               (shape->least == shape->most ? Counted(shape->least, "argument", "arguments")
+                : shape->most < 0
+                    ? "at least " + Counted(shape->least, "argument", "arguments")
+                    : std::to_string(shape->least) + " or " + Counted(shape->most, "argument", "arguments")) +
+               ", found " + std::to_string(args);
     if (name == "page") {
         const bool known = std::any_of(std::begin(kPages), std::end(kPages),
                                        [&](const char *p) { return SameTextNoCase(p, c.words[1]); });
@@ -234,6 +236,32 @@ HWND FindChildOfClass(HWND ancestor, const char *className) {
     return nullptr;
 }
 
+// The buttons a toolbar shows, by their ids, for messages; a greyed one says so.
+std::string ToolbarButtonList(HWND toolbar) {
+    std::string list;
+    for (const testing::ToolbarButtonInfo &b : testing::ToolbarButtons(toolbar))
+        if (!(b.style & TBSTYLE_SEP) && !(b.state & TBSTATE_HIDDEN))
+            list += (list.empty() ? "" : ", ") + IdText(b.command) + (b.state & TBSTATE_ENABLED ? "" : " (disabled)");
+    return list;
+}
+
+// The buttons a user sees in the window, for messages: by caption ("Run"), a button without one by its id, then
+// the toolbar's buttons; a greyed one says so.
+std::string ButtonList(HWND window) {
+    std::string list;
+    for (const testing::WindowInfo &w : testing::Windows()) {
+        if (w.window == window || !SameTextNoCase(w.className, "BUTTON") || !w.visible || !IsInside(w.window, window))
+            continue;
+        list += (list.empty() ? "" : ", ") + (w.text.empty() ? IdText(w.id) : "\"" + w.text + "\"") +
+                (w.enabled ? "" : " (disabled)");
+    }
+    if (HWND toolbar = FindChildOfClass(window, TOOLBARCLASSNAMEA)) {
+        const std::string shown = ToolbarButtonList(toolbar);
+        if (!shown.empty()) list += (list.empty() ? "" : ", ") + shown;
+    }
+    return list;
+}
+
 class Runner {
 public:
     Runner(const Script &script, const ScriptEnvironment &environment) : script(script), env(environment) {
@@ -275,12 +303,9 @@ private:
             const ScriptCommand &command = script.commands[next++];
             if (env.progress) env.progress(script.name + ":" + std::to_string(command.line) + ": " + command.Text());
             const size_t errorsBefore = testing::DesktopErrors().size();
+            const size_t savesBefore = testing::SaveFileCalls().size();
             std::string why = Execute(command);
-            const auto &errors = testing::DesktopErrors();
-            if (why.empty() && errors.size() > errorsBefore) {
-                why = "the desktop reported:";
-                for (size_t i = errorsBefore; i < errors.size(); ++i) why += "\n    " + errors[i];
-            }
+            if (why.empty()) why = WhatTheDesktopReported(errorsBefore, savesBefore);
             // The first failure is the one reported: a command that opened a dialog fails with the command
             // inside it that failed.
             if (!why.empty() && outcome.ok) {
@@ -294,8 +319,32 @@ private:
         }
     }
 
+    // What went wrong on the desktop while a command ran, since errorsBefore and savesBefore: a save dialog that
+    // no answer awaited is told as the command's own doing, with the answer that was missing; empty when
+    // nothing went wrong.
+    static std::string WhatTheDesktopReported(size_t errorsBefore, size_t savesBefore) {
+        std::string why;
+        const auto &saves = testing::SaveFileCalls();
+        for (size_t i = savesBefore; i < saves.size(); ++i) {
+            if (saves[i].expected) continue;
+            const std::string dialog = !saves[i].title.empty() ? "the save dialog \"" + saves[i].title + "\""
+                                       : !saves[i].defaultExtension.empty()
+                                           ? "a save dialog for a ." + saves[i].defaultExtension + " file"
+                                           : std::string("a save dialog");
+            why += std::string(why.empty() ? "" : "; ") + "it opened " + dialog +
+                   ", which no answer awaited: give 'answer save FILE' (or 'answer cancel') before the command";
+        }
+        const auto &errors = testing::DesktopErrors();
+        std::string others;
+        for (size_t i = errorsBefore; i < errors.size(); ++i)
+            if (why.empty() || errors[i].rfind("unexpected save-file dialog ", 0) != 0) others += "\n    " + errors[i];
+        if (!others.empty()) why += (why.empty() ? "" : "; and ") + std::string("the desktop reported:") + others;
+        return why;
+    }
+
     // The notes of the Log page, read as a user reads them before closing the exporter window.
     void ReadNotes() {
+        outcome.logRead = true;
         for (const std::string &note : ReadLogNotes(Top()))
             if (std::find(outcome.notes.begin(), outcome.notes.end(), note) == outcome.notes.end())
                 outcome.notes.push_back(note);
@@ -380,6 +429,8 @@ private:
         }
         if (!control) {
             std::string why = DialogName(TopTemplate()) + " has no " + what;
+            const std::string buttons = ButtonList(top);
+            why += buttons.empty() ? "; it has no buttons" : "; its buttons are " + buttons;
             if (open.empty()) why += "; " + DialogName(kExporterDialog) + " is not open";
             return why;
         }
@@ -403,7 +454,8 @@ private:
             HWND tabs = PageTabs(Top());
             const std::string tab = tabs ? CurrentTabText(tabs) : std::string();
             return "the toolbar of " + DialogName(kExporterDialog) + " has no button " + IdText(id) +
-                   (tab.empty() ? std::string() : " while the " + tab + " page is shown");
+                   (tab.empty() ? std::string() : " while the " + tab + " page is shown") + "; its buttons are " +
+                   ToolbarButtonList(toolbar);
         }
         const auto info = testing::WindowInfoOf(toolbar);
         if ((button->state & TBSTATE_HIDDEN) || (info && !info->visible)) return name + " is hidden";
@@ -525,7 +577,7 @@ private:
             // After the tick's frame, so that the last line counts every frame saved.
             if (env.progress)
                 env.progress("playing: tick " + std::to_string(i + 1) + " of " + std::to_string(count) + ", " +
-                             std::to_string(outcome.frames.size()) + " frames saved");
+                             Counted(static_cast<long long>(outcome.frames.size()), "frame", "frames") + " saved");
         }
         return {};
     }

@@ -66,6 +66,7 @@ struct ScriptOutcome {
     std::vector<std::string> frames;  // PNG files written
     int ticks = 0;                    // ticks played
     std::vector<std::string> notes;   // the lines of the Log page, read before each exporter window closed
+    bool logRead = false;             // an exporter window's Log page was read
 };
 
 struct ScriptEnvironment {

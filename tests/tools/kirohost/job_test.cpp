@@ -77,7 +77,7 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         {{"--scene", syntax, "--out", out}, kirohost::kExitBadInput, syntax + ":2:13: syntax error"},
         {{"--scene", cyclic, "--out", out},
          kirohost::kExitBadInput,
-         cyclic + ": /nodes/0/parent: the parents form a cycle"},
+         cyclic + ": /nodes/0 (\"A\")/parent: the parents form a cycle"},
         {{"--scene", (folder / "none.json").string(), "--out", out},
          kirohost::kExitBadInput,
          "none.json: no such file"},
@@ -115,7 +115,7 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
         EXPECT_NE(run.out.find("Kiro" + std::to_string(host) + ".so (version word " + versions[host - 3]),
                   std::string::npos)
             << run.out;
-        EXPECT_NE(run.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("12 nodes, 4 materials, 1 bitmap map\n"), std::string::npos) << run.out;
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/checker.png"));
         // The scene with both logs, the first mesh, the skinned mesh and the bone motion, each passing kirocheck.
         for (const char *name : {"scene.scn", "Box01.msh", "Character.skn", "motion.act"}) {
@@ -133,11 +133,14 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
             ++ok;
         }
         EXPECT_EQ(ok, 4u) << run.out;
+        EXPECT_NE(run.out.find("\nthe default script left nothing out, and the exporter window's Log page has no notes\n"),
+                  std::string::npos)
+            << run.out;
 
         // The sample written beside the files is a scene file that builds the same scene.
         const RunResult again = Start(
             {"--host", std::to_string(host), "--out", out, "--ticks", "0", "--scene", out + "/sample_scene.json"});
-        EXPECT_NE(again.out.find("12 nodes, 4 materials, 1 bitmap maps"), std::string::npos) << again.out << again.err;
+        EXPECT_NE(again.out.find("12 nodes, 4 materials, 1 bitmap map\n"), std::string::npos) << again.out << again.err;
     }
 }
 
@@ -315,16 +318,90 @@ void InstallWizardFolder(const std::string &out, const std::string &folder) {
     kiro::testing::ResetDesktop();
 }
 
-TEST_F(KirohostJob, AFolderWithoutTheWizardGivesTheExportersErrorBox) {
-    const std::string out = (folder / "out").string();
+// Where no wizard is installed, the main job's script answers the exporter's box "Can't execute Kiro publish
+// wizard" that follows its Yes, saves the rest, and the summary says that the wizard could not be started.
+TEST_F(KirohostJob, AWizardThatIsNotInstalledIsAnsweredAndTold) {
     std::filesystem::create_directories(folder / "Kiro");
-    InstallWizardFolder(out, (folder / "Kiro").string());
-    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
-    EXPECT_EQ(run.status, kirohost::kExitFailed);
-    EXPECT_NE(run.err.find("unexpected message box \"KiRo\": \"Can't execute Kiro publish wizard\""), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("which started nothing"), std::string::npos) << run.err;
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string why;
+        const char *mesh;
+    };
+    const Case cases[] = {
+        {"a folder without the wizard",
+         {},
+         "the installation folder the registry names, " + kirohost::HostPathOf((folder / "Kiro").string()) +
+             ", holds no kirowizard",
+         "Box01.msh"},
+        {"no installation folder",
+         {"--scene", KIRO_SOURCE_DIR "/examples/scenes/not_installed.json"},
+         "the registry names no installation folder, InstallPath",
+         "Box.msh"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = (folder / c.name).string();
+        InstallWizardFolder(out, (folder / "Kiro").string());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", out, "--ticks", "0", "--wizard"});
+        const RunResult run = Start(args);
+        EXPECT_EQ(run.status, kirohost::kExitFailed);
+        EXPECT_NE(run.out.find("the wizard could not be started: the exporter said \"Can't execute Kiro publish "
+                               "wizard\" (" +
+                               c.why + ")\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(out + "/" + c.mesh + " ("), std::string::npos) << "the rest is saved\n" << run.out;
+        EXPECT_EQ(run.err.find("unexpected message box"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("started "), std::string::npos) << run.out;
+    }
+}
+
+// A Yes to the offer to publish, given by a script of the user's without --wizard, starts nothing, and the
+// summary says so.
+TEST_F(KirohostJob, AYesWithoutTheWizardOptionIsToldAndStartsNothing) {
+    const std::string out = (folder / "out").string();
+    const std::string script = Write("job.txt",
+                                     "press Run\n"
+                                     "answer save scene.scn\n"
+                                     "answer message IDYES\n"
+                                     "press ID_SAVE_SCENE\n"
+                                     "press ID_CLOSE\n");
+    const RunResult run = Start({"--out", out, "--script", script});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("the exporter asked for the wizard on \"" + kirohost::HostPathOf(out + "/scene.scn") +
+                           "\"; kirohost starts it only with --wizard\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(run.out.find("started "), std::string::npos) << run.out;
+}
+
+// Mistakes of a script on the sample say what would mend them: the buttons there are, the answer a dialog
+// awaited.
+TEST_F(KirohostJob, ScriptMistakesSayWhatWouldMendThem) {
+    struct Case {
+        const char *script;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"press Runn\n",
+         ":1: press Runn: the rollup page (dialog 101) has no button \"Runn\"; its buttons are \"Run\", \"Preferences\"; "
+         "the exporter window (dialog 118) is not open\n"},
+        {"press Run\npress ID_SAVE_SCENE\npress ID_CLOSE\n",
+         ":2: press ID_SAVE_SCENE: it opened a save dialog for a .scn file, which no answer awaited: give 'answer save "
+         "FILE' (or 'answer cancel') before the command\n"},
+        {"press Run\npage Nodes\nselect Meshes Box01\nmenu \"Save Mesh as\"\npress ID_CLOSE\n",
+         ":4: menu \"Save Mesh as\": it opened a save dialog for a .msh file, which no answer awaited"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string script = Write("job.txt", c.script);
+        const RunResult run = Start({"--out", (folder / "out").string(), "--script", script});
+        EXPECT_EQ(run.status, kirohost::kExitFailed);
+        EXPECT_NE(run.err.find(script + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("the desktop reported"), std::string::npos) << run.err;
+    }
 }
 
 // A wizard that exits with an error (it stands in for one that cannot open a display, or refuses the file) is
@@ -354,6 +431,34 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     const RunResult closed = Start({"--out", out, "--ticks", "0", "--wizard"});
     EXPECT_EQ(closed.status, kirohost::kExitDone) << closed.err;
     EXPECT_NE(closed.out.find(wizard.string() + " was closed"), std::string::npos) << closed.out;
+}
+
+// A wizard ended by SIGTERM or SIGINT (kill, or Ctrl-C in the terminal: the ways to end one that nobody sees) is
+// closed, and the run is done; one killed by another signal failed.
+TEST_F(KirohostJob, AWizardEndedByTermOrIntIsClosed) {
+    const std::string out = (folder / "out").string();
+    const std::filesystem::path wizard = folder / "Kiro" / "kirowizard";
+    std::filesystem::create_directories(wizard.parent_path());
+    InstallWizardFolder(out, wizard.parent_path().string());
+    struct Case {
+        const char *signal;
+        int status;
+        std::string said;  // on out when the run is done, else on err
+    };
+    const Case cases[] = {
+        {"TERM", kirohost::kExitDone, " was ended by signal 15 (Terminated)\n"},
+        {"INT", kirohost::kExitDone, " was ended by signal 2 (Interrupt)\n"},
+        {"KILL", kirohost::kExitFailed, " was ended by signal 9 (Killed), saying nothing\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::ofstream(wizard) << "#!/bin/sh\nkill -" << c.signal << " $$\nsleep 5\n";
+        std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+        const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::string &told = c.status == kirohost::kExitDone ? run.out : run.err;
+        EXPECT_NE(told.find(wizard.string() + c.said), std::string::npos) << run.out << run.err;
+    }
 }
 
 // A bitmap that is a FIFO: the run does not wait on it, and the texture is one that cannot be read, which the

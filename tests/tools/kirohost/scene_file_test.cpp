@@ -544,7 +544,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "expected a whole number"},
         {"face of two corners", MeshWith(tri, "[[0,1]]"), "/nodes/0/faces/0", 0, 0, "at least 3 entries"},
         {"material id too large", MeshWith(tri, "[[0,1,2,70000]]"), "/nodes/0/faces/0/3", 0, 0, "from 0 to 65535"},
-        {"no vertices", MeshWith("[]", "[]"), "/nodes/0/vertices", 0, 0, "at least 1 entries"},
+        {"no vertices", MeshWith("[]", "[]"), "/nodes/0/vertices", 0, 0, "at least 1 entry,"},
         {"too many vertices", MeshWith(Repeat("[0,0,0]", 65536), "[]"), "/nodes/0/vertices", 0, 0,
          "at most 65535 entries, found 65536"},
         {"uv count off", MeshWith(tri, "[[0,1,2]]", R"(, "uvs": [[0,0]])"), "/nodes/0/uvs", 0, 0, "one uv per vertex"},
@@ -646,7 +646,38 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          0, 0, "unknown field"},
         {"rotation controller on a target camera",
          R"({"nodes": [{"name": "C", "type": "camera", "target": [0, 0, 0], "rotation": {"type": "linear", "keys": []}}]})",
-         "/nodes/0/rotation", 0, 0, "takes no rotation controller"},
+         "/nodes/0/rotation", 0, 0, "takes no rotation"},
+        {"constant rotation on a target camera",
+         R"({"nodes": [{"name": "C", "type": "camera", "target": [0, 0, 0], "rotation": [0, 0, 0.6, 0.8]}]})",
+         "/nodes/0/rotation", 0, 0, "takes no rotation, neither a constant nor a controller"},
+        {"rotation keys on a spot light",
+         R"({"nodes": [{"name": "L", "type": "light", "light": "spot", "target": [0, 0, 0],
+                        "keys": {"rotation": [[0, 0, 0, 0, 1]]}}]})",
+         "/nodes/0/keys/rotation", 0, 0, "takes no rotation"},
+        {"field given twice at the top", R"({"range": [0, 10], "ambient": [0, 0, 0], "range": [0, 20]})", "/range", 0,
+         0, "field given twice"},
+        {"field given twice in a node", R"({"nodes": [{"name": "Box", "type": "dummy", "name": "Other"}]})",
+         "/nodes/0/name", 0, 0, "field given twice"},
+        {"field given twice in a key of a list",
+         Dummy(R"("position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 5, "value": [1, 1, 1], "t": 9}]})"),
+         "/nodes/0/position/keys/1/t", 0, 0, "field given twice"},
+        {"field given twice after lists of lists",
+         MeshWith(tri, "[[0,1,2]]", R"(, "uvs": [[0,0],[1,0],[0,1]], "skin": {"bones": [], "weights": [], "bones": []})"),
+         "/nodes/0/skin/bones", 0, 0, "field given twice"},
+        {"field given twice under an escaped key", R"({"a/b": {"x": 1, "x": 2}})", "/a~1b/x", 0, 0,
+         "field given twice"},
+        {"several bad components of a position", Dummy(R"("position": ["x", 0, "z"])"), "/nodes/0/position/0", 0, 0,
+         "expected a number"},
+        {"several bad components of a colour", R"({"materials": [{"name": "M", "diffuse": [0.5, 2, 3]}]})",
+         "/materials/0/diffuse/1", 0, 0, "found 2"},
+        {"several bad components of a rotation", Dummy(R"("rotation": [0, "a", "b", 1])"), "/nodes/0/rotation/1", 0, 0,
+         "expected a number"},
+        {"several bad components of an older key", Dummy(R"("keys": {"position": [[0, "a", "b", 3]]})"),
+         "/nodes/0/keys/position/0/1", 0, 0, "expected a number"},
+        {"several bad components of a uv", MeshWith(tri, "[[0,1,2]]", R"(, "uvs": [[0,0],["u","v"],[0,1]])"),
+         "/nodes/0/uvs/1/0", 0, 0, "expected a number"},
+        {"several bad corners of a uv face", MeshWith(tri, "[[0,1,2]]", R"(, "uvs": [[0,0]], "uv_faces": [[0,5,6]])"),
+         "/nodes/0/uv_faces/0/1", 0, 0, "from 0 to 0, found 5"},
         {"roll of a free camera", R"({"nodes": [{"name": "C", "type": "camera", "roll": 5}]})", "/nodes/0/roll", 0, 0,
          "only a camera with a target"},
         {"field of view as a word", R"({"nodes": [{"name": "C", "type": "camera", "fov": "wide"}]})", "/nodes/0/fov", 0,
@@ -660,13 +691,13 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
         {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
         {"smoothing count off", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [1, 2])"), "/nodes/0/smoothing", 0, 0,
-         "at most 1 entries"},
+         "at most 1 entry,"},
         {"smoothing word past 32 bits", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [4294967296])"),
          "/nodes/0/smoothing/0", 0, 0, "from 0 to 4294967295"},
         {"skin weights beyond the vertex count",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "vertex_count": 1, "weights": [[[0, 1]], [[0, 1]]]}}]})",
-         "/nodes/1/skin/weights", 0, 0, "at most 1 entries"},
+         "/nodes/1/skin/weights", 0, 0, "at most 1 entry,"},
         {"Physique link to no bone",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "weights": [[[-1, 1]]]}}]})",
@@ -704,15 +735,51 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
             EXPECT_EQ(error->column, c.column) << error->Text();
         }
         EXPECT_NE(error->message.find(c.message), std::string::npos) << error->Text();
+        // The parser's own words are not repeated.
+        const std::string &m = error->message;
+        const size_t syntax = m.find("syntax error");
+        EXPECT_TRUE(syntax == std::string::npos || m.find("syntax error", syntax + 1) == std::string::npos) << m;
     }
     SetTicksPerFrame(160);
 }
 
 TEST(SceneFile, ErrorTextNamesFileLineAndField) {
-    SceneError located{"a.json", 3, 18, "", "syntax error: x"};
+    SceneError located{"a.json", 3, 18, "", "syntax error: x", ""};
     EXPECT_EQ(located.Text(), "a.json:3:18: syntax error: x");
-    SceneError field{"a.json", 0, 0, "/nodes/2/faces", "bad"};
+    SceneError field{"a.json", 0, 0, "/nodes/2/faces", "bad", ""};
     EXPECT_EQ(field.Text(), "a.json: /nodes/2/faces: bad");
+    SceneError inNode{"a.json", 0, 0, "/nodes/1/positon", "unknown field", "Box"};
+    EXPECT_EQ(inNode.Text(), "a.json: /nodes/1 (\"Box\")/positon: unknown field");
+    SceneError node{"a.json", 0, 0, "/nodes/12", "a node needs its type", "Say \"hi\""};
+    EXPECT_EQ(node.Text(), "a.json: /nodes/12 (\"Say \\\"hi\\\"\"): a node needs its type");
+}
+
+// An error inside a node names the node as the file names it, beside its index; a node without a name that
+// can be shown is named by its index alone.
+TEST(SceneFile, AnErrorInANodeNamesTheNode) {
+    struct Case {
+        const char *text;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {R"({"nodes": [{"name": "A", "type": "dummy"}, {"name": "Box", "type": "dummy", "positon": [0, 0, 0]}]})",
+         R"(test.json: /nodes/1 ("Box")/positon: unknown field)"},
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "name": "Other"}]})",
+         R"(test.json: /nodes/0 ("Other")/name: field given twice)"},
+        {R"({"nodes": [{"name": "Lamp", "type": "light", "light": "spot"}]})",
+         R"(test.json: /nodes/0 ("Lamp"): a spot light needs its target)"},
+        {R"({"nodes": [{"type": "dummy"}]})", "test.json: /nodes/0: a node needs its name"},
+        {R"({"nodes": [{"name": 7, "type": "dummy"}]})", "test.json: /nodes/0/name: expected a string, found number"},
+        {R"({"materials": [{"name": "M", "diffuse": [2, 0, 0]}]})",
+         "test.json: /materials/0/diffuse/0: expected a number from 0 to 1, found 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        HostScene scene;
+        const auto error = Build(c.text, scene);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->Text(), c.shown);
+    }
 }
 
 class SceneFileOnDisk : public ::testing::Test {

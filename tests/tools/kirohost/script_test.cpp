@@ -54,7 +54,7 @@ TEST(KirohostScript, BadCommandsAreNamedWithTheirLine) {
         {"menu ID_SAVE_SCENE", "no menu entry 'ID_SAVE_SCENE'"},
         {"close now", "'close' takes 0 arguments, found 1"},
         {"press \"Run", "a quoted word is not closed"},
-        {"select", "'select' takes at least 1 argument"},
+        {"select", "'select' takes at least 1 argument, found 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);

@@ -110,6 +110,7 @@ struct SaveFileCall {
     std::string defaultExtension;
     DWORD flags;
     std::optional<std::string> chosen;  // the full path handed back; nullopt when cancelled or failed
+    bool expected = true;               // false: no answer was queued for it (an error was recorded)
 };
 
 // The next save dialog picks this name (see GetSaveFileNameA for how it is completed).

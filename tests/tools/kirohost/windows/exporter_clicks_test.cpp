@@ -58,10 +58,24 @@ TEST_F(ExporterClicksTest, OnlyButtonsTheToolbarShowsEnabledCanBePressed) {
          "job:2: press ID_PREVIEW_CAMERA: toolbar button ID_PREVIEW_CAMERA (50002) is disabled"},
         {"press ID_SHAPE_BOX",
          "job:2: press ID_SHAPE_BOX: the toolbar of the exporter window (dialog 118) has no button ID_SHAPE_BOX "
-         "(50012) while the Nodes page is shown"},
+         "(50012) while the Nodes page is shown; its buttons are ID_SAVE_SCENE (50000), ID_CLOSE (50001), "
+         "ID_PREVIEW_CAMERA (50002) (disabled), ID_FRAME_VIEW (50003), ID_RENDER_PREVIEW (50022), ID_TOGGLE_GRID "
+         "(50004), ID_SHADE_UNLIT (50005), ID_SHADE_FLAT (50006), ID_SHADE_GOURAUD (50007), ID_RENDER_POINTS (50008), "
+         "ID_RENDER_WIRE (50009), ID_RENDER_SOLID (50010), ID_RENDER_TEXTURED (50011), ID_PREFERENCES (50020), "
+         "ID_HELP (50019), ID_ABOUT (50021)"},
         {"page Materials\npress ID_SPIN_VIEW2\npress ID_TOGGLE_GRID",
          "job:4: press ID_TOGGLE_GRID: the toolbar of the exporter window (dialog 118) has no button ID_TOGGLE_GRID "
-         "(50004) while the Materials page is shown"},
+         "(50004) while the Materials page is shown; its buttons are ID_SHAPE_BOX (50012), ID_SHAPE_SPHERE (50013), "
+         "ID_SHAPE_CYLINDER (50014), ID_SPIN_VIEW1 (50015), ID_SPIN_VIEW2 (50016), ID_SPIN_VIEW3 (50017), "
+         "ID_SPIN_VIEW4 (50018), ID_PREFERENCES (50020), ID_HELP (50019), ID_ABOUT (50021), ID_TEXTURE_PREVIEW "
+         "(50023)"},
+        {"press Play",
+         "job:2: press Play: the exporter window (dialog 118) has no button \"Play\"; its buttons are IDC_LOOP_RANGE "
+         "(1113), IDC_SEEK_START (20000), IDC_PLAY (20001), IDC_PAUSE (20002), IDC_STOP (20003), IDC_SEEK_END "
+         "(20004), ID_SAVE_SCENE (50000), ID_CLOSE (50001), ID_PREVIEW_CAMERA (50002) (disabled), ID_FRAME_VIEW "
+         "(50003), ID_RENDER_PREVIEW (50022), ID_TOGGLE_GRID (50004), ID_SHADE_UNLIT (50005), ID_SHADE_FLAT (50006), "
+         "ID_SHADE_GOURAUD (50007), ID_RENDER_POINTS (50008), ID_RENDER_WIRE (50009), ID_RENDER_SOLID (50010), "
+         "ID_RENDER_TEXTURED (50011), ID_PREFERENCES (50020), ID_HELP (50019), ID_ABOUT (50021)"},
         {"press ID_TOGGLE_GRID\npress ID_SHADE_FLAT\npage Materials\npress ID_SHAPE_SPHERE\npage Log", ""},
     });
 }

@@ -149,7 +149,7 @@ TEST_F(ScriptRunTest, TheExporterWindowIsDrivenUntilItClosesAndItsFramesAreSaved
         source);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     // The line of a tick that saved a frame counts it, so the last line agrees with the summary.
-    for (const char *line : {"playing: tick 2 of 4, 1 frames saved", "playing: tick 4 of 4, 2 frames saved"})
+    for (const char *line : {"playing: tick 2 of 4, 1 frame saved", "playing: tick 4 of 4, 2 frames saved"})
         EXPECT_NE(std::find(progressLines.begin(), progressLines.end(), line), progressLines.end()) << line;
     EXPECT_EQ(kiro::testing::ModalDialogsRun(), std::vector<int>{IDD_EXPORTER});
     EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);
@@ -196,7 +196,8 @@ TEST_F(ScriptRunTest, CommandsThatCannotBeDoneNameWhatIsMissing) {
          "no toolbar button ID_SAVE_SCENE (50000): the exporter window (dialog 118) is not open"},
         {"page Log", false, "the exporter window (dialog 118) is not open"},
         {"press IDC_PLAY", false,
-         "the rollup page (dialog 101) has no control IDC_PLAY (20001); the exporter window (dialog 118) is not open"},
+         "the rollup page (dialog 101) has no control IDC_PLAY (20001); its buttons are \"Run\", \"Preferences\"; the "
+         "exporter window (dialog 118) is not open"},
         {"close", false, "no dialog is open"},
         {"answer save \"a\\\\b.scn\"", false, "the host cannot name the file "},
         {"answer save \"x:y.scn\"", false, "the host cannot name the file "},
@@ -233,7 +234,9 @@ TEST_F(ScriptRunTest, ToolbarButtonsArePressedAsTheyAreClicked) {
          {}},
         {"press ID_HELP\n", "job:2: press ID_HELP: toolbar button ID_HELP (50019) is hidden", {}},
         {"press ID_SHAPE_BOX\n",
-         "job:2: press ID_SHAPE_BOX: the toolbar of the exporter window (dialog 118) has no button ID_SHAPE_BOX (50012)",
+         "job:2: press ID_SHAPE_BOX: the toolbar of the exporter window (dialog 118) has no button ID_SHAPE_BOX (50012); "
+         "its buttons are ID_CLOSE (50001), ID_PREVIEW_CAMERA (50002) (disabled), ID_TOGGLE_GRID (50004), "
+         "ID_SHADE_UNLIT (50005), ID_SHADE_FLAT (50006), ID_SHADE_GOURAUD (50007)",
          {}},
     };
     for (const Case &c : cases) {
