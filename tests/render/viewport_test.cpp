@@ -2,6 +2,7 @@
 // and the depth buffer of targets whose rows are wider than the picture.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,35 @@ TEST(SetViewportScissor, ClampedOrIgnored) {
     ExpectScissor(v.get(), 0, 100, 0, 50);
     SetViewportScissor(v.get(), 300, 200, -5, 384);  // x0 > x1 is kept
     ExpectScissor(v.get(), 300, 200, 0, 384);
+}
+
+TEST(SetViewportScissor, NotANumberBecomes0AndInfinitiesAreValuesBeyondTheEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *name;
+        int32_t superSample;
+        float in[4];
+        float out[4];  // as GetViewportScissor gives them back; the start is (1, 63, 1, 47)
+    };
+    const Case cases[] = {
+        {"bottom", 0, {0, 64, 0, nan}, {0, 64, 0, 0}},
+        {"right, supersampled", 2, {0, nan, 0, 48}, {0, 0, 0, 48}},
+        {"left and top", 1, {nan, 64, nan, 48}, {0, 64, 0, 48}},
+        {"all four", 0, {nan, nan, nan, nan}, {0, 0, 0, 0}},
+        {"minus infinity", 0, {-inf, 10, -inf, 20}, {0, 10, 0, 20}},
+        {"plus infinity: beyond the right edge, ignored", 0, {0, inf, 0, 48}, {1, 63, 1, 47}},
+        {"huge, supersampled: doubled to infinity, ignored", 2, {0, 64, 0, 3e38f}, {1, 63, 1, 47}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportPtr v(CreateViewport(nullptr, 64, 48, 0, c.superSample));
+        SetViewportScissor(v.get(), 1, 63, 1, 47);
+        SetViewportScissor(v.get(), c.in[0], c.in[1], c.in[2], c.in[3]);
+        float scissor[4];
+        GetViewportScissor(v.get(), scissor);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(scissor[i], c.out[i]) << i;
+    }
 }
 
 TEST(Viewport, TypeLayersAndCamera) {

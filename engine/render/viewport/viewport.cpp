@@ -86,7 +86,10 @@ KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y
     const float width = viewport->width;
     const float height = viewport->height;
     if (y1 > height || x1 > width) return;
-    auto clamp = [](float v, float limit) { return v < 0.0f ? 0.0f : (v > limit ? limit : v); };
+    // A value that is not a number passes every comparison and would be kept, and every clip and
+    // band after it would reach past the buffers: it is clamped to 0 as a value below the edge is,
+    // so that the scissor always lies inside the viewport.
+    auto clamp = [](float v, float limit) { return !(v >= 0.0f) ? 0.0f : (v > limit ? limit : v); };
     viewport->scissorX0 = clamp(x0, width);
     viewport->scissorX1 = clamp(x1, width);
     viewport->scissorY0 = clamp(y0, height);
