@@ -4,8 +4,10 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/guarded_target.h"
 #include "kiro/material.h"
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
@@ -70,6 +72,29 @@ TEST(CreateViewport, WithoutTargetOrDepth) {
     EXPECT_EQ(v->aspect, -1.0f);
     ViewportPtr wide(CreateViewport(nullptr, 512, 256, 0, 0));
     EXPECT_FLOAT_EQ(wide->aspect, -0.6666667f);
+}
+
+TEST(CreateViewport, LargerThanItsTargetIsRefused) {
+    struct Case {
+        int32_t width, height, depth, superSample;
+        bool made;
+    };
+    const Case cases[] = {
+        {256, 192, 1, 0, false}, {65, 48, 0, 0, false}, {64, 49, 1, 2, false}, {64, 48, 1, 2, true},
+        {32, 24, 1, 0, true},    {0, 0, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        GuardedTarget target(64, 48);
+        Viewport *v = CreateViewport(&target.texture, c.width, c.height, c.depth, c.superSample);
+        EXPECT_EQ(v != nullptr, c.made);
+        if (v == nullptr) continue;
+        v->clearColor = 0x00123456u;
+        ClearViewportAABuffer(v);
+        if (c.superSample != 0) DownSampleAAViewport(v);
+        EXPECT_EQ(target.SpoiltOutsideBuffer(), 0);
+        DeleteViewport(v);
+    }
 }
 
 TEST(SetViewportSuperSampleState, OnSwitchAndOff) {
