@@ -74,17 +74,21 @@ TEST(CreateViewport, WithoutTargetOrDepth) {
     EXPECT_FLOAT_EQ(wide->aspect, -0.6666667f);
 }
 
-TEST(CreateViewport, LargerThanItsTargetIsRefused) {
+TEST(CreateViewport, LargerThanItsTargetOrNegativeIsRefused) {
     struct Case {
         int32_t width, height, depth, superSample;
         bool made;
     };
     const Case cases[] = {
         {256, 192, 1, 0, false}, {65, 48, 0, 0, false}, {64, 49, 1, 2, false}, {64, 48, 1, 2, true},
-        {32, 24, 1, 0, true},    {0, 0, 0, 0, true},
+        {32, 24, 1, 0, true},    {0, 0, 0, 0, true},    {-2, 14, 1, 2, false}, {16, -1, 0, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        if (c.width < 0 || c.height < 0) {
+            ViewportPtr none(CreateViewport(nullptr, c.width, c.height, c.depth, c.superSample));
+            EXPECT_EQ(none, nullptr);  // no target: a negative size is refused all the same
+        }
         GuardedTarget target(64, 48);
         Viewport *v = CreateViewport(&target.texture, c.width, c.height, c.depth, c.superSample);
         EXPECT_EQ(v != nullptr, c.made);

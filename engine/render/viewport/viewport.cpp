@@ -32,7 +32,9 @@ extern "C" {
 KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height, int32_t depth,
                                   int32_t superSampleMode) {
     // The viewport draws and clears its target's pixels in its own sizes: larger than the target, it
-    // would write past them. That is the caller's error, told as memory that cannot be had is.
+    // would write past them. That is the caller's error, told as memory that cannot be had is; so is a
+    // negative size, which no scissor lies inside (supersampling doubles it below the buffer's start).
+    if (width < 0 || height < 0) return nullptr;
     if (target != nullptr && (width > target->width || height > target->height)) return nullptr;
     Viewport *viewport = static_cast<Viewport *>(AllocateMemory(sizeof(Viewport)));
     if (viewport == nullptr) return nullptr;
