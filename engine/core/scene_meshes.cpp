@@ -37,7 +37,7 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
             RemoveMeshFromScene(each, mesh, options);
         return 1;
     }
-    if (!IsEngineScene(scene)) return 0;  // no books to take it out of: a record the client made itself
+    if (!IsEngineScene(scene)) return 0;         // no books to take it out of: a record the client made itself
     if (!SceneListsMesh(scene, mesh)) return 0;  // a mesh below another mesh is never removed this way
 
     scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);
