@@ -156,6 +156,29 @@ TEST(SetViewportSuperSampleState, AFailedSwitchLeavesTheViewportAsItWas) {
     EXPECT_EQ(created->width, 33000.0f);
 }
 
+// Without a target any size from 0 up is taken; the buffers of sizes near and beyond the 32-bit range
+// cannot be had, and the viewport goes on without them instead of with buffers laid out for fewer
+// pixels than its scissor reaches (sizes beyond the range once counted as none, doubled ones wrapped).
+TEST(CreateViewport, HugeSizesWithoutTargetGetNoBuffersTheyCannotHold) {
+    const struct {
+        int32_t width, height;
+        bool depthHeld;  // a buffer of no pixels is had for a side of 0
+    } cases[] = {{INT32_MAX, INT32_MAX, false}, {1 << 30, 1 << 30, false}, {1 << 30, 1, false}, {0, 1 << 30, true}};
+    for (const auto &c : cases) {
+        for (int32_t mode = 0; mode <= 2; ++mode) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " mode " + std::to_string(mode));
+            ViewportPtr v(CreateViewport(nullptr, c.width, c.height, 1, mode));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->depthBuffer != nullptr, c.depthHeld);
+            EXPECT_EQ(v->flags & VIEWPORT_SUPERSAMPLED, 0u);
+            EXPECT_EQ(v->width, static_cast<float>(c.width));
+            EXPECT_EQ(v->height, static_cast<float>(c.height));
+            EXPECT_EQ(SetViewportSuperSampleState(v.get(), 2), 0);
+            EXPECT_EQ(SetViewportDepthState(v.get(), 1), c.depthHeld ? 1 : 0);
+        }
+    }
+}
+
 TEST(SetViewportDepthState, CreateKeepAndFree) {
     TargetTexture target(64, 32, 64);
     ViewportPtr v(CreateViewport(&target.texture, 64, 32, 0, 0));
