@@ -241,7 +241,11 @@ private:
         };
         ViewportRec rec;
         const bool withTarget = !Chance(10);
-        const int32_t aw = withTarget ? asked(w) : w, ah = withTarget ? asked(h) : h;
+        // Without a target: the target's size, or one whose buffers no allocator has (both sides 2^16
+        // or more), which the viewport must go on without.
+        auto unheld = [&] { return Chance(50) ? std::numeric_limits<int32_t>::max() : (1 << Int(16, 30)); };
+        const bool huge = !withTarget && Chance(30);
+        const int32_t aw = withTarget ? asked(w) : (huge ? unheld() : w), ah = withTarget ? asked(h) : (huge ? unheld() : h);
         if (withTarget) rec.target = std::make_unique<GuardedTarget>(w, h, 3, Int(0, 3), 0x123456);
         const int32_t depth = Int(0, 1), mode = Int(0, 2);
         Note("CreateViewport " + std::to_string(aw) + " x " + std::to_string(ah) + " on " + std::to_string(w) + " x " +
