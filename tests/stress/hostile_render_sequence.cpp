@@ -652,14 +652,19 @@ private:
         }
     }
 
-    // Wire triangles draw into the current viewport, with the camera's planes when one is current.
+    // Wire triangles draw into the current viewport, with the camera's planes when one is current. Now
+    // and then the client leaves the render state as the last call left it, whose clip rectangle may be
+    // another viewport's.
     void Wires() {
         ViewportRec *v = Pick(viewports_);
         Material *material = AnyMaterial();
         if (v == nullptr || material == nullptr) return;
         SceneRec *s = Pick(scenes_);
-        Note("SetRenderInfos");
-        SetRenderInfos(v->viewport, s != nullptr && Chance(50) ? s->camera : nullptr);
+        if (current_ == nullptr || Chance(70)) {
+            Note("SetRenderInfos");
+            SetRenderInfos(v->viewport, s != nullptr && Chance(50) ? s->camera : nullptr);
+            current_ = v->viewport;
+        }
         MeshVertex vertices[3];
         MeshPolygon polygon{};
         HostileTriangle(*v->viewport, vertices, &polygon);
@@ -757,6 +762,7 @@ private:
         }
         Note("DeleteViewport");
         DeleteViewport(viewport);
+        current_ = nullptr;  // DrawScene and the 2D calls may have left this one current
         std::erase_if(viewports_, [viewport](const ViewportRec &r) { return r.viewport == viewport; });
     }
 
@@ -796,6 +802,7 @@ private:
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
     std::vector<ViewportRec> viewports_;
+    Viewport *current_ = nullptr;  // set by SetRenderInfos; null when the current viewport may be gone
     std::vector<SceneRec> scenes_;
     std::vector<MeshRec> meshes_;
     std::vector<LightRec> lights_;
