@@ -57,10 +57,10 @@ struct Bounds {
     float xmin, xmaxInner, ymin, ymaxInner;
 };
 
-// The clip rectangle held inside the buffer being drawn. Inside a viewport's own scissor this is the
+// The clip rectangle held inside the buffer being drawn. For a viewport's own scissor this is the
 // rectangle itself; but the rectangle may be another viewport's, the one a 2D call or a line last set
-// up, and a line clipped only to it was walked pixel by pixel across all of it, minutes long for one
-// of a viewport billions of pixels wide. Written so that a side that is not a number gives the edge.
+// up, and a line clipped only to it was walked pixel by pixel across all of it, minutes long for the
+// rectangle of a viewport a billion pixels wide. A side that is not a number gives the buffer's edge.
 inline Bounds HeldInsideBuffer(const ClipperInfo &clip, const LineState &ls) {
     const float lastColumn = static_cast<float>(ls.bufferWidth - 1);
     const float lastRow = static_cast<float>(ls.bufferHeight - 1);

@@ -9,9 +9,9 @@
 #include "kiro/memory.h"
 
 int32_t ViewportPixels(float size) {
-    // The conversion gives INT32_MIN beyond the 32-bit range, and no pixels would lay buffers out for
-    // none while the scissor reaches as far as the size: the most a count holds, whose buffers cannot
-    // be had.
+    // Beyond the 32-bit range the conversion gives INT32_MIN, which would count as no pixels: buffers
+    // would be laid out for none while the scissor reaches as far as the size. Such a size counts as
+    // the most pixels a count holds instead, whose buffers cannot be had.
     if (size >= 2147483648.0f) return INT32_MAX;
     const int32_t pixels = kiro_round_to_int(size);
     return pixels > 0 ? pixels : 0;
