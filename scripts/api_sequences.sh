@@ -1,10 +1,12 @@
 #!/bin/sh
-# Long runs of the random API-sequence test before a release, in the AddressSanitizer build:
+# Long runs of the random API-sequence tests before a release, in the AddressSanitizer build:
 #   scripts/api_sequences.sh [seeds] [steps] [first-seed] [build-dir]
 # (defaults: 100 seeds of 5000 steps from seed 1000, build/asan, configured with the asan preset when
-# missing). Every seed starts the engine afresh, checks the guard bands after every call and that
-# every block came back; a failing seed is printed with the call that broke it. KIRO_SEQUENCE_TRACE=1
-# in the environment prints every call before it is made, for a seed that crashes.
+# missing). Each seed runs twice: as a careful client, and as one whose renderer calls get values that
+# are not numbers, infinities and huge values. Every seed starts the engine afresh, checks the guard
+# bands after every call and that every block came back; a failing seed is printed with the call that
+# broke it, and a call of the hostile client that runs longer than 10 s ends the run, naming it.
+# KIRO_SEQUENCE_TRACE=1 in the environment prints every call before it is made, for a seed that crashes.
 # Not part of ctest or the CI: 100 seeds take a few minutes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -212,7 +212,7 @@ void ResizeSceneNodeArrays(Scene *scene, int32_t delta) {
 }
 
 void NoteSceneDrawn(Scene *scene) {
-    if (!IsLinkedScene(scene)) return;
+    if (!IsEngineScene(scene)) return;
     SceneBooks &books = BooksOf(scene);
     books.polygonsDrawn = true;
     books.nodesDrawn = true;

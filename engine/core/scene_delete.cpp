@@ -20,7 +20,7 @@ Record *FirstItem(const List &list) {
 
 // Frees what the scene itself owns, once its lists are empty.
 void FreeSceneRecord(Scene *scene) {
-    UnlinkScene(scene);
+    ForgetScene(scene);
     FreeMemory(scene->nodeDepthKeys);
     FreeMemory(scene->nodeOrder);
     FreeMemory(scene->valueTable);
@@ -51,6 +51,8 @@ void RemoveAndMaybeDeleteMeshes(Scene *scene) {
 extern "C" {
 
 KIRO_API void DeleteScene(Scene *scene) {
+    // A record the client made itself has no books to release and is not the engine's to free.
+    if (!IsEngineScene(scene)) return;
     RemoveAndMaybeDeleteMeshes(scene);
     while (scene->lights.count > 0) {
         Light *light = FirstItem<Light>(scene->lights);
@@ -76,6 +78,7 @@ KIRO_API void DeleteScene(Scene *scene) {
 }
 
 KIRO_API void DeleteWholeScene(Scene *scene) {
+    if (!IsEngineScene(scene)) return;  // as DeleteScene
     while (scene->materials.count > 0) {
         Material *material = FirstItem<Material>(scene->materials);
         RemoveMaterialFromScene(scene, material);

@@ -39,10 +39,14 @@ inline int64_t GrownCapacity(int64_t current, int64_t needed, int64_t limit) {
 // Head of the global scene list (null while there is no scene); walk it through Scene::next.
 Scene *GetFirstScene();
 
-// True for a scene of the global list, that is one CreateScene made and no delete freed yet; false for
-// a zero-initialised record a client made itself (as tests do for the queue-drawing routines).
-// Constant time.
-bool IsLinkedScene(const Scene *scene);
+// True for a record CreateScene made and no delete freed yet, in the global list or left out of it by
+// an engine start or release; false for a record a client made itself (allowed by the public header,
+// and made by tests of the queue-drawing routines), which has no books beside it. Constant time.
+bool IsEngineScene(const Scene *scene);
+
+// Takes a scene that is about to be freed out of the global list and out of the records CreateScene
+// made.
+void ForgetScene(Scene *scene);
 
 void LinkScene(Scene *scene);    // appends at the tail
 void UnlinkScene(Scene *scene);  // takes it out; nothing for a scene that is not in the list
@@ -83,7 +87,7 @@ void RebuildSceneNodeArrays(Scene *scene);
 void ResizeSceneNodeArrays(Scene *scene, int32_t delta);
 
 // The scene pass is about to write the scene's node arrays and polygon buffer: the next lay-out must
-// undo what it wrote. Nothing for a record that no CreateScene made (it is in no global list).
+// undo what it wrote. Nothing for a record that no CreateScene made (it has no books).
 void NoteSceneDrawn(Scene *scene);
 
 // Sets the ready bit when the buffers match the members.

@@ -10,12 +10,21 @@ namespace {
 Scene *sceneHead = nullptr;
 Scene *sceneTail = nullptr;
 
+// The records CreateScene made and no delete freed yet. The global list cannot tell them: an engine
+// start or release empties it and leaves its scenes to the client, whose deletes must still find their
+// books. The table is given back with the last scene, so that no block outlives the scenes.
+PointerSet madeScenes = {};
+
 }  // namespace
 
 Scene *GetFirstScene() { return sceneHead; }
 
-bool IsLinkedScene(const Scene *scene) {
-    return scene->previous != nullptr ? scene->previous->next == scene : sceneHead == scene;
+bool IsEngineScene(const Scene *scene) { return ContainsPointer(&madeScenes, scene); }
+
+void ForgetScene(Scene *scene) {
+    UnlinkScene(scene);
+    ErasePointer(&madeScenes, scene);
+    if (madeScenes.count == 0) ReleasePointerSet(&madeScenes);
 }
 
 void LinkScene(Scene *scene) {
@@ -81,6 +90,11 @@ KIRO_API Scene *CreateScene(void) {
     auto *record = static_cast<SceneRecord *>(AllocateMemory(sizeof(SceneRecord)));
     if (record == nullptr) return nullptr;
     Scene *scene = &record->scene;  // the books after it start empty: zeroed memory
+    if (!ReservePointerSet(&madeScenes, madeScenes.count + 1)) {
+        FreeMemory(record);
+        return nullptr;
+    }
+    InsertPointer(&madeScenes, scene);
     scene->activeCamera = -1;
     scene->hook = DefaultSceneHook;
     LinkScene(scene);

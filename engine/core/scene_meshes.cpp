@@ -10,6 +10,9 @@
 extern "C" {
 
 KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
+    // The books live beside the record in the block CreateScene allocates; a record the client made
+    // itself has none, and writing them would write past it.
+    if (!IsEngineScene(scene)) return nullptr;
     if ((mesh->flags & MeshFlagActive) == 0) return nullptr;
     Mesh *root = FindMeshRoot(mesh);
     if (SceneListsMesh(scene, root)) return nullptr;
@@ -34,6 +37,7 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
             RemoveMeshFromScene(each, mesh, options);
         return 1;
     }
+    if (!IsEngineScene(scene)) return 0;         // no books to take it out of: a record the client made itself
     if (!SceneListsMesh(scene, mesh)) return 0;  // a mesh below another mesh is never removed this way
 
     scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);

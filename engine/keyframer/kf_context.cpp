@@ -3,11 +3,12 @@
 
 #include "keyframer/kf_internal.h"
 
-namespace {
-
-bool IsQvObject(const void *context) {
-    return context != nullptr && std::memcmp(static_cast<const QvObject *>(context)->tag, "QVO", 4) == 0;
+bool IsQvObjectContext(const void *context) {
+    // Read as bytes, not through a QvObject: any other context may lie on any boundary.
+    return context != nullptr && std::memcmp(context, "QVO", 4) == 0;
 }
+
+namespace {
 
 // The first registered sequence bound to the context, other than skip, walking the registry's buckets.
 KfSequence *FindSequenceOfContext(const void *context, const KfSequence *skip) {
@@ -44,7 +45,7 @@ extern "C" {
 KIRO_API void KfSequenceSetContext(KfSequence *sequence, void *context, uint32_t flags) {
     if (FindKfSequence(sequence) == nullptr) return;
     sequence->state &= ~static_cast<uint32_t>(KfSequenceQvContext);
-    if (!(flags & KfContextNotQvObject) && IsQvObject(context))
+    if (!(flags & KfContextNotQvObject) && IsQvObjectContext(context))
         CopyObjectCallbacks(sequence, static_cast<QvObject *>(context));
     if (!(flags & KfContextKeepOthers) && context != nullptr) {
         sequence->context = nullptr;

@@ -32,6 +32,11 @@ inline bool HasKfCallbacks(const KfCallBackBlock &block) {
 void UpdateKfSequence(KfSequence *sequence);  // KfSequenceUpdate of a sequence known to be registered
 int32_t AppendKfChannelCopies(KfSequence *destination, const KfSequence *source);
 
+// Contexts.
+// True when the context's first four bytes are the tag "QVO" and a zero byte, read as bytes: a context
+// is any client value, on any boundary, until the tag says it is a QvObject.
+bool IsQvObjectContext(const void *context);
+
 // Groups.
 KfGroup *FindKfGroup(KfGroup *group);  // registered, or null
 

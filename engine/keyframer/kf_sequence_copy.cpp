@@ -6,11 +6,7 @@ namespace {
 
 int32_t BindFrameCounter(void **target, KfSequence *, int32_t, void *context) {
     // Only a client object carries a frame counter; any other context is left alone.
-    auto *object = static_cast<QvObject *>(context);
-    if (object != nullptr && object->tag[0] == 'Q' && object->tag[1] == 'V' && object->tag[2] == 'O' &&
-        object->tag[3] == 0) {
-        *target = &object->frameCounter;
-    }
+    if (IsQvObjectContext(context)) *target = &static_cast<QvObject *>(context)->frameCounter;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/scene_internal.h"
@@ -52,6 +53,34 @@ TEST(Scenes, AnInactiveMeshIsRefused) {
     EXPECT_EQ(GetSceneNumberOfMeshes(scene), 0);
     EXPECT_EQ(scene->totalPolygonCount, 0);
     EXPECT_EQ(scene->flags, 0u);
+    DeleteMesh(mesh);
+    DeleteScene(scene);
+}
+
+// The header lets a client make a Scene record itself (the queue-drawing tests do). It has none of the
+// books CreateScene keeps beside its records, so the calls that keep them refuse it, each with its
+// result for failure, and leave the record and what it lists to the client.
+TEST(Scenes, ARecordTheClientMadeIsRefusedByTheCallsThatKeepTheBooks) {
+    auto record = std::make_unique<Scene>();  // on the heap at its own size: a write past it is seen
+    record->activeCamera = -1;
+    Mesh *mesh = MakeActiveMesh(3);
+    EXPECT_EQ(AssignMeshToScene(record.get(), mesh, 0), nullptr);
+    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 0);
+    EXPECT_EQ(record->polygonBuffer, nullptr);
+    EXPECT_EQ(record->flags, 0u);
+    // A mesh the client listed by hand stays listed, and alive.
+    AddListElement(&record->meshes, mesh);
+    EXPECT_EQ(RemoveMeshFromScene(record.get(), mesh, 0), 0);
+    DeleteScene(record.get());
+    DeleteWholeScene(record.get());
+    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 1);
+    EXPECT_EQ(mesh->polygonCount, 3);
+    EXPECT_EQ(IsMeshAssigned(mesh), 0);
+    RemoveListElement(&record->meshes, mesh);
+    // A scene CreateScene made takes the same mesh.
+    Scene *scene = CreateScene();
+    EXPECT_EQ(AssignMeshToScene(scene, mesh, 0), mesh);
+    EXPECT_EQ(RemoveMeshFromScene(scene, mesh, 0), 1);
     DeleteMesh(mesh);
     DeleteScene(scene);
 }

@@ -300,6 +300,23 @@ TEST_F(SequenceTest, QvObjectWithoutClassRecordStillGivesItsPriority) {
     EXPECT_EQ(KfSequenceGetPriority(sequence), 9u);
 }
 
+// A context is any value of the client's: a float on a 4-byte boundary is played, bound and looked at
+// for the tag as bytes (the sanitizer build sees a read through a QvObject pointer there).
+TEST_F(SequenceTest, AContextOnAFourByteBoundaryIsReadAsBytes) {
+    alignas(8) float values[4] = {kPoison, kPoison, kPoison, kPoison};
+    float *context = &values[1];  // 4 bytes past an 8-byte boundary: no QvObject could lie there
+    KfSequence *played = KfSequencePlay(MakeRamp(), context, 0);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(KfSequenceGetState(played) & KfSequenceQvContext, 0u);
+    KfSequenceSeek(played, 1.0f, 0);
+    EXPECT_EQ(*context, 10.0f);
+    KfSequence *counter = KfSequencePlay(KfSequenceCreateByFramesPerSec(25), context, 0x80);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->channelCount, 0);  // no frame counter in a float: nothing bound
+    EXPECT_EQ(values[0], kPoison);
+    EXPECT_EQ(values[2], kPoison);
+}
+
 TEST_F(SequenceTest, FramesPerSecondSequenceCountsFromTheInitialValue) {
     ClientObject client;
     client.object.frameCounter = 100;

@@ -152,6 +152,38 @@ TEST(Draw2DScissor, CornersNearTheEndsOfTheFloatRangeStayInside) {
     }
 }
 
+// A corner that is not a number passes the comparisons its outcodes are worked out with and has no
+// place on the screen: the triangle draws nothing, whichever the other corners are.
+TEST(Draw2DScissor, ACornerThatIsNotANumberDrawsNothing) {
+    const float nan = std::nanf("");
+    const struct {
+        const char *name;
+        float xy[6];
+    } cases[] = {
+        {"x inside the others", {nan, 20.0f, 40.0f, 10.0f, 30.0f, 35.0f}},
+        {"y inside the others", {10.0f, nan, 40.0f, 10.0f, 30.0f, 35.0f}},
+        {"x beside corners beyond the sides", {nan, 20.0f, 90.0f, -30.0f, -40.0f, 70.0f}},
+        {"every coordinate", {nan, nan, nan, nan, nan, nan}},
+    };
+    TexturedMaterial textured;
+    for (const auto &c : cases) {
+        for (const Call call : {Call::Flat, Call::Textured}) {
+            GuardedTarget target(48, 40);
+            Viewport *vp = CreateViewport(&target.texture, 48, 40, 0, 0);
+            SetViewportScissor(vp, 4, 44, 3, 37);
+            Triangle2D t(c.xy, &textured.material);
+            t.MarkAgainst(*vp);
+            Draw(call, t, vp);
+            std::swap(t.polygon.vertexIndex[1], t.polygon.vertexIndex[2]);
+            Draw(call, t, vp);
+            const Damage d = Inspect(target, *vp);
+            EXPECT_EQ(d.inside + d.outside, 0) << c.name << " call " << static_cast<int>(call);
+            EXPECT_EQ(d.guards, 0) << c.name << " call " << static_cast<int>(call);
+            DeleteViewport(vp);
+        }
+    }
+}
+
 TEST(Draw2DScissor, RandomTrianglesStayInsideTheScissor) {
     struct Case {
         const char *name;

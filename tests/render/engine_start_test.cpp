@@ -5,6 +5,10 @@
 #include "core/radix_sort.h"
 #include "core/scene_internal.h"
 #include "core/skeleton_internal.h"
+#include "kiro/mesh.h"
+#include "kiro/mesh_modes.h"
+#include "kiro/primitives.h"
+#include "kiro/qvobject.h"
 #include "kiro/renderer.h"
 #include "kiro/scene.h"
 #include "kiro/skeleton.h"
@@ -81,6 +85,25 @@ TEST_F(EngineStartFixture, ScenesLeftAtReleaseAreUnlinkedAndCanStillBeDeleted) {
     EXPECT_EQ(fresh->next, nullptr);
     DeleteScene(fresh);
     EXPECT_EQ(GetFirstScene(), nullptr);
+}
+
+TEST_F(EngineStartFixture, AScenesMeshesLeaveItWhenItIsDeletedAfterARelease) {
+    Scene *scene = CreateScene();
+    Mesh *mesh = CubeCreate(10.0f, nullptr, 0x808080);
+    ASSERT_NE(mesh, nullptr);
+    ActivateMesh(mesh);
+    QvObject holder{};
+    SetMeshQvObject(mesh, &holder);  // the client holds it: the delete only takes it out
+    ASSERT_EQ(AssignMeshToScene(scene, mesh, 0), mesh);
+    EXPECT_EQ(mesh->renderBuffer, nullptr);  // queued into the scene's buffer
+    ReleaseEngine3D();
+    InitEngine3D();
+    // Out of the list, the scene still has its books: the mesh is taken out of it, and queued into a
+    // buffer of its own again.
+    DeleteScene(scene);
+    EXPECT_EQ(GetFirstScene(), nullptr);
+    EXPECT_NE(mesh->renderBuffer, nullptr);
+    DeleteMesh(mesh);
 }
 
 TEST_F(EngineStartFixture, ASecondStartEmptiesTheSceneList) {

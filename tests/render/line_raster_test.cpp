@@ -3,7 +3,9 @@
 // buffer or outside the table, line ends beyond 2048 pixels, the start correction and the tables.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -159,6 +161,20 @@ TEST_F(Lines, ThickLinesDrawWidthMinusOneForOddWidths) {
         Line(canvas, 2.0f, 10.0f, 20.0f, 10.0f, White, width);
         EXPECT_EQ(canvas.CountOther(0), 0);
     }
+}
+
+// A brush billions of pixels wide draws what the rectangle holds of it, as one just wider than the
+// picture does, at the cost of the rectangle: it once stepped across every pixel of its width.
+TEST_F(Lines, ABrushFarWiderThanThePictureDrawsWhatTheRectangleHolds) {
+    DrawCanvas wide(32, 20, 0);
+    Line(wide, 2.0f, 10.0f, 20.0f, 10.0f, White, 64);
+    DrawCanvas huge(32, 20, 0);
+    const auto start = std::chrono::steady_clock::now();
+    Line(huge, 2.0f, 10.0f, 20.0f, 10.0f, White, INT32_MAX - 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(huge.pixels, wide.pixels);
+    EXPECT_EQ(huge.Count(White), 19 * 19);  // rows 0 to 18 (before ymaxInner), columns 2 to 20
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(Lines, KindsOutsideTheTableAndDepthKindsWithoutDepthBufferDrawNothing) {

@@ -2,9 +2,12 @@
 // and the depth buffer of targets whose rows are wider than the picture.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/guarded_target.h"
 #include "kiro/material.h"
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
@@ -71,6 +74,33 @@ TEST(CreateViewport, WithoutTargetOrDepth) {
     EXPECT_FLOAT_EQ(wide->aspect, -0.6666667f);
 }
 
+TEST(CreateViewport, LargerThanItsTargetOrNegativeIsRefused) {
+    struct Case {
+        int32_t width, height, depth, superSample;
+        bool made;
+    };
+    const Case cases[] = {
+        {256, 192, 1, 0, false}, {65, 48, 0, 0, false}, {64, 49, 1, 2, false}, {64, 48, 1, 2, true},
+        {32, 24, 1, 0, true},    {0, 0, 0, 0, true},    {-2, 14, 1, 2, false}, {16, -1, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        if (c.width < 0 || c.height < 0) {
+            ViewportPtr none(CreateViewport(nullptr, c.width, c.height, c.depth, c.superSample));
+            EXPECT_EQ(none, nullptr);  // no target: a negative size is refused all the same
+        }
+        GuardedTarget target(64, 48);
+        Viewport *v = CreateViewport(&target.texture, c.width, c.height, c.depth, c.superSample);
+        EXPECT_EQ(v != nullptr, c.made);
+        if (v == nullptr) continue;
+        v->clearColor = 0x00123456u;
+        ClearViewportAABuffer(v);
+        if (c.superSample != 0) DownSampleAAViewport(v);
+        EXPECT_EQ(target.SpoiltOutsideBuffer(), 0);
+        DeleteViewport(v);
+    }
+}
+
 TEST(SetViewportSuperSampleState, OnSwitchAndOff) {
     TargetTexture target(512, 384, 512);
     ViewportPtr v(CreateViewport(&target.texture, 512, 384, 1, 2));
@@ -126,6 +156,29 @@ TEST(SetViewportSuperSampleState, AFailedSwitchLeavesTheViewportAsItWas) {
     EXPECT_EQ(created->width, 33000.0f);
 }
 
+// Without a target any size from 0 up is taken; the buffers of sizes near and beyond the 32-bit range
+// cannot be had, and the viewport goes on without them instead of with buffers laid out for fewer
+// pixels than its scissor reaches (sizes beyond the range once counted as none, doubled ones wrapped).
+TEST(CreateViewport, HugeSizesWithoutTargetGetNoBuffersTheyCannotHold) {
+    const struct {
+        int32_t width, height;
+        bool depthHeld;  // a buffer of no pixels is had for a side of 0
+    } cases[] = {{INT32_MAX, INT32_MAX, false}, {1 << 30, 1 << 30, false}, {1 << 30, 1, false}, {0, 1 << 30, true}};
+    for (const auto &c : cases) {
+        for (int32_t mode = 0; mode <= 2; ++mode) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " mode " + std::to_string(mode));
+            ViewportPtr v(CreateViewport(nullptr, c.width, c.height, 1, mode));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->depthBuffer != nullptr, c.depthHeld);
+            EXPECT_EQ(v->flags & VIEWPORT_SUPERSAMPLED, 0u);
+            EXPECT_EQ(v->width, static_cast<float>(c.width));
+            EXPECT_EQ(v->height, static_cast<float>(c.height));
+            EXPECT_EQ(SetViewportSuperSampleState(v.get(), 2), 0);
+            EXPECT_EQ(SetViewportDepthState(v.get(), 1), c.depthHeld ? 1 : 0);
+        }
+    }
+}
+
 TEST(SetViewportDepthState, CreateKeepAndFree) {
     TargetTexture target(64, 32, 64);
     ViewportPtr v(CreateViewport(&target.texture, 64, 32, 0, 0));
@@ -156,6 +209,35 @@ TEST(SetViewportScissor, ClampedOrIgnored) {
     ExpectScissor(v.get(), 0, 100, 0, 50);
     SetViewportScissor(v.get(), 300, 200, -5, 384);  // x0 > x1 is kept
     ExpectScissor(v.get(), 300, 200, 0, 384);
+}
+
+TEST(SetViewportScissor, NotANumberBecomes0AndInfinitiesAreValuesBeyondTheEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *name;
+        int32_t superSample;
+        float in[4];
+        float out[4];  // as GetViewportScissor gives them back; the start is (1, 63, 1, 47)
+    };
+    const Case cases[] = {
+        {"bottom", 0, {0, 64, 0, nan}, {0, 64, 0, 0}},
+        {"right, supersampled", 2, {0, nan, 0, 48}, {0, 0, 0, 48}},
+        {"left and top", 1, {nan, 64, nan, 48}, {0, 64, 0, 48}},
+        {"all four", 0, {nan, nan, nan, nan}, {0, 0, 0, 0}},
+        {"minus infinity", 0, {-inf, 10, -inf, 20}, {0, 10, 0, 20}},
+        {"plus infinity: beyond the right edge, ignored", 0, {0, inf, 0, 48}, {1, 63, 1, 47}},
+        {"huge, supersampled: doubled to infinity, ignored", 2, {0, 64, 0, 3e38f}, {1, 63, 1, 47}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewportPtr v(CreateViewport(nullptr, 64, 48, 0, c.superSample));
+        SetViewportScissor(v.get(), 1, 63, 1, 47);
+        SetViewportScissor(v.get(), c.in[0], c.in[1], c.in[2], c.in[3]);
+        float scissor[4];
+        GetViewportScissor(v.get(), scissor);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(scissor[i], c.out[i]) << i;
+    }
 }
 
 TEST(Viewport, TypeLayersAndCamera) {

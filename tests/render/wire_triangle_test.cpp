@@ -2,6 +2,7 @@
 // depth of screen-clipped ends, and a wireframe cube drawn by DrawScene as golden images.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -139,6 +140,36 @@ TEST_F(WireTriangles, DepthTestedEdges) {
     }
 }
 
+// The clip rectangle stays the one the last call set up: here a 2D call's on a viewport a billion
+// pixels wide without buffers. The edges are held inside the buffer they are drawn into, as with that
+// buffer's own rectangle, instead of being walked pixel by pixel across the other one.
+TEST_F(WireTriangles, EdgesAreHeldInsideTheirBufferWhateverClipRectangleIsLeft) {
+    WireFace face;
+    face.polygon.flags |= PolygonEdgeVisible01 | PolygonEdgeVisible12 | PolygonEdgeVisible20;
+    const float xs[3] = {-1e9f, 1e9f, 16.0f};
+    const float ys[3] = {3.0f, 15.0f, -1e9f};
+    for (int k = 0; k < 3; ++k) {
+        face.vertices[k].screenX = xs[k];
+        face.vertices[k].screenY = ys[k];
+    }
+    DrawCanvas own(32, 20, 0);
+    SetRenderInfos(own.viewport, nullptr);
+    FlatWireTriangle(&face.polygon, face.vertices);
+    ASSERT_GT(own.CountOther(0), 0);
+
+    DrawCanvas left(32, 20, 0);
+    Viewport *huge = CreateViewport(nullptr, 1 << 30, 1 << 30, 0, 0);
+    ASSERT_NE(huge, nullptr);
+    SetRenderInfos(left.viewport, nullptr);
+    DrawTriangle2D(&face.polygon, face.vertices, huge);  // draws nothing; leaves huge's rectangle
+    const auto start = std::chrono::steady_clock::now();
+    FlatWireTriangle(&face.polygon, face.vertices);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(left.pixels, own.pixels);
+    EXPECT_LT(seconds, 1.0);
+    DeleteViewport(huge);
+}
+
 // A rasteriser that only keeps the DDA it was handed.
 std::vector<LineDDA> recorded;
 void RecordLine() { recorded.push_back(theLineState.dda); }
@@ -148,6 +179,7 @@ protected:
     void SetUp() override {
         recorded.clear();
         SetRenderInfos(canvas.viewport, nullptr);
+        SetLineTarget(canvas.viewport, true);  // as the set-ups do: the clip holds the ends inside its buffer
         theLineState.rasteriser = &RecordLine;
         theLineState.gouraud = false;
         theLineState.depthTested = true;

@@ -22,6 +22,8 @@ constexpr uint32_t kRootBoneFlags = 0x3;
 constexpr uint64_t kLinkAt = 16;  // of the link word, from the chunk's tag
 constexpr uint8_t kNoMaterial = 0xFF;
 constexpr uint8_t kNoBone = 0xFF;
+constexpr uint32_t kSkinBlock = 0x40000000;  // of a MSH chunk's object flags
+constexpr uint64_t kFlagsAt = 8;             // of the object flags, from the chunk's tag
 
 std::string Where(const Chunk &chunk) { return TagText(chunk.tag) + " chunk at " + std::to_string(chunk.offset); }
 
@@ -46,6 +48,29 @@ void CheckOneMesh(const Frame &frame) {
     throw FormatError(frame.chunks.empty() ? 12 : frame.chunks.back().offset,
                       std::string("expected the one MSH chunk of a ") + GetFileKind(frame.kind).debugName +
                           ", found none");
+}
+
+// A skinned mesh file holds what its writer always writes: the BON chunks of the skin's skeleton, and
+// a mesh that carries its skin block. Without either it is a mesh file under another magic. The
+// header words tell both, so the verdict does not depend on the body readers.
+void CheckSkinnedMeshParts(const Frame &frame) {
+    if (frame.kind != FileKind::SkinnedMesh) return;
+    const Chunk *mesh = nullptr;
+    bool bones = false;
+    for (const Chunk &chunk : frame.chunks) {
+        bones = bones || chunk.tag == kTagBone;
+        if (chunk.tag == kTagMesh) mesh = &chunk;
+    }
+    if (mesh == nullptr) return;  // CheckOneMesh refuses the file
+    if (!bones) {
+        throw FormatError(mesh->offset, "expected the BON chunks of the skin's skeleton before the " + Where(*mesh) +
+                                            ", which a skinned mesh file always holds, found none");
+    }
+    if ((mesh->object.flags & kSkinBlock) == 0) {
+        throw FormatError(mesh->offset + kFlagsAt, "the object flags " + Hex32(mesh->object.flags) + " of the " +
+                                                       Where(*mesh) + " mark no skin block (" + Hex32(kSkinBlock) +
+                                                       "), which the MSH chunk of a skinned mesh file always carries");
+    }
 }
 
 // No chain of parent links among the carriers runs in a circle. Each node's verdict is found once:
@@ -189,6 +214,7 @@ void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, con
 
 void CheckWholeFile(std::span<const uint8_t> bytes, const Frame &frame, const BodyReaderRegistry &readers) {
     CheckOneMesh(frame);
+    CheckSkinnedMeshParts(frame);
     CheckNodeLinks(frame);
     const std::vector<Skeleton> skeletons = CheckBoneLinks(bytes, frame, readers);
     CheckMeshReferences(bytes, frame, skeletons, readers);

@@ -1,6 +1,6 @@
-// Checks that need the whole frame read first: a mesh file's one mesh, links between chunks (parents,
-// targets, parent bones, a skin's root bone and bone numbers, face materials) that must name chunks the
-// file holds.
+// Checks that need the whole frame read first: a mesh file's one mesh, a skinned mesh file's skeleton
+// and skin, links between chunks (parents, targets, parent bones, a skin's root bone and bone numbers,
+// face materials) that must name chunks the file holds.
 #pragma once
 
 #include <cstdint>

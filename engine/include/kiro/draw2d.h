@@ -20,8 +20,8 @@ KIRO_BEGIN_DECLS
 KIRO_API void DrawLine2D(const Vector3 *a, const Vector3 *b, TrueColorPixel color, Viewport *viewport, int32_t width, const Material *material, int32_t kind); /* line from a to b (x, y; z kept as 1/z), clipped to the whole buffer */
 KIRO_API void FlatWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);                                                                        /* visible edges in colour 0 into the current viewport, front material's blend */
 KIRO_API void GouraudWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices);                                                                     /* visible edges in the corner colours into the current viewport */
-KIRO_API void DrawTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport);                                                      /* screen triangle in colour 0, clipped where the outcodes ask */
-KIRO_API void DrawTexturedTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport);                                              /* screen triangle textured from slot 0 or 1, texels unmodulated */
+KIRO_API void DrawTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport);                                                      /* screen triangle in colour 0, clipped where the outcodes ask; nothing for a corner that is not a number */
+KIRO_API void DrawTexturedTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport);                                              /* screen triangle textured from slot 0 or 1, texels unmodulated; as DrawTriangle2D */
 KIRO_API void DrawViewportPreFX(Viewport *viewport);                                                                                                           /* fills the scissor with the background material, unblended */
 KIRO_API void DrawViewportPostFX(Viewport *viewport);                                                                                                          /* fills the scissor with the foreground material and its blend */
 

@@ -53,12 +53,27 @@ inline void MoveToY(LineVertex *end, const LineVertex &other, float y, bool with
 
 inline bool HasNaN(const LineVertex &v) { return std::isnan(v.screenX) || std::isnan(v.screenY); }
 
+struct Bounds {
+    float xmin, xmaxInner, ymin, ymaxInner;
+};
+
+// The clip rectangle held inside the buffer being drawn. For a viewport's own scissor this is the
+// rectangle itself; but the rectangle may be another viewport's, the one a 2D call or a line last set
+// up, and a line clipped only to it was walked pixel by pixel across all of it, minutes long for the
+// rectangle of a viewport a billion pixels wide. A side that is not a number gives the buffer's edge.
+inline Bounds HeldInsideBuffer(const ClipperInfo &clip, const LineState &ls) {
+    const float lastColumn = static_cast<float>(ls.bufferWidth - 1);
+    const float lastRow = static_cast<float>(ls.bufferHeight - 1);
+    return {clip.xmin > 0.0f ? clip.xmin : 0.0f, clip.xmaxInner < lastColumn ? clip.xmaxInner : lastColumn,
+            clip.ymin > 0.0f ? clip.ymin : 0.0f, clip.ymaxInner < lastRow ? clip.ymaxInner : lastRow};
+}
+
 }  // namespace
 
 bool ClipLineEnds(LineVertex *a, LineVertex *b, bool withDepth) {
-    const ClipperInfo &clip = CurrentClipper;
     // A NaN end passes every comparison below and would leave the DDA without bounds.
     if (HasNaN(*a) || HasNaN(*b)) return false;
+    const Bounds clip = HeldInsideBuffer(CurrentClipper, theLineState);
     LineVertex *left = a->screenX < b->screenX ? a : b;  // b when both have the same x
     LineVertex *right = left == a ? b : a;
     if (left->screenX > clip.xmaxInner || right->screenX < clip.xmin) return false;

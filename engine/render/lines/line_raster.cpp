@@ -133,8 +133,11 @@ void RasterThickLine() {
     int64_t major = run.first;
     for (int64_t k = 0; k < run.count; ++k) {
         const int64_t centre = RoundToPixel(minor);
-        for (int64_t p = centre - half; p < centre + half; ++p) {
-            if (p < acrossFirst || p >= acrossEnd) continue;
+        // Only the brush's pixels inside the rectangle are visited: a brush billions of pixels wide
+        // draws what the rectangle holds of it, at the cost of the rectangle.
+        const int64_t from = centre - half > acrossFirst ? centre - half : acrossFirst;
+        const int64_t to = centre + half < acrossEnd ? centre + half : acrossEnd;
+        for (int64_t p = from; p < to; ++p) {
             const int64_t x = dda.xMajor ? major : p;
             const int64_t y = dda.xMajor ? p : major;
             if (InsideBuffer(ls, x, y)) ls.frameBuffer[y * pitch + x] = ls.flatColor;

@@ -86,8 +86,9 @@ void ClipLine3D(const LineVertex *a, const LineVertex *b);    // near and far pl
 void ClipLine2D(const LineVertex *a, const LineVertex *b);    // clip rectangle, DDA, current rasteriser
 void SetupLineDDA(const LineVertex *a, const LineVertex *b);  // fills theLineState.dda
 
-// Clips copies of two ends to the clip rectangle in place (with w when asked); false when nothing
-// of the line is left. Shared by ClipLine2D and the thick lines of DrawLine2D.
+// Clips copies of two ends in place (with w when asked) to the clip rectangle, held inside the buffer
+// SetLineTarget set up; false when nothing of the line is left. Shared by ClipLine2D and the thick
+// lines of DrawLine2D.
 bool ClipLineEnds(LineVertex *a, LineVertex *b, bool withDepth);
 
 // The 12.20 correction of a start value for the sub-pixel offset off: off x step, built from two

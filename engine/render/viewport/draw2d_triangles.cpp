@@ -4,6 +4,8 @@
 // The vertices the clipper creates are marked against the scissor itself (the clip rectangle the call
 // made current): marked against the whole viewport, a vertex cut at one side but lying beyond another
 // would pass that side's stage as inside, and the fan would reach past the scissor and the buffer.
+#include <cmath>
+
 #include "kiro/draw2d.h"
 #include "raster/triangle_entries.h"
 #include "render/scene_pass/clipper.h"
@@ -64,6 +66,17 @@ void ClipAndDrawFan(MeshPolygon fan, uint32_t outcodeOr, ClipLayout layout, Tria
     }
 }
 
+// A corner whose place is not a number has none on the screen. It passes the comparisons a caller
+// works its outcodes out with, and the entries, which never clip, would draw from it past the buffer:
+// such a triangle draws nothing.
+bool HasScreenPlace(const MeshPolygon &polygon, const MeshVertex *vertices) {
+    for (int k = 0; k < 3; ++k) {
+        const MeshVertex &vertex = vertices[polygon.vertexIndex[k]];
+        if (std::isnan(vertex.screenX) || std::isnan(vertex.screenY)) return false;
+    }
+    return true;
+}
+
 inline uint32_t OutcodeOr(const MeshPolygon &polygon, const MeshVertex *vertices) {
     return (vertices[polygon.vertexIndex[0]].word | vertices[polygon.vertexIndex[1]].word |
             vertices[polygon.vertexIndex[2]].word) &
@@ -77,6 +90,7 @@ extern "C" {
 KIRO_API void DrawTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport) {
     if (polygon == nullptr || vertices == nullptr || viewport == nullptr) return;
     const Draw2DScope scope(viewport);
+    if (!HasScreenPlace(*polygon, vertices)) return;
     const uint32_t any = OutcodeOr(*polygon, vertices);
     const MeshPolygon copy = CopyForEntry(*polygon);
     if (any == 0) {
@@ -90,6 +104,7 @@ KIRO_API void DrawTriangle2D(const MeshPolygon *polygon, const MeshVertex *verti
 KIRO_API void DrawTexturedTriangle2D(const MeshPolygon *polygon, const MeshVertex *vertices, Viewport *viewport) {
     if (polygon == nullptr || vertices == nullptr || viewport == nullptr) return;
     const Draw2DScope scope(viewport);
+    if (!HasScreenPlace(*polygon, vertices)) return;
     // The side drawn gives the texture slot, its scale and the entry, so the coordinates are scaled
     // for the very texture the entry reads.
     const Material *material =

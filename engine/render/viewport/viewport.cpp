@@ -31,6 +31,11 @@ extern "C" {
 
 KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height, int32_t depth,
                                   int32_t superSampleMode) {
+    // The viewport draws and clears its target's pixels in its own sizes: larger than the target, it
+    // would write past them. That is the caller's error, told as memory that cannot be had is; so is a
+    // negative size, which no scissor lies inside (supersampling doubles it below the buffer's start).
+    if (width < 0 || height < 0) return nullptr;
+    if (target != nullptr && (width > target->width || height > target->height)) return nullptr;
     Viewport *viewport = static_cast<Viewport *>(AllocateMemory(sizeof(Viewport)));
     if (viewport == nullptr) return nullptr;
     SetViewportGeometry(viewport, static_cast<float>(width), static_cast<float>(height));
@@ -86,7 +91,10 @@ KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y
     const float width = viewport->width;
     const float height = viewport->height;
     if (y1 > height || x1 > width) return;
-    auto clamp = [](float v, float limit) { return v < 0.0f ? 0.0f : (v > limit ? limit : v); };
+    // A value that is not a number passes every comparison and would be kept, and every clip and
+    // band after it would reach past the buffers: it is clamped to 0 as a value below the edge is,
+    // so that the scissor always lies inside the viewport.
+    auto clamp = [](float v, float limit) { return !(v >= 0.0f) ? 0.0f : (v > limit ? limit : v); };
     viewport->scissorX0 = clamp(x0, width);
     viewport->scissorX1 = clamp(x1, width);
     viewport->scissorY0 = clamp(y0, height);

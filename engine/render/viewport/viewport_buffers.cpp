@@ -9,6 +9,10 @@
 #include "kiro/memory.h"
 
 int32_t ViewportPixels(float size) {
+    // Beyond the 32-bit range the conversion gives INT32_MIN, which would count as no pixels: buffers
+    // would be laid out for none while the scissor reaches as far as the size. Such a size counts as
+    // the most pixels a count holds instead, whose buffers cannot be had.
+    if (size >= 2147483648.0f) return INT32_MAX;
     const int32_t pixels = kiro_round_to_int(size);
     return pixels > 0 ? pixels : 0;
 }

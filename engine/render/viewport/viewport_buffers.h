@@ -6,7 +6,8 @@
 
 #include "kiro/viewport.h"
 
-// Pixel count of a float size: rounded to nearest, ties to even; negative or invalid sizes give 0.
+// Pixel count of a float size: rounded to nearest, ties to even; negative or invalid sizes give 0,
+// sizes beyond the 32-bit range INT32_MAX.
 int32_t ViewportPixels(float size);
 
 // width, height, centre, aspect, ySign and reserved from a new buffer size.

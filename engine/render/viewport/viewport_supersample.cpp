@@ -39,9 +39,11 @@ void ResizeDepthBuffer(Viewport *viewport, DepthBufferValue *prepared) {
 int32_t SwitchSuperSamplingOn(Viewport *viewport, int32_t mode) {
     const int32_t iw = ViewportPixels(viewport->width);
     const int32_t ih = ViewportPixels(viewport->height);
+    if (iw > INT32_MAX / 2 || ih > INT32_MAX / 2) return 0;  // doubled, a side would be no count (0 x 2^30)
     const uint64_t pixels =
         static_cast<uint64_t>(2 * static_cast<int64_t>(iw)) * static_cast<uint64_t>(2 * static_cast<int64_t>(ih));
-    if (pixels * sizeof(TrueColorPixel) > UINT32_MAX) return 0;
+    // Compared before it is multiplied again: the byte count of two sizes near 2^30 wraps to 0.
+    if (pixels > UINT32_MAX / sizeof(TrueColorPixel)) return 0;
     TrueColorPixel *buffer =
         static_cast<TrueColorPixel *>(AllocateMemory(static_cast<uint32_t>(pixels * sizeof(TrueColorPixel))));
     if (buffer == nullptr) return 0;

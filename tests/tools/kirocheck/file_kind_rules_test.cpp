@@ -1,6 +1,6 @@
 // What each file kind may hold: a mesh file is its mesh with materials and textures, neither skin nor
-// keys; a skinned mesh file adds the bones of its skeleton, and nothing in it carries keys; scenes and
-// bone motions carry keys and skins. The same chunk that a scene may hold is refused in a
+// keys; a skinned mesh file always adds the bones of its skeleton and its mesh's skin, and nothing in
+// it carries keys; scenes and bone motions carry keys and skins. The same chunk that a scene may hold is refused in a
 // single-object file, at its flags word, with the chunk and the rule named, whatever the body readers.
 #include <gtest/gtest.h>
 
@@ -112,6 +112,37 @@ std::vector<Case> Cases() {
         cases.push_back({"skinned mesh file whose mesh has keys", f,
                          "the object flags 0x80000002 of the MSH chunk at " + std::to_string(mesh) +
                              " mark a key block (0x80000002), which a MSH chunk of a skinned mesh file never carries",
+                         mesh + 8});
+    }
+    // A skinned mesh file always holds its skeleton's bones and a mesh with its skin block.
+    {
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
+        MaterialChunk(f, "Wood");
+        const uint64_t mesh = f.Size();
+        MeshChunk(f, 4, 0xFFFF, {{0}});
+        FileBuilder texture;
+        texture.U32(0x18000).U32(1).Name("wood.png");
+        f.Chunk("TEX", texture.bytes);
+        cases.push_back({"mesh file's chunks under the skinned mesh magic", f,
+                         "expected the BON chunks of the skin's skeleton before the MSH chunk at " +
+                             std::to_string(mesh) + ", which a skinned mesh file always holds, found none",
+                         mesh});
+    }
+    {
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 1);
+        MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 0, 0});
+        cases.push_back({"skinned mesh file with a skin but no bones", f,
+                         "expected the BON chunks of the skin's skeleton before the MSH chunk at 12", 12});
+    }
+    {
+        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 2);
+        BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
+        const uint64_t mesh = f.Size();
+        MeshChunk(f, 9, 0xFFFF, {{}});
+        cases.push_back({"skinned mesh file whose mesh has no skin", f,
+                         "the object flags 0x00000000 of the MSH chunk at " + std::to_string(mesh) +
+                             " mark no skin block (0x40000000), which the MSH chunk of a skinned mesh file always "
+                             "carries",
                          mesh + 8});
     }
     // Placed objects are a scene's alone; the refusal comes at the tag, before the body.
