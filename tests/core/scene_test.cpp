@@ -81,6 +81,10 @@ TEST(Scenes, ARecordTheClientMadeIsRefusedByTheCallsThatKeepTheBooks) {
     Scene *scene = CreateScene();
     EXPECT_EQ(AssignMeshToScene(scene, mesh, 0), mesh);
     EXPECT_EQ(RemoveMeshFromScene(scene, mesh, 0), 1);
+    // NULL is no scene CreateScene made either.
+    EXPECT_EQ(AssignMeshToScene(nullptr, mesh, 0), nullptr);
+    DeleteScene(nullptr);
+    DeleteWholeScene(nullptr);
     DeleteMesh(mesh);
     DeleteScene(scene);
 }
