@@ -18,6 +18,7 @@
 #include "kiro/keyframer.h"
 #include "kiro/picking.h"
 #include "kiro/timer.h"
+#include "stress/seeded_client.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ struct ViewportRec {
     std::unique_ptr<GuardedTarget> target;
 };
 
-class Client {
+class Client : SeededClient {
 public:
-    explicit Client(uint32_t seed) : rng_(seed) {}
+    explicit Client(uint32_t seed) : SeededClient(seed) {}
 
     ApiSequenceResult Run(int steps) {
         ApiSequenceResult result;
@@ -109,9 +110,6 @@ public:
 
 private:
     // ---- random values ----
-    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
     // A coordinate: mostly near the picture, sometimes far out, now and then at the ends of float.
     float Coordinate(float size) {
         switch (Int(0, 9)) {
@@ -120,10 +118,6 @@ private:
         case 2: return std::floor(Real(-2.0f, size + 2.0f)) + 0.5f * static_cast<float>(Int(0, 2));
         default: return Real(-0.5f * size, 1.5f * size);
         }
-    }
-    template <typename V>
-    auto *Pick(V &pool) {
-        return pool.empty() ? nullptr : &pool[static_cast<size_t>(Int(0, static_cast<int>(pool.size()) - 1))];
     }
     template <typename V>
     void Drop(V &pool, const void *object) {
@@ -138,19 +132,6 @@ private:
     static const void *Handle(const ViewportRec &r) { return r.viewport; }
     static const void *Handle(const std::unique_ptr<GuardedTarget> &r) { return &r->texture; }
 
-    void Fail(const std::string &what) {
-        if (!failure_.empty()) return;
-        std::ostringstream out;
-        out << "call " << calls_ << " (" << last_ << "): " << what;
-        failure_ = out.str();
-    }
-    void Note(const std::string &what) {
-        last_ = what;
-        ++calls_;
-        // KIRO_SEQUENCE_TRACE=1 prints every call before it is made, for a run that crashes.
-        static const bool trace = std::getenv("KIRO_SEQUENCE_TRACE") != nullptr;
-        if (trace) std::fprintf(stderr, "%d %s\n", calls_, what.c_str());
-    }
     static std::string Describe(const Viewport &vp, const MeshVertex *v) {
         std::ostringstream out;
         out.precision(9);
@@ -912,10 +893,6 @@ private:
         }
     }
 
-    std::mt19937 rng_;
-    std::string failure_;
-    std::string last_ = "start";
-    int calls_ = 0;
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
     std::vector<SceneRec> scenes_;

@@ -24,6 +24,7 @@
 #include "kiro/engine.h"
 #include "kiro/picking.h"
 #include "kiro/projection.h"
+#include "stress/seeded_client.h"
 
 namespace {
 
@@ -100,9 +101,9 @@ struct LightRec {
     Scene *scene;
 };
 
-class HostileClient {
+class HostileClient : SeededClient {
 public:
-    explicit HostileClient(uint32_t seed) : seed_(seed), rng_(seed) {}
+    explicit HostileClient(uint32_t seed) : SeededClient(seed), seed_(seed) {}
 
     ApiSequenceResult Run(int steps) {
         ApiSequenceResult result;
@@ -134,9 +135,6 @@ public:
 
 private:
     // ---- values ----
-    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
     float Sign() { return Chance(50) ? 1.0f : -1.0f; }
     // The ordinary value most of the time; else one that is not a number, infinite, at or near the
     // ends of the float range, far below 1, or a zero of either sign.
@@ -158,23 +156,10 @@ private:
     Vector3 HostileVector(float lo, float hi) {
         return {Hostile(Real(lo, hi)), Hostile(Real(lo, hi)), Hostile(Real(lo, hi))};
     }
-    template <typename V>
-    auto *Pick(V &pool) {
-        return pool.empty() ? nullptr : &pool[static_cast<size_t>(Int(0, static_cast<int>(pool.size()) - 1))];
-    }
 
-    void Fail(const std::string &what) {
-        if (!failure_.empty()) return;
-        std::ostringstream out;
-        out << "call " << calls_ << " (" << last_ << "): " << what;
-        failure_ = out.str();
-    }
-    // Names the call about to be made; the values that matter are in the text.
+    // Names the call about to be made and starts the watchdog's clock on it.
     void Note(const std::string &what) {
-        last_ = what;
-        ++calls_;
-        static const bool trace = std::getenv("KIRO_SEQUENCE_TRACE") != nullptr;
-        if (trace) std::fprintf(stderr, "%d %s\n", calls_, what.c_str());
+        SeededClient::Note(what);
         watchdog_->Enter(seed_, calls_, what);
     }
     static std::string Floats(std::initializer_list<float> values) {
@@ -794,11 +779,7 @@ private:
     }
 
     uint32_t seed_;
-    std::mt19937 rng_;
     CallWatchdog *watchdog_ = nullptr;
-    std::string failure_;
-    std::string last_ = "start";
-    int calls_ = 0;
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
     std::vector<ViewportRec> viewports_;
