@@ -22,6 +22,7 @@
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
 #include "kirocheck/check.h"
+#include "lower_case.h"
 #include "module_host.h"
 #include "options.h"
 #include "sample_scene.h"
@@ -34,15 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The plug-in's registry key under the current user.
-constexpr const char *kPluginKey = "Software\\Vendrel\\Vendrel Exporter";
 // What the started wizard prints goes here, in the output folder.
 constexpr const char *kWizardLogName = "wizard.log";
-
-std::string Lower(std::string text) {
-    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool IsExportedFile(const fs::path &path) {
     const std::string ext = Lower(path.extension().string());
@@ -170,8 +164,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     if (!options.printScript) kiro::testing::PersistRegistry(outDir);
 #ifdef KIROHOST_WIZARD_PATH
     const auto wizardFolder = HostPathFor(fs::path(KIROHOST_WIZARD_PATH).parent_path().string());
-    if (wizardFolder && !kiro::testing::ReadRegistryValue(HKEY_CURRENT_USER, kPluginKey, "InstallPath"))
-        kiro::testing::WriteRegistryString(HKEY_CURRENT_USER, kPluginKey, "InstallPath", *wizardFolder);
+    if (wizardFolder && !kiro::testing::ReadRegistryValue(HKEY_CURRENT_USER, kPluginRegistryKey, "InstallPath"))
+        kiro::testing::WriteRegistryString(HKEY_CURRENT_USER, kPluginRegistryKey, "InstallPath", *wizardFolder);
 #endif
     // Only when asked does the plug-in's "Yes" to the wizard start a real program; what it prints is kept.
     const std::string wizardLog = (fs::path(outDir) / kWizardLogName).string();
