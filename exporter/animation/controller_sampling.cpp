@@ -296,7 +296,8 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
                         const int64_t mid = low + (high - low) / 2;
                         (hiddenAt(static_cast<TimeValue>(mid)) == before ? low : high) = mid;
                     }
-                    if (KeyRecord *r = InsertKeyRecord(static_cast<int32_t>(high), track)) setHidden(r, HiddenByte(key.val));
+                    if (KeyRecord *r = InsertKeyRecord(static_cast<int32_t>(high), track))
+                        setHidden(r, HiddenByte(key.val));
                 }
                 if (KeyRecord *r = InsertKeyRecord(key.time, track)) setHidden(r, HiddenByte(key.val));
                 previous = key;

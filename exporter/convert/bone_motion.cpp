@@ -107,14 +107,14 @@ void SampleBoneMotion() {
         if (track->keyCount == 0) track->lastSampleTime = clock.start;
     }
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,
-                          [&](TimeValue t) {
-                              for (int32_t i = 0; i < tracks.count; ++i) {
-                                  KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
-                                  if (track != nullptr && track->owner != nullptr) {
-                                      SampleTrack(track, t, roots[static_cast<size_t>(i)].root);
-                                  }
+                      [&](TimeValue t) {
+                          for (int32_t i = 0; i < tracks.count; ++i) {
+                              KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
+                              if (track != nullptr && track->owner != nullptr) {
+                                  SampleTrack(track, t, roots[static_cast<size_t>(i)].root);
                               }
-                          });
+                          }
+                      });
 }
 
 int32_t SampleRootBonePose(KeyTrack *track, TimeValue t, Vector3 *position, Quaternion *rotation) {
