@@ -15,6 +15,7 @@
 
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
+#include "lower_case.h"
 #include "scene_file.h"
 
 namespace kirohost {
@@ -25,11 +26,6 @@ namespace testing = kiro::testing;
 
 // The lines of the wizard's output repeated when it fails.
 constexpr size_t kWizardLinesShown = 20;
-
-std::string Lower(std::string text) {
-    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The last lines of a text file, indented for the summary; empty when there are none.
 std::string LastLines(const std::string &path, size_t count) {
@@ -43,6 +39,14 @@ std::string LastLines(const std::string &path, size_t count) {
     for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
         text += "    " + lines[i] + "\n";
     return text;
+}
+
+// An argument as a POSIX shell reads it back, so that the started command can be copied from the summary:
+// in single quotes, each quote inside closed, escaped and reopened.
+std::string ShellQuoted(const std::string &argument) {
+    std::string quoted = "'";
+    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 bool HasDisplay() {
@@ -140,7 +144,7 @@ WizardReport ReportWizardRequests(bool startsAllowed, const std::string &wizardL
     for (const testing::ShellExecuteCall *call : calls) {
         if (call->processId <= 0) continue;  // the exporter's box follows, told below
         out << "started " << call->program;
-        for (const std::string &argument : call->arguments) out << " '" << argument << "'";
+        for (const std::string &argument : call->arguments) out << " " << ShellQuoted(argument);
         out << " (process " << call->processId << "); waiting until it is closed\n" << std::flush;
         const int status = WaitIgnoringInterrupt(call->processId);
         if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -431,6 +432,32 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     const RunResult closed = Start({"--out", out, "--ticks", "0", "--wizard"});
     EXPECT_EQ(closed.status, kirohost::kExitDone) << closed.err;
     EXPECT_NE(closed.out.find(wizard.string() + " was closed"), std::string::npos) << closed.out;
+}
+
+// The started command is printed as a POSIX shell reads it back, so that it can be copied: a quote in the
+// output folder's name stays part of the one argument.
+TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
+    const std::string out = (folder / "Bob's out").string();
+    const std::filesystem::path wizard = folder / "Kiro" / "kirowizard";
+    std::filesystem::create_directories(wizard.parent_path());
+    std::ofstream(wizard) << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+    InstallWizardFolder(out, wizard.parent_path().string());
+    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+    ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
+    const std::string lead = "started " + wizard.string() + " ";
+    const size_t from = run.out.find(lead);
+    const size_t to = run.out.find(" (process ", from);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
+    const std::string argument = run.out.substr(from + lead.size(), to - from - lead.size());
+    // The shell itself is the judge of the quoting.
+    const std::string echo = Write("echo.sh", "printf '%s' " + argument + "\n");
+    FILE *shell = popen(("sh '" + echo + "'").c_str(), "r");  // the test folder holds no quote
+    ASSERT_NE(shell, nullptr);
+    std::string read;
+    for (int c; (c = std::fgetc(shell)) != EOF;) read += static_cast<char>(c);
+    pclose(shell);
+    EXPECT_EQ(read, kirohost::HostPathOf(out + "/scene.scn"));
 }
 
 // A wizard ended by SIGTERM or SIGINT (kill, or Ctrl-C in the terminal: the ways to end one that nobody sees) is
