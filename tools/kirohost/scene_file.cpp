@@ -2,6 +2,7 @@
 // materials and nodes are built by scene_file_materials.cpp and scene_file_nodes.cpp.
 #include "scene_file.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -21,18 +22,33 @@ using kiro::testing::HostScene;
 using scene_fields::Field;
 using scene_fields::SchemaError;
 
+namespace {
+
+// The length of the "/nodes/N" a pointer starts with, with the node's index in *index; 0 when the pointer leads
+// into no node by an index a scene can have.
+size_t NodePrefix(const std::string &pointer, size_t *index) {
+    const std::string nodes = "/nodes/";
+    if (pointer.compare(0, nodes.size(), nodes) != 0) return 0;
+    const size_t end = std::min(pointer.find('/', nodes.size()), pointer.size());
+    const std::string digits = pointer.substr(nodes.size(), end - nodes.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    *index = std::stoul(digits);
+    return end;
+}
+
+}  // namespace
+
 std::string SceneError::Text() const {
     std::string text = file;
     if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
     text += ": ";
     if (!pointer.empty()) {
         // The node's index is followed by its name: /nodes/1 ("Box")/positon.
-        const std::string nodes = "/nodes/";
-        const size_t end = pointer.find('/', nodes.size());
-        if (!nodeName.empty() && pointer.compare(0, nodes.size(), nodes) == 0 && end != nodes.size())
+        size_t index = 0;
+        const size_t end = nodeName.empty() ? 0 : NodePrefix(pointer, &index);
+        if (end > 0)
             text += pointer.substr(0, end) + " (" +
-                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" +
-                    (end == std::string::npos ? "" : pointer.substr(end));
+                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" + pointer.substr(end);
         else text += pointer;
         text += ": ";
     }
@@ -179,13 +195,8 @@ size_t TooDeep(const std::string &text) {
 // The name of the node a pointer leads into ("/nodes/1/..."), when the node has a name a scene may give; empty
 // otherwise.
 std::string NodeNameAt(const json &document, const std::string &pointer) {
-    const std::string nodes = "/nodes/";
-    if (pointer.compare(0, nodes.size(), nodes) != 0) return {};
-    const size_t end = pointer.find('/', nodes.size());
-    const std::string digits =
-        pointer.substr(nodes.size(), end == std::string::npos ? std::string::npos : end - nodes.size());
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return {};
-    const size_t index = std::stoul(digits);
+    size_t index = 0;
+    if (NodePrefix(pointer, &index) == 0) return {};
     if (!document.is_object() || !document.contains("nodes")) return {};
     const json &list = document.at("nodes");
     if (!list.is_array() || index >= list.size() || !list.at(index).is_object() || !list.at(index).contains("name"))
