@@ -40,30 +40,43 @@ struct KindSpec {
 };
 
 constexpr ChannelSpec kMeshChannels[] = {
-    {"position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodePosition, 0, 0},
-    {"rotation", 0x0C, 0x04, 0x08, KeyValue::Rotation, WordSource::Rotation, 8, ResolveNodeRotation, 0, 0},
-    {"visibility", 0x10, 0x10, 0, KeyValue::Hidden, WordSource::AllOnes, 2, ResolveNodeHidden, 1, 0x20002},
+    {"position", node_keys::kPosition, node_keys::kPositionLinear, node_keys::kPositionTcb, KeyValue::Position,
+     WordSource::Position, 5, ResolveNodePosition, 0, 0},
+    {"rotation", node_keys::kRotation, node_keys::kRotationLinear, node_keys::kRotationTcb, KeyValue::Rotation,
+     WordSource::Rotation, 8, ResolveNodeRotation, 0, 0},
+    {"visibility", node_keys::kVisibility, node_keys::kVisibility, 0, KeyValue::Hidden, WordSource::AllOnes, 2,
+     ResolveNodeHidden, 1, kHoldEndsExtrapolation},
 };
 constexpr ChannelSpec kCameraChannels[] = {
-    {"position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodePosition, 0, 0},
-    {"roll", 0x0C, 0x04, 0x08, KeyValue::Roll, WordSource::Roll, 3, ResolveCameraRoll, 0, 0},
-    {"field of view", 0x30, 0x10, 0x20, KeyValue::Fov, WordSource::Fov, 3, ResolveCameraFov, 0, 0},
+    {"position", camera_keys::kPosition, camera_keys::kPositionLinear, camera_keys::kPositionTcb, KeyValue::Position,
+     WordSource::Position, 5, ResolveNodePosition, 0, 0},
+    {"roll", camera_keys::kRoll, camera_keys::kRollLinear, camera_keys::kRollTcb, KeyValue::Roll, WordSource::Roll, 3,
+     ResolveCameraRoll, 0, 0},
+    {"field of view", camera_keys::kFov, camera_keys::kFovLinear, camera_keys::kFovTcb, KeyValue::Fov, WordSource::Fov,
+     3, ResolveCameraFov, 0, 0},
 };
 constexpr ChannelSpec kTargetChannels[] = {
-    {"target position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodeTargetPosition, 0,
-     0},
+    {"target position", camera_keys::kPosition, camera_keys::kPositionLinear, camera_keys::kPositionTcb,
+     KeyValue::Position, WordSource::Position, 5, ResolveNodeTargetPosition, 0, 0},
 };
 constexpr ChannelSpec kLightChannels[] = {
-    {"position", 0x03, 0x01, 0x02, KeyValue::Position, WordSource::Position, 5, ResolveNodePosition, 0, 0},
-    {"colour", 0x18, 0x08, 0x10, KeyValue::Color, WordSource::Color, 7, ResolveLightColor, 0, 0},
-    {"multiplier", 0x20, 0x20, 0, KeyValue::Multiplier, WordSource::None, 3, ResolveLightMultiplier, 0, 0},
-    {"near attenuation", 0x40, 0x40, 0, KeyValue::Near, WordSource::None, 3, ResolveLightAttenuationNear, 0, 0},
-    {"far attenuation", 0x80, 0x80, 0, KeyValue::Far, WordSource::None, 3, ResolveLightAttenuationFar, 0, 0},
+    {"position", light_keys::kPosition, light_keys::kPositionLinear, light_keys::kPositionTcb, KeyValue::Position,
+     WordSource::Position, 5, ResolveNodePosition, 0, 0},
+    {"colour", light_keys::kColor, light_keys::kColorLinear, light_keys::kColorTcb, KeyValue::Color, WordSource::Color,
+     7, ResolveLightColor, 0, 0},
+    {"multiplier", light_keys::kMultiplier, light_keys::kMultiplier, 0, KeyValue::Multiplier, WordSource::None, 3,
+     ResolveLightMultiplier, 0, 0},
+    {"near attenuation", light_keys::kNearAttenuation, light_keys::kNearAttenuation, 0, KeyValue::Near,
+     WordSource::None, 3, ResolveLightAttenuationNear, 0, 0},
+    {"far attenuation", light_keys::kFarAttenuation, light_keys::kFarAttenuation, 0, KeyValue::Far, WordSource::None, 3,
+     ResolveLightAttenuationFar, 0, 0},
 };
 // Bone keys are linear only: bits that are not exactly the linear bit carry nothing.
 constexpr ChannelSpec kBoneChannels[] = {
-    {"position", 0x03, 0x01, 0, KeyValue::Position, WordSource::None, 5, ResolveNodePosition, 2, 0x20002},
-    {"rotation", 0x0C, 0x04, 0, KeyValue::Rotation, WordSource::None, 8, ResolveNodeRotation, 2, 0x20002},
+    {"position", bone_keys::kPosition, bone_keys::kPositionLinear, 0, KeyValue::Position, WordSource::None, 5,
+     ResolveNodePosition, 2, kHoldEndsExtrapolation},
+    {"rotation", bone_keys::kRotation, bone_keys::kRotationLinear, 0, KeyValue::Rotation, WordSource::None, 8,
+     ResolveNodeRotation, 2, kHoldEndsExtrapolation},
 };
 
 template <size_t N>
@@ -73,14 +86,14 @@ constexpr KindSpec Kind(const char *name, uint32_t mask, bool target, uint32_t f
 
 // By KeyTrackKind.
 const KindSpec kKinds[] = {
-    Kind("mesh node", 0x1F, false, 2, kMeshChannels),
-    Kind("dummy", 0x0F, false, 2, kMeshChannels),
-    Kind("camera eye", 0x3F, false, 0x82, kCameraChannels),
-    Kind("camera target", 0x03, true, 0x82, kTargetChannels),
-    Kind("light", 0xFB, false, 0x82, kLightChannels),
-    Kind("light target", 0x03, true, 0x82, kTargetChannels),
-    Kind("root bone", 0x0F, false, 2, kBoneChannels),
-    Kind("bone", 0x0C, false, 2, kBoneChannels),
+    Kind("mesh node", node_keys::kMeshMask, false, 2, kMeshChannels),
+    Kind("dummy", node_keys::kDummyMask, false, 2, kMeshChannels),
+    Kind("camera eye", camera_keys::kEyeMask, false, 0x82, kCameraChannels),
+    Kind("camera target", camera_keys::kTargetMask, true, 0x82, kTargetChannels),
+    Kind("light", light_keys::kMask, false, 0x82, kLightChannels),
+    Kind("light target", camera_keys::kTargetMask, true, 0x82, kTargetChannels),
+    Kind("root bone", bone_keys::kRootMask, false, 2, kBoneChannels),
+    Kind("bone", bone_keys::kChildMask, false, 2, kBoneChannels),
 };
 
 uint32_t TrackWord(const KeyTrack &track, WordSource source) {

@@ -9,14 +9,14 @@
 
 // Track kinds by the chunk that carries their block; each has its own channel table and mask.
 enum class KeyTrackKind : int32_t {
-    MeshNode,      // MSH, mask 0x1F
-    Dummy,         // HLP, mask 0x0F
-    CameraEye,     // CAM, mask 0x3F
+    MeshNode,      // MSH, node_keys
+    Dummy,         // HLP, node_keys without visibility
+    CameraEye,     // CAM, camera_keys
     CameraTarget,  // CAM target, position only
-    Light,         // LGT, mask 0xFB
+    Light,         // LGT, light_keys
     LightTarget,   // LGT target, position only
-    RootBone,      // BON, mask 0x0F, linear only
-    Bone,          // BON, mask 0x0C, linear only
+    RootBone,      // BON, bone_keys, linear only
+    Bone,          // BON, bone_keys: the turn alone
 };
 
 // Where an emitter's output goes: the preview's key group (mode 1) and the open file (mode 0).

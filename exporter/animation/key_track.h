@@ -18,8 +18,74 @@ struct TcbBlock {
 };
 static_assert(sizeof(TcbBlock) == sizeof(KfKeyInfo), "a TCB block is handed to KfSetKeyInfo unchanged");
 
-// One key time of one track: the values of every track kind side by side; the flag bits say which of
-// them this key carries (their meaning depends on the track kind, see key_block.h).
+// The channel bits of a key record, by track kind: the same bit means another value in another kind's
+// block, so every kind names its own. A channel with a linear and a TCB form has two bits, and both set
+// carries nothing.
+namespace node_keys {  // mesh node tracks (MSH) and, without visibility, dummy tracks (HLP)
+constexpr uint32_t kPositionLinear = 0x01;
+constexpr uint32_t kPositionTcb = 0x02;
+constexpr uint32_t kRotationLinear = 0x04;
+constexpr uint32_t kRotationTcb = 0x08;
+constexpr uint32_t kVisibility = 0x10;
+constexpr uint32_t kPosition = kPositionLinear | kPositionTcb;
+constexpr uint32_t kRotation = kRotationLinear | kRotationTcb;
+constexpr uint32_t kMeshMask = 0x1F;
+constexpr uint32_t kDummyMask = 0x0F;
+}  // namespace node_keys
+namespace camera_keys {  // camera eye tracks; camera and light target tracks carry the position only (CAM, LGT)
+constexpr uint32_t kPositionLinear = 0x01;
+constexpr uint32_t kPositionTcb = 0x02;
+constexpr uint32_t kRollLinear = 0x04;
+constexpr uint32_t kRollTcb = 0x08;
+constexpr uint32_t kFovLinear = 0x10;
+constexpr uint32_t kFovTcb = 0x20;
+constexpr uint32_t kPosition = kPositionLinear | kPositionTcb;
+constexpr uint32_t kRoll = kRollLinear | kRollTcb;
+constexpr uint32_t kFov = kFovLinear | kFovTcb;
+constexpr uint32_t kEyeMask = 0x3F;
+constexpr uint32_t kTargetMask = kPosition;
+}  // namespace camera_keys
+namespace light_keys {  // light tracks (LGT); bit 0x04 is never written
+constexpr uint32_t kPositionLinear = 0x01;
+constexpr uint32_t kPositionTcb = 0x02;
+constexpr uint32_t kColorLinear = 0x08;
+constexpr uint32_t kColorTcb = 0x10;
+constexpr uint32_t kMultiplier = 0x20;
+constexpr uint32_t kNearAttenuation = 0x40;
+constexpr uint32_t kFarAttenuation = 0x80;
+constexpr uint32_t kPosition = kPositionLinear | kPositionTcb;
+constexpr uint32_t kColor = kColorLinear | kColorTcb;
+constexpr uint32_t kMask = 0xFB;
+}  // namespace light_keys
+namespace bone_keys {  // bone tracks (BON), linear only; a bone that is no root keys its turn alone
+constexpr uint32_t kPositionLinear = 0x01;
+constexpr uint32_t kRotationLinear = 0x04;
+constexpr uint32_t kPosition = 0x03;  // bits other than the linear one carry nothing
+constexpr uint32_t kRotation = 0x0C;
+constexpr uint32_t kRootMask = 0x0F;
+constexpr uint32_t kChildMask = 0x0C;
+}  // namespace bone_keys
+namespace material_keys {  // material tracks (MAT); the block writes the specular colour before self-illumination
+constexpr uint32_t kAmbient = 0x01;
+constexpr uint32_t kDiffuse = 0x02;
+constexpr uint32_t kSelfIllumination = 0x04;
+constexpr uint32_t kOpacity = 0x08;
+constexpr uint32_t kSpecular = 0x10;
+constexpr uint32_t kShininess = 0x20;
+constexpr uint32_t kSpecularLevel = 0x40;
+constexpr uint32_t kMask = 0x7F;
+}  // namespace material_keys
+namespace synchro_keys {  // the synchronisation track
+constexpr uint32_t kValue = 0x01;
+constexpr uint32_t kMask = 0x01;
+}  // namespace synchro_keys
+
+// The extrapolation word of a channel that a per-frame sampler wrote, and of the channels that have no
+// word of their own (visibility, bones): the end keys held on both sides.
+constexpr uint32_t kHoldEndsExtrapolation = 0x20002;
+
+// One key time of one track: the values of every track kind side by side; the flag bits (above) say
+// which of them this key carries.
 struct KeyRecord {
     uint32_t flags;
     int32_t time;              // host ticks

@@ -56,7 +56,7 @@ void Clear(TimeValue t, uint32_t bit) {
     if (KeyRecord *r = FindKeyRecord(ScratchKeys(theExportContext), t)) r->flags &= ~bit;
 }
 
-// The material channels in the block's order (0x10 before 0x04).
+// The material channels in the block's order (the specular colour before self-illumination).
 enum class MaterialValue { Ambient, Diffuse, Specular, SelfIllum, Opacity, Shininess, SpecularLevel };
 struct MaterialChannel {
     const char *debugName;
@@ -66,13 +66,13 @@ struct MaterialChannel {
     KfBindFunc resolver;
 };
 constexpr MaterialChannel kMaterialChannels[] = {
-    {"ambient", 0x01, MaterialValue::Ambient, 7, ResolveMaterialAmbient},
-    {"diffuse", 0x02, MaterialValue::Diffuse, 7, ResolveMaterialDiffuse},
-    {"specular", 0x10, MaterialValue::Specular, 7, ResolveMaterialSpecular},
-    {"self-illumination", 0x04, MaterialValue::SelfIllum, 7, ResolveMaterialSelfIllum},
-    {"opacity", 0x08, MaterialValue::Opacity, 3, ResolveMaterialOpacity},
-    {"shininess", 0x20, MaterialValue::Shininess, 3, ResolveMaterialShininess},
-    {"specular level", 0x40, MaterialValue::SpecularLevel, 3, ResolveMaterialSpecularLevel},
+    {"ambient", material_keys::kAmbient, MaterialValue::Ambient, 7, ResolveMaterialAmbient},
+    {"diffuse", material_keys::kDiffuse, MaterialValue::Diffuse, 7, ResolveMaterialDiffuse},
+    {"specular", material_keys::kSpecular, MaterialValue::Specular, 7, ResolveMaterialSpecular},
+    {"self-illumination", material_keys::kSelfIllumination, MaterialValue::SelfIllum, 7, ResolveMaterialSelfIllum},
+    {"opacity", material_keys::kOpacity, MaterialValue::Opacity, 3, ResolveMaterialOpacity},
+    {"shininess", material_keys::kShininess, MaterialValue::Shininess, 3, ResolveMaterialShininess},
+    {"specular level", material_keys::kSpecularLevel, MaterialValue::SpecularLevel, 3, ResolveMaterialSpecularLevel},
 };
 
 uint32_t PackedOf(const KeyRecord &r, MaterialValue v) {
@@ -92,9 +92,9 @@ float ReadMaterialOpacity(TimeValue t, Interval *valid) {
     return m != nullptr ? m->GetOpacity(t) : 0.0f;
 }
 void StoreMaterialOpacityKey(TimeValue t, float value) {
-    if (KeyRecord *r = Store(t, 0x08)) r->opacity = static_cast<uint8_t>(ToByte(value * 255.0f));
+    if (KeyRecord *r = Store(t, material_keys::kOpacity)) r->opacity = static_cast<uint8_t>(ToByte(value * 255.0f));
 }
-void ClearMaterialOpacityKey(TimeValue t) { Clear(t, 0x08); }
+void ClearMaterialOpacityKey(TimeValue t) { Clear(t, material_keys::kOpacity); }
 
 float ReadMaterialShininess(TimeValue t, Interval *valid) {
     valid->Set(t, t);
@@ -102,9 +102,9 @@ float ReadMaterialShininess(TimeValue t, Interval *valid) {
     return m != nullptr ? m->GetShininess(t) : 0.0f;
 }
 void StoreMaterialShininessKey(TimeValue t, float value) {
-    if (KeyRecord *r = Store(t, 0x20)) r->shininess = value * 100.0f;
+    if (KeyRecord *r = Store(t, material_keys::kShininess)) r->shininess = value * 100.0f;
 }
-void ClearMaterialShininessKey(TimeValue t) { Clear(t, 0x20); }
+void ClearMaterialShininessKey(TimeValue t) { Clear(t, material_keys::kShininess); }
 
 float ReadMaterialSpecularLevel(TimeValue t, Interval *valid) {
     valid->Set(t, t);
@@ -112,9 +112,9 @@ float ReadMaterialSpecularLevel(TimeValue t, Interval *valid) {
     return m != nullptr ? m->GetShinStr(t) : 0.0f;
 }
 void StoreMaterialSpecularLevelKey(TimeValue t, float value) {
-    if (KeyRecord *r = Store(t, 0x40)) r->specularLevel = value;
+    if (KeyRecord *r = Store(t, material_keys::kSpecularLevel)) r->specularLevel = value;
 }
-void ClearMaterialSpecularLevelKey(TimeValue t) { Clear(t, 0x40); }
+void ClearMaterialSpecularLevelKey(TimeValue t) { Clear(t, material_keys::kSpecularLevel); }
 
 void ReadMaterialAmbient(TimeValue t, Interval *valid, float color[4]) {
     valid->Set(t, t);
@@ -123,9 +123,9 @@ void ReadMaterialAmbient(TimeValue t, Interval *valid, float color[4]) {
     ReadColor(m != nullptr ? m->GetAmbient(t) : Color(), Color(light.x, light.y, light.z), color);
 }
 void StoreMaterialAmbientKey(TimeValue t, const float color[4]) {
-    if (KeyRecord *r = Store(t, 0x01)) r->ambient = Pack(color);
+    if (KeyRecord *r = Store(t, material_keys::kAmbient)) r->ambient = Pack(color);
 }
-void ClearMaterialAmbientKey(TimeValue t) { Clear(t, 0x01); }
+void ClearMaterialAmbientKey(TimeValue t) { Clear(t, material_keys::kAmbient); }
 
 void ReadMaterialDiffuse(TimeValue t, Interval *valid, float color[4]) {
     valid->Set(t, t);
@@ -133,9 +133,9 @@ void ReadMaterialDiffuse(TimeValue t, Interval *valid, float color[4]) {
     ReadColor(m != nullptr ? m->GetDiffuse(t) : Color(), kWhite, color);
 }
 void StoreMaterialDiffuseKey(TimeValue t, const float color[4]) {
-    if (KeyRecord *r = Store(t, 0x02)) r->diffuse = Pack(color);
+    if (KeyRecord *r = Store(t, material_keys::kDiffuse)) r->diffuse = Pack(color);
 }
-void ClearMaterialDiffuseKey(TimeValue t) { Clear(t, 0x02); }
+void ClearMaterialDiffuseKey(TimeValue t) { Clear(t, material_keys::kDiffuse); }
 
 void ReadMaterialSpecular(TimeValue t, Interval *valid, float color[4]) {
     valid->Set(t, t);
@@ -143,9 +143,9 @@ void ReadMaterialSpecular(TimeValue t, Interval *valid, float color[4]) {
     ReadColor(m != nullptr ? m->GetSpecular(t) : Color(), kWhite, color);
 }
 void StoreMaterialSpecularKey(TimeValue t, const float color[4]) {
-    if (KeyRecord *r = Store(t, 0x10)) r->specular = Pack(color);
+    if (KeyRecord *r = Store(t, material_keys::kSpecular)) r->specular = Pack(color);
 }
-void ClearMaterialSpecularKey(TimeValue t) { Clear(t, 0x10); }
+void ClearMaterialSpecularKey(TimeValue t) { Clear(t, material_keys::kSpecular); }
 
 void ReadMaterialSelfIllum(TimeValue t, Interval *valid, float color[4]) {
     valid->Set(t, t);
@@ -153,9 +153,9 @@ void ReadMaterialSelfIllum(TimeValue t, Interval *valid, float color[4]) {
     ReadColor(m != nullptr ? m->GetSelfIllumColor(t) : Color(), kWhite, color);
 }
 void StoreMaterialSelfIllumKey(TimeValue t, const float color[4]) {
-    if (KeyRecord *r = Store(t, 0x04)) r->selfIllumination = Pack(color);
+    if (KeyRecord *r = Store(t, material_keys::kSelfIllumination)) r->selfIllumination = Pack(color);
 }
-void ClearMaterialSelfIllumKey(TimeValue t) { Clear(t, 0x04); }
+void ClearMaterialSelfIllumKey(TimeValue t) { Clear(t, material_keys::kSelfIllumination); }
 
 void SampleMaterialParameters(MaterialRecord *record, TimeValue start, TimeValue end) {
     if (record == nullptr || record->material == nullptr) return;
@@ -204,7 +204,7 @@ int32_t ExportMaterialTrack(MaterialRecord *record, int32_t mode, const KeyEmitT
         const float seconds = TicksToSeconds(r->time);
         if (mode != 1) {
             WriteI32(*target.file, r->time);
-            WriteU8(*target.file, static_cast<uint8_t>(r->flags & 0x7F));
+            WriteU8(*target.file, static_cast<uint8_t>(r->flags & material_keys::kMask));
         }
         for (size_t c = 0; c < std::size(kMaterialChannels); ++c) {
             const MaterialChannel &channel = kMaterialChannels[c];

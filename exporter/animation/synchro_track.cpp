@@ -79,7 +79,7 @@ void SampleSynchroKeys(NodeRecord *record, Control *controller) {
         const float value = linear ? linearKey.val : bezier ? bezierKey.val : tcbKey.val;
         if (KeyRecord *r = InsertScratchKeyRecord(key->time)) {
             r->synchroValue = value;
-            r->flags |= 0x01;
+            r->flags |= synchro_keys::kValue;
         }
     }
 }
@@ -123,9 +123,9 @@ int32_t ExportSynchroTrack(NodeRecord *record, int32_t unused, int32_t mode, con
         const float seconds = TicksToSeconds(r->time);
         if (mode != 1) {
             WriteI32(*target.file, r->time);
-            WriteU8(*target.file, static_cast<uint8_t>(r->flags & 0x01));
+            WriteU8(*target.file, static_cast<uint8_t>(r->flags & synchro_keys::kMask));
         }
-        if ((r->flags & 0x01) == 0) continue;
+        if ((r->flags & synchro_keys::kValue) == 0) continue;
         if (mode == 1) {
             KfSequence *current = KfGetLastSequence();
             if (channel == 0) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kPositionKey = 0x01;
-constexpr uint32_t kRotationKey = 0x04;
-
 // How far a sample must be from the last keyed pose to count as a move. Poses are decomposed from
 // products of single-precision transforms, whose rounding moves a still bone by about 1e-7 per
 // component; these bounds lie well above that and well below any motion a frame can show (1e-5 of a
@@ -56,12 +53,12 @@ void SampleTrack(KeyTrack *track, TimeValue t, bool root) {
         if (KeyRecord *before = InsertKeyRecord(track->lastSampleTime, track)) {
             before->position = track->position;
             before->rotation = track->rotation;
-            before->flags |= kPositionKey | kRotationKey;
+            before->flags |= bone_keys::kPositionLinear | bone_keys::kRotationLinear;
         }
         if (KeyRecord *now = InsertKeyRecord(t, track)) {
             now->position = position;
             now->rotation = rotation;
-            now->flags |= kPositionKey | kRotationKey;
+            now->flags |= bone_keys::kPositionLinear | bone_keys::kRotationLinear;
         }
         track->position = position;
         track->rotation = rotation;
@@ -70,11 +67,11 @@ void SampleTrack(KeyTrack *track, TimeValue t, bool root) {
         if (!SampleChildBoneRotation(track, t, &rotation)) return;
         if (KeyRecord *before = InsertKeyRecord(track->lastSampleTime, track)) {
             before->rotation = track->rotation;
-            before->flags |= kRotationKey;
+            before->flags |= bone_keys::kRotationLinear;
         }
         if (KeyRecord *now = InsertKeyRecord(t, track)) {
             now->rotation = rotation;
-            now->flags |= kRotationKey;
+            now->flags |= bone_keys::kRotationLinear;
         }
         track->rotation = rotation;
     }

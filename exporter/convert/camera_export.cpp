@@ -181,7 +181,7 @@ void CopyCameraRollKeys(NodeRecord *record, Control *controller) {
     KeyTrack *eye = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
     if (eye == nullptr || KeyCopyInterface(controller) == nullptr) return;
     // The preview turns the other way round from the host: the roll's sign is inverted.
-    const bool copied = CopyFloatKeys(controller, eye, -kDegreesPerRadian, 0x04, 0x08, [](KeyRecord *r, float v) {
+    const bool copied = CopyFloatKeys(controller, eye, -kDegreesPerRadian, camera_keys::kRollLinear, camera_keys::kRollTcb, [](KeyRecord *r, float v) {
         r->roll = v;
         return &r->rollTcb;
     });
@@ -193,7 +193,7 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
     if (eye == nullptr || controller == nullptr) return;
     if (IsKeyCopyController(controller)) {
         if (KeyCopyInterface(controller) == nullptr) return;
-        const bool copied = CopyFloatKeys(controller, eye, kDegreesPerRadian, 0x10, 0x20, [](KeyRecord *r, float v) {
+        const bool copied = CopyFloatKeys(controller, eye, kDegreesPerRadian, camera_keys::kFovLinear, camera_keys::kFovTcb, [](KeyRecord *r, float v) {
             r->fov = v;
             return &r->fovTcb;
         });
@@ -208,9 +208,9 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
         const float sample = FovDegrees(record->node, t);
         const bool changed = ChangeKey(eye, eye->fov, sample, t, [](KeyRecord *r, float v) {
             r->fov = v;
-            r->flags |= 0x10;
+            r->flags |= camera_keys::kFovLinear;
         });
-        if (changed) eye->fovExtrapolation = 0x20002;
+        if (changed) eye->fovExtrapolation = kHoldEndsExtrapolation;
     });
     if (eye->keyCount != before) AddLogEntry(&record->log, kFovSampledNote);
 }

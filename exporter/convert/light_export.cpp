@@ -79,9 +79,9 @@ void SampleFreeLightTarget(NodeRecord *record, KeyTrack *track) {
         const bool changed = ChangeKey(track, current, AimPoint{LightTargetAt(record->node, t)}, t,
                                        [](KeyRecord *r, const AimPoint &p) {
                                            r->position = p.at;
-                                           r->flags |= 0x01;
+                                           r->flags |= light_keys::kPositionLinear;
                                        });
-        if (changed) track->positionExtrapolation = 0x20002;
+        if (changed) track->positionExtrapolation = kHoldEndsExtrapolation;
     });
     if (track->keyCount == before) return;  // without keys the track keeps the placement it was given
     track->position = current.at;
@@ -321,7 +321,7 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
             if (r == nullptr) continue;
             r->color = PackColor(key.val.x, key.val.y, key.val.z);
             SetKeyRecordTCB(&r->colorTcb, key.tens, key.cont, key.bias, key.easeIn, key.easeOut);
-            r->flags |= 0x10;
+            r->flags |= light_keys::kColorTcb;
         }
         track->colorExtrapolation = GetControllerExtrapolation(controller);
         return;
@@ -334,9 +334,9 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
         const uint32_t sample = PackedColor(StateAt(light, t, nullptr));
         const bool changed = ChangeKey(track, track->color, sample, t, [](KeyRecord *r, uint32_t v) {
             r->color = v;
-            r->flags |= 0x08;
+            r->flags |= light_keys::kColorLinear;
         });
-        if (changed) track->colorExtrapolation = 0x20002;
+        if (changed) track->colorExtrapolation = kHoldEndsExtrapolation;
     });
     if (track->keyCount != before) AddLogEntry(&record->log, kColorSampledNote);
 }
@@ -360,25 +360,25 @@ float ReadLightMultiplier(TimeValue t, Interval *valid) {
     return ReadParameter(t, valid, [](const LightState &s) { return s.intens; });
 }
 void StoreLightMultiplierKey(TimeValue t, float value) {
-    StoreParameter(t, value, 0x20, [](KeyRecord *r) -> float & { return r->multiplier; });
+    StoreParameter(t, value, light_keys::kMultiplier, [](KeyRecord *r) -> float & { return r->multiplier; });
 }
-void ClearLightMultiplierKey(TimeValue t) { ClearParameter(t, 0x20); }
+void ClearLightMultiplierKey(TimeValue t) { ClearParameter(t, light_keys::kMultiplier); }
 
 float ReadLightNearAttenuation(TimeValue t, Interval *valid) {
     return ReadParameter(t, valid, [](const LightState &s) { return s.attenStart; });
 }
 void StoreLightNearAttenuationKey(TimeValue t, float value) {
-    StoreParameter(t, value, 0x40, [](KeyRecord *r) -> float & { return r->attenuationNear; });
+    StoreParameter(t, value, light_keys::kNearAttenuation, [](KeyRecord *r) -> float & { return r->attenuationNear; });
 }
-void ClearLightNearAttenuationKey(TimeValue t) { ClearParameter(t, 0x40); }
+void ClearLightNearAttenuationKey(TimeValue t) { ClearParameter(t, light_keys::kNearAttenuation); }
 
 float ReadLightFarAttenuation(TimeValue t, Interval *valid) {
     return ReadParameter(t, valid, [](const LightState &s) { return s.attenEnd; });
 }
 void StoreLightFarAttenuationKey(TimeValue t, float value) {
-    StoreParameter(t, value, 0x80, [](KeyRecord *r) -> float & { return r->attenuationFar; });
+    StoreParameter(t, value, light_keys::kFarAttenuation, [](KeyRecord *r) -> float & { return r->attenuationFar; });
 }
-void ClearLightFarAttenuationKey(TimeValue t) { ClearParameter(t, 0x80); }
+void ClearLightFarAttenuationKey(TimeValue t) { ClearParameter(t, light_keys::kFarAttenuation); }
 
 EngineMesh *BuildLightMarker(bool omni) {
     EngineMesh *mesh = nullptr;

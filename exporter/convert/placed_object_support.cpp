@@ -54,7 +54,7 @@ FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which)
     // Meshes and dummies key places and turns, cameras and lights places only.
     const uint32_t recordKind = record->kindFlags & NODE_KIND_MASK;
     const bool turns = recordKind == NODE_MESH || recordKind == NODE_DUMMY;
-    const uint32_t resampled = turns ? 0x0Fu : 0x03u;
+    const uint32_t resampled = turns ? node_keys::kPosition | node_keys::kRotation : camera_keys::kPosition;
     KeyTrack &copy = *copy_;
     const KeyTrack &from = *track;
     copy.rollExtrapolation = from.rollExtrapolation;
