@@ -89,7 +89,11 @@ void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, S
         k = p;
         v0 = w;
     }
-    if (k == end) return;
+    if (k == end) {
+        // A range of one tick: its one sample is the key, whatever the host says of how long it holds.
+        if (keysStored == 0) store(k, v0);
+        return;
+    }
     const Sample<Compared> last = read(end, &valid);
     if (keysStored == 1 && v0.SameAs(last)) {
         clear(k);  // the parameter never changed: its one key loses its bit

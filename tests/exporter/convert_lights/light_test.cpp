@@ -1,5 +1,6 @@
 // Lights: engine omni and directional lights with their markers, sampled colour and parameter keys,
 // exclusions in each host build, and LGT chunks read back.
+#include <climits>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -86,6 +87,31 @@ TEST_F(LightTest, OmniLightWithoutAttenuation) {
     ASSERT_EQ(block.keys.size(), 1u);
     EXPECT_EQ(block.keys[0].flags, 0x20);
     reader.ExpectEnd("the LGT chunk");
+}
+
+// A light with nothing animated over ranges of one tick and more, at the ends of the tick range too: one
+// multiplier key at the range's end (its only tick for a range of one), so the chunk carries its key block
+// and the file is marked as carrying keys.
+TEST_F(LightTest, AStillLightKeepsItsKeyOverEveryRange) {
+    const std::pair<TimeValue, TimeValue> ranges[] = {{0, 0},       {2400, 2401},         {0, 4800},          {-250, -250},
+                                                      {-250, 4800}, {INT_MAX, INT_MAX},   {-INT_MAX, -INT_MAX},
+                                                      {INT_MAX - 4800, INT_MAX}};
+    for (const auto &[start, end] : ranges) {
+        SCOPED_TRACE("range " + std::to_string(start) + " to " + std::to_string(end));
+        host_.Host().SetAnimRange(Interval(start, end));
+        NodeRecord *record = MakeLight(("Still" + std::to_string(start) + "_" + std::to_string(end)).c_str(), OMNI_LGT, false);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(ExportLight(record, 1), 1);
+        KeyTrack *track = Track(record, KEY_TRACK_NODE);
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(track->keyCount, 1u);
+        EXPECT_EQ(track->first->flags, 0x20u);
+        EXPECT_EQ(track->first->time, end);
+        kirocheck::CheckResult check;
+        const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT, &check);
+        EXPECT_EQ(U32(chunk, 8), kOnDiffuseSpecular | 0x1000u | 0x300u | 2u);
+        EXPECT_NE(check.frame->flags & HDR_SAMPLED_KEYS, 0u);
+    }
 }
 
 TEST_F(LightTest, OmniLightWithAttenuation) {
