@@ -40,6 +40,11 @@ NodeBuilder &NodeBuilder::Local(const Matrix3 &tm) {
     return *this;
 }
 
+NodeBuilder &NodeBuilder::Local(const Point3 &position, const Quat &rotation, const Point3 &scale) {
+    node->SetLocalTM(position, rotation, scale);
+    return *this;
+}
+
 NodeBuilder &NodeBuilder::World(const Matrix3 &tm) {
     node->SetNodeTM(0, tm);
     return *this;

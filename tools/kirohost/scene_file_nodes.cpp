@@ -329,13 +329,15 @@ void SceneBuilder::SetTransform(PendingNode &p) {
     if (std::fabs(double(scale.x) * scale.y * scale.z) < 1e-12) f["scale"].Fail("a scale may not be zero");
     Interval ignored = FOREVER;
     const Quat rotationAtZero = channels[1] ? channels[1]->QuatAt(0, ignored) : rotation;
-    node->SetLocalTM(
-        Compose(PointAtZero(channels[2].get(), scale), rotationAtZero, PointAtZero(channels[0].get(), position)));
+    // By its parts, as the host's channels hold them: a mirror stays on the axis the file gives it.
+    node->SetLocalTM(PointAtZero(channels[0].get(), position), rotationAtZero, PointAtZero(channels[2].get(), scale));
 
-    if (!channels[0] && !channels[1] && !channels[2] && !roll) return;
+    // The host gives a node that looks at its target a look-at controller in place of the
+    // position-rotation-scale one every other node has (a biped's keeps its own); the node's own channels
+    // hold what the file does not animate.
     Control *tm = node->GetTMController();
-    if (tm == nullptr) {
-        tm = new Control(Class_ID(looksAtTarget ? LOOKAT_CONTROL_CLASS_ID : PRS_CONTROL_CLASS_ID, 0));
+    if (looksAtTarget && tm->ClassID() == Class_ID(PRS_CONTROL_CLASS_ID, 0)) {
+        tm = new Control(Class_ID(LOOKAT_CONTROL_CLASS_ID, 0));
         node->SetTMController(tm);
     }
     if (channels[0]) tm->SetPositionController(channels[0].release());
@@ -357,10 +359,7 @@ void SceneBuilder::SetTarget(PendingNode &p) {
     const Field position = target["position"];
     auto control = ControllerIfAny(position, Channel::Position);
     node->SetLocalTM(TransMatrix(PointAtZero(control.get(), control ? Point3() : position.Vector())));
-    if (!control) return;
-    auto *prs = new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0));
-    prs->SetPositionController(control.release());
-    node->SetTMController(prs);
+    if (control) node->GetTMController()->SetPositionController(control.release());
 }
 
 void SceneBuilder::SetCamera(PendingNode &p) {

@@ -5,6 +5,10 @@
 // says (linear, TCB or Bezier; an on/off controller toggles at each key), or is its constant value when
 // it has no keys. A transform controller holds its position, rotation, scale and roll controllers; an
 // Euler rotation controller holds one float controller per axis.
+//
+// As in the host, every node has a transform controller with all its channels: a position-rotation-scale
+// controller that the node makes itself (or one given to it, whose missing channels it fills in). A
+// channel nobody keyed or set is the node's own: a constant that holds the node's fixed transform.
 #pragma once
 
 #include <vector>
@@ -55,6 +59,23 @@
 #define ORT_RELATIVE_REPEAT 7
 
 enum GetSetMethod { CTRL_RELATIVE, CTRL_ABSOLUTE };
+
+// A node's fixed local transform as the channels of its transform controller hold it: the matrix, and the
+// place, turn and scale it is made of (scale, then turn, then place). The scale keeps its signs, so a mirror
+// stays on the axis it was given on when a controller animates the turn.
+struct HSDK_API FixedTransform {
+    Matrix3 tm;
+    Point3 position;
+    Quat rotation;
+    Point3 scale = Point3(1.0f, 1.0f, 1.0f);
+    Quat scaleAxis;  // the axes the scale stretches along (the identity: the node's own axes)
+
+    // Any matrix, split as decomp_affine splits it: a negative determinant is a mirror on every axis with
+    // a half turn, as the host's own controllers take a transform set as a matrix.
+    static FixedTransform OfMatrix(const Matrix3 &tm);
+    // A transform given by its parts, kept as given.
+    static FixedTransform OfParts(const Point3 &position, const Quat &rotation, const Point3 &scale);
+};
 
 // The key-control interface's id for GetInterface.
 #define I_KEYCONTROL 0x1060
@@ -188,8 +209,9 @@ public:
     // An Euler rotation controller's angle controllers (radians): axis 0 x, 1 y, 2 z.
     void SetAxisController(int axis, Control *c);
     Control *GetAxisController(int axis) const { return axis >= 0 && axis < 3 ? axes[axis] : nullptr; }
-    // Whether any position, rotation or scale controller is set, hidden or not.
-    bool HasTransformChannels() const { return position || rotation || scale; }
+    // Whether the channel is the node's own (made by the node, neither keyed nor set since): it holds the
+    // node's fixed transform.
+    bool HoldsNodeTransform() const { return nodeOwn; }
 
     // Typed values at t, narrowing valid. A value of another kind than the controller's gives the kind's
     // neutral value (0, the origin, the identity rotation) and the whole time line.
@@ -197,10 +219,18 @@ public:
     Point3 Point3At(TimeValue t, Interval &valid);
     Quat QuatAt(TimeValue t, Interval &valid);
     // A transform controller's local transform: scale, then rotation, then translation from its
-    // sub-controllers, the parts it has none for taken from fixed (decomposed).
-    Matrix3 TransformAt(TimeValue t, const Matrix3 &fixed, Interval &valid);
+    // channels, the node's own channels (and missing ones) taken from fixed; exactly fixed.tm when no
+    // channel is animated, and fixed.tm's rows with the channel's place when only the place is.
+    Matrix3 TransformAt(TimeValue t, const FixedTransform &fixed, Interval &valid);
 
 private:
+    friend class INode;
+    // Transform controllers: gives every channel the class has and that is missing a channel of the
+    // node's own, holding its part of fixed; and sets the node's own channels to it.
+    void HoldNodeTransform(const FixedTransform &fixed);
+    // A channel that someone else set, keyed or gave: the transform follows it rather than fixed.
+    static bool Animates(const Control *channel) { return channel != nullptr && !channel->nodeOwn; }
+
     bool HidesSubControllers() const;
     void Evaluate(TimeValue t, double out[4], Interval &valid);
     // Forgets what was found of the keys, and tells the nodes that their transforms may have changed.
@@ -231,8 +261,8 @@ private:
     void BuildHoldCache();
     bool EndHolds(bool atEnd) const;
 
-    // The last fixed transform TransformAt split, and its parts.
-    bool fixedSplit = false;
-    Matrix3 splitFixed;
-    AffineParts splitParts;
+    // A channel the node made for itself, until it is keyed or given a constant.
+    bool nodeOwn = false;
+    // Transform controllers: the fixed transform of the node they belong to, as last given.
+    FixedTransform held;
 };

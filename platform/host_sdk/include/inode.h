@@ -1,10 +1,11 @@
 // Host SDK: INode, one node of the host's scene tree.
 //
 // A node keeps its transform relative to its parent, so that moving a parent carries its children:
-// world = local * parent (matrix3.h). An animated node's local transform comes from the position,
-// rotation and scale controllers of its transform controller, the parts without one from its fixed
-// local transform. The scene's root node is the top of the tree and has no object. A node owns its
-// children, its object and its controllers; materials belong to the scene.
+// world = local * parent (matrix3.h). Every node but the root has a transform controller with position,
+// rotation and scale channels, as in the host: an animated node's local transform comes from the channels
+// that are keyed or set, the others from its fixed local transform. The scene's root node is the top of
+// the tree and has no object and no controller. A node owns its children, its object and its
+// controllers; materials belong to the scene.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,9 @@ public:
     INode *GetTarget() const { return target; }
     void SetTargetNode(INode *t) { target = t; }  // host side: the target node of a target camera or light
     Control *GetTMController() const { return tmController; }
-    void SetTMController(Control *c);             // the node takes ownership
+    // The node takes ownership; a position-rotation-scale or look-at controller without some of its
+    // channels gets the node's own for them.
+    void SetTMController(Control *c);
     Control *GetVisController() const { return visController; }
     void SetVisController(Control *c);            // the node takes ownership; its float value is the visibility
 
@@ -65,7 +68,10 @@ public:
     // transform holds: the whole time line for a node that nothing above it or in it animates.
     Matrix3 GetNodeTM(TimeValue t, Interval *valid = nullptr) const;  // world transform of the node's pivot
     void SetNodeTM(TimeValue t, const Matrix3 &tm);                   // keeps the local transform that gives tm
-    void SetLocalTM(const Matrix3 &local);                            // host side: the fixed local transform
+    // Host side: the fixed local transform, as a matrix (split as decomp_affine splits it) or by its parts,
+    // kept as given (a scale of (-1, 1, 1) mirrors along x alone, whatever animates the turn).
+    void SetLocalTM(const Matrix3 &local);
+    void SetLocalTM(const Point3 &position, const Quat &rotation, const Point3 &scale);
     Matrix3 GetParentTM(TimeValue t) const;                           // the parent's node transform
     Matrix3 GetObjectTM(TimeValue t, Interval *valid = nullptr) const;  // object offset * node transform
     Matrix3 GetObjTMBeforeWSM(TimeValue t, Interval *valid = nullptr) const;
@@ -76,6 +82,7 @@ public:
 
 private:
     Matrix3 LocalTM(TimeValue t, Interval &valid) const;
+    void SetFixed(const FixedTransform &fixed);
 
     // The world transform at the last time asked for, with the ticks it holds over, as long as the scene
     // has not been edited since: a sampler that asks for a chain's nodes at one time walks each link once.
@@ -100,7 +107,7 @@ private:
     Control *visController = nullptr;
     DWORD wireColor = 0x00808080;
     float visibility = 1.0f;
-    Matrix3 localTM;
+    FixedTransform localTM;
     Matrix3 objectOffset;
     mutable WorldCache worldCache;
     bool backCull = false;

@@ -110,7 +110,44 @@ void KeyValue(const HostKey &k, int dims, double out[4]) {
     if (dims == 4) Normalize4(out);
 }
 
+// The stretch of a scale along its axes.
+Matrix3 StretchMatrix(const Point3 &scale, const Quat &axis) {
+    Matrix3 stretch = ScaleMatrix(scale);
+    if (!axis.IsIdentity()) {
+        Matrix3 u;
+        axis.MakeMatrix(u);
+        stretch = u * stretch * Inverse(u);
+    }
+    return stretch;
+}
+
+// A channel the node makes for a transform controller's missing one, of the class the host gives it.
+Control *NodeChannel(unsigned long classA, SClass_ID superClass) { return new Control(Class_ID(classA, 0), superClass); }
+
 }  // namespace
+
+FixedTransform FixedTransform::OfMatrix(const Matrix3 &tm) {
+    AffineParts parts;
+    decomp_affine(tm, &parts);
+    FixedTransform fixed;
+    fixed.tm = tm;
+    fixed.position = parts.t;
+    fixed.rotation = parts.q;
+    fixed.scale = parts.k * parts.f;
+    fixed.scaleAxis = parts.u;
+    return fixed;
+}
+
+FixedTransform FixedTransform::OfParts(const Point3 &position, const Quat &rotation, const Point3 &scale) {
+    FixedTransform fixed;
+    Matrix3 turn;
+    rotation.MakeMatrix(turn);
+    fixed.tm = ScaleMatrix(scale) * turn * TransMatrix(position);
+    fixed.position = position;
+    fixed.rotation = rotation;
+    fixed.scale = scale;
+    return fixed;
+}
 
 Control::Control(Class_ID cid, SClass_ID superClass) : classId(cid), superClassId(superClass) {
     kind = kConstant;
@@ -217,6 +254,7 @@ void Control::GetKey(int i, IKey *key) {
 }
 
 void Control::AddKey(const HostKey &key) {
+    nodeOwn = false;
     auto at = std::lower_bound(keys.begin(), keys.end(), key.time,
                                [](const HostKey &k, TimeValue t) { return k.time < t; });
     if (at != keys.end() && at->time == key.time) {
@@ -228,11 +266,13 @@ void Control::AddKey(const HostKey &key) {
 }
 
 void Control::SetConstant(float v) {
+    nodeOwn = false;
     constant.value[0] = v;
     InvalidateCache();
 }
 
 void Control::SetConstant(const Point3 &p) {
+    nodeOwn = false;
     constant.value[0] = p.x;
     constant.value[1] = p.y;
     constant.value[2] = p.z;
@@ -240,6 +280,7 @@ void Control::SetConstant(const Point3 &p) {
 }
 
 void Control::SetConstant(const Quat &q) {
+    nodeOwn = false;
     constant.value[0] = q.x;
     constant.value[1] = q.y;
     constant.value[2] = q.z;
@@ -491,40 +532,60 @@ Quat Control::QuatAt(TimeValue t, Interval &valid) {
     return Quat(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
 }
 
-Matrix3 Control::TransformAt(TimeValue t, const Matrix3 &fixed, Interval &valid) {
-    if (!HasTransformChannels()) return fixed;
-    if (!rotation && !scale) {
+Matrix3 Control::TransformAt(TimeValue t, const FixedTransform &fixed, Interval &valid) {
+    const bool moves = Animates(position), turns = Animates(rotation), stretches = Animates(scale);
+    if (!moves && !turns && !stretches) return fixed.tm;
+    if (!turns && !stretches) {
         // Only the place moves: the fixed rows stay exactly as they are.
-        Matrix3 moved = fixed;
+        Matrix3 moved = fixed.tm;
         moved.SetTrans(position->Point3At(t, valid));
         return moved;
     }
-    bool same = fixedSplit;
-    for (int i = 0; i < 4 && same; ++i) same = fixed.GetRow(i) == splitFixed.GetRow(i);
-    if (!same) {
-        decomp_affine(fixed, &splitParts);
-        splitFixed = fixed;
-        fixedSplit = true;
-    }
-    const AffineParts &parts = splitParts;
-    Matrix3 stretch = ScaleMatrix(parts.k * parts.f);
-    if (!parts.u.IsIdentity()) {
-        Matrix3 u;
-        parts.u.MakeMatrix(u);
-        stretch = u * stretch * Inverse(u);
-    }
-    if (scale) stretch = ScaleMatrix(scale->Point3At(t, valid));
+    const Matrix3 stretch =
+        stretches ? ScaleMatrix(scale->Point3At(t, valid)) : StretchMatrix(fixed.scale, fixed.scaleAxis);
     Matrix3 turn;
-    (rotation ? rotation->QuatAt(t, valid) : parts.q).MakeMatrix(turn);
-    const Point3 place = position ? position->Point3At(t, valid) : parts.t;
+    (turns ? rotation->QuatAt(t, valid) : fixed.rotation).MakeMatrix(turn);
+    const Point3 place = moves ? position->Point3At(t, valid) : fixed.position;
     return stretch * turn * TransMatrix(place);
+}
+
+void Control::HoldNodeTransform(const FixedTransform &fixed) {
+    held = fixed;
+    if (kind != kTransform || HidesSubControllers()) return;
+    const bool lookAt = classId == Class_ID(LOOKAT_CONTROL_CLASS_ID, 0);
+    if (classId != Class_ID(PRS_CONTROL_CLASS_ID, 0) && !lookAt) return;
+    // The classes the host gives a new node's channels: Bezier position and scale, TCB rotation, and for a
+    // node that looks at its target, which takes no rotation, a Bezier roll.
+    auto fill = [](Control *&channel, unsigned long classA, SClass_ID superClass) {
+        if (channel != nullptr) return;
+        channel = NodeChannel(classA, superClass);
+        channel->nodeOwn = true;
+    };
+    fill(position, HYBRIDINTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID);
+    fill(scale, HYBRIDINTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID);
+    if (lookAt) {
+        fill(roll, HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID);
+    } else {
+        fill(rotation, TCBINTERP_ROTATION_CLASS_ID, CTRL_ROTATION_CLASS_ID);
+    }
+    // The node's own channels answer what the node holds, as the host's constant controllers do.
+    auto hold = [](Control *channel, const float *value, int count) {
+        if (channel == nullptr || !channel->nodeOwn) return;
+        for (int c = 0; c < count; ++c) channel->constant.value[c] = value[c];
+    };
+    const float place[3] = {fixed.position.x, fixed.position.y, fixed.position.z};
+    const float turn[4] = {fixed.rotation.x, fixed.rotation.y, fixed.rotation.z, fixed.rotation.w};
+    const float size[3] = {fixed.scale.x, fixed.scale.y, fixed.scale.z};
+    hold(position, place, 3);
+    hold(rotation, turn, 4);
+    hold(scale, size, 3);
 }
 
 void Control::GetValue(TimeValue t, void *val, Interval &valid, GetSetMethod method) {
     if (val == nullptr) return;
     if (kind == kTransform) {
         Matrix3 *m = static_cast<Matrix3 *>(val);
-        const Matrix3 local = TransformAt(t, Matrix3(1), valid);
+        const Matrix3 local = TransformAt(t, held, valid);
         *m = method == CTRL_RELATIVE ? local * *m : local;
         return;
     }

@@ -3,7 +3,9 @@
 #include "modstack.h"
 #include "scene_edits.h"
 
-INode::INode(const char *text, bool root) : name(text), isRoot(root) {}
+INode::INode(const char *text, bool root) : name(text), isRoot(root) {
+    if (!isRoot) SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
+}
 
 INode::~INode() {
     for (int i = 0; i < children.Count(); ++i) {
@@ -91,14 +93,20 @@ const ObjectState &INode::EvalWorldState(TimeValue time, BOOL evalHidden) {
 }
 
 void INode::SetTMController(Control *c) {
-    if (c == tmController) return;
-    delete tmController;
+    if (c != tmController) delete tmController;
     tmController = c;
+    if (tmController != nullptr) tmController->HoldNodeTransform(localTM);
     host_sdk::NoteSceneEdit();
 }
 
 Matrix3 INode::LocalTM(TimeValue t, Interval &valid) const {
-    return tmController != nullptr ? tmController->TransformAt(t, localTM, valid) : localTM;
+    return tmController != nullptr ? tmController->TransformAt(t, localTM, valid) : localTM.tm;
+}
+
+void INode::SetFixed(const FixedTransform &fixed) {
+    localTM = fixed;
+    if (tmController != nullptr) tmController->HoldNodeTransform(localTM);
+    host_sdk::NoteSceneEdit();
 }
 
 Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
@@ -120,13 +128,13 @@ Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
 
 // The fixed local transform; channels that controllers animate keep following them.
 void INode::SetNodeTM(TimeValue t, const Matrix3 &tm) {
-    localTM = parent ? tm * Inverse(parent->GetNodeTM(t)) : tm;
-    host_sdk::NoteSceneEdit();
+    SetFixed(FixedTransform::OfMatrix(parent ? tm * Inverse(parent->GetNodeTM(t)) : tm));
 }
 
-void INode::SetLocalTM(const Matrix3 &local) {
-    localTM = local;
-    host_sdk::NoteSceneEdit();
+void INode::SetLocalTM(const Matrix3 &local) { SetFixed(FixedTransform::OfMatrix(local)); }
+
+void INode::SetLocalTM(const Point3 &position, const Quat &rotation, const Point3 &scale) {
+    SetFixed(FixedTransform::OfParts(position, rotation, scale));
 }
 
 Matrix3 INode::GetParentTM(TimeValue t) const { return parent ? parent->GetNodeTM(t) : Matrix3(1); }

@@ -24,6 +24,8 @@ public:
     NodeBuilder &Hidden(bool hidden = true);
     NodeBuilder &WithMaterial(Mtl *material);
     NodeBuilder &Local(const Matrix3 &tm);    // transform relative to the parent
+    // The same by its parts, as the host's channels hold them (a mirror stays on the axis it is given on).
+    NodeBuilder &Local(const Point3 &position, const Quat &rotation, const Point3 &scale);
     NodeBuilder &World(const Matrix3 &tm);    // world transform, for the current parent
     NodeBuilder &Controller(Class_ID cid);    // the transform controller's class
     NodeBuilder &WireColor(DWORD color);
