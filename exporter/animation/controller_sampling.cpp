@@ -2,6 +2,7 @@
 // per-frame stepping with change keys.
 #include "animation/controller_sampling.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <decomp.h>
@@ -26,6 +27,14 @@ struct Rotation4 {
     float x, y, z, w;
     bool operator==(const Rotation4 &o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
+
+// q, or -q, whichever lies on reference's side: the same turn, written so that the engine, which
+// interpolates two keys as they are written, turns between them the short way, as the host does.
+Rotation4 AlignedTo(const Rotation4 &reference, const Rotation4 &q) {
+    const double dot = double(reference.x) * q.x + double(reference.y) * q.y + double(reference.z) * q.z +
+                       double(reference.w) * q.w;
+    return dot < 0.0 ? Rotation4{-q.x, -q.y, -q.z, -q.w} : q;
+}
 
 // Host Y and Z exchanged.
 Position3 Swizzle(const Point3 &p) { return Position3{p.x, p.z, p.y}; }
@@ -80,6 +89,19 @@ bool KeysInTrackFrame(INode *node, bool linked) {
     return linked || hostParent == nullptr || hostParent->IsRootNode();
 }
 
+// The turn copied rotation keys are taken relative to: the node's rotation at tick 0. decomp_affine gives a
+// node whose own transform mirrors (its scale flips an odd number of axes) a half turn in that rotation
+// that the controller's keys do not hold, which would turn the whole node over in the files and the
+// preview; such a node's reference is the turn its controller plays at tick 0, carried by its parent's.
+Quat CopiedKeysReference(INode *node, Control *controller, const Quat &q0, const Quat &qp) {
+    if (node->GetNodeTM(0).Parity() == node->GetParentTM(0).Parity()) return q0;
+    Quat atZero;
+    Interval valid = FOREVER;
+    controller->GetValue(0, &atZero, valid);
+    atZero.Normalize();
+    return atZero * qp;
+}
+
 void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t before, const char *note) {
     if (track->keyCount != before) AddLogEntry(&record->log, note);
 }
@@ -87,15 +109,58 @@ void AddNoteWhenKeysGrew(NodeRecord *record, const KeyTrack *track, uint32_t bef
 // The tick the preview and the files take their placements at: a track without keys plays this value.
 constexpr TimeValue kPlacementTime = 0;
 
+// True when the host says that what it gives at the range's start holds from the placement's tick to
+// the range's end (valid: the ticks over which that value holds). Every sample would then be the
+// placement, so the sampler takes none.
+bool HoldsThroughRange(const Interval &valid, const SamplingClock &clock) {
+    const TimeValue from = std::min(clock.start, kPlacementTime), to = std::max(clock.end, kPlacementTime);
+    return !valid.Empty() && valid.Start() <= from && valid.End() >= to;
+}
+
+// The ticks over which a channel's value at t holds, as the host says: a position channel gives a point,
+// a rotation or scale channel a turn or a point. Null holds for ever.
+template <typename Value>
+Interval ChannelHolds(Control *channel, TimeValue t) {
+    Interval valid = FOREVER;
+    if (channel != nullptr) {
+        Value value;
+        channel->GetValue(t, &value, valid);
+    }
+    return valid;
+}
+
+// Whether what a sampler measures holds through the range. Keyed in its parent's frame, a node's place
+// is its position channel's and its turn its rotation and scale channels' (undoing a moving parent only
+// adds the rounding of it); in the world, its world transform holds only as long as its parents' do.
+bool PlaceHolds(INode *node, Control *position, bool local, bool objectFrame, const SamplingClock &clock) {
+    if (local) return HoldsThroughRange(ChannelHolds<Point3>(position, clock.start), clock);
+    Interval valid = FOREVER;
+    if (objectFrame) {
+        node->GetObjTMAfterWSM(clock.start, &valid);
+    } else {
+        node->GetNodeTM(clock.start, &valid);
+    }
+    return HoldsThroughRange(valid, clock);
+}
+
+bool TurnHolds(INode *node, Control *rotation, bool local, const SamplingClock &clock) {
+    if (!local) return PlaceHolds(node, nullptr, false, false, clock);
+    Control *tm = node->GetTMController();
+    Interval valid = ChannelHolds<Quat>(rotation, clock.start);
+    valid &= ChannelHolds<Point3>(tm != nullptr ? tm->GetScaleController() : nullptr, clock.start);
+    return HoldsThroughRange(valid, clock);
+}
+
 // Steps t over the range's sample times, every whole frame. The track starts from what it plays without
 // keys, the value at the placement's tick, and its keys start at the range's first sample: a range that
 // starts where the node stands elsewhere (it moved before the range) keys that place at the start, even
 // when it holds still through the whole range; a range that starts at the placement's tick keys nothing
-// there until the first change.
+// there until the first change. Nothing is sampled when the value holds through the range.
 template <typename Value, typename Measure, typename Sample>
-void ForEachFrame(KeyTrack *track, const SamplingClock &clock, Value &current, Measure measure, Sample sample) {
+void ForEachFrame(KeyTrack *track, const SamplingClock &clock, bool holds, Value &current, Measure measure,
+                  Sample sample) {
     track->lastSampleTime = clock.start;
-    if (clock.start > clock.end) return;
+    if (clock.start > clock.end || holds) return;
     current = measure(kPlacementTime);
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, sample);
 }
@@ -180,9 +245,9 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
             r->position = Vector3{p.x, p.y, p.z};
             if (tcb) {
                 SetKeyRecordTCB(&r->positionTcb, tcbKey.tens, tcbKey.cont, tcbKey.bias, tcbKey.easeIn, tcbKey.easeOut);
-                r->flags |= 0x02;
+                r->flags |= node_keys::kPositionTcb;
             } else {
-                r->flags |= 0x01;
+                r->flags |= node_keys::kPositionLinear;
             }
         }
         track->positionExtrapolation = GetControllerExtrapolation(controller);
@@ -202,13 +267,14 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
         const Point3 translation = Translation(m);
         return Swizzle(relative ? displacement(translation - t0) : place(translation));
     };
-    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+    const bool holds = PlaceHolds(node, controller, hasParent, relative, clock);
+    ForEachFrame(track, clock, holds, current, measure, [&](int32_t t) {
         const Position3 sample = measure(t);
         if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Position3 &p) {
                 r->position = Vector3{p.x, p.y, p.z};
-                r->flags |= 0x01;
+                r->flags |= node_keys::kPositionLinear;
             })) {
-            track->positionExtrapolation = 0x20002;
+            track->positionExtrapolation = kHoldEndsExtrapolation;
         }
     });
     // Without keys the track keeps the placement it was given.
@@ -228,16 +294,21 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
         if (!IsClass(controller, LININTERP_ROTATION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
         if (keys == nullptr) return;
+        const Quat reference = CopiedKeysReference(node, controller, q0, qp);
+        // The host turns the short way from each key to the next, whichever sign a key is written with.
+        Rotation4 previous{0.0f, 0.0f, 0.0f, 1.0f};
         for (int i = 0; i < keys->GetNumKeys(); ++i) {
             ILinRotKey key;
             keys->GetKey(i, &key);
             Quat value = key.val;
             value.Normalize();
-            const Rotation4 q = Swizzle((value / q0) * qp);
+            Rotation4 q = Swizzle((value / reference) * qp);
+            if (i > 0) q = AlignedTo(previous, q);
+            previous = q;
             KeyRecord *r = InsertKeyRecord(key.time, track);
             if (r == nullptr) continue;
             r->rotation = Quaternion{q.x, q.y, q.z, q.w};
-            r->flags |= 0x04;
+            r->flags |= node_keys::kRotationLinear;
         }
         track->rotationExtrapolation = GetControllerExtrapolation(controller);
         return;
@@ -251,13 +322,16 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
         if (hasParent) m = m * Inverse(node->GetParentTM(t));
         return Swizzle((NormalizedRotation(m) / q0) * qp);
     };
-    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
-        const Rotation4 sample = measure(t);
+    const bool holds = TurnHolds(node, controller, hasParent, clock);
+    ForEachFrame(track, clock, holds, current, measure, [&](int32_t t) {
+        // Each key on the side of the one before it, so that the engine turns between them as the host
+        // did over the frame; a sample that is the current turn written with the other sign is no change.
+        const Rotation4 sample = AlignedTo(current, measure(t));
         if (ChangeKey(track, current, sample, t, [](KeyRecord *r, const Rotation4 &q) {
                 r->rotation = Quaternion{q.x, q.y, q.z, q.w};
-                r->flags |= 0x04;
+                r->flags |= node_keys::kRotationLinear;
             })) {
-            track->rotationExtrapolation = 0x20002;
+            track->rotationExtrapolation = kHoldEndsExtrapolation;
         }
     });
     if (track->keyCount == before) current = placed;
@@ -269,7 +343,7 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
     if (record == nullptr || controller == nullptr || track == nullptr) return;
     auto setHidden = [](KeyRecord *r, uint8_t hidden) {
         r->hidden = hidden;
-        r->flags |= 0x10;
+        r->flags |= node_keys::kVisibility;
     };
 
     auto hiddenAt = [&](TimeValue t) {
@@ -289,7 +363,8 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
                 // Between two keys the value runs straight, so the node shows or hides where the line
                 // crosses 0, not at the later key: the first tick of the new state, found by halves on
                 // the host's own value, keys it there.
-                if (i > 0 && HiddenByte(previous.val) != HiddenByte(key.val) && key.time - previous.time > 1) {
+                if (i > 0 && HiddenByte(previous.val) != HiddenByte(key.val) &&
+                    int64_t{key.time} - int64_t{previous.time} > 1) {
                     const uint8_t before = HiddenByte(previous.val);
                     int64_t low = previous.time, high = key.time;  // low keeps the old state, high the new
                     while (high - low > 1) {
@@ -326,7 +401,7 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
     const uint32_t before = track->keyCount;
     uint32_t current = track->hidden;
     auto measure = [&](int32_t t) { return static_cast<uint32_t>(HiddenByte(record->node->GetVisibility(t))); };
-    ForEachFrame(track, clock, current, measure, [&](int32_t t) {
+    ForEachFrame(track, clock, false, current, measure, [&](int32_t t) {
         const uint32_t sample = measure(t);
         ChangeKey(track, current, sample, t,
                   [&](KeyRecord *r, uint32_t hidden) { setHidden(r, static_cast<uint8_t>(hidden)); });

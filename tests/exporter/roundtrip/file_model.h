@@ -70,13 +70,11 @@ inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue
         [](const kirocheck::KeyChannelValue &v) {
             return Q4{FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2]), FieldFloat(v.fields[3])};
         },
-        [](const Q4 &a, Q4 b, double u) {
-            double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-            if (dot < 0) {
-                for (double &c : b) c = -c;
-                dot = -dot;
-            }
-            const double angle = std::acos(std::min(1.0, dot));
+        // From one key to the next as they are written, as the engine turns: keys of opposite signs take
+        // the long way round.
+        [](const Q4 &a, const Q4 &b, double u) {
+            const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+            const double angle = std::acos(std::clamp(dot, -1.0, 1.0));
             const double sa = std::sin(angle);
             const double wa = sa > 1e-9 ? std::sin((1 - u) * angle) / sa : 1 - u;
             const double wb = sa > 1e-9 ? std::sin(u * angle) / sa : u;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <inode.h>
@@ -141,6 +142,9 @@ public:
                                                                 CTRL_ROTATION_CLASS_ID, turns));
         curves_[node] = [local, first, last](TimeValue t) { return local(std::clamp(t, first, last)); };
     }
+    // The node's transform relative to its host parent as the host must give it, for a node whose
+    // controllers the test made itself: the model's own account of what the host does with them.
+    void Follows(INode *node, Curve local) { curves_[node] = std::move(local); }
     // The node's fixed transform relative to its host parent, any the host can hold.
     void Place(INode *node, const DMatrix &local) {
         node->SetLocalTM(local.ToHost());

@@ -182,7 +182,7 @@ protected:
                 }
                 // In motion: the vertices placed by the mesh's keys and its parents'.
                 for (TimeValue t : SampleTimes()) {
-                    if (!hierarchy.AtKeys(chunk.object.nodeIndex, t) || !ScaleHeld(node, t)) continue;
+                    if (!Compared(hierarchy.AtKeys(chunk.object.nodeIndex, t)) || !ScaleHeld(node, t)) continue;
                     const std::vector<D3> host = model.WorldVertices(node, t);
                     const DMatrix placed = hierarchy.World(chunk.object.nodeIndex, t);
                     for (size_t i = 0; i < host.size(); ++i) {
@@ -204,7 +204,7 @@ protected:
                 }
             }
             for (TimeValue t : SampleTimes()) {
-                if (!skeleton->AtKeys(t)) continue;
+                if (!Compared(skeleton->AtKeys(t))) continue;
                 for (size_t i = 0; i < rest.size(); ++i) {
                     if (links[i].empty()) continue;
                     ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], links[i], t), 2e-3,
@@ -281,7 +281,7 @@ protected:
                 INode *node = HostNode(bone.bone->name);
                 ASSERT_NE(node, nullptr) << bone.bone->name;
                 for (TimeValue t : SampleTimes()) {
-                    if (!skeleton.AtKeys(t)) continue;
+                    if (!Compared(skeleton.AtKeys(t))) continue;
                     const DMatrix host = model.World(node, t).Unscaled();
                     const DMatrix read = skeleton.World(bone.object.nodeIndex, t);
                     const std::string what = bone.bone->name + " at " + std::to_string(t);
@@ -340,7 +340,9 @@ protected:
         const kirocheck::KeyBlockContents none;
         const kirocheck::KeyBlockContents &block = keys != nullptr ? *keys : none;
         for (TimeValue t : SampleTimes()) {
-            if (!BlockAtKeys(block, t, {"position"}) || !hierarchy.AtKeys(link, t) || !ScaleHeld(node->GetParentNode(), t)) continue;
+            if (!Compared(BlockAtKeys(block, t, {"position"}) && hierarchy.AtKeys(link, t)) || !ScaleHeld(node->GetParentNode(), t)) {
+                continue;
+            }
             const D3 placed = hierarchy.Place(link, KeyedPosition(block, t, FromFileAxes(rest)), t);
             ExpectNear(placed, model.World(node, t).Translation(), 1e-2, what + " at " + std::to_string(t));
         }
@@ -367,7 +369,7 @@ protected:
         const kirocheck::KeyBlockContents &own = light.hasLightKeys ? light.lightKeys : none;
         const kirocheck::KeyBlockContents &aim = light.hasTargetKeys ? light.targetKeys : none;
         for (TimeValue t : SampleTimes()) {
-            if (!BlockAtKeys(own, t, {"position"}) || !BlockAtKeys(aim, t, {"position"}) || node->GetParentNode() == nullptr ||
+            if (!Compared(BlockAtKeys(own, t, {"position"}) && BlockAtKeys(aim, t, {"position"})) || node->GetParentNode() == nullptr ||
                 !node->GetParentNode()->IsRootNode()) {
                 continue;
             }
@@ -455,6 +457,13 @@ protected:
             if (const NodeHeader *header = EngineNode(record)) owners[header] = record;
         }
         auto chainAtKeys = [&](const NodeHeader *parent, TimeValue t) {
+            if (compareBetweenKeys) {
+                for (size_t depth = 0; parent != nullptr && depth < owners.size(); ++depth, parent = parent->parent) {
+                    const auto found = owners.find(parent);
+                    if (found != owners.end() && !ScaleHeld(found->second->node, t)) return false;
+                }
+                return true;
+            }
             for (size_t depth = 0; parent != nullptr && depth < owners.size(); ++depth, parent = parent->parent) {
                 const auto found = owners.find(parent);
                 if (found == owners.end()) continue;
@@ -506,17 +515,17 @@ protected:
                                                                   : (camera ? cam->eye : light->position);
                     const Vector3 target = targetNode.parent != nullptr ? (camera ? cam->targetWorking : light->targetWorking)
                                                                         : (camera ? cam->target : light->target);
-                    if (PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t) && chainAtKeys(eyeNode.parent, t)) {
+                    if (Compared(PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t)) && chainAtKeys(eyeNode.parent, t)) {
                         ExpectNear(FromEngine(eye), model.World(node, t).Translation(), 1e-2, std::string(record->name) + " eye" + at);
                     }
                     const bool hasTarget = camera || (light->flags & LightTypeDirect) != 0;
                     const bool targetAtKeys =
-                        PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET), t) && chainAtKeys(targetNode.parent, t);
+                        Compared(PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET), t)) && chainAtKeys(targetNode.parent, t);
                     if (hasTarget && node->GetTarget() != nullptr && targetAtKeys) {
                         ExpectNear(FromEngine(target), model.World(node->GetTarget(), t).Translation(), 1e-2,
                                    std::string(record->name) + " target" + at);
                     } else if (hasTarget && targetAtKeys && eyeNode.parent == nullptr &&
-                               PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t)) {
+                               Compared(PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t))) {
                         ExpectNear(Direction(FromEngine(eye), FromEngine(target)), HostAim(node, t), 1e-3,
                                    std::string(record->name) + " aim" + at);
                     }
@@ -536,7 +545,7 @@ protected:
             const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
             if ((kind != NODE_ROOT_BONE && kind != NODE_BONE) || record->nodeSequence == nullptr) continue;
             const KeyTrack *track = FindBoneTrack(record);
-            if (!MotionAtKeys(track, t)) continue;
+            if (!Compared(MotionAtKeys(track, t))) continue;
             const bool root = StartsSkeleton(record);
             const DMatrix world = model.World(record->node, t).Unscaled();
             const DMatrix pose = root ? world : world.Then(model.World(record->node->GetParentNode(), t).Unscaled().Inverse());
@@ -586,6 +595,11 @@ protected:
     }
 
     HostModel model;
+    // Scenes whose keys the engine plays as the host moves between them (straight lines, turns the short
+    // way, keys at every frame of a sampled motion) are compared at every sample time, between keys too;
+    // others only at key times, as the keyframer runs its own curve across a stretch the host held.
+    bool compareBetweenKeys = false;
+    bool Compared(bool atKeys) const { return compareBetweenKeys || atKeys; }
 
 private:
     std::map<std::string, std::vector<std::vector<HostModel::Link>>> skins_;
