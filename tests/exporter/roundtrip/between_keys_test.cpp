@@ -353,8 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, TickRangeEndsTest,
 
 std::string CaseName(const ::testing::TestParamInfo<BetweenKeysTest::ParamType> &info) {
     const auto [range, kind] = info.param;
-    auto tick = [](TimeValue t) { return t < 0 ? "minus" + std::to_string(-t) : std::to_string(t); };
-    return "from_" + tick(range.first) + "_to_" + tick(range.second) + (kind == Turns::Linear ? "_linear" : "_tcb");
+    return RangeName(range.first, range.second) + (kind == Turns::Linear ? "_linear" : "_tcb");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, BetweenKeysTest,

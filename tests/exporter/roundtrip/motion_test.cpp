@@ -161,8 +161,7 @@ TEST_P(MotionRoundTripTest, TheFileAndThePreviewPlayWhatTheHostHolds) {
 
 std::string MotionCaseName(const ::testing::TestParamInfo<MotionRoundTripTest::ParamType> &info) {
     const auto [range, keys] = info.param;
-    auto tick = [](TimeValue t) { return t < 0 ? "minus" + std::to_string(-t) : std::to_string(t); };
-    return "from_" + tick(range.first) + "_to_" + tick(range.second) + (keys == HostKeys::Copied ? "_copied" : "_sampled");
+    return RangeName(range.first, range.second) + (keys == HostKeys::Copied ? "_copied" : "_sampled");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, MotionRoundTripTest,

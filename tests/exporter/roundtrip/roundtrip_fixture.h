@@ -29,6 +29,12 @@
 
 namespace roundtrip_test {
 
+// A range as a test name's part: "from_minus800_to_4800".
+inline std::string RangeName(TimeValue from, TimeValue to) {
+    auto tick = [](TimeValue t) { return t < 0 ? "minus" + std::to_string(-int64_t{t}) : std::to_string(t); };
+    return "from_" + tick(from) + "_to_" + tick(to);
+}
+
 class RoundTripTest : public driver_test::DriverTest {
 protected:
     // A mesh of the given host vertices (object space) and one face per three, skinned by Physique with
