@@ -187,6 +187,7 @@ static void refusals(void) {
 }
 
 int main(void) {
+    setvbuf(stdout, NULL, _IONBF, 0); /* what was printed survives a sanitizer's abort */
     InitEngine3D();
     viewport_on_a_bare_target();
     refusals();
