@@ -57,32 +57,35 @@ TEST(Scenes, AnInactiveMeshIsRefused) {
     DeleteScene(scene);
 }
 
-// The header lets a client make a Scene record itself (the queue-drawing tests do). It has none of the
-// books CreateScene keeps beside its records, so the calls that keep them refuse it, each with its
-// result for failure, and leave the record and what it lists to the client.
-TEST(Scenes, ARecordTheClientMadeIsRefusedByTheCallsThatKeepTheBooks) {
+// The header lets a client make a Scene record itself. It has none of the books CreateScene keeps
+// beside its records, and no delete of a member would reach it, so every scene call refuses it, each
+// with its result for failure, and leaves the record and what it lists to the client.
+TEST(Scenes, ARecordTheClientMadeIsRefusedByEveryCall) {
     auto record = std::make_unique<Scene>();  // on the heap at its own size: a write past it is seen
     record->activeCamera = -1;
     Mesh *mesh = MakeActiveMesh(3);
     EXPECT_EQ(AssignMeshToScene(record.get(), mesh, 0), nullptr);
-    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 0);
     EXPECT_EQ(record->polygonBuffer, nullptr);
     EXPECT_EQ(record->flags, 0u);
-    // A mesh the client listed by hand stays listed, and alive.
+    // A mesh the client listed by hand stays listed, and alive; no call reads it through the record.
     AddListElement(&record->meshes, mesh);
     EXPECT_EQ(RemoveMeshFromScene(record.get(), mesh, 0), 0);
     DeleteScene(record.get());
     DeleteWholeScene(record.get());
-    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 1);
+    EXPECT_EQ(record->meshes.count, 1);
+    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 0);
+    EXPECT_EQ(SearchMeshByIndex(record.get(), 0), nullptr);
     EXPECT_EQ(mesh->polygonCount, 3);
     EXPECT_EQ(IsMeshAssigned(mesh), 0);
     RemoveListElement(&record->meshes, mesh);
     // A scene CreateScene made takes the same mesh.
     Scene *scene = CreateScene();
     EXPECT_EQ(AssignMeshToScene(scene, mesh, 0), mesh);
+    EXPECT_EQ(GetSceneNumberOfMeshes(scene), 1);
     EXPECT_EQ(RemoveMeshFromScene(scene, mesh, 0), 1);
     // NULL is no scene CreateScene made either.
     EXPECT_EQ(AssignMeshToScene(nullptr, mesh, 0), nullptr);
+    EXPECT_EQ(GetSceneNumberOfMeshes(nullptr), 0);
     DeleteScene(nullptr);
     DeleteWholeScene(nullptr);
     DeleteMesh(mesh);
