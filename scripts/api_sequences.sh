@@ -3,7 +3,8 @@
 #   scripts/api_sequences.sh [seeds] [steps] [first-seed] [build-dir]
 # (defaults: 100 seeds of 5000 steps from seed 1000, build/asan, configured with the asan preset when
 # missing). Each seed runs twice: as a careful client, and as one whose renderer calls get values that
-# are not numbers, infinities and huge values. Every seed starts the engine afresh, checks the guard
+# are not numbers, infinities and huge values; both start and release the engine again between calls
+# and use their scenes on. Every seed starts the engine afresh, checks the guard
 # bands after every call and that every block came back; a failing seed is printed with the call that
 # broke it, and a call of the hostile client that runs longer than 10 s ends the run, naming it.
 # KIRO_SEQUENCE_TRACE=1 in the environment prints every call before it is made, for a seed that crashes.

@@ -3,6 +3,7 @@
 
 #include "core/camera_internal.h"
 #include "core/object_name.h"
+#include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
@@ -48,7 +49,7 @@ KIRO_API Camera *CreateCamera(const Vector3 *eye, const Vector3 *target, float r
 
 KIRO_API void DeleteCamera(Camera *camera) {
     if (camera == nullptr) return;
-    RemoveCameraFromScene(nullptr, camera);
+    ForEveryScene([camera](Scene *scene) { RemoveCameraFromScene(scene, camera); });
     camera->userObject = nullptr;
     camera->targetUserObject = nullptr;
     DetachAllNodeChildren(&camera->node);

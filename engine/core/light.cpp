@@ -73,7 +73,7 @@ KIRO_API Light *CreateDirectLight(const Vector3 *position, const Vector3 *target
 
 KIRO_API void DeleteLight(Light *light) {
     if (light == nullptr) return;
-    RemoveLightFromScene(nullptr, light);
+    ForEveryScene([light](Scene *scene) { RemoveLightFromScene(scene, light); });
     // Any mesh may hold the light, also one in no scene and outside the light's hierarchies: no table
     // that a mesh can be drawn from may keep the freed record.
     for (int32_t i = 0; i < GetLitMeshSlotCount(); ++i) {

@@ -28,9 +28,9 @@ bool StoreLight(Mesh *mesh, Light *light) {
 
 // The scenes that draw this mesh as one of their roots light with this light too.
 void ListLightInScenesOf(Mesh *mesh, Light *light) {
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+    ForEveryScene([mesh, light](Scene *scene) {
         if (SceneListsMesh(scene, mesh)) AssignLightToScene(scene, light, 0);
-    }
+    });
 }
 
 }  // namespace

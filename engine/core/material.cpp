@@ -47,8 +47,7 @@ KIRO_API Material *CreateMaterial(const Material *templ) {
 KIRO_API void DeleteMaterial(Material *material) {
     if (material == nullptr) return;
     // No scene may keep listing a freed material.
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next)
-        RemoveMaterialFromScene(scene, material);
+    ForEveryScene([material](Scene *scene) { RemoveMaterialFromScene(scene, material); });
     ReleaseOwnedTextureSlots(material);
     FreeMemory(material);
 }

@@ -9,6 +9,7 @@
 #include "core/material_internal.h"
 #include "core/mesh_internal.h"
 #include "core/render_buffer.h"
+#include "core/scene_internal.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
 
@@ -149,7 +150,7 @@ KIRO_API void DeleteMesh(Mesh *mesh) {
     if (mesh == nullptr) return;
     if (mesh->node.parent != nullptr) DetachChildFromNode(mesh->node.parent, &mesh->node);
     DeleteNodeChildren(&mesh->node);
-    RemoveMeshFromScene(nullptr, mesh, 1);
+    RemoveMeshFromEveryScene(mesh, 1);
     mesh->userObject = nullptr;  // a client object does not keep a deleted mesh alive
     FreeMeshRecord(mesh);
 }

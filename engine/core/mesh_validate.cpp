@@ -92,7 +92,7 @@ void TakeOverPlace(Mesh *old, Mesh *packed) {
 
     Mesh *root = FindMeshRoot(packed);
     bool held = false;
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) {
         if (SceneListsMesh(scene, old)) {
             ReplaceSceneMesh(scene, old, packed);
             scene->totalVertexCount += packed->vertexCount - old->vertexCount;

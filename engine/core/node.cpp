@@ -28,9 +28,9 @@ namespace {
 // or less in the hierarchy, and nothing to queue.
 void CountNonMeshNode(NodeHeader *parent, int32_t delta) {
     Mesh *root = FindMeshRoot(MeshOfNode(parent));
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+    ForEveryScene([root, delta](Scene *scene) {
         if (SceneListsMesh(scene, root)) ResizeSceneNodeArrays(scene, delta);
-    }
+    });
 }
 
 }  // namespace
@@ -62,14 +62,14 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
 
     Mesh *childMesh = MeshOfNode(child);
     const int32_t moved = childMesh->subtreePolygonCount;
-    RemoveMeshFromScene(nullptr, childMesh, 0);  // no longer a top-level mesh anywhere; lights stay bound
+    RemoveMeshFromEveryScene(childMesh, 0);  // no longer a top-level mesh anywhere; lights stay bound
     AddSubtreePolygons(MeshOfNode(parent), moved);
     DropMeshRenderBuffer(childMesh);
 
     Mesh *root = FindMeshRoot(childMesh);
     bool held = false;
     int32_t movedNodes = 0;
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) {
         if (!SceneListsMesh(scene, root)) continue;
         if (!held) movedNodes = CountNodeSubtree(child);
         held = true;
@@ -125,7 +125,7 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
     Mesh *root = FindMeshRoot(parentMesh);
     bool held = false;
     int32_t movedNodes = 0;
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) {
         if (!SceneListsMesh(scene, root)) continue;
         if (!held) movedNodes = CountNodeSubtree(child);
         held = true;
@@ -135,7 +135,7 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
     }
     if (!held) GiveMeshOwnRenderBuffer(root);
     // A child that became a top-level mesh nowhere (not active, or no scene) is queued on its own.
-    if (!IsMeshAssigned(childMesh)) GiveMeshOwnRenderBuffer(childMesh);
+    if (!IsMeshListedByAnyScene(childMesh)) GiveMeshOwnRenderBuffer(childMesh);
     return 1;
 }
 }
@@ -148,7 +148,7 @@ void DeleteNodeChildren(NodeHeader *node) {
         DetachChildFromNode(node, child);
         if ((child->type & NodeTypeMask) == NodeTypeMesh) {
             Mesh *mesh = MeshOfNode(child);
-            RemoveMeshFromScene(nullptr, mesh, 1);
+            RemoveMeshFromEveryScene(mesh, 1);
             FreeMeshRecord(mesh);
         }
     }

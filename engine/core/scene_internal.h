@@ -18,6 +18,9 @@ struct SceneBooks {
     int32_t nodeCount;        // nodes of the listed hierarchies, as GetSceneTotalNumberOfMeshes counts them
     bool polygonsDrawn;       // the scene pass wrote the polygon buffer since it was last laid out
     bool nodesDrawn;          // the scene pass wrote the node arrays since they were last laid out
+    bool listed;              // in the global scene list (an engine start or release leaves it out)
+    Scene *madePrevious;      // the records CreateScene made, in the order it made them
+    Scene *madeNext;
 };
 
 // CreateScene allocates this record; the scene handed to clients is its first member.
@@ -36,20 +39,42 @@ inline int64_t GrownCapacity(int64_t current, int64_t needed, int64_t limit) {
     return doubled > needed ? doubled : needed;
 }
 
-// Head of the global scene list (null while there is no scene); walk it through Scene::next.
+// Head of the global scene list (null while there is no scene); walk it through Scene::next. Only the
+// calls given a null scene walk it, as they are documented to; the books are kept through the walk
+// below.
 Scene *GetFirstScene();
 
 // True for a record CreateScene made and no delete freed yet, in the global list or left out of it by
-// an engine start or release; false for a record a client made itself (allowed by the public header,
-// and made by tests of the queue-drawing routines), which has no books beside it. Constant time.
+// an engine start or release; false for null, for a record a client made itself (allowed by the public
+// header) and for one already deleted, none of which has books beside it. Constant time.
 bool IsEngineScene(const Scene *scene);
+
+// Every scene CreateScene made and no delete freed yet, in the order they were made: those of the
+// global list and those an engine start or release left out of it, which live on as their clients'
+// and are still drawn. The calls that keep a scene's books when a member changes or dies (links below a
+// mesh, the deletes of meshes, cameras, lights, materials and skeletons, validation) walk these, so
+// that no start or release between can leave a scene with a freed member or too short a buffer.
+Scene *FirstMadeScene();
+Scene *NextMadeScene(Scene *scene);
+
+// Calls visit(scene) on each of those scenes in turn.
+template <typename Visit>
+void ForEveryScene(Visit visit) {
+    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) visit(scene);
+}
+
+// True when the mesh is a top-level mesh of any of those scenes.
+bool IsMeshListedByAnyScene(Mesh *mesh);
+
+// RemoveMeshFromScene on each of those scenes: a mesh that dies or moves below another leaves them all.
+void RemoveMeshFromEveryScene(Mesh *mesh, int32_t options);
 
 // Takes a scene that is about to be freed out of the global list and out of the records CreateScene
 // made.
 void ForgetScene(Scene *scene);
 
 void LinkScene(Scene *scene);    // appends at the tail
-void UnlinkScene(Scene *scene);  // takes it out; nothing for a scene that is not in the list
+void UnlinkScene(Scene *scene);  // takes a scene CreateScene made out; nothing when it is not in the list
 
 int32_t GetSceneMeshIndex(Scene *scene, Mesh *mesh);
 int32_t GetSceneCameraIndex(Scene *scene, Camera *camera);

@@ -11,9 +11,39 @@ Scene *sceneHead = nullptr;
 Scene *sceneTail = nullptr;
 
 // The records CreateScene made and no delete freed yet. The global list cannot tell them: an engine
-// start or release empties it and leaves its scenes to the client, whose deletes must still find their
-// books. The table is given back with the last scene, so that no block outlives the scenes.
+// start or release empties it and leaves its scenes to the client, whose calls must still find their
+// books. The set answers for an address the client hands in; the chain through the books walks them.
+// The table is given back with the last scene, so that no block outlives the scenes.
 PointerSet madeScenes = {};
+Scene *madeHead = nullptr;
+Scene *madeTail = nullptr;
+
+void ChainMadeScene(Scene *scene) {
+    SceneBooks &books = BooksOf(scene);
+    books.madePrevious = madeTail;
+    books.madeNext = nullptr;
+    if (madeTail != nullptr) {
+        BooksOf(madeTail).madeNext = scene;
+    } else {
+        madeHead = scene;
+    }
+    madeTail = scene;
+}
+
+void UnchainMadeScene(Scene *scene) {
+    SceneBooks &books = BooksOf(scene);
+    if (books.madePrevious != nullptr) {
+        BooksOf(books.madePrevious).madeNext = books.madeNext;
+    } else {
+        madeHead = books.madeNext;
+    }
+    if (books.madeNext != nullptr) {
+        BooksOf(books.madeNext).madePrevious = books.madePrevious;
+    } else {
+        madeTail = books.madePrevious;
+    }
+    books.madePrevious = books.madeNext = nullptr;
+}
 
 }  // namespace
 
@@ -21,8 +51,19 @@ Scene *GetFirstScene() { return sceneHead; }
 
 bool IsEngineScene(const Scene *scene) { return ContainsPointer(&madeScenes, scene); }
 
+Scene *FirstMadeScene() { return madeHead; }
+Scene *NextMadeScene(Scene *scene) { return BooksOf(scene).madeNext; }
+
+bool IsMeshListedByAnyScene(Mesh *mesh) {
+    for (Scene *scene = madeHead; scene != nullptr; scene = BooksOf(scene).madeNext) {
+        if (SceneListsMesh(scene, mesh)) return true;
+    }
+    return false;
+}
+
 void ForgetScene(Scene *scene) {
     UnlinkScene(scene);
+    UnchainMadeScene(scene);
     ErasePointer(&madeScenes, scene);
     if (madeScenes.count == 0) ReleasePointerSet(&madeScenes);
 }
@@ -36,17 +77,15 @@ void LinkScene(Scene *scene) {
         sceneHead = scene;
     }
     sceneTail = scene;
+    BooksOf(scene).listed = true;
 }
 
 void UnlinkScene(Scene *scene) {
-    bool listed = false;
-    for (Scene *s = sceneHead; s != nullptr; s = s->next) {
-        if (s == scene) {
-            listed = true;
-            break;
-        }
-    }
-    if (!listed) return;
+    // The books say whether it is listed: no walk of the list, so that taking every scene out costs
+    // time in proportion to their number.
+    SceneBooks &books = BooksOf(scene);
+    if (!books.listed) return;
+    books.listed = false;
     if (scene->previous != nullptr) {
         scene->previous->next = scene->next;
     } else {
@@ -95,6 +134,7 @@ KIRO_API Scene *CreateScene(void) {
         return nullptr;
     }
     InsertPointer(&madeScenes, scene);
+    ChainMadeScene(scene);
     scene->activeCamera = -1;
     scene->hook = DefaultSceneHook;
     LinkScene(scene);

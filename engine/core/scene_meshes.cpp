@@ -49,7 +49,7 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
         for (int32_t i = 0; i < scene->lights.count; ++i)
             RemoveLightFromMesh(static_cast<Light *>(scene->lights.items[i]), mesh);
     }
-    if (!IsMeshAssigned(mesh)) GiveMeshOwnRenderBuffer(mesh);
+    if (!IsMeshListedByAnyScene(mesh)) GiveMeshOwnRenderBuffer(mesh);
     MarkSceneReady(scene);
     return 1;
 }
@@ -62,4 +62,8 @@ KIRO_API int32_t IsMeshAssigned(Mesh *mesh) {
 }
 
 KIRO_API int32_t IsMeshAssignedToScene(Mesh *mesh) { return IsMeshAssigned(mesh); }
+}
+
+void RemoveMeshFromEveryScene(Mesh *mesh, int32_t options) {
+    ForEveryScene([mesh, options](Scene *scene) { RemoveMeshFromScene(scene, mesh, options); });
 }

@@ -1,4 +1,6 @@
-// Counts of a scene's members and searches by index or name.
+// Counts of a scene's members and searches by index or name. A record CreateScene did not make (null,
+// the client's own, or deleted) is refused as by every scene call: counts of 0, searches that find
+// nothing, and nothing of it read.
 #include "core/memory_routines.h"
 #include "core/scene_internal.h"
 #include "kiro/camera.h"
@@ -9,13 +11,17 @@
 
 namespace {
 
-void *ItemAt(const List &list, int32_t index) {
+void *ItemAt(Scene *scene, List Scene::*member, int32_t index) {
+    if (!IsEngineScene(scene)) return nullptr;
+    const List &list = scene->*member;
     return (index >= 0 && index < list.count) ? list.items[index] : nullptr;
 }
 
 // The first item whose name field (read by nameOf) equals the text exactly.
 template <typename Record, typename NameOf>
-Record *FindByName(const List &list, const char *name, NameOf nameOf) {
+Record *FindByName(Scene *scene, List Scene::*member, const char *name, NameOf nameOf) {
+    if (!IsEngineScene(scene)) return nullptr;
+    const List &list = scene->*member;
     for (int32_t i = 0; i < list.count; ++i) {
         auto *record = static_cast<Record *>(list.items[i]);
         const char *recordName = nameOf(record);
@@ -28,13 +34,16 @@ Record *FindByName(const List &list, const char *name, NameOf nameOf) {
 
 extern "C" {
 
-KIRO_API int32_t GetSceneNumberOfMeshes(Scene *scene) { return scene->meshes.count; }
-KIRO_API int32_t GetSceneNumberOfCameras(Scene *scene) { return scene->cameras.count; }
-KIRO_API int32_t GetSceneNumberOfLights(Scene *scene) { return scene->lights.count; }
-KIRO_API int32_t GetSceneNumberOfMaterials(Scene *scene) { return scene->materials.count; }
-KIRO_API int32_t GetSceneNumberOfVisibleMeshes(Scene *scene) { return scene->visibleMeshCount; }
+KIRO_API int32_t GetSceneNumberOfMeshes(Scene *scene) { return IsEngineScene(scene) ? scene->meshes.count : 0; }
+KIRO_API int32_t GetSceneNumberOfCameras(Scene *scene) { return IsEngineScene(scene) ? scene->cameras.count : 0; }
+KIRO_API int32_t GetSceneNumberOfLights(Scene *scene) { return IsEngineScene(scene) ? scene->lights.count : 0; }
+KIRO_API int32_t GetSceneNumberOfMaterials(Scene *scene) { return IsEngineScene(scene) ? scene->materials.count : 0; }
+KIRO_API int32_t GetSceneNumberOfVisibleMeshes(Scene *scene) {
+    return IsEngineScene(scene) ? scene->visibleMeshCount : 0;
+}
 
 KIRO_API int32_t GetSceneTotalNumberOfMeshes(Scene *scene) {
+    if (!IsEngineScene(scene)) return 0;
     int32_t nodes = 0;
     for (int32_t i = 0; i < scene->meshes.count; ++i)
         nodes += CountNodeSubtree(&static_cast<Mesh *>(scene->meshes.items[i])->node);
@@ -42,33 +51,33 @@ KIRO_API int32_t GetSceneTotalNumberOfMeshes(Scene *scene) {
 }
 
 KIRO_API Mesh *SearchMeshByIndex(Scene *scene, int32_t index) {
-    return static_cast<Mesh *>(ItemAt(scene->meshes, index));
+    return static_cast<Mesh *>(ItemAt(scene, &Scene::meshes, index));
 }
 KIRO_API Camera *SearchCameraByIndex(Scene *scene, int32_t index) {
-    return static_cast<Camera *>(ItemAt(scene->cameras, index));
+    return static_cast<Camera *>(ItemAt(scene, &Scene::cameras, index));
 }
 KIRO_API Light *SearchLightByIndex(Scene *scene, int32_t index) {
-    return static_cast<Light *>(ItemAt(scene->lights, index));
+    return static_cast<Light *>(ItemAt(scene, &Scene::lights, index));
 }
 KIRO_API Material *SearchMaterialByIndex(Scene *scene, int32_t index) {
-    return static_cast<Material *>(ItemAt(scene->materials, index));
+    return static_cast<Material *>(ItemAt(scene, &Scene::materials, index));
 }
 
 KIRO_API Mesh *SearchMeshByName(Scene *scene, const char *name) {
-    return FindByName<Mesh>(scene->meshes, name, [](Mesh *m) -> const char * { return m->name; });
+    return FindByName<Mesh>(scene, &Scene::meshes, name, [](Mesh *m) -> const char * { return m->name; });
 }
 KIRO_API Camera *SearchCameraByName(Scene *scene, const char *name) {
-    return FindByName<Camera>(scene->cameras, name, [](Camera *c) -> const char * { return c->name; });
+    return FindByName<Camera>(scene, &Scene::cameras, name, [](Camera *c) -> const char * { return c->name; });
 }
 KIRO_API Light *SearchLightByName(Scene *scene, const char *name) {
-    return FindByName<Light>(scene->lights, name, [](Light *l) -> const char * { return l->name; });
+    return FindByName<Light>(scene, &Scene::lights, name, [](Light *l) -> const char * { return l->name; });
 }
 KIRO_API Material *SearchMaterialByName(Scene *scene, const char *name) {
-    return FindByName<Material>(scene->materials, name, [](Material *m) -> const char * { return m->name; });
+    return FindByName<Material>(scene, &Scene::materials, name, [](Material *m) -> const char * { return m->name; });
 }
 KIRO_API Skeleton *SearchSkeletonByName(Scene *scene, const char *name) {
     // A skeleton is known by the name of its first (root) bone.
-    return FindByName<Skeleton>(scene->skeletons, name, [](Skeleton *s) -> const char * {
+    return FindByName<Skeleton>(scene, &Scene::skeletons, name, [](Skeleton *s) -> const char * {
         return (s->names != nullptr && s->boneCount > 0) ? s->names[0].text : nullptr;
     });
 }

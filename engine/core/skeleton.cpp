@@ -1,6 +1,7 @@
 // Skeletons: creation, deletion, the global registry, the transform state, checksum and bone lookups.
 #include "kiro/skeleton.h"
 #include "core/memory_routines.h"
+#include "core/scene_internal.h"
 #include "core/skeleton_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
@@ -53,7 +54,7 @@ KIRO_API Skeleton *CreateSkeleton(void) {
 KIRO_API void DeleteSkeleton(Skeleton *skeleton) {
     if (skeleton == nullptr) return;
     // Every scene, not only the first: a scene must never keep a freed skeleton.
-    RemoveSkeletonFromScene(nullptr, skeleton);
+    ForEveryScene([skeleton](Scene *scene) { RemoveSkeletonFromScene(scene, skeleton); });
     DeleteBVSphere(skeleton->poseSphere);
     for (int32_t i = 0; i < skeleton->boneCount; ++i) DeleteBVSphere(skeleton->bones[i]->sphere);
     FreeMemory(skeleton->boneBlock);

@@ -2,7 +2,8 @@
 //
 // Scenes belong to their clients and survive both calls; they are taken out of the global scene list
 // one by one (their links cleared), so that a scene a client still deletes afterwards finds itself
-// in no list and cannot reach freed or foreign neighbours.
+// in no list and cannot reach freed or foreign neighbours. They stay the engine's scenes all the same:
+// the calls that keep a scene's books reach them through the records CreateScene made, not the list.
 #include "render/engine_start.h"
 #include "core/fast_sqrt.h"
 #include "core/scene_internal.h"
@@ -53,7 +54,7 @@ KIRO_API void ReleaseEngine3D(void) {
     ReleaseRadixSort();
     ReleaseCornerShades();
     ReleaseRenderTables();
-    // The skeletons go first, while the scenes that list them can still be reached and cleared.
+    // Each skeleton leaves every scene that lists it, listed in the global list or not.
     DeleteAllSkeletons();
     UnlinkAllScenes();
     ReleasePickBuffers();

@@ -57,32 +57,35 @@ TEST(Scenes, AnInactiveMeshIsRefused) {
     DeleteScene(scene);
 }
 
-// The header lets a client make a Scene record itself (the queue-drawing tests do). It has none of the
-// books CreateScene keeps beside its records, so the calls that keep them refuse it, each with its
-// result for failure, and leave the record and what it lists to the client.
-TEST(Scenes, ARecordTheClientMadeIsRefusedByTheCallsThatKeepTheBooks) {
+// The header lets a client make a Scene record itself. It has none of the books CreateScene keeps
+// beside its records, and no delete of a member would reach it, so every scene call refuses it, each
+// with its result for failure, and leaves the record and what it lists to the client.
+TEST(Scenes, ARecordTheClientMadeIsRefusedByEveryCall) {
     auto record = std::make_unique<Scene>();  // on the heap at its own size: a write past it is seen
     record->activeCamera = -1;
     Mesh *mesh = MakeActiveMesh(3);
     EXPECT_EQ(AssignMeshToScene(record.get(), mesh, 0), nullptr);
-    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 0);
     EXPECT_EQ(record->polygonBuffer, nullptr);
     EXPECT_EQ(record->flags, 0u);
-    // A mesh the client listed by hand stays listed, and alive.
+    // A mesh the client listed by hand stays listed, and alive; no call reads it through the record.
     AddListElement(&record->meshes, mesh);
     EXPECT_EQ(RemoveMeshFromScene(record.get(), mesh, 0), 0);
     DeleteScene(record.get());
     DeleteWholeScene(record.get());
-    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 1);
+    EXPECT_EQ(record->meshes.count, 1);
+    EXPECT_EQ(GetSceneNumberOfMeshes(record.get()), 0);
+    EXPECT_EQ(SearchMeshByIndex(record.get(), 0), nullptr);
     EXPECT_EQ(mesh->polygonCount, 3);
     EXPECT_EQ(IsMeshAssigned(mesh), 0);
     RemoveListElement(&record->meshes, mesh);
     // A scene CreateScene made takes the same mesh.
     Scene *scene = CreateScene();
     EXPECT_EQ(AssignMeshToScene(scene, mesh, 0), mesh);
+    EXPECT_EQ(GetSceneNumberOfMeshes(scene), 1);
     EXPECT_EQ(RemoveMeshFromScene(scene, mesh, 0), 1);
     // NULL is no scene CreateScene made either.
     EXPECT_EQ(AssignMeshToScene(nullptr, mesh, 0), nullptr);
+    EXPECT_EQ(GetSceneNumberOfMeshes(nullptr), 0);
     DeleteScene(nullptr);
     DeleteWholeScene(nullptr);
     DeleteMesh(mesh);
@@ -371,25 +374,27 @@ int32_t ExpectedSubtree(Mesh *mesh) {
     return count;
 }
 
-bool ListedAnywhere(Mesh *mesh) {
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+bool ListedAnywhere(Mesh *mesh, const std::vector<Scene *> &scenes) {
+    for (Scene *scene : scenes) {
         if (GetListElementIndex(&scene->meshes, mesh) >= 0) return true;
     }
     return false;
 }
 
-void ExpectConsistentBooks(const std::vector<Mesh *> &meshes) {
+// The scenes are the test's own, in the global list or left out of it by an engine start: the books
+// of both kinds must hold.
+void ExpectConsistentBooks(const std::vector<Mesh *> &meshes, const std::vector<Scene *> &scenes) {
     for (Mesh *mesh : meshes) {
         EXPECT_EQ(mesh->subtreePolygonCount, ExpectedSubtree(mesh));
         const bool isRoot = mesh->node.parent == nullptr;
         // A root in no scene is queued on its own; every other mesh is queued through a scene or its root.
-        const bool ownBuffer = isRoot && !ListedAnywhere(mesh);
+        const bool ownBuffer = isRoot && !ListedAnywhere(mesh, scenes);
         EXPECT_EQ(mesh->renderBuffer != nullptr, ownBuffer);
         if (ownBuffer) {
             EXPECT_TRUE(HoldsIdentityOrder(mesh->renderBuffer, mesh->subtreePolygonCount));
         }
     }
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
+    for (Scene *scene : scenes) {
         int32_t polygons = 0, vertices = 0;
         for (int32_t i = 0; i < scene->meshes.count; ++i) {
             auto *listed = static_cast<Mesh *>(scene->meshes.items[i]);
@@ -401,16 +406,20 @@ void ExpectConsistentBooks(const std::vector<Mesh *> &meshes) {
         EXPECT_EQ(scene->totalVertexCount, vertices);
         EXPECT_TRUE(HoldsIdentityOrder(scene->polygonBuffer, polygons));
         EXPECT_TRUE(HoldsIdentityOrder(scene->nodeOrder, GetSceneTotalNumberOfMeshes(scene)));
+        EXPECT_EQ(GetSceneNumberOfMeshes(scene), scene->meshes.count);
         if (scene->meshes.count > 0) {
             EXPECT_EQ(scene->flags & SceneFlagReady, SceneFlagReady);
         }
     }
 }
 
+// Links, unlinks, assigns and removes, with now and then a second engine start or a release and a
+// start between them: a scene left out of the global list keeps its books as a listed one does.
 TEST(SceneAccounting, RandomEditsKeepTheBooksOfTwoScenes) {
     for (uint32_t seed : {12345u, 1u, 777u, 4242u, 99u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        Scene *scenes[2] = {CreateScene(), CreateScene()};
+        InitEngine3D();
+        std::vector<Scene *> scenes = {CreateScene(), CreateScene()};
         std::vector<Mesh *> meshes;
         for (int32_t i = 1; i <= 6; ++i) meshes.push_back(MakeActiveMesh(i));
         uint32_t state = seed;
@@ -418,31 +427,55 @@ TEST(SceneAccounting, RandomEditsKeepTheBooksOfTwoScenes) {
             state = state * 1664525u + 1013904223u;
             return (state >> 8) % range;
         };
-        int attached = 0;
-        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+        int attached = 0, restarts = 0;
+        for (int step = 0; step < 400 && !HasFailure(); ++step) {
             Mesh *a = meshes[next(6)];
             Mesh *b = meshes[next(6)];
-            Scene *scene = scenes[next(2)];
-            switch (next(5)) {
-                case 0: attached += AttachChildToNode(&a->node, &b->node); break;  // a cycle is refused
+            Scene *scene = scenes[next(static_cast<uint32_t>(scenes.size()))];
+            switch (next(11)) {
+                case 0:
                 case 1:
+                case 2: attached += AttachChildToNode(&a->node, &b->node); break;  // a cycle is refused
+                case 3:
+                case 4:
                     if (b->node.parent != nullptr) DetachChildFromNode(b->node.parent, &b->node);
                     break;
-                case 2: AssignMeshToScene(scene, b, next(2)); break;
-                case 3: RemoveMeshFromScene(scene, b, 0); break;
-                default: RemoveMeshFromScene(nullptr, b, 1); break;
+                case 5:
+                case 6: AssignMeshToScene(scene, b, next(2)); break;
+                case 7: RemoveMeshFromScene(scene, b, 0); break;
+                case 8: RemoveMeshFromScene(nullptr, b, 1); break;  // the scenes of the global list only
+                case 9:
+                    // The scenes made so far leave the list and live on; a new one joins the new list.
+                    if (next(2) == 0) ReleaseEngine3D();
+                    InitEngine3D();
+                    ++restarts;
+                    if (scenes.size() < 5) scenes.push_back(CreateScene());
+                    break;
+                default: {
+                    // A mesh deleted, and a fresh one in its place; its children are let go first,
+                    // which the delete would free with it.
+                    const size_t slot = next(6);
+                    NodeHeader *node = &meshes[slot]->node;
+                    while (node->childCount > 0) DetachChildFromNode(node, node->children[0]);
+                    DeleteMesh(meshes[slot]);
+                    meshes[slot] = MakeActiveMesh(static_cast<int32_t>(next(6)) + 1);
+                    break;
+                }
             }
             SCOPED_TRACE(testing::Message() << "step " << step);
-            ExpectConsistentBooks(meshes);
+            ExpectConsistentBooks(meshes, scenes);
         }
         EXPECT_GT(attached, 20);  // the walk really builds hierarchies
+        EXPECT_GT(restarts, 10);
         for (Mesh *mesh : meshes) {
             if (mesh->node.parent != nullptr) DetachChildFromNode(mesh->node.parent, &mesh->node);
         }
         for (Mesh *mesh : meshes) DeleteMesh(mesh);
-        EXPECT_EQ(scenes[0]->totalPolygonCount, 0);
-        DeleteScene(scenes[0]);
-        DeleteScene(scenes[1]);
+        for (Scene *each : scenes) {
+            EXPECT_EQ(each->totalPolygonCount, 0);
+            DeleteScene(each);
+        }
+        ReleaseEngine3D();
     }
 }
 

@@ -74,22 +74,33 @@ TEST(CreateViewport, WithoutTargetOrDepth) {
     EXPECT_FLOAT_EQ(wide->aspect, -0.6666667f);
 }
 
-TEST(CreateViewport, LargerThanItsTargetOrNegativeIsRefused) {
+// A target states a size by a width or height other than 0; one that leaves them 0 is taken at its
+// pixels and pitch, the client answering for its rows.
+TEST(CreateViewport, LargerThanASizeItsTargetStatesOrNegativeIsRefused) {
+    enum Stated { Both, None, WidthOnly, HeightOnly };
     struct Case {
         int32_t width, height, depth, superSample;
+        Stated stated;
         bool made;
     };
     const Case cases[] = {
-        {256, 192, 1, 0, false}, {65, 48, 0, 0, false}, {64, 49, 1, 2, false}, {64, 48, 1, 2, true},
-        {32, 24, 1, 0, true},    {0, 0, 0, 0, true},    {-2, 14, 1, 2, false}, {16, -1, 0, 0, false},
+        {256, 192, 1, 0, Both, false},    {65, 48, 0, 0, Both, false},      {64, 49, 1, 2, Both, false},
+        {64, 48, 1, 2, Both, true},       {32, 24, 1, 0, Both, true},       {0, 0, 0, 0, Both, true},
+        {-2, 14, 1, 2, Both, false},      {16, -1, 0, 0, Both, false},      {64, 48, 1, 0, None, true},
+        {64, 48, 1, 2, None, true},       {32, 24, 0, 1, None, true},       {-2, 14, 1, 0, None, false},
+        {65, 48, 1, 0, WidthOnly, false}, {64, 48, 1, 2, WidthOnly, true},  {64, 49, 0, 0, HeightOnly, false},
+        {64, 48, 0, 1, HeightOnly, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " stated " +
+                     std::to_string(c.stated));
         if (c.width < 0 || c.height < 0) {
             ViewportPtr none(CreateViewport(nullptr, c.width, c.height, c.depth, c.superSample));
             EXPECT_EQ(none, nullptr);  // no target: a negative size is refused all the same
         }
         GuardedTarget target(64, 48);
+        if (c.stated == None || c.stated == HeightOnly) target.texture.width = 0;
+        if (c.stated == None || c.stated == WidthOnly) target.texture.height = 0;
         Viewport *v = CreateViewport(&target.texture, c.width, c.height, c.depth, c.superSample);
         EXPECT_EQ(v != nullptr, c.made);
         if (v == nullptr) continue;
@@ -99,6 +110,10 @@ TEST(CreateViewport, LargerThanItsTargetOrNegativeIsRefused) {
         EXPECT_EQ(target.SpoiltOutsideBuffer(), 0);
         DeleteViewport(v);
     }
+    // Rows that run backwards would be stepped forwards by the unsigned row length, far past the pixels.
+    GuardedTarget target(64, 48);
+    target.texture.pitch = -target.texture.pitch;
+    EXPECT_EQ(CreateViewport(&target.texture, 64, 48, 0, 0), nullptr);
 }
 
 TEST(SetViewportSuperSampleState, OnSwitchAndOff) {

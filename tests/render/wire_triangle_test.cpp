@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "common/png_io.h"
@@ -168,6 +169,50 @@ TEST_F(WireTriangles, EdgesAreHeldInsideTheirBufferWhateverClipRectangleIsLeft) 
     EXPECT_EQ(left.pixels, own.pixels);
     EXPECT_LT(seconds, 1.0);
     DeleteViewport(huge);
+}
+
+// A rectangle with no pixel in the buffer draws nothing: one left by a 2D call on another viewport
+// that starts beyond this buffer's last column or row, and a scissor of the buffer's own whose first
+// column or row lies after its last. Clipped to either, the ends swapped sides and the edge ran
+// between them outside the rectangle, for the far one across a billion rows.
+TEST_F(WireTriangles, EdgesDrawNothingInARectangleWithoutPixels) {
+    WireFace face;
+    const float xs[3] = {-std::numeric_limits<float>::infinity(), 5.0f, -0.95f};
+    const float ys[3] = {0.8f, 2.25f, 2.9e10f};
+    const float wide[3] = {-40.0f, 70.0f, 20.0f};
+    const float tall[3] = {4.0f, 9.0f, -30.0f};
+    struct Case {
+        const char *what;
+        bool otherViewport;
+        float x0, x1, y0, y1;  // the scissor of the other viewport, or of the buffer's own
+        const float *xs, *ys;
+    };
+    const Case cases[] = {
+        {"other rectangle below the buffer", true, 0.0f, 853120.0f, 1.88e9f, 2.0e9f, xs, ys},
+        {"other rectangle right of the buffer", true, 1.0e6f, 2.0e6f, 0.0f, 1.0e6f, wide, tall},
+        {"own scissor with its columns swapped", false, 30.0f, 10.0f, 0.0f, 20.0f, wide, tall},
+        {"own scissor with its rows swapped", false, 0.0f, 32.0f, 15.0f, 5.0f, wide, tall},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 3; ++k) {
+            face.vertices[k].screenX = c.xs[k];
+            face.vertices[k].screenY = c.ys[k];
+        }
+        DrawCanvas canvas(32, 20, 0);
+        Viewport *other = CreateViewport(nullptr, INT32_MAX, INT32_MAX, 0, 0);
+        ASSERT_NE(other, nullptr);
+        SetViewportScissor(c.otherViewport ? other : canvas.viewport, c.x0, c.x1, c.y0, c.y1);
+        SetRenderInfos(canvas.viewport, nullptr);
+        if (c.otherViewport) DrawTriangle2D(&face.polygon, face.vertices, other);  // leaves other's rectangle
+        const auto start = std::chrono::steady_clock::now();
+        GouraudWireTriangle(&face.polygon, face.vertices);
+        FlatWireTriangle(&face.polygon, face.vertices);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(canvas.CountOther(0), 0);
+        EXPECT_LT(seconds, 1.0);
+        DeleteViewport(other);
+    }
 }
 
 // A rasteriser that only keeps the DDA it was handed.

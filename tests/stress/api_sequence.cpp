@@ -1,11 +1,14 @@
 // The random client behind the sequence tests: pools of the objects it made, one random call at a
-// time, the clean-up a careful client does before it hands an object back, and the guard checks.
+// time, the clean-up a careful client does before it hands an object back, and the guard checks. What
+// links and deletes change behind the client's back (which scene lists a mesh's root, which meshes die
+// with a mesh or a scene) it asks the hierarchy and the scenes' own lists.
 #include "stress/api_sequence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -47,9 +50,10 @@ int32_t BindValues(void **target, KfSequence *, int32_t, void *context) {
 struct SceneRec {
     Scene *scene;
 };
+// A mesh belongs to the scenes that list the root of its hierarchy: the client asks the hierarchy and
+// the scenes' lists, which links and deletes change behind its back.
 struct MeshRec {
     Mesh *mesh;
-    Scene *scene = nullptr;
     Skeleton *skeleton = nullptr;
 };
 struct MaterialRec {
@@ -60,6 +64,7 @@ template <typename T>
 struct MemberRec {
     T *object;
     Scene *scene = nullptr;
+    bool registered = true;  // a skeleton in the engine's list, which ReleaseEngine3D deletes
 };
 struct ViewportRec {
     Viewport *viewport;
@@ -93,6 +98,7 @@ public:
             TearDown();
             Check();
             KfRelease();
+            if (!engineReady_) InitEngine3D();  // a release mid-run, and calls after it: the last one frees
             ReleaseEngine3D();
             TimerSetCustom(nullptr);
             Check();
@@ -166,7 +172,8 @@ private:
             &Client::Draw,         &Client::Picking,      &Client::Lines,         &Client::Triangles2D,
             &Client::Triangles2D,  &Client::Layers,       &Client::Wires,       &Client::NewSequence,   &Client::SequenceUse,
             &Client::SequenceUse,  &Client::GroupUse,     &Client::Tick,          &Client::Tick,
-            &Client::DeleteSomething, &Client::DeleteSomething,
+            &Client::DeleteSomething, &Client::DeleteSomething, &Client::Link,          &Client::Link,
+            &Client::ClientRecord,    &Client::Restart,        &Client::ValidateHandmade,
         };
         (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
     }
@@ -204,13 +211,14 @@ private:
         case 3: Note("TorusCreate"); mesh = TorusCreate(Real(10, 60), Real(1, 9), &scale, Int(3, 7), Int(3, 7), color); break;
         case 4: Note("CylinderCreate"); mesh = CylinderCreate(Real(1, 50), Real(0, 50), Real(1, 80), &scale, Int(3, 9), color); break;
         case 5: Note("GeoSphereCreate"); mesh = GeoSphereCreate(Real(1, 80), &scale, Int(1, 3), color, Int(0, 2)); break;
-        default: mesh = BuildByHand(); break;
+        case 6: mesh = BuildByHand(); break;
+        default: mesh = BuildWithAdds(); break;
         }
         if (mesh == nullptr) return;
         meshes_.push_back({mesh});
         if (SceneRec *s = Pick(scenes_); s != nullptr && Chance(75)) {
             Note("AssignMeshToScene");
-            if (AssignMeshToScene(s->scene, mesh, 0) != nullptr) meshes_.back().scene = s->scene;
+            AssignMeshToScene(s->scene, mesh, 0);
         }
     }
 
@@ -240,18 +248,230 @@ private:
         return valid;
     }
 
+    // A mesh built vertex by vertex, activated so that a scene takes it before it is validated.
+    Mesh *BuildWithAdds() {
+        Note("CreateMesh (0, 0)");
+        Mesh *mesh = CreateMesh(0, 0, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
+        if (mesh == nullptr) return nullptr;
+        const int vertices = Int(3, 6);
+        for (int i = 0; i < vertices; ++i) AddMeshVertex(mesh, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
+        const int polygons = Int(1, 4);
+        for (int i = 0; i < polygons; ++i) {
+            const int a = Int(0, vertices - 1);
+            AddMeshTriPolygon(mesh, a, (a + 1) % vertices, (a + 2) % vertices, static_cast<uint32_t>(Int(0, 0xFFFFFF)), 0);
+        }
+        if (mesh->vertexCount == 0 || mesh->polygonCount == 0) {  // memory ran out on the way
+            Note("DeleteMesh");
+            DeleteMesh(mesh);
+            return nullptr;
+        }
+        Note("ActivateMesh");
+        ActivateMesh(mesh);
+        return mesh;
+    }
+
+    // A mesh built vertex by vertex is packed into a new record, which takes its place everywhere.
+    void ValidateHandmade() {
+        for (MeshRec &m : meshes_) {
+            if (m.mesh->renderQueue != nullptr) continue;  // packed already
+            Note("ValidateMesh");
+            if (Mesh *valid = ValidateMesh(m.mesh)) m.mesh = valid;  // null: the old one is still ours
+            return;
+        }
+    }
+
+    // The root of a mesh's hierarchy: the mesh the scenes list for it.
+    static Mesh *RootOf(Mesh *mesh) {
+        while (mesh->node.parent != nullptr && IsMeshType(mesh->node.parent)) mesh = reinterpret_cast<Mesh *>(mesh->node.parent);
+        return mesh;
+    }
+    static bool IsMeshType(const NodeHeader *node) {
+        const uint16_t type = node->type & NodeTypeMask;
+        return type == NodeTypeMesh || type == NodeTypeMeshLike;
+    }
+    // The first of our scenes, listed or left out of the list by a start, that lists the mesh's root.
+    Scene *ListingScene(Mesh *mesh) {
+        Mesh *root = RootOf(mesh);
+        for (SceneRec &s : scenes_) {
+            if (GetListElementIndex(&s.scene->meshes, root) >= 0) return s.scene;
+        }
+        return nullptr;
+    }
+    // The meshes of a node's subtree by every path, which DeleteMesh frees with the node, except below
+    // the nodes given (cameras deleted first, which let their children go).
+    static void CollectMeshes(NodeHeader *node, std::vector<Mesh *> &out, const std::vector<NodeHeader *> &spared = {}) {
+        for (int32_t i = 0; i < node->childCount; ++i) {
+            NodeHeader *child = node->children[i];
+            if ((child->type & NodeTypeMask) == NodeTypeMesh) out.push_back(reinterpret_cast<Mesh *>(child));
+            if (std::find(spared.begin(), spared.end(), child) == spared.end()) CollectMeshes(child, out, spared);
+        }
+    }
+    // The meshes that die with a scene: those it lists and their subtrees. DeleteWholeScene deletes
+    // the scene's cameras before its meshes, so what hangs below those cameras lives on.
+    static std::vector<Mesh *> MeshesDyingWith(Scene *scene, bool whole) {
+        std::vector<NodeHeader *> spared;
+        for (int32_t i = 0; whole && i < scene->cameras.count; ++i) {
+            auto *camera = static_cast<Camera *>(scene->cameras.items[i]);
+            spared.push_back(&camera->node);
+            spared.push_back(&camera->targetNode);
+        }
+        std::vector<Mesh *> out;
+        for (int32_t i = 0; i < scene->meshes.count; ++i) {
+            auto *mesh = static_cast<Mesh *>(scene->meshes.items[i]);
+            out.push_back(mesh);
+            CollectMeshes(&mesh->node, out, spared);
+        }
+        return out;
+    }
+
     void MeshToScene() {
         MeshRec *m = Pick(meshes_);
         SceneRec *s = Pick(scenes_);
         if (m == nullptr || s == nullptr) return;
-        if (m->scene == nullptr) {
+        Scene *listing = ListingScene(m->mesh);
+        if (listing == nullptr || Chance(20)) {
             Note("AssignMeshToScene");
-            if (AssignMeshToScene(s->scene, m->mesh, 0) != nullptr) m->scene = s->scene;
+            AssignMeshToScene(s->scene, m->mesh, static_cast<uint32_t>(Int(0, 1)));
         } else {
             Note("RemoveMeshFromScene");
-            RemoveMeshFromScene(Chance(30) ? nullptr : m->scene, m->mesh, 0);
-            m->scene = nullptr;
+            RemoveMeshFromScene(Chance(30) ? nullptr : listing, Chance(80) ? RootOf(m->mesh) : m->mesh, Int(0, 1));
         }
+    }
+
+    // Links below meshes and cameras, and unlinks: the scenes of the hierarchies keep their books.
+    void Link() {
+        MeshRec *parent = Pick(meshes_);
+        if (parent == nullptr) return;
+        NodeHeader *child = nullptr;
+        switch (Int(0, 5)) {
+        case 0:
+        case 1:
+            if (MeshRec *m = Pick(meshes_)) child = &m->mesh->node;
+            break;
+        case 2:
+            if (auto *c = Pick(cameras_)) child = Chance(50) ? &c->object->node : &c->object->targetNode;
+            break;
+        case 3:
+            if (auto *l = Pick(lights_)) {
+                const bool direct = (l->object->flags & LightTypeDirect) != 0;
+                child = direct && Chance(50) ? &l->object->targetNode : &l->object->node;
+            }
+            break;
+        case 4:
+            // A mesh below a camera is a top-level mesh of its own.
+            if (auto *c = Pick(cameras_)) {
+                Note("AttachChildToNode (camera)");
+                AttachChildToNode(&c->object->node, &parent->mesh->node);
+            }
+            return;
+        default:
+            for (int tries = 0; tries < 4; ++tries) {
+                MeshRec *m = Pick(meshes_);
+                if (m->mesh->node.parent != nullptr) {
+                    Note("DetachChildFromNode");
+                    DetachChildFromNode(m->mesh->node.parent, &m->mesh->node);
+                    return;
+                }
+            }
+            return;
+        }
+        if (child == nullptr) return;
+        Note("AttachChildToNode");
+        AttachChildToNode(&parent->mesh->node, child);  // one that would hang below itself is refused
+    }
+
+    // Engine starts and releases between the calls: the scenes live on, out of the global list; a
+    // release deletes the skeletons made since the last start, which a careful client unbinds first.
+    void Restart() {
+        if (!Chance(40)) return;
+        const int how = Int(0, 2);
+        if (how != 0) {
+            if (engineReady_) {
+                for (auto &s : skeletons_) {
+                    if (s.registered) ForgetSkeleton(s.object, {});
+                }
+            }
+            Note("ReleaseEngine3D");
+            ReleaseEngine3D();
+            if (engineReady_) {
+                skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), [](const auto &r) { return r.registered; }),
+                                 skeletons_.end());
+            }
+            engineReady_ = false;
+        }
+        if (how != 1) {
+            Note("InitEngine3D");
+            InitEngine3D();
+            for (auto &s : skeletons_) s.registered = false;  // ours now, to delete
+            engineReady_ = true;
+        }
+    }
+
+    // A Scene record of the client's own, zeroed or filled as a drawn scene looks: every scene call
+    // refuses it with its result for failure and writes nothing of it.
+    void ClientRecord() {
+        auto record = std::make_unique<Scene>();
+        if (Chance(60)) {
+            if (MeshRec *m = Pick(meshes_)) AddListElement(&record->meshes, m->mesh);
+            if (auto *c = Pick(cameras_)) AddListElement(&record->cameras, c->object);
+            if (auto *l = Pick(lights_)) AddListElement(&record->lights, l->object);
+            if (MaterialRec *m = Pick(materials_)) AddListElement(&record->materials, m->material);
+            if (auto *k = Pick(skeletons_)) AddListElement(&record->skeletons, k->object);
+            record->flags = SceneFlagReady;
+            if (ViewportRec *v = Pick(viewports_)) record->viewport = v->viewport;
+            record->totalPolygonCount = Int(0, 40);
+            record->queuedPolygonCount = record->totalPolygonCount;
+        } else {
+            record->activeCamera = Int(-1, 0);
+        }
+        Scene *scene = record.get();
+        Mesh *mesh = meshes_.empty() ? nullptr : Pick(meshes_)->mesh;
+        Camera *camera = cameras_.empty() ? nullptr : Pick(cameras_)->object;
+        Light *light = lights_.empty() ? nullptr : Pick(lights_)->object;
+        Material *material = materials_.empty() ? nullptr : Pick(materials_)->material;
+        Skeleton *skeleton = skeletons_.empty() ? nullptr : Pick(skeletons_)->object;
+        Viewport *viewport = viewports_.empty() ? nullptr : Pick(viewports_)->viewport;
+        Rayon ray = {{0, 0, -100}, {0, 0, 1}};
+        const struct {
+            const char *name;
+            bool needs;  // the member it is given exists
+            std::function<intptr_t()> call;
+        } calls[] = {
+            {"AssignMeshToScene", mesh != nullptr, [&] { return reinterpret_cast<intptr_t>(AssignMeshToScene(scene, mesh, 1)); }},
+            {"RemoveMeshFromScene", mesh != nullptr, [&] { return intptr_t{RemoveMeshFromScene(scene, mesh, 1)}; }},
+            {"AssignCameraToScene", camera != nullptr, [&] { return intptr_t{AssignCameraToScene(scene, camera)}; }},
+            {"RemoveCameraFromScene", camera != nullptr, [&] { return intptr_t{RemoveCameraFromScene(scene, camera)}; }},
+            {"SetActiveSceneCamera", true, [&] { SetActiveSceneCamera(scene, camera); return intptr_t{0}; }},
+            {"GetActiveSceneCamera", true, [&] { return reinterpret_cast<intptr_t>(GetActiveSceneCamera(scene)); }},
+            {"AssignLightToScene", light != nullptr, [&] { return intptr_t{AssignLightToScene(scene, light, 1)}; }},
+            {"RemoveLightFromScene", light != nullptr, [&] { return intptr_t{RemoveLightFromScene(scene, light)}; }},
+            {"AssignMaterialToScene", material != nullptr, [&] { return intptr_t{AssignMaterialToScene(scene, material)}; }},
+            {"RemoveMaterialFromScene", material != nullptr, [&] { return intptr_t{RemoveMaterialFromScene(scene, material)}; }},
+            {"AssignSkeletonToScene", skeleton != nullptr, [&] { return intptr_t{AssignSkeletonToScene(scene, skeleton)}; }},
+            {"RemoveSkeletonFromScene", skeleton != nullptr, [&] { return intptr_t{RemoveSkeletonFromScene(scene, skeleton)}; }},
+            {"SetSceneViewport", true, [&] { SetSceneViewport(scene, viewport); return intptr_t{0}; }},
+            {"GetSceneViewport", true, [&] { return reinterpret_cast<intptr_t>(GetSceneViewport(scene)); }},
+            {"GetSceneNumberOfMeshes", true, [&] { return intptr_t{GetSceneNumberOfMeshes(scene)}; }},
+            {"GetSceneNumberOfCameras", true, [&] { return intptr_t{GetSceneNumberOfCameras(scene)}; }},
+            {"GetSceneTotalNumberOfMeshes", true, [&] { return intptr_t{GetSceneTotalNumberOfMeshes(scene)}; }},
+            {"SearchCameraByIndex", true, [&] { return reinterpret_cast<intptr_t>(SearchCameraByIndex(scene, 0)); }},
+            {"SearchLightByName", light != nullptr, [&] { return reinterpret_cast<intptr_t>(SearchLightByName(scene, light->name)); }},
+            {"SearchSkeletonByName", true, [&] { return reinterpret_cast<intptr_t>(SearchSkeletonByName(scene, "b0")); }},
+            {"DrawScene", true, [&] { DrawScene(scene); return intptr_t{0}; }},
+            {"RenderSceneDepthBuffered", true, [&] { RenderSceneDepthBuffered(scene, 40, 40); return intptr_t{0}; }},
+            {"PickSceneMeshPolygon", true, [&] { return reinterpret_cast<intptr_t>(PickSceneMeshPolygon(scene, &ray)); }},
+            {"DeleteWholeScene", true, [&] { DeleteWholeScene(scene); return intptr_t{0}; }},
+        };
+        const auto &call = calls[Int(0, static_cast<int>(std::size(calls)) - 1)];
+        if (call.needs) {
+            Scene before;
+            std::memcpy(&before, scene, sizeof before);
+            Note(std::string(call.name) + " (the client's record)");
+            if (call.call() != 0) Fail(std::string(call.name) + " took a record the client made");
+            if (std::memcmp(&before, scene, sizeof before) != 0) Fail(std::string(call.name) + " wrote a record the client made");
+        }
+        for (List *list : {&record->meshes, &record->cameras, &record->lights, &record->materials, &record->skeletons})
+            FreeMemory(list->items);
     }
 
     void MeshModes() {
@@ -469,6 +689,10 @@ private:
         const int w = Chance(20) ? Int(1, 3) : Int(1, 70), h = Chance(20) ? Int(1, 3) : Int(1, 50);
         ViewportRec rec;
         rec.target = std::make_unique<GuardedTarget>(w, h, 3, Int(0, 3), 0x123456);
+        if (Chance(30)) {  // a target that states only its pixels and pitch
+            rec.target->texture.width = 0;
+            rec.target->texture.height = 0;
+        }
         Note("CreateViewport");
         rec.viewport = CreateViewport(&rec.target->texture, w, h, Int(0, 1), Int(0, 2));
         if (rec.viewport == nullptr) return;
@@ -765,54 +989,68 @@ private:
         }
     }
 
-    void ForgetMaterial(Material *material, Scene *keepScene) {
+    // The meshes that outlive the material (or the skeleton) must not keep it: all but those that die
+    // with it.
+    static bool Among(const std::vector<Mesh *> &meshes, const Mesh *mesh) {
+        return std::find(meshes.begin(), meshes.end(), mesh) != meshes.end();
+    }
+    void ForgetMaterial(Material *material, const std::vector<Mesh *> &dying) {
         for (MeshRec &m : meshes_) {
-            if (keepScene == nullptr || m.scene != keepScene) RemoveMaterialFromMesh(material, m.mesh);
+            if (!Among(dying, m.mesh)) RemoveMaterialFromMesh(material, m.mesh);
         }
         for (ViewportRec &v : viewports_) {
             if (GetViewportMaterial(v.viewport, 0) == material) SetViewportMaterial(v.viewport, nullptr, 0);
             if (GetViewportMaterial(v.viewport, 1) == material) SetViewportMaterial(v.viewport, nullptr, 1);
         }
     }
-    void ForgetSkeleton(Skeleton *skeleton, Scene *keepScene) {
+    void ForgetSkeleton(Skeleton *skeleton, const std::vector<Mesh *> &dying) {
         for (MeshRec &m : meshes_) {
-            if (m.skeleton == skeleton && (keepScene == nullptr || m.scene != keepScene)) {
+            if (m.skeleton == skeleton && !Among(dying, m.mesh)) {
                 RemoveSkeletonFromMesh(m.mesh);
                 m.skeleton = nullptr;
             }
         }
     }
 
+    // What a scene deletes is what its lists hold (a light bound to a mesh is listed in the scenes of
+    // that mesh as well) and the hierarchies of its meshes.
+    template <typename T>
+    static std::vector<T *> Listed(const List &list) {
+        std::vector<T *> out;
+        for (int32_t i = 0; i < list.count; ++i) out.push_back(static_cast<T *>(list.items[i]));
+        return out;
+    }
     void DropScene(Scene *scene, bool whole) {
-        for (MaterialRec &m : materials_) {
-            if (m.scene == scene) ForgetMaterial(m.material, scene);
-        }
-        for (auto &s : skeletons_) {
-            if (s.scene == scene) ForgetSkeleton(s.object, scene);
-        }
-        // A light bound to a mesh is listed in the scenes of that mesh as well: the scene's own list
-        // says which lights go with it.
-        std::vector<Light *> sceneLights;
-        for (int32_t i = 0; i < GetSceneNumberOfLights(scene); ++i) sceneLights.push_back(SearchLightByIndex(scene, i));
+        const std::vector<Mesh *> dying = MeshesDyingWith(scene, whole);
+        const auto materials = Listed<Material>(scene->materials);
+        const auto cameras = Listed<Camera>(scene->cameras);
+        const auto lights = Listed<Light>(scene->lights);
+        const auto skeletons = Listed<Skeleton>(scene->skeletons);
+        for (Material *material : materials) ForgetMaterial(material, dying);
+        for (Skeleton *skeleton : skeletons) ForgetSkeleton(skeleton, dying);
         Note(whole ? "DeleteWholeScene" : "DeleteScene");
         if (whole) DeleteWholeScene(scene);
         else DeleteScene(scene);
-        auto gone = [scene](const auto &r) { return r.scene == scene; };
-        meshes_.erase(std::remove_if(meshes_.begin(), meshes_.end(), gone), meshes_.end());
-        materials_.erase(std::remove_if(materials_.begin(), materials_.end(), gone), materials_.end());
-        cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(), gone), cameras_.end());
-        lights_.erase(std::remove_if(lights_.begin(), lights_.end(), gone), lights_.end());
-        skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), gone), skeletons_.end());
-        for (Light *light : sceneLights) Drop(lights_, light);
+        for (Mesh *mesh : dying) Drop(meshes_, mesh);
+        for (Material *material : materials) Drop(materials_, material);
+        for (Camera *camera : cameras) Drop(cameras_, camera);
+        for (Light *light : lights) Drop(lights_, light);
+        for (Skeleton *skeleton : skeletons) Drop(skeletons_, skeleton);
+        for (auto &m : materials_) m.scene = m.scene == scene ? nullptr : m.scene;
+        for (auto &c : cameras_) c.scene = c.scene == scene ? nullptr : c.scene;
+        for (auto &l : lights_) l.scene = l.scene == scene ? nullptr : l.scene;
+        for (auto &k : skeletons_) k.scene = k.scene == scene ? nullptr : k.scene;
         Drop(scenes_, scene);
     }
     void DropMesh(Mesh *mesh) {
+        std::vector<Mesh *> dying = {mesh};
+        CollectMeshes(&mesh->node, dying);  // the meshes below it go with it
         Note("DeleteMesh");
         DeleteMesh(mesh);
-        Drop(meshes_, mesh);
+        for (Mesh *each : dying) Drop(meshes_, each);
     }
     void DropMaterial(Material *material) {
-        ForgetMaterial(material, nullptr);
+        ForgetMaterial(material, {});
         for (MaterialRec &m : materials_) {
             if (m.material == material && m.scene != nullptr) RemoveMaterialFromScene(m.scene, material);
         }
@@ -841,7 +1079,7 @@ private:
         Drop(lights_, light);
     }
     void DropSkeleton(Skeleton *skeleton) {
-        ForgetSkeleton(skeleton, nullptr);
+        ForgetSkeleton(skeleton, {});
         Note("DeleteSkeleton");
         DeleteSkeleton(skeleton);
         Drop(skeletons_, skeleton);
@@ -895,6 +1133,7 @@ private:
 
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
+    bool engineReady_ = true;
     std::vector<SceneRec> scenes_;
     std::vector<MeshRec> meshes_;
     std::vector<MaterialRec> materials_;

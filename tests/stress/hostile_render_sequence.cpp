@@ -122,6 +122,7 @@ public:
         TearDown();
         watchdog_->Leave();
         Check();
+        if (!ready_) InitEngine3D();  // released mid-run and used after it: the last release frees
         ReleaseEngine3D();
         if (failure_.empty() && TestAllocator::Live() != liveBefore) {
             Fail("blocks still held after everything was handed back: " +
@@ -207,6 +208,7 @@ private:
             &HostileClient::Triangles2D, &HostileClient::Triangles2D,
             &HostileClient::Wires,       &HostileClient::Layers,
             &HostileClient::Projection,  &HostileClient::DeleteSomething,
+            &HostileClient::Restart,
         };
         (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
     }
@@ -230,11 +232,19 @@ private:
         // or more), which the viewport must go on without.
         auto unheld = [&] { return Chance(50) ? std::numeric_limits<int32_t>::max() : (1 << Int(16, 30)); };
         const bool huge = !withTarget && Chance(30);
-        const int32_t aw = withTarget ? asked(w) : (huge ? unheld() : w), ah = withTarget ? asked(h) : (huge ? unheld() : h);
+        // A target that states only its pixels and pitch is taken at them: the client answers for its
+        // rows, and asks for no more than it holds.
+        const bool bare = withTarget && Chance(25);
+        int32_t aw = withTarget ? asked(w) : (huge ? unheld() : w), ah = withTarget ? asked(h) : (huge ? unheld() : h);
+        if (bare) {
+            aw = Chance(70) ? w : Int(0, w);
+            ah = Chance(70) ? h : Int(0, h);
+        }
         if (withTarget) rec.target = std::make_unique<GuardedTarget>(w, h, 3, Int(0, 3), 0x123456);
+        if (bare) rec.target->texture.width = rec.target->texture.height = 0;
         const int32_t depth = Int(0, 1), mode = Int(0, 2);
         Note("CreateViewport " + std::to_string(aw) + " x " + std::to_string(ah) + " on " + std::to_string(w) + " x " +
-             std::to_string(h) + (withTarget ? "" : " without target") + " depth " + std::to_string(depth) + " mode " +
+             std::to_string(h) + (withTarget ? "" : " without target") + (bare ? " stating no size" : "") + " depth " + std::to_string(depth) + " mode " +
              std::to_string(mode));
         rec.viewport = CreateViewport(withTarget ? &rec.target->texture : nullptr, aw, ah, depth, mode);
         if (rec.viewport == nullptr) return;
@@ -721,6 +731,23 @@ private:
         }
     }
 
+    // Engine starts and releases between the calls: the scenes live on out of the global list, and
+    // are drawn, changed and deleted as before.
+    void Restart() {
+        if (!Chance(30)) return;
+        const int how = Int(0, 2);
+        if (how != 0) {
+            Note("ReleaseEngine3D");
+            ReleaseEngine3D();
+            ready_ = false;
+        }
+        if (how != 1) {
+            Note("InitEngine3D");
+            InitEngine3D();
+            ready_ = true;
+        }
+    }
+
     // ---- handing objects back ----
     void DeleteSomething() {
         switch (Int(0, 2)) {
@@ -782,6 +809,7 @@ private:
     CallWatchdog *watchdog_ = nullptr;
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
+    bool ready_ = true;  // the engine started and not released since
     std::vector<ViewportRec> viewports_;
     Viewport *current_ = nullptr;  // set by SetRenderInfos; null when the current viewport may be gone
     std::vector<SceneRec> scenes_;

@@ -1,8 +1,8 @@
 // Seeded random sequences of renderer calls whose floats are hostile: values that are not numbers,
 // infinities, the ends of the float range and ordinary values mixed, in scissors, viewport sizes,
-// vertices, placements, cameras, 2D triangles and lines. After every call nothing may be written
-// outside the client's targets and textures or the engine's blocks, every scissor lies inside its
-// viewport, and no call may run for long (a watchdog ends the run).
+// vertices, placements, cameras, 2D triangles and lines, with engine starts and releases between them.
+// After every call nothing may be written outside the client's targets and textures or the engine's
+// blocks, every scissor lies inside its viewport, and no call may run for long (a watchdog ends the run).
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@ typedef struct PickHit {
 
 KIRO_BEGIN_DECLS
 
-KIRO_API Mesh *PickSceneMesh(Scene *scene, Rayon *ray);                                                        /* nearest pickable mesh whose sphere the ray meets, or NULL */
+KIRO_API Mesh *PickSceneMesh(Scene *scene, Rayon *ray);                                                        /* nearest pickable mesh whose sphere the ray meets, or NULL (also for a record CreateScene did not make) */
 KIRO_API PickHit *PickSceneMeshPolygon(Scene *scene, Rayon *ray);                                              /* nearest triangle hit with its texel, or NULL */
 KIRO_API PickHit *PickMeshPolygon(Scene *scene, Mesh *target, Rayon *ray);                                     /* the nearest hit when it lies on target, else NULL */
 KIRO_API int32_t TestIntersectionRaySphere(Rayon *ray, const float *sphere);                                   /* 1 when the ray meets the sphere (x, y, z, radius) */

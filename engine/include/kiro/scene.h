@@ -54,21 +54,28 @@ struct Scene {
 
 KIRO_BEGIN_DECLS
 
+/* Every call below that takes a scene, and DrawScene, RenderSceneDepthSorted, RenderSceneDepthBuffered
+ * and the scene picking calls, refuses a record CreateScene did not make (NULL, one the client made
+ * itself, one already deleted): it gives its result for failure (0, NULL, or nothing done) and reads
+ * and writes nothing of the record. A NULL scene given to a Remove...FromScene call other than
+ * RemoveMaterialFromScene is a value: every scene of the global list. A scene made before a second
+ * InitEngine3D or a ReleaseEngine3D is out of that list but no less the engine's: every call takes it,
+ * and links and deletes of its members keep it right. */
 KIRO_API Scene *CreateScene(void);                                                 /* empty scene appended to the global list */
 KIRO_API void DeleteScene(Scene *scene);                                           /* frees it, deleting members no client holds */
 KIRO_API void DeleteWholeScene(Scene *scene);                                      /* frees it with its members (client meshes only removed) */
 KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options);      /* adds the mesh's root; the root, or null */
-KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options);   /* 1, or 0 when not a top-level mesh; null scene: all */
-KIRO_API int32_t IsMeshAssigned(Mesh *mesh);                                       /* 1 when a top-level mesh of some scene */
+KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options);   /* 1, or 0 when not a top-level mesh; null scene: all listed */
+KIRO_API int32_t IsMeshAssigned(Mesh *mesh);                                       /* 1 when a top-level mesh of a scene of the global list */
 KIRO_API int32_t IsMeshAssignedToScene(Mesh *mesh);                                /* same as IsMeshAssigned */
 KIRO_API int32_t AssignSkeletonToScene(Scene *scene, Skeleton *skeleton);          /* 1, or 0 when already there */
-KIRO_API int32_t RemoveSkeletonFromScene(Scene *scene, Skeleton *skeleton);        /* 1, or 0 when absent; null scene: all */
+KIRO_API int32_t RemoveSkeletonFromScene(Scene *scene, Skeleton *skeleton);        /* 1, or 0 when absent; null scene: all listed */
 KIRO_API int32_t AssignCameraToScene(Scene *scene, Camera *camera);                /* 1, or 0 when already there */
-KIRO_API int32_t RemoveCameraFromScene(Scene *scene, Camera *camera);              /* 1, or 0 when absent; null scene: all */
+KIRO_API int32_t RemoveCameraFromScene(Scene *scene, Camera *camera);              /* 1, or 0 when absent; null scene: all listed */
 KIRO_API void SetActiveSceneCamera(Scene *scene, Camera *camera);                  /* a camera of the scene, or null for none */
 KIRO_API Camera *GetActiveSceneCamera(Scene *scene);                               /* the active camera or null */
 KIRO_API int32_t AssignLightToScene(Scene *scene, Light *light, uint32_t options); /* 1, or 0 when already there */
-KIRO_API int32_t RemoveLightFromScene(Scene *scene, Light *light);                 /* 1, or 0 when absent; null scene: all */
+KIRO_API int32_t RemoveLightFromScene(Scene *scene, Light *light);                 /* 1, or 0 when absent; null scene: all listed */
 KIRO_API int32_t AssignMaterialToScene(Scene *scene, Material *material);          /* 1, or 0 when already there */
 KIRO_API int32_t RemoveMaterialFromScene(Scene *scene, Material *material);        /* 1, or 0 when absent */
 KIRO_API void SetSceneViewport(Scene *scene, Viewport *viewport);                  /* stores it; may adopt its camera */

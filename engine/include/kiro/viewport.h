@@ -48,7 +48,7 @@ typedef struct Viewport {
 
 KIRO_BEGIN_DECLS
 
-KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height, int32_t depth, int32_t superSampleMode); /* new viewport on target's pixels (or none); NULL when out of memory, for a negative size or one larger than the target */
+KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height, int32_t depth, int32_t superSampleMode); /* new viewport on target's pixels and pitch (or none); NULL when out of memory, for a negative size or pitch, or a size larger than one the target states (not 0) */
 KIRO_API void DeleteViewport(Viewport *viewport);                                                                          /* frees the viewport and its own buffers, never the target */
 KIRO_API int32_t SetViewportDepthState(Viewport *viewport, int32_t on);                                                    /* on 1: 1 when a depth buffer exists or was made; else frees it, 0 */
 KIRO_API void ClearViewportDepthBuffer(Viewport *viewport, uint32_t value);                                                /* fills the scissor rows of the depth buffer */

@@ -61,6 +61,8 @@ struct Bounds {
 // rectangle itself; but the rectangle may be another viewport's, the one a 2D call or a line last set
 // up, and a line clipped only to it was walked pixel by pixel across all of it, minutes long for the
 // rectangle of a viewport a billion pixels wide. A side that is not a number gives the buffer's edge.
+// The result may be empty (a first side past the last): a rectangle wholly beyond the buffer, or a
+// scissor whose first column or row lies after its last.
 inline Bounds HeldInsideBuffer(const ClipperInfo &clip, const LineState &ls) {
     const float lastColumn = static_cast<float>(ls.bufferWidth - 1);
     const float lastRow = static_cast<float>(ls.bufferHeight - 1);
@@ -74,6 +76,9 @@ bool ClipLineEnds(LineVertex *a, LineVertex *b, bool withDepth) {
     // A NaN end passes every comparison below and would leave the DDA without bounds.
     if (HasNaN(*a) || HasNaN(*b)) return false;
     const Bounds clip = HeldInsideBuffer(CurrentClipper, theLineState);
+    // An empty rectangle holds no pixel. Clipped to it, the ends would swap sides and the line would
+    // run between them outside it, across a billion rows for a rectangle that starts that far below.
+    if (!(clip.xmin <= clip.xmaxInner) || !(clip.ymin <= clip.ymaxInner)) return false;
     LineVertex *left = a->screenX < b->screenX ? a : b;  // b when both have the same x
     LineVertex *right = left == a ? b : a;
     if (left->screenX > clip.xmaxInner || right->screenX < clip.xmin) return false;

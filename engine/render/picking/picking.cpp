@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/hierarchy.h"
+#include "core/scene_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/material.h"
 #include "kiro/memory.h"
@@ -109,6 +110,9 @@ bool GatherCandidates(Scene *scene, Rayon *ray, Mesh *target) {
     Picks.candidateCount = 0;
     Picks.target = target;
     Picks.targetMet = false;
+    // A record CreateScene did not make is refused, as by every scene call: its count of nodes is 0,
+    // and its meshes would not fit the candidates reserved for them.
+    if (!IsEngineScene(scene)) return false;
     if (!ReserveCandidates(scene)) return false;
     for (int32_t i = 0; i < scene->meshes.count; ++i) {
         PickMeshHierarchy(scene, ray, NodeOfMesh(static_cast<Mesh *>(scene->meshes.items[i])));

@@ -92,6 +92,9 @@ int32_t BuildRenderQueue(Scene *scene) {
 extern "C" {
 
 KIRO_API void DrawScene(Scene *scene) {
+    // A record CreateScene did not make is refused, as by every scene call: it has no buffers the
+    // engine laid out, so nothing of it is read and nothing drawn.
+    if (!IsEngineScene(scene)) return;
     Viewport *viewport = scene->viewport;
     if (!(scene->flags & SceneFlagReady) || scene->meshes.count == 0 || scene->cameras.count == 0 ||
         viewport == nullptr || scene->activeCamera == -1 || !(viewport->flags & VIEWPORT_DRAWABLE)) {

@@ -1,5 +1,6 @@
 // Drawing a filled and sorted render queue: in painter's order (farthest first) for depth-sorted
 // frames, or opaque triangles first and then the sorted ones against the depth buffer.
+#include "core/scene_internal.h"
 #include "kiro/renderer.h"
 #include "render/scene_pass/clipper.h"
 #include "render/scene_pass/entry_drawer.h"
@@ -58,11 +59,13 @@ void VisitDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t so
 extern "C" {
 
 KIRO_API void RenderSceneDepthSorted(Scene *scene) {
+    if (!IsEngineScene(scene)) return;  // refused as by every scene call: its queue is no scene pass's
     EntryDrawer<DrawQueued> draw(DrawQueued{}, false);
     WalkDepthSortedQueue(scene, draw);
 }
 
 KIRO_API void RenderSceneDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount) {
+    if (!IsEngineScene(scene)) return;  // as RenderSceneDepthSorted
     EntryDrawer<DrawQueued> draw(DrawQueued{}, true);
     WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, draw);
 }

@@ -31,11 +31,18 @@ extern "C" {
 
 KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height, int32_t depth,
                                   int32_t superSampleMode) {
-    // The viewport draws and clears its target's pixels in its own sizes: larger than the target, it
-    // would write past them. That is the caller's error, told as memory that cannot be had is; so is a
-    // negative size, which no scissor lies inside (supersampling doubles it below the buffer's start).
+    // The viewport draws and clears its target's pixels in its own sizes: larger than a size the target
+    // states, it would write past them. That is the caller's error, told as memory that cannot be had
+    // is; so is a negative size, which no scissor lies inside (supersampling doubles it below the
+    // buffer's start). A target may state only its pixels and pitch, its sizes left 0: the client then
+    // answers for the rows. Rows a negative pitch runs backwards from would be stepped forwards, far
+    // past the pixels, by the unsigned row length every writer uses.
     if (width < 0 || height < 0) return nullptr;
-    if (target != nullptr && (width > target->width || height > target->height)) return nullptr;
+    if (target != nullptr) {
+        if (target->pitch < 0) return nullptr;
+        if (target->width != 0 && width > target->width) return nullptr;
+        if (target->height != 0 && height > target->height) return nullptr;
+    }
     Viewport *viewport = static_cast<Viewport *>(AllocateMemory(sizeof(Viewport)));
     if (viewport == nullptr) return nullptr;
     SetViewportGeometry(viewport, static_cast<float>(width), static_cast<float>(height));
