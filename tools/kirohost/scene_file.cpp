@@ -3,6 +3,7 @@
 #include "scene_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,25 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
     return end;
 }
 
+// A pointer as the error shows it: a control character of a key (a NUL, a line break, an escape that would
+// drive the terminal) and a backslash are written as a JSON text writes them.
+std::string Shown(const std::string &pointer) {
+    std::string shown;
+    for (const char c : pointer) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 std::string SceneError::Text() const {
@@ -48,8 +68,9 @@ std::string SceneError::Text() const {
         const size_t end = nodeName.empty() ? 0 : NodePrefix(pointer, &index);
         if (end > 0)
             text += pointer.substr(0, end) + " (" +
-                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" + pointer.substr(end);
-        else text += pointer;
+                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" +
+                    Shown(pointer.substr(end));
+        else text += Shown(pointer);
         text += ": ";
     }
     return text + message;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -417,8 +418,7 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     InstallWizardFolder(out, wizard.parent_path().string());
     const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
     EXPECT_EQ(run.status, kirohost::kExitFailed);
-    EXPECT_NE(run.out.find("started " + wizard.string() + " '" + kirohost::HostPathOf(out + "/scene.scn") + "'"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("started '" + wizard.string() + "' '" + out + "/scene.scn' (process "), std::string::npos)
         << run.out;
     EXPECT_NE(run.err.find(wizard.string() + " ended with status 2, saying (" + out + "/wizard.log):\n"
                                              "    kirowizard: could not connect to display"),
@@ -434,30 +434,41 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     EXPECT_NE(closed.out.find(wizard.string() + " was closed"), std::string::npos) << closed.out;
 }
 
-// The started command is printed as a POSIX shell reads it back, so that it can be copied: a quote in the
-// output folder's name stays part of the one argument.
+// The started command is printed as exactly what was started, every word as a POSIX shell reads it back, so
+// that it can be pasted: a wizard folder holding a space, quotes and a command substitution, an output folder
+// holding a quote; the wizard is handed the POSIX path of the scene file, not the exporter's Win32 form.
 TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
     const std::string out = (folder / "Bob's out").string();
-    const std::filesystem::path wizard = folder / "Kiro" / "kirowizard";
+    const std::filesystem::path wizard = folder / "wiz dir 'q' $(x)" / "kirowizard";
     std::filesystem::create_directories(wizard.parent_path());
-    std::ofstream(wizard) << "#!/bin/sh\nexit 0\n";
+    // The wizard notes the words it was started with, one a line.
+    std::ofstream(wizard) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/given.txt\"\nexit 0\n";
     std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+    // A command x that a shell reading the line wrongly would run.
+    const std::filesystem::path bin = folder / "bin", ran = folder / "x ran";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "x") << "#!/bin/sh\ntouch '" + ran.string() + "'\n";
+    std::filesystem::permissions(bin / "x", std::filesystem::perms::owner_all);
     InstallWizardFolder(out, wizard.parent_path().string());
     const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
     ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
-    const std::string lead = "started " + wizard.string() + " ";
-    const size_t from = run.out.find(lead);
+    auto given = [&] {
+        std::ifstream in(wizard.parent_path() / "given.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string started = given();
+    EXPECT_EQ(started, wizard.string() + "\n" + out + "/scene.scn\n");
+
+    const size_t from = run.out.find("started ");
     const size_t to = run.out.find(" (process ", from);
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
-    const std::string argument = run.out.substr(from + lead.size(), to - from - lead.size());
-    // The shell itself is the judge of the quoting.
-    const std::string echo = Write("echo.sh", "printf '%s' " + argument + "\n");
-    FILE *shell = popen(("sh '" + echo + "'").c_str(), "r");  // the test folder holds no quote
-    ASSERT_NE(shell, nullptr);
-    std::string read;
-    for (int c; (c = std::fgetc(shell)) != EOF;) read += static_cast<char>(c);
-    pclose(shell);
-    EXPECT_EQ(read, kirohost::HostPathOf(out + "/scene.scn"));
+    const std::string command = run.out.substr(from + 8, to - from - 8);
+    // The shell itself is the judge of the quoting: the line pasted starts the same program with the same words.
+    std::filesystem::remove(wizard.parent_path() / "given.txt");
+    const std::string paste = Write("paste.sh", "PATH='" + bin.string() + "':$PATH\n" + command + "\n");
+    EXPECT_EQ(std::system(("sh '" + paste + "'").c_str()), 0);  // the test folder holds no quote
+    EXPECT_EQ(given(), started) << command;
+    EXPECT_FALSE(std::filesystem::exists(ran)) << command;
 }
 
 // A wizard ended by SIGTERM or SIGINT (kill, or Ctrl-C in the terminal: the ways to end one that nobody sees) is

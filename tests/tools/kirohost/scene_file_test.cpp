@@ -772,6 +772,12 @@ TEST(SceneFile, AnErrorInANodeNamesTheNode) {
         {R"({"nodes": [{"name": 7, "type": "dummy"}]})", "test.json: /nodes/0/name: expected a string, found number"},
         {R"({"materials": [{"name": "M", "diffuse": [2, 0, 0]}]})",
          "test.json: /materials/0/diffuse/0: expected a number from 0 to 1, found 2"},
+        // A key's control characters and backslashes are shown as the file writes them, never raw.
+        {R"({"a\u0000b": 1, "a\u0000b": 2})", R"(test.json: /a\u0000b: field given twice)"},
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "\u001b[2J\n": 1, "\u001b[2J\n": 2}]})",
+         R"(test.json: /nodes/0 ("Box")/\u001b[2J\u000a: field given twice)"},
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "x\\y\u007f": 1}]})",
+         R"(test.json: /nodes/0 ("Box")/x\\y\u007f: unknown field)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
