@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <maxapi.h>
 #include <windows.h>
 
+#include "input_file.h"
 #include "repeated_fields.h"
 #include "scene_file_builder.h"
 
@@ -291,31 +290,11 @@ std::optional<SceneError> BuildSceneFromText(const std::string &text, const std:
 std::optional<SceneError> BuildSceneFromFile(const std::string &path, HostScene &scene, SceneSummary &summary) {
     SceneError error;
     error.file = path;
+    const std::optional<std::string> text = ReadInputFile(path, "scene file", kMaxSceneFileBytes, error.message);
+    if (!text) return error;
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error.message = "no such file";
-        return error;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error.message =
-            std::filesystem::is_directory(status) ? "is a folder, not a scene file" : "is not a regular file";
-        return error;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSceneFileBytes) {
-        error.message = ec ? "cannot read its size: " + ec.message()
-                           : "larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MiB";
-        return error;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error.message = "cannot be read";
-        return error;
-    }
     const std::string folder = std::filesystem::absolute(path, ec).parent_path().string();
-    return BuildSceneFromText(text, path, folder, scene, summary);
+    return BuildSceneFromText(*text, path, folder, scene, summary);
 }
 
 }  // namespace kirohost

@@ -68,6 +68,8 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
     const std::string cyclic = Write("cyclic.json", R"({"nodes": [{"name": "A", "type": "dummy", "parent": "A"}]})");
     const std::string script = Write("job.txt", "press Run\nfly away\n");
     const std::string out = (folder / "out").string();
+    const std::string fifo = (folder / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -86,8 +88,20 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         {{"--scene", (folder / "dir.json").string(), "--out", out}, kirohost::kExitBadInput, "is a folder"},
         {{"--script", script, "--out", out}, kirohost::kExitBadInput, script + ":2: unknown command 'fly'"},
         {{"--script", (folder / "none.txt").string(), "--out", out}, kirohost::kExitBadInput, "none.txt: no such file"},
-        {{"--out", Write("a file", "x")}, kirohost::kExitFailed, "cannot make the output folder"},
+        {{"--out", Write("a file", "x")},
+         kirohost::kExitFailed,
+         "cannot make the output folder " + (folder / "a file").string() + ": it is a file\n"},
+        {{"--out", (folder / "a file" / "under").string()},
+         kirohost::kExitFailed,
+         "cannot make the output folder " + (folder / "a file" / "under").string() + ": Not a directory\n"},
         {{"--out", (folder / "back\\slash").string()}, kirohost::kExitUsage, "cannot be given to the plug-in"},
+        // A FIFO is refused in the same words wherever it is given, never waited on.
+        {{"--scene", fifo, "--out", out}, kirohost::kExitBadInput, "kirohost: " + fifo + ": is not a regular file\n"},
+        {{"--script", fifo, "--out", out}, kirohost::kExitBadInput, "kirohost: " + fifo + ": is not a regular file\n"},
+        {{"--script", (folder / "dir.json").string(), "--out", out}, kirohost::kExitBadInput,
+         "dir.json: is a folder, not a script\n"},
+        {{"extra"}, kirohost::kExitUsage, "kirohost: stray argument 'extra': kirohost takes only options"},
+        {{"scene.json", "--out", out}, kirohost::kExitUsage, "stray argument 'scene.json'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -96,6 +110,14 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "back\\slash")) << "nothing is written for a refused folder";
+
+    // A module folder without the modules: the loader's own reason.
+    std::ostringstream said, error;
+    EXPECT_EQ(RunKirohost({"--modules", "/nonexistent", "--out", out, "--quiet"}, said, error), kirohost::kExitFailed);
+    EXPECT_NE(error.str().find("kirohost: cannot load the plug-in module /nonexistent/Kiro4.so: /nonexistent/Kiro4.so: "
+                               "cannot open shared object file: No such file or directory\n"),
+              std::string::npos)
+        << error.str();
 }
 
 TEST_F(KirohostJob, HelpListsTheOptions) {

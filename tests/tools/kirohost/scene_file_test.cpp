@@ -1,6 +1,7 @@
 // Scene files: what a good file builds in the host scene, and the error a hostile file gets (never a crash).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
@@ -532,7 +533,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"position as text", R"({"nodes": [{"name": "a", "type": "dummy", "position": ["1", 0, 0]}]})",
          "/nodes/0/position/0", 0, 0, "expected a number, found string"},
         {"position too short", R"({"nodes": [{"name": "a", "type": "dummy", "position": [1, 0]}]})",
-         "/nodes/0/position", 0, 0, "at least 3 entries"},
+         "/nodes/0/position", 0, 0, "exactly 3 entries, found 2"},
         {"zero rotation", R"({"nodes": [{"name": "a", "type": "dummy", "rotation": [0, 0, 0, 0]}]})",
          "/nodes/0/rotation", 0, 0, "may not be zero"},
         {"zero scale", R"({"nodes": [{"name": "a", "type": "dummy", "scale": [1, 0, 1]}]})", "/nodes/0/scale", 0, 0,
@@ -585,7 +586,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"skin weights count off",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0],[1,1,1]],
              "faces": [], "skin": {"bones": ["B"], "weights": [[[0, 1]]]}}]})",
-         "/nodes/1/skin/weights", 0, 0, "at least 2 entries"},
+         "/nodes/1/skin/weights", 0, 0, "exactly 2 entries, found 1"},
         {"unknown skin bone",
          R"({"nodes": [{"name": "M", "type": "mesh", "vertices": [[0,0,0]], "faces": [],
              "skin": {"bones": ["Ghost"], "weights": [[[0, 1]]]}}]})",
@@ -691,13 +692,16 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
         {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
         {"smoothing count off", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [1, 2])"), "/nodes/0/smoothing", 0, 0,
-         "at most 1 entry,"},
+         "exactly 1 entry, found 2"},
         {"smoothing word past 32 bits", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [4294967296])"),
          "/nodes/0/smoothing/0", 0, 0, "from 0 to 4294967295"},
         {"skin weights beyond the vertex count",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "vertex_count": 1, "weights": [[[0, 1]], [[0, 1]]]}}]})",
-         "/nodes/1/skin/weights", 0, 0, "at most 1 entry,"},
+         "/nodes/1/skin/weights", 0, 0, "exactly 1 entry, found 2"},
+        {"face of five corners", MeshWith(tri, "[[0,1,2,0,1]]"), "/nodes/0/faces/0", 0, 0, "at most 4 entries, found 5"},
+        {"position too long", Dummy(R"("position": [1, 0, 0, 0])"), "/nodes/0/position", 0, 0,
+         "exactly 3 entries, found 4"},
         {"Physique link to no bone",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "weights": [[[-1, 1]]]}}]})",
@@ -803,10 +807,18 @@ TEST_F(SceneFileOnDisk, FilesThatCannotBeScenesAreRefused) {
         std::string path;
         const char *message;
     };
+    const std::string fifo = (folder / "pipe.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(folder / "plain.json") << "{}";
+    std::ofstream(folder / "large.json").close();
+    std::filesystem::resize_file(folder / "large.json", (16u << 20) + 1);  // a byte past the limit
     const Case cases[] = {
         {(folder / "missing.json").string(), "no such file"},
-        {(folder / "a folder.json").string(), "is a folder"},
-        {"/dev/null", "not a regular file"},
+        {(folder / "a folder.json").string(), "is a folder, not a scene file"},
+        {"/dev/null", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {(folder / "plain.json" / "x.json").string(), "cannot be read: Not a directory"},
+        {(folder / "large.json").string(), "larger than 16 MiB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
