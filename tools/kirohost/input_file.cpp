@@ -12,8 +12,8 @@
 namespace kirohost {
 
 std::optional<std::string> ReadInputFile(const std::string &path, const char *what, size_t most, std::string &why) {
-    const std::string tooLarge =
-        "larger than " + (most % (1u << 20) == 0 ? std::to_string(most >> 20) + " MiB" : std::to_string(most) + " bytes");
+    const std::string tooLarge = "larger than " + (most % (1u << 20) == 0 ? std::to_string(most >> 20) + " MiB"
+                                                                          : std::to_string(most) + " bytes");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         why = errno == ENOENT ? std::string("no such file") : std::string("cannot be read: ") + std::strerror(errno);

@@ -1,10 +1,11 @@
 // The reading of a scene file costs time in proportion to its size: each hostile shape read at one size and
-// at eight times that size takes about eight times as long, never the sixty-four times of a cost that grows
-// with the square of the size; and the scenes at the documented limits are read within seconds.
+// at sixteen times that size takes about sixteen times as long, never the 256 times of a cost that grows with
+// the square of the size; and the scenes at the documented limits are read within seconds. The processor time
+// of the reading thread is measured, which a busy machine inflates far less than the time on the clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "kiro_testing/host_scene.h"
@@ -13,32 +14,36 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-// The best of three reads, in seconds: the least disturbed by whatever else the machine runs.
-double ReadSeconds(const kiro::bench::SceneText &scene) {
+// The best of a few reads, in seconds: the least disturbed by whatever else the machine runs.
+double ReadSeconds(const kiro::bench::SceneText &scene, int rounds = 3) {
     double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         kiro::testing::HostScene host;
         kirohost::SceneSummary summary;
-        const Clock::time_point start = Clock::now();
+        const double start = ThreadSeconds();
         const auto error = kirohost::BuildSceneFromText(scene.text, scene.name, ".", host, summary);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, ThreadSeconds() - start);
         EXPECT_NE(error.has_value(), scene.valid) << scene.name << ": " << (error ? error->Text() : "no error");
     }
     return best;
 }
 
 TEST(SceneReadGrowth, EveryHostileShapeCostsInProportionToItsSize) {
-    constexpr size_t kSmall = 128u << 10, kLarge = 8 * kSmall;
+    constexpr size_t kSmall = 64u << 10, kLarge = 16 * kSmall;
     const auto small = kiro::bench::HostileShapes(kSmall);
     const auto large = kiro::bench::HostileShapes(kLarge);
     ASSERT_EQ(small.size(), large.size());
     for (size_t i = 0; i < small.size(); ++i) {
         SCOPED_TRACE(small[i].name);
-        // A floor of a millisecond keeps a read too quick to time from making the ratio.
-        const double a = std::max(ReadSeconds(small[i]), 1e-3), b = ReadSeconds(large[i]);
-        EXPECT_LT(b / a, 24.0) << small[i].name << ": " << a << " s for " << small[i].text.size() << " bytes, " << b
+        // A floor keeps a read too quick to time from making the ratio.
+        const double a = std::max(ReadSeconds(small[i], 5), 2e-4), b = ReadSeconds(large[i]);
+        EXPECT_LT(b / a, 64.0) << small[i].name << ": " << a << " s for " << small[i].text.size() << " bytes, " << b
                                << " s for " << large[i].text.size() << " bytes";
     }
 }
