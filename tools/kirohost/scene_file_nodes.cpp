@@ -49,7 +49,7 @@ void SceneBuilder::AddNode(const Field &f) {
               "rotation", "scale",       "keys",      "visibility", "visibility_keys", "object_offset",
               "vertices", "faces",       "smoothing", "uvs",        "uv_faces",        "skin",
               "target",   "fov",         "roll",      "light",      "color",           "intensity",
-              "on",       "attenuation", "exclude",   "box"});
+              "on",       "attenuation", "exclude",   "box",        "backface_cull"});
     if (!f.Has("name")) f.Fail("a node needs its name");
     const std::string name = f["name"].Name();
     if (nodesByName.count(name)) f["name"].Fail("a node named '" + name + "' is defined already");
@@ -251,6 +251,8 @@ void SceneBuilder::FinishNode(PendingNode &p) {
     const Field &f = p.field;
     INode *node = p.node;
     if (f.Has("hidden")) node->Hide(f["hidden"].Boolean() ? TRUE : FALSE);
+    // The node's display property; the host leaves it off, so both sides of its faces show.
+    if (f.Has("backface_cull")) node->SetBackCull(f["backface_cull"].Boolean() ? TRUE : FALSE);
     if (f.Has("material")) node->SetMtl(MaterialNamed(f["material"], "in the materials"));
     SetTransform(p);
     if (f.Has("object_offset")) {

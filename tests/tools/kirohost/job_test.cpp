@@ -493,6 +493,51 @@ TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
     EXPECT_FALSE(std::filesystem::exists(ran)) << command;
 }
 
+// A face's front is the side its corners run counter-clockwise from, judged in the mesh's own axes: seen
+// through the scene's camera, a node that culls its back faces shows a face that turns its front to the camera
+// and hides one that turns its back, also when the node is mirrored; a node that does not cull shows both.
+TEST_F(KirohostJob, ANodeThatCullsShowsTheFrontsOfItsFacesAlone) {
+    const std::string script = Write("look.txt",
+                                     "press Run\npress ID_PREVIEW_CAMERA\nframes f 1\nticks 1\npress ID_CLOSE\n");
+    struct Case {
+        const char *cull;
+        const char *corners;
+        const char *scale;
+        bool shown;
+    };
+    // The camera looks along +y at a triangle in the x-z plane; corners 0, 1, 2 run counter-clockwise as the
+    // camera sees them.
+    const Case cases[] = {
+        {"true", "[0, 1, 2]", "[1, 1, 1]", true},   {"true", "[0, 2, 1]", "[1, 1, 1]", false},
+        {"false", "[0, 1, 2]", "[1, 1, 1]", true},  {"false", "[0, 2, 1]", "[1, 1, 1]", true},
+        {"true", "[0, 1, 2]", "[-1, 1, 1]", true},  {"true", "[0, 2, 1]", "[-1, 1, 1]", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cull) + " " + c.corners + " " + c.scale);
+        const std::string scene = Write("cull.json", std::string(R"({"background": [0, 0, 0], "nodes": [
+            {"name": "Cam", "type": "camera", "position": [0, -100, 0], "target": [0, 0, 0], "fov": 45},
+            {"name": "Tri", "type": "mesh", "backface_cull": )") + c.cull + R"(, "scale": )" + c.scale +
+                                                 R"(, "vertices": [[-20, 0, -20], [20, 0, -20], [0, 0, 20]],
+             "faces": [)" + c.corners + "]}]}");
+        // The preview's pixel below its middle, inside the triangle.
+        uint32_t pixel = 0x123456;
+        const kirohost::FrameSource desktop = kirohost::DesktopFrameSource();
+        auto look = [&](HWND window, kirohost::PreviewFrame &frame, std::string &why) {
+            if (!desktop(window, frame, why)) return false;
+            pixel = frame.pixels[static_cast<size_t>(frame.height) * 3 / 4 * static_cast<size_t>(frame.width) +
+                                 static_cast<size_t>(frame.width) / 2];
+            return true;
+        };
+        std::ostringstream out, err;
+        const int status = RunKirohost({"--scene", scene, "--script", script, "--out", (folder / "out").string(),
+                                        "--modules", KIRO_MODULE_DIR, "--quiet"},
+                                       out, err, look);
+        ASSERT_EQ(status, kirohost::kExitDone) << err.str();
+        ASSERT_NE(pixel, 0x123456u) << "no frame was taken";
+        EXPECT_EQ(pixel != 0, c.shown) << std::hex << pixel;
+    }
+}
+
 // A wizard ended by SIGTERM or SIGINT (kill, or Ctrl-C in the terminal: the ways to end one that nobody sees) is
 // closed, and the run is done; one killed by another signal failed.
 TEST_F(KirohostJob, AWizardEndedByTermOrIntIsClosed) {

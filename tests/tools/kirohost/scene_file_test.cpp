@@ -354,6 +354,23 @@ TEST(SceneFile, EveryKindOfInputReachesTheHost) {
     RegDeleteKeyA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey);
 }
 
+// The node's back-face culling display property: off unless the file turns it on, on any kind of node.
+TEST(SceneFile, BackFaceCullingIsTheNodesProperty) {
+    HostScene scene;
+    const auto error = Build(R"({"nodes": [
+        {"name": "On", "type": "mesh", "backface_cull": true, "vertices": [[0, 0, 0]], "faces": []},
+        {"name": "Off", "type": "mesh", "backface_cull": false, "vertices": [[0, 0, 0]], "faces": []},
+        {"name": "Unsaid", "type": "mesh", "vertices": [[0, 0, 0]], "faces": []},
+        {"name": "Helper", "type": "dummy", "backface_cull": true}]})",
+                             scene);
+    ASSERT_FALSE(error) << error->Text();
+    INode *root = scene.Host().GetRootNode();
+    EXPECT_TRUE(FindNode(root, "On")->GetBackCull());
+    EXPECT_FALSE(FindNode(root, "Off")->GetBackCull());
+    EXPECT_FALSE(FindNode(root, "Unsaid")->GetBackCull());
+    EXPECT_TRUE(FindNode(root, "Helper")->GetBackCull());
+}
+
 TEST(SceneFile, MaterialsOfEveryKind) {
     HostScene scene;
     const auto error = Build(R"({
@@ -691,6 +708,8 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"exclusion of an unknown node", R"({"nodes": [{"name": "L", "type": "light", "exclude": ["Ghost"]}]})",
          "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
         {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
+        {"back-face culling as a word", Dummy(R"("backface_cull": "yes")"), "/nodes/0/backface_cull", 0, 0,
+         "expected true or false, found string"},
         {"smoothing count off", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [1, 2])"), "/nodes/0/smoothing", 0, 0,
          "exactly 1 entry, found 2"},
         {"smoothing word past 32 bits", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [4294967296])"),
