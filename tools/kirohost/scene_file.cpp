@@ -36,13 +36,14 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
     return end;
 }
 
-// A pointer as the error shows it: a control character of a key (a NUL, a line break, an escape that would
-// drive the terminal) and a backslash are written as a JSON text writes them.
-std::string Shown(const std::string &pointer) {
+// Text of the file as an error shows it: a control character (a NUL, a line break, an escape that would drive
+// the terminal) is written as a JSON text writes it, and in a pointer, whose keys are the file's, a backslash
+// too.
+std::string Shown(const std::string &text, bool backslashes) {
     std::string shown;
-    for (const char c : pointer) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
+        if (c == '\\' && backslashes) {
             shown += "\\\\";
         } else if (byte < 0x20 || byte == 0x7F) {
             char escaped[8];
@@ -68,11 +69,12 @@ std::string SceneError::Text() const {
         if (end > 0)
             text += pointer.substr(0, end) + " (" +
                     json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" +
-                    Shown(pointer.substr(end));
-        else text += Shown(pointer);
+                    Shown(pointer.substr(end), true);
+        else text += Shown(pointer, true);
         text += ": ";
     }
-    return text + message;
+    // A message may quote the file's names and words.
+    return text + Shown(message, false);
 }
 
 void LineAndColumn(const std::string &text, size_t offset, int &line, int &column) {

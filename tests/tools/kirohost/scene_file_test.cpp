@@ -801,6 +801,9 @@ TEST(SceneFile, AnErrorInANodeNamesTheNode) {
          R"(test.json: /nodes/0 ("Box")/\u001b[2J\u000a: field given twice)"},
         {R"({"nodes": [{"name": "Box", "type": "dummy", "x\\y\u007f": 1}]})",
          R"(test.json: /nodes/0 ("Box")/x\\y\u007f: unknown field)"},
+        // And so are those of the file's words that a message quotes.
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "parent": "Gh\u001bost\\"}]})",
+         R"(test.json: /nodes/0 ("Box")/parent: no node named 'Gh\u001bost\')"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
