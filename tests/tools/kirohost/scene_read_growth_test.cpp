@@ -1,12 +1,15 @@
-// The reading of a scene file costs time in proportion to its size: each hostile shape read at one size and
-// at sixteen times that size takes about sixteen times as long, never the 256 times of a cost that grows with
-// the square of the size; and the scenes at the documented limits are read within seconds. The processor time
-// of the reading thread is measured, which a busy machine inflates far less than the time on the clock.
+// The reading of a scene file costs time in proportion to its size: each hostile shape costs about what the JSON
+// library's own parse of the same text costs, which grows with the text alone (a reader whose cost grew with
+// the square of the size took hundreds of times as long at 2 MiB); and the scenes at the documented limits are
+// read within seconds. The processor time of the reading thread is measured, which a busy machine inflates far
+// less than the time on the clock, and both readings pay alike for a document larger than the caches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ctime>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "kiro_testing/host_scene.h"
 #include "scene_file.h"
@@ -34,24 +37,39 @@ double ReadSeconds(const kiro::bench::SceneText &scene, int rounds = 3) {
     return best;
 }
 
-TEST(SceneReadGrowth, EveryHostileShapeCostsInProportionToItsSize) {
-    constexpr size_t kSmall = 64u << 10, kLarge = 16 * kSmall;
-    const auto small = kiro::bench::HostileShapes(kSmall);
-    const auto large = kiro::bench::HostileShapes(kLarge);
-    ASSERT_EQ(small.size(), large.size());
-    for (size_t i = 0; i < small.size(); ++i) {
-        SCOPED_TRACE(small[i].name);
-        // A floor keeps a read too quick to time from making the ratio.
-        const double a = std::max(ReadSeconds(small[i], 5), 2e-4), b = ReadSeconds(large[i]);
-        EXPECT_LT(b / a, 64.0) << small[i].name << ": " << a << " s for " << small[i].text.size() << " bytes, " << b
-                               << " s for " << large[i].text.size() << " bytes";
+// The library's parse of the text into a document, and the document's release: the least a reader does.
+double ParseSeconds(const std::string &text, int rounds) {
+    double best = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = ThreadSeconds();
+        nlohmann::json document = nlohmann::json::parse(text);
+        document = nullptr;
+        best = std::min(best, ThreadSeconds() - start);
+    }
+    return best;
+}
+
+TEST(SceneReadGrowth, EveryHostileShapeCostsWhatItsParseCosts) {
+    for (const kiro::bench::SceneText &shape : kiro::bench::HostileShapes(2u << 20)) {
+        SCOPED_TRACE(shape.name);
+        const double parse = std::max(ParseSeconds(shape.text, 2), 1e-3), read = ReadSeconds(shape, 2);
+        EXPECT_LT(read / parse, 8.0) << shape.name << ": " << read << " s to read " << shape.text.size()
+                                     << " bytes, " << parse << " s to parse them";
     }
 }
 
+// Half a second a MiB is some ten times what a read takes (a sanitizer build is slower, by a factor of some
+// twenty): a read that grows faster than the file, as a visibility of 100000 keys once did, takes longer.
 TEST(SceneReadGrowth, ScenesAtTheLimitsAreReadWithinSeconds) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr double kSlower = 20.0;
+#else
+    constexpr double kSlower = 1.0;
+#endif
     for (const kiro::bench::SceneText &scene : kiro::bench::LimitScenes()) {
-        const double seconds = ReadSeconds(scene);
-        EXPECT_LT(seconds, 30.0) << scene.name;
+        const double seconds = ReadSeconds(scene, 1);
+        const double most = kSlower * (0.5 + 0.5 * static_cast<double>(scene.text.size()) / (1 << 20));
+        EXPECT_LT(seconds, most) << scene.name << ": " << scene.text.size() << " bytes";
     }
 }
 
