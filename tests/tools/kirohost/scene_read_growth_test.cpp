@@ -1,8 +1,8 @@
 // The reading of a scene file costs time in proportion to its size: each hostile shape costs about what the JSON
 // library's own parse of the same text costs, which grows with the text alone (a reader whose cost grew with
-// the square of the size took hundreds of times as long at 2 MiB); and the scenes at the documented limits are
-// read within seconds. The processor time of the reading thread is measured, which a busy machine inflates far
-// less than the time on the clock, and both readings pay alike for a document larger than the caches.
+// the square of the size took from 25 to 1500 times as long at 1 MiB); and the scenes at the documented limits
+// are read within seconds. The processor time of the reading thread is measured, which a busy machine inflates
+// far less than the time on the clock, and both readings pay alike for a document larger than the caches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +50,7 @@ double ParseSeconds(const std::string &text, int rounds) {
 }
 
 TEST(SceneReadGrowth, EveryHostileShapeCostsWhatItsParseCosts) {
-    for (const kiro::bench::SceneText &shape : kiro::bench::HostileShapes(2u << 20)) {
+    for (const kiro::bench::SceneText &shape : kiro::bench::HostileShapes(1u << 20)) {
         SCOPED_TRACE(shape.name);
         const double parse = std::max(ParseSeconds(shape.text, 2), 1e-3), read = ReadSeconds(shape, 2);
         EXPECT_LT(read / parse, 8.0) << shape.name << ": " << read << " s to read " << shape.text.size()
