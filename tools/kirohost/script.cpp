@@ -74,12 +74,15 @@ std::optional<int> Number(const std::string &word) {
     return value;
 }
 
+// Whether a script may name the exporter's identifier: a control, button or command, not a dialog template.
+bool Nameable(const NamedId &n) { return std::string_view(n.name).substr(0, 4) != "IDD_"; }
+
 // The name of an identifier a script may name, when it has one.
 const char *IdName(int id) {
     for (const NamedId &n : kSystemIds)
         if (n.id == id) return n.name;
     for (const NamedId &n : kExporterIds)
-        if (n.id == id && std::string_view(n.name).substr(0, 4) != "IDD_") return n.name;
+        if (n.id == id && Nameable(n)) return n.name;
     return nullptr;
 }
 
@@ -648,9 +651,8 @@ std::string ScriptCommand::Text() const {
 int ControlIdByName(const std::string &name) {
     for (const NamedId &n : kSystemIds)
         if (name == n.name) return n.id;
-    // The templates are no controls.
     for (const NamedId &n : kExporterIds)
-        if (name == n.name && name.compare(0, 4, "IDD_") != 0) return n.id;
+        if (name == n.name && Nameable(n)) return n.id;
     return -1;
 }
 
