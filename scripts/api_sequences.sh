@@ -1,10 +1,10 @@
 #!/bin/sh
 # Long runs of the random API-sequence tests before a release, in the AddressSanitizer build:
 #   scripts/api_sequences.sh [seeds] [steps] [first-seed] [build-dir]
-# (defaults: 100 seeds of 5000 steps from seed 1000, build/asan, configured with the asan preset when
-# missing). Each seed runs twice: as a careful client, and as one whose renderer calls get values that
-# are not numbers, infinities and huge values; both start and release the engine again between calls
-# and use their scenes on. Every seed starts the engine afresh, checks the guard
+# (defaults: 100 seeds of 5000 steps from seed 1000, build/asan; a build dir not configured yet is configured
+# there with the asan preset). Each seed runs twice: as a careful client, and as one whose renderer calls get
+# values that are not numbers, infinities and huge values; both start and release the engine again between
+# calls and use their scenes on. Every seed starts the engine afresh, checks the guard
 # bands after every call and that every block came back; a failing seed is printed with the call that
 # broke it, and a call of the hostile client that runs longer than 10 s ends the run, naming it.
 # KIRO_SEQUENCE_TRACE=1 in the environment prints every call before it is made, for a seed that crashes.
@@ -15,10 +15,15 @@ seeds=${1:-100}
 steps=${2:-5000}
 first=${3:-1000}
 build=${4:-$root/build/asan}
+# A relative build dir is the caller's, not the source tree's, for the configure below as for the build.
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset asan >/dev/null)
+  echo "api_sequences.sh: configuring $build with the asan preset"
+  (cd "$root" && cmake --preset asan -B "$build" >/dev/null)
 fi
-cmake --build "$build" --target kiro_stress_tests -- -j4 >/dev/null
+# The build's own progress shows (a first build in a fresh folder takes several minutes).
+echo "api_sequences.sh: building kiro_stress_tests in $build"
+cmake --build "$build" --target kiro_stress_tests -- -j4
 start=$(date +%s)
 status=0
 KIRO_SEQUENCE_SEEDS=$seeds KIRO_SEQUENCE_STEPS=$steps KIRO_SEQUENCE_FIRST_SEED=$first \

@@ -1,8 +1,8 @@
 #!/bin/sh
 # This engine beside Mesa's software GL (OSMesa) on the same frames, with the ratio table:
 #   scripts/bench_compare.sh [build-dir] [rounds]
-# (default build dir: build/default, configured with the default preset when missing; 5 rounds). Needs libosmesa6-dev at
-# configure time. Each Mesa driver runs in its own process because Mesa reads its driver choice once:
+# (default build dir: build/default; a build dir not configured yet is configured there with the default
+# preset; 5 rounds). Needs libosmesa6-dev at configure time. Each Mesa driver runs in its own process because Mesa reads its driver choice once:
 # llvmpipe single-threaded (LP_NUM_THREADS=0) and softpipe (GALLIUM_DRIVER=softpipe).
 # Then the keyframer: a tick of 10,000 playing sequences (ns per channel) and a 10,000-key channel build.
 # Every program runs pinned to one CPU, KIRO_BENCH_CPU (default: the last one), so that both sides of a
@@ -13,6 +13,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
+# A relative build dir is the caller's, not the source tree's, for the configure below as for the build.
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 reps=${2:-5}
 cpu=${KIRO_BENCH_CPU:-$(($(nproc) - 1))}
 softpipe=${KIRO_BENCH_SOFTPIPE:-1}
@@ -21,7 +23,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
   bash "$root/scripts/setup.sh" build bench
-  (cd "$root" && cmake --preset default >/dev/null)
+  echo "bench_compare.sh: configuring $build with the default preset"
+  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
 fi
 cmake --build "$build" --target osmesa_compare keyframer_bench >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
 program=$build/bench/osmesa_compare

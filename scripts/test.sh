@@ -6,5 +6,10 @@ preset="${1:-default}"
 bash scripts/setup.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-# A preset can name only a fixed number of jobs: the machine's processors are counted here.
-ctest --preset "$preset" -j "$(nproc)"
+# A preset can name only a fixed number of jobs: the machine's processors are counted here, unless
+# CTEST_PARALLEL_LEVEL already says how many tests run at once.
+if [ -n "${CTEST_PARALLEL_LEVEL:-}" ]; then
+  ctest --preset "$preset"
+else
+  ctest --preset "$preset" -j "$(nproc)"
+fi

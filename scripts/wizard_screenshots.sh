@@ -3,7 +3,8 @@
 # (not part of ctest).
 # Usage: scripts/wizard_screenshots.sh [build folder] [output folder] [exported file]
 #   build folder   holds wizard/kirowizard (default build/default)
-#   output folder  receives page0.png .. page4.png, tooltip.png and the error_*.png messages
+#   output folder  receives page0.png .. page4.png, tooltip.png, the error_*.png messages, published/ (what
+#                  the wizard published) and setup.log (what the package set-up printed)
 #                  (default <build folder>/wizard-screenshots)
 #   exported file  the file the wizard is started on (default: a sample robot.skn made in a temporary folder)
 set -euo pipefail
@@ -13,10 +14,16 @@ out="${2:-$build/wizard-screenshots}"
 wizard="$build/wizard/kirowizard"
 [ -x "$wizard" ] || { echo "no $wizard: build the kirowizard target first" >&2; exit 1; }
 
-bash scripts/setup.sh screenshots
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+# The package manager's output goes to a log; only a failure shows its end.
+if ! bash scripts/setup.sh screenshots > "$out/setup.log" 2>&1; then
+  tail -n 20 "$out/setup.log" >&2
+  echo "wizard_screenshots.sh: installing the packages failed; the whole output is in $out/setup.log" >&2
+  exit 1
+fi
 
 work="$(mktemp -d)"
-mkdir -p "$out"
 exported="${3:-$work/samples/robot.skn}"
 if [ -z "${3:-}" ]; then
   mkdir -p "$work/samples"
@@ -150,7 +157,9 @@ shoot_window() {
 
 # Publish for real: pick the destination in the directory dialog, switch "View html" off (no browser
 # here) and press "&Finish". First the folder vanishes after it was picked: the wizard says so and stays.
-published="$work/published"
+# Into the output folder, which stays: this script's own subfolder, emptied first.
+published="$out/published"
+rm -rf "$published"
 mkdir -p "$published"
 pick_destination "$published" destination_dialog
 click 137 243
@@ -184,3 +193,4 @@ if [ -n "$(ls -A "$work/fifo_out")" ]; then
   exit 1
 fi
 stop_wizard
+echo "wizard_screenshots.sh: the pictures are in $out"

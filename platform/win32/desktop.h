@@ -322,6 +322,8 @@ std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error);
 void NoteFileWritten(const std::string& posixPath);
 void NoteFileGone(const std::string& posixPath);
 void NoteFileMoved(const std::string& from, const std::string& to);
+// Who is told of new files made and of files gone (WatchNewFiles); it stays through resets.
+kiro::testing::NewFileWatcher& Watcher();
 }  // namespace kiro::win32
 
 namespace kiro::win32 {

@@ -205,7 +205,13 @@ void NoteFileWritten(const std::string& posixPath) {
     if (std::find(written.begin(), written.end(), posixPath) == written.end()) written.push_back(posixPath);
 }
 
+kiro::testing::NewFileWatcher& Watcher() {
+    static kiro::testing::NewFileWatcher watcher = nullptr;
+    return watcher;
+}
+
 void NoteFileGone(const std::string& posixPath) {
+    if (Watcher()) Watcher()(posixPath, false);
     auto& written = Desktop::Get().writtenFiles;
     written.erase(std::remove(written.begin(), written.end(), posixPath), written.end());
 }
@@ -308,6 +314,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (dwCreationDisposition == CREATE_NEW && kiro::win32::Watcher()) kiro::win32::Watcher()(*posix, true);
     const bool created = !exists && dwCreationDisposition != OPEN_EXISTING;
     if (created || dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING)
         kiro::win32::NoteFileWritten(*posix);

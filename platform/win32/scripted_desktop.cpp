@@ -501,6 +501,8 @@ void SetDiskSpaceLimit(std::optional<uint64_t> bytes) { Desktop::Get().diskSpace
 size_t OpenFileCount() { return Desktop::Get().files.size(); }
 std::vector<std::string> FilesWritten() { return Desktop::Get().writtenFiles; }
 
+void WatchNewFiles(NewFileWatcher watcher) { kiro::win32::Watcher() = watcher; }
+
 size_t LoadedModuleCount() {
     size_t count = 0;
     for (const auto& entry : Desktop::Get().modules) count += entry.second->library != nullptr;

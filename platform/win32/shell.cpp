@@ -72,7 +72,7 @@ std::string WithoutExe(const std::string& win32File) {
 }
 
 INT_PTR Start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::optional<std::string>& directory, int* processId) {
+              const std::optional<std::string>& directory, int* processId, std::vector<std::string>* started) {
     std::vector<std::string> vector;
     vector.push_back(program);
     // The program runs on this system: an argument naming a mapped drive path ("Z:\\scenes\\a.scn") is
@@ -110,6 +110,7 @@ INT_PTR Start(const std::string& program, const std::vector<std::string>& argume
     if (failed != 0) return failed == ENOMEM ? SE_ERR_OOM : SE_ERR_ACCESSDENIED;
     Shell().started.push_back(pid);
     *processId = static_cast<int>(pid);
+    *started = std::move(vector);
     return 42;
 }
 
@@ -245,8 +246,9 @@ HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPC
         if (!present) {
             result = SE_ERR_FNF;
         } else if (allowed) {
-            result = call.program.empty() ? SE_ERR_NOASSOC
-                                          : Start(call.program, call.arguments, call.directory, &call.processId);
+            result = call.program.empty()
+                         ? SE_ERR_NOASSOC
+                         : Start(call.program, call.arguments, call.directory, &call.processId, &call.argv);
         }
     }
     call.result = result;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,7 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
     // are read, and none larger than 32-bit chunk sizes can describe.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.message = "cannot open " + path;
+        result.message = "cannot open " + path + ": " + std::strerror(errno);
         return result;
     }
     struct stat info {};
@@ -57,15 +58,18 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
+    std::string why;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) why = std::strerror(errno);
+        if (got == 0) why = "it ended after " + std::to_string(done) + " of " + std::to_string(bytes.size()) + " bytes";
         if (got <= 0) break;
         done += static_cast<size_t>(got);
     }
     ::close(fd);
     if (done != bytes.size()) {
-        result.message = "cannot read " + path;
+        result.message = "cannot read " + path + ": " + why;
         return result;
     }
     return CheckBytes(bytes, readers, depth);

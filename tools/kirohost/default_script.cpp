@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "exporter_ids.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "pages.h"
 
@@ -13,9 +14,6 @@ namespace kirohost {
 namespace testing = kiro::testing;
 
 namespace {
-
-constexpr int kRunButton = 1005;
-constexpr int kExporterDialog = 118;
 
 bool Offers(const std::vector<testing::MenuEntryInfo> &entries, const std::string &text) {
     return std::any_of(entries.begin(), entries.end(),

@@ -4,10 +4,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -18,6 +18,7 @@
 #include "counted.h"
 #include "default_script.h"
 #include "host_paths.h"
+#include "input_file.h"
 #include "kiro_testing/host_scene.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
@@ -134,8 +135,16 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     outDir = *resolvedOut;
     if (!options.printScript) {
         fs::create_directories(outDir, ec);
-        if (!fs::is_directory(outDir, ec)) {
-            err << "kirohost: cannot make the output folder " << outDir << "\n";
+        if (!fs::is_directory(outDir)) {
+            // What stands in the way: the folder's name taken by a file, or the system's reason.
+            std::error_code kind;
+            const fs::file_status status = fs::status(outDir, kind);
+            err << "kirohost: cannot make the output folder " << outDir << ": "
+                << (fs::is_regular_file(status) ? "it is a file"
+                    : fs::exists(status)        ? "it is not a folder"
+                    : ec                        ? ec.message()
+                                                : "it is not there")
+                << "\n";
             return kExitFailed;
         }
     }
@@ -143,15 +152,14 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     // A script file first: a bad script is found before anything runs.
     std::optional<Script> script;
     if (!options.scriptFile.empty()) {
-        if (!fs::is_regular_file(options.scriptFile, ec)) {
-            err << "kirohost: " << options.scriptFile << ": "
-                << (fs::is_directory(options.scriptFile, ec) ? "is a folder, not a script" : "no such file") << "\n";
+        std::string why;
+        const std::optional<std::string> text = ReadInputFile(options.scriptFile, "script", SIZE_MAX, why);
+        if (!text) {
+            err << "kirohost: " << options.scriptFile << ": " << why << "\n";
             return kExitBadInput;
         }
-        std::ifstream in(options.scriptFile, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string scriptError;
-        script = ParseScript(text, options.scriptFile, scriptError);
+        script = ParseScript(*text, options.scriptFile, scriptError);
         if (!script) {
             err << "kirohost: " << scriptError << "\n";
             return kExitBadInput;

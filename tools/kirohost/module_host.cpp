@@ -1,6 +1,8 @@
 // Loading a plug-in module and opening its utility, through the entry points the host looks up by name.
 #include "module_host.h"
 
+#include <dlfcn.h>
+
 #include <maxapi.h>
 
 namespace kirohost {
@@ -29,7 +31,14 @@ F Entry(HMODULE module, const char *name) {
 bool PluginModule::Load(const std::string &path) {
     module = LoadLibraryA(path.c_str());
     if (!module) {
-        error = "cannot load the plug-in module " + path;
+        // The loader's own reason is the last dlerror of the load, or the module's entry routine refused.
+        const DWORD code = GetLastError();
+        const char *loader = code == ERROR_MOD_NOT_FOUND ? dlerror() : nullptr;
+        error = "cannot load the plug-in module " + path + ": " +
+                (loader                          ? std::string(loader)
+                 : code == ERROR_DLL_INIT_FAILED ? std::string("its entry routine DllMain refused to load")
+                 : code == ERROR_MOD_NOT_FOUND   ? std::string("the loader gives no reason")
+                                                 : "error " + std::to_string(code));
         return false;
     }
     auto libVersion = Entry<LibVersionFunction>(module, "LibVersion");

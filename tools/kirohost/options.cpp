@@ -108,8 +108,14 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                 return parsed;
             }
             o.playTicks = static_cast<int>(std::ceil(seconds * 1000.0 / kTickMilliseconds - 1e-9));
-        } else {
+        } else if (arg.size() > 1 && arg[0] == '-') {
             parsed.error = "unknown option '" + arg + "' (kirohost --help lists the options)";
+            return parsed;
+        } else {
+            // A word that is no option and no option's value: a file meant for an option, most likely.
+            parsed.error = "stray argument '" + arg +
+                           "': kirohost takes only options and their values (a scene file is given with --scene "
+                           "FILE, a script with --script FILE; kirohost --help lists the options)";
             return parsed;
         }
     }

@@ -47,12 +47,13 @@ std::string CurrentTabText(HWND tabs) {
 bool ShownPage(HWND exporterWindow, HWND &page, HWND &tree, std::string &why) {
     page = testing::FindDialog(kPageDialogId);
     if (!page || !IsInside(page, exporterWindow)) {
-        why = "the exporter window (dialog 118) shows no page (dialog 202)";
+        why = "the exporter window (dialog " + std::to_string(kExporterDialog) + ") shows no page (dialog " +
+              std::to_string(kPageDialogId) + ")";
         return false;
     }
     tree = testing::FindControl(page, kPageTreeId);
     if (!tree) {
-        why = "the page has no tree (control IDC_TREE, 1120)";
+        why = "the page has no tree (control IDC_TREE, " + std::to_string(kPageTreeId) + ")";
         return false;
     }
     return true;

@@ -10,15 +10,10 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include "exporter_ids.h"
 #include "kiro_testing/scripted_desktop.h"
 
 namespace kirohost {
-
-// The control ids of the exporter window's page tabs and of a page's tree.
-constexpr int kPageTabsId = 1080;
-constexpr int kPageTreeId = 1120;
-// The template of a page.
-constexpr int kPageDialogId = 202;
 
 // Texts equal but for the letter case of A to Z, as window classes and tab texts are compared.
 bool SameTextNoCase(const std::string &a, const std::string &b);

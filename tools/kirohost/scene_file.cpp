@@ -3,15 +3,15 @@
 #include "scene_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <maxapi.h>
 #include <windows.h>
 
+#include "input_file.h"
 #include "repeated_fields.h"
 #include "scene_file_builder.h"
 
@@ -36,6 +36,26 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
     return end;
 }
 
+// Text of the file as an error shows it: a control character (a NUL, a line break, an escape that would drive
+// the terminal) is written as a JSON text writes it, and in a pointer, whose keys are the file's, a backslash
+// too.
+std::string Shown(const std::string &text, bool backslashes) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' && backslashes) {
+            shown += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 std::string SceneError::Text() const {
@@ -48,11 +68,13 @@ std::string SceneError::Text() const {
         const size_t end = nodeName.empty() ? 0 : NodePrefix(pointer, &index);
         if (end > 0)
             text += pointer.substr(0, end) + " (" +
-                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" + pointer.substr(end);
-        else text += pointer;
+                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" +
+                    Shown(pointer.substr(end), true);
+        else text += Shown(pointer, true);
         text += ": ";
     }
-    return text + message;
+    // A message may quote the file's names and words.
+    return text + Shown(message, false);
 }
 
 void LineAndColumn(const std::string &text, size_t offset, int &line, int &column) {
@@ -270,31 +292,11 @@ std::optional<SceneError> BuildSceneFromText(const std::string &text, const std:
 std::optional<SceneError> BuildSceneFromFile(const std::string &path, HostScene &scene, SceneSummary &summary) {
     SceneError error;
     error.file = path;
+    const std::optional<std::string> text = ReadInputFile(path, "scene file", kMaxSceneFileBytes, error.message);
+    if (!text) return error;
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error.message = "no such file";
-        return error;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error.message =
-            std::filesystem::is_directory(status) ? "is a folder, not a scene file" : "is not a regular file";
-        return error;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSceneFileBytes) {
-        error.message = ec ? "cannot read its size: " + ec.message()
-                           : "larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MiB";
-        return error;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error.message = "cannot be read";
-        return error;
-    }
     const std::string folder = std::filesystem::absolute(path, ec).parent_path().string();
-    return BuildSceneFromText(text, path, folder, scene, summary);
+    return BuildSceneFromText(*text, path, folder, scene, summary);
 }
 
 }  // namespace kirohost

@@ -74,6 +74,8 @@ struct Field {
     }
     void Array(size_t most, size_t least = 0) const {
         if (!value.is_array()) Fail("expected an array, found " + std::string(value.type_name()));
+        if (least == most && value.size() != most)
+            Fail("exactly " + Counted(most, "entry", "entries") + ", found " + std::to_string(value.size()));
         if (value.size() > most)
             Fail("at most " + Counted(most, "entry", "entries") + ", found " + std::to_string(value.size()));
         if (value.size() < least)

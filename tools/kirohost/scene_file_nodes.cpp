@@ -49,7 +49,7 @@ void SceneBuilder::AddNode(const Field &f) {
               "rotation", "scale",       "keys",      "visibility", "visibility_keys", "object_offset",
               "vertices", "faces",       "smoothing", "uvs",        "uv_faces",        "skin",
               "target",   "fov",         "roll",      "light",      "color",           "intensity",
-              "on",       "attenuation", "exclude",   "box"});
+              "on",       "attenuation", "exclude",   "box",        "backface_cull"});
     if (!f.Has("name")) f.Fail("a node needs its name");
     const std::string name = f["name"].Name();
     if (nodesByName.count(name)) f["name"].Fail("a node named '" + name + "' is defined already");
@@ -200,27 +200,36 @@ INode *SceneBuilder::NodeNamed(const Field &f) {
     return pending[it->second].node;
 }
 
-// Parents name nodes anywhere in the file; a chain that comes back to its node is refused.
+// Parents name nodes anywhere in the file; a chain that comes back to its node is refused. Each name is looked
+// up once; the walks up the chains then follow indices, and the text of a cycle is made only for its error.
 void SceneBuilder::LinkParents() {
+    constexpr size_t kRoot = SIZE_MAX, kUnknown = SIZE_MAX - 1;
+    std::vector<size_t> parents(pending.size(), kRoot);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].parent.empty()) continue;
+        auto it = nodesByName.find(pending[i].parent);
+        parents[i] = it == nodesByName.end() ? kUnknown : it->second;
+    }
+    // In the nodes' order, each node's own fault: a parent that does not exist, a cycle, a depth too great.
     for (size_t i = 0; i < pending.size(); ++i) {
         PendingNode &p = pending[i];
-        if (p.parent.empty()) continue;
-        auto it = nodesByName.find(p.parent);
-        if (it == nodesByName.end()) p.field["parent"].Fail("no node named '" + p.parent + "'");
-        std::string chain = p.field["name"].Name();
-        size_t at = it->second;
-        for (size_t depth = 1;; ++depth) {
-            chain += " -> " + pending[at].field["name"].Name();
-            if (at == i) p.field["parent"].Fail("the parents form a cycle: " + chain);
-            if (depth >= kMaxHierarchyDepth)
+        if (parents[i] == kUnknown) p.field["parent"].Fail("no node named '" + p.parent + "'");
+        size_t depth = 0;
+        // A chain that reaches a node of an unknown parent ends there; that node's turn reports it.
+        for (size_t at = parents[i]; at != kRoot && at != kUnknown; at = parents[at]) {
+            if (at == i) {
+                std::string chain = p.field["name"].Name();
+                for (size_t up = parents[i];; up = parents[up]) {
+                    chain += " -> " + pending[up].field["name"].Name();
+                    if (up == i) break;
+                }
+                p.field["parent"].Fail("the parents form a cycle: " + chain);
+            }
+            if (++depth >= kMaxHierarchyDepth)
                 p.field["parent"].Fail("the node lies deeper than " + std::to_string(kMaxHierarchyDepth) +
                                        " levels below the root");
-            p.depth = depth;
-            if (pending[at].parent.empty()) break;
-            const auto up = nodesByName.find(pending[at].parent);
-            if (up == nodesByName.end()) break;  // reported when that node's turn comes
-            at = up->second;
         }
+        p.depth = depth;
     }
     // Every chain ends at the root, so linking in any order gives the same tree.
     for (PendingNode &p : pending) {
@@ -242,6 +251,8 @@ void SceneBuilder::FinishNode(PendingNode &p) {
     const Field &f = p.field;
     INode *node = p.node;
     if (f.Has("hidden")) node->Hide(f["hidden"].Boolean() ? TRUE : FALSE);
+    // The node's display property; the host leaves it off, so both sides of its faces show.
+    if (f.Has("backface_cull")) node->SetBackCull(f["backface_cull"].Boolean() ? TRUE : FALSE);
     if (f.Has("material")) node->SetMtl(MaterialNamed(f["material"], "in the materials"));
     SetTransform(p);
     if (f.Has("object_offset")) {

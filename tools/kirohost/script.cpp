@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include "counted.h"
+#include "exporter_ids.h"
 #include "host_paths.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "pages.h"
@@ -22,91 +23,47 @@ namespace testing = kiro::testing;
 
 namespace {
 
-struct NamedId {
-    const char *name;
-    int id;
-};
+// The identifiers a script may name beside the exporter's controls, toolbar buttons and menu commands: the
+// dialog buttons of the system.
+const NamedId kSystemIds[] = {{"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}};
 
-// The plug-in's control, toolbar and menu identifiers that scripts name.
-const NamedId kControlIds[] = {
-    {"IDOK", 1},
-    {"IDCANCEL", 2},
-    {"IDC_RUN", 1005},
-    {"IDC_PREFERENCES", 1006},
-    {"IDC_PREF_OK", 1108},
-    {"IDC_PAGES", 1080},
-    {"IDC_TIME_SLIDER", 1106},
-    {"IDC_LOOP_RANGE", 1113},
-    {"IDC_TREE", 1120},
-    {"IDC_SEEK_START", 20000},
-    {"IDC_PLAY", 20001},
-    {"IDC_PAUSE", 20002},
-    {"IDC_STOP", 20003},
-    {"IDC_SEEK_END", 20004},
-    {"ID_EXPORT_NODE", 40029},
-    {"ID_SAVE_MESH", 40031},
-    {"ID_SAVE_MESH_AS", 40032},
-    {"ID_PREVIEW_TEXTURE", 40033},
-    {"ID_STORE_IN_FILE", 40034},
-    {"ID_DITHER_TEXTURE", 40035},
-    {"ID_SAVE_SKINNED_MESH", 40036},
-    {"ID_SAVE_SKINNED_MESH_AS", 40037},
-    {"ID_SAVE_BONE_MOTION", 40038},
-    {"ID_SAVE_SCENE", 50000},
-    {"ID_CLOSE", 50001},
-    {"ID_PREVIEW_CAMERA", 50002},
-    {"ID_FRAME_VIEW", 50003},
-    {"ID_TOGGLE_GRID", 50004},
-    {"ID_SHADE_UNLIT", 50005},
-    {"ID_SHADE_FLAT", 50006},
-    {"ID_SHADE_GOURAUD", 50007},
-    {"ID_RENDER_POINTS", 50008},
-    {"ID_RENDER_WIRE", 50009},
-    {"ID_RENDER_SOLID", 50010},
-    {"ID_RENDER_TEXTURED", 50011},
-    {"ID_SHAPE_BOX", 50012},
-    {"ID_SHAPE_SPHERE", 50013},
-    {"ID_SHAPE_CYLINDER", 50014},
-    {"ID_SPIN_VIEW1", 50015},
-    {"ID_SPIN_VIEW2", 50016},
-    {"ID_SPIN_VIEW3", 50017},
-    {"ID_SPIN_VIEW4", 50018},
-    {"ID_HELP", 50019},
-    {"ID_PREFERENCES", 50020},
-    {"ID_ABOUT", 50021},
-    {"ID_RENDER_PREVIEW", 50022},
-    {"ID_TEXTURE_PREVIEW", 50023},
-};
-
-// The entries of the pages' context menus, by their texts.
+// The entries of the pages' context menus, by their texts, with their commands.
 const NamedId kMenuEntries[] = {
-    {"Export Node", 40029},       {"Export Material", 40029},      {"Export Texture", 40029},   {"Save Mesh", 40031},
-    {"Save Mesh as", 40032},      {"Preview Texture", 40033},      {"Store In File", 40034},    {"Dithered", 40035},
-    {"Save Skinned Mesh", 40036}, {"Save Skinned Mesh as", 40037}, {"Save Bone Motion", 40038},
+    {"Export Node", ExporterId("ID_EXPORT_NODE")},
+    {"Export Material", ExporterId("ID_EXPORT_NODE")},
+    {"Export Texture", ExporterId("ID_EXPORT_NODE")},
+    {"Save Mesh", ExporterId("ID_SAVE_MESH")},
+    {"Save Mesh as", ExporterId("ID_SAVE_MESH_AS")},
+    {"Preview Texture", ExporterId("ID_PREVIEW_TEXTURE")},
+    {"Store In File", ExporterId("ID_STORE_IN_FILE")},
+    {"Dithered", ExporterId("ID_DITHER_TEXTURE")},
+    {"Save Skinned Mesh", ExporterId("ID_SAVE_SKINNED_MESH")},
+    {"Save Skinned Mesh as", ExporterId("ID_SAVE_SKINNED_MESH_AS")},
+    {"Save Bone Motion", ExporterId("ID_SAVE_BONE_MOTION")},
 };
+
+bool IsMenuCommand(int id) {
+    return std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries), [&](const NamedId &e) { return e.id == id; });
+}
 
 const NamedId kAnswers[] = {{"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDYES", IDYES}, {"IDNO", IDNO}};
 
 const char *const kPages[] = {"Nodes", "Bones", "Materials", "Log"};
 
-constexpr int kRollupDialog = 101;
-constexpr int kExporterDialog = 118;
-constexpr int kToolbarFirst = 50000;
-constexpr int kCloseButton = 50001;  // ID_CLOSE
-constexpr int kToolbarLast = 50023;
 constexpr int kTickMs = 50;
 
 // The modal dialogs a script drives, with the names its messages give them.
 const NamedId kDialogs[] = {
-    {"the exporter window (dialog 118)", kExporterDialog},
-    {"the Preferences dialog (dialog 185)", 185},
-    {"the About box (dialog 186)", 186},
+    {"the exporter window", kExporterDialog},
+    {"the Preferences dialog", kPreferencesDialog},
+    {"the About box", kAboutDialog},
 };
 
 std::string DialogName(int templateId) {
-    if (templateId == kRollupDialog) return "the rollup page (dialog 101)";
+    const std::string number = " (dialog " + std::to_string(templateId) + ")";
+    if (templateId == kRollupDialog) return "the rollup page" + number;
     for (const NamedId &d : kDialogs)
-        if (d.id == templateId) return d.name;
+        if (d.id == templateId) return d.name + number;
     return "dialog " + std::to_string(templateId);
 }
 
@@ -117,10 +74,21 @@ std::optional<int> Number(const std::string &word) {
     return value;
 }
 
+// Whether a script may name the exporter's identifier: a control, button or command, not a dialog template.
+bool Nameable(const NamedId &n) { return std::string_view(n.name).substr(0, 4) != "IDD_"; }
+
+// The name of an identifier a script may name, when it has one.
+const char *IdName(int id) {
+    for (const NamedId &n : kSystemIds)
+        if (n.id == id) return n.name;
+    for (const NamedId &n : kExporterIds)
+        if (n.id == id && Nameable(n)) return n.name;
+    return nullptr;
+}
+
 std::string IdText(int id) {
-    for (const NamedId &n : kControlIds)
-        if (n.id == id) return std::string(n.name) + " (" + std::to_string(id) + ")";
-    return std::to_string(id);
+    const char *name = IdName(id);
+    return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
 }
 
 // A file name this program gives a frame: "frame_" and four digits or more, ".png".
@@ -167,66 +135,75 @@ bool SplitWords(const std::string &line, std::vector<std::string> &words, std::s
     return true;
 }
 
-// The argument counts of each command: least and most words after the name (-1: any number).
-struct CommandShape {
+class Runner;
+
+// A script command: its name, how many words follow it (least and most; -1: any number), the check of those
+// words as the script is read (null: none beyond their count), and what it does as the script runs. Every
+// command is one row of kCommands, below the runner whose clicks it makes.
+struct Command {
     const char *name;
     int least;
     int most;
+    std::string (*check)(const ScriptCommand &);
+    std::string (*run)(Runner &, const ScriptCommand &);
 };
-const CommandShape kCommands[] = {
-    {"press", 1, 1}, {"page", 1, 1},   {"select", 1, -1}, {"menu", 1, 1}, {"answer", 1, 2},
-    {"ticks", 1, 1}, {"frames", 2, 2}, {"close", 0, 0},   {"tick", 1, 1},
-};
+const Command *FindCommand(const std::string &name);
+
+std::string CheckPage(const ScriptCommand &c) {
+    const bool known =
+        std::any_of(std::begin(kPages), std::end(kPages), [&](const char *p) { return SameTextNoCase(p, c.words[1]); });
+    return known ? std::string() : "no page '" + c.words[1] + "': the pages are Nodes, Bones, Materials and Log";
+}
+
+std::string CheckAnswer(const ScriptCommand &c) {
+    const std::string &kind = c.words[1];
+    const size_t args = c.words.size() - 1;
+    if (kind == "save") return args != 2 || c.words[2].empty() ? "'answer save' needs the path to pick" : "";
+    if (kind == "cancel") return args != 1 ? "'answer cancel' takes nothing more" : "";
+    if (kind == "message") {
+        if (args != 2) return "'answer message' needs IDYES, IDNO, IDOK or IDCANCEL";
+        const bool known = std::any_of(std::begin(kAnswers), std::end(kAnswers),
+                                       [&](const NamedId &a) { return c.words[2] == a.name; });
+        return known ? std::string() : "'" + c.words[2] + "' is no answer: IDYES, IDNO, IDOK or IDCANCEL";
+    }
+    return "'answer' takes save, cancel or message, not '" + kind + "'";
+}
+
+std::string CheckTicks(const ScriptCommand &c) {
+    const auto n = Number(c.words[1]);
+    if (!n || *n < 0 || *n > 72000) return "'ticks' takes a whole number from 0 to 72000, not '" + c.words[1] + "'";
+    return {};
+}
+
+std::string CheckFrames(const ScriptCommand &c) {
+    const auto n = Number(c.words[2]);
+    if (!n || *n < 1 || *n > 72000) return "'frames' takes every how many ticks (1 or more), not '" + c.words[2] + "'";
+    if (c.words[1].empty()) return "'frames' needs a folder";
+    return {};
+}
+
+// An entry by its text, or a menu command by its name or number.
+std::string CheckMenu(const ScriptCommand &c) {
+    const std::string &entry = c.words[1];
+    const bool known = std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries),
+                                   [&](const NamedId &e) { return entry == e.name; }) ||
+                       IsMenuCommand(ControlIdByName(entry)) || IsMenuCommand(Number(entry).value_or(-1));
+    return known ? std::string() : "no menu entry '" + entry + "'";
+}
 
 std::string CheckCommand(const ScriptCommand &c) {
     const std::string &name = c.words[0];
-    const CommandShape *shape = nullptr;
-    for (const CommandShape &s : kCommands)
-        if (name == s.name) shape = &s;
-    if (!shape) return "unknown command '" + name + "'";
+    const Command *command = FindCommand(name);
+    if (!command) return "unknown command '" + name + "'";
     const int args = static_cast<int>(c.words.size()) - 1;
-    if (args < shape->least || (shape->most >= 0 && args > shape->most))
+    if (args < command->least || (command->most >= 0 && args > command->most))
         return "'" + name + "' takes " +
-               (shape->least == shape->most ? Counted(shape->least, "argument", "arguments")
-                : shape->most < 0
-                    ? "at least " + Counted(shape->least, "argument", "arguments")
-                    : std::to_string(shape->least) + " or " + Counted(shape->most, "argument", "arguments")) +
+               (command->least == command->most ? Counted(command->least, "argument", "arguments")
+                : command->most < 0
+                    ? "at least " + Counted(command->least, "argument", "arguments")
+                    : std::to_string(command->least) + " or " + Counted(command->most, "argument", "arguments")) +
                ", found " + std::to_string(args);
-    if (name == "page") {
-        const bool known = std::any_of(std::begin(kPages), std::end(kPages),
-                                       [&](const char *p) { return SameTextNoCase(p, c.words[1]); });
-        if (!known) return "no page '" + c.words[1] + "': the pages are Nodes, Bones, Materials and Log";
-    } else if (name == "answer") {
-        const std::string &kind = c.words[1];
-        if (kind == "save") {
-            if (args != 2 || c.words[2].empty()) return "'answer save' needs the path to pick";
-        } else if (kind == "cancel") {
-            if (args != 1) return "'answer cancel' takes nothing more";
-        } else if (kind == "message") {
-            if (args != 2) return "'answer message' needs IDYES, IDNO, IDOK or IDCANCEL";
-            const bool known = std::any_of(std::begin(kAnswers), std::end(kAnswers),
-                                           [&](const NamedId &a) { return c.words[2] == a.name; });
-            if (!known) return "'" + c.words[2] + "' is no answer: IDYES, IDNO, IDOK or IDCANCEL";
-        } else {
-            return "'answer' takes save, cancel or message, not '" + kind + "'";
-        }
-    } else if (name == "ticks") {
-        const auto n = Number(c.words[1]);
-        if (!n || *n < 0 || *n > 72000) return "'ticks' takes a whole number from 0 to 72000, not '" + c.words[1] + "'";
-    } else if (name == "frames") {
-        const auto n = Number(c.words[2]);
-        if (!n || *n < 1 || *n > 72000)
-            return "'frames' takes every how many ticks (1 or more), not '" + c.words[2] + "'";
-        if (c.words[1].empty()) return "'frames' needs a folder";
-    } else if (name == "menu") {
-        const std::string &entry = c.words[1];
-        const bool known = std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries),
-                                       [&](const NamedId &e) { return entry == e.name; }) ||
-                           (ControlIdByName(entry) >= 40029 && ControlIdByName(entry) <= 40038) ||
-                           (Number(entry) && *Number(entry) >= 40029 && *Number(entry) <= 40038);
-        if (!known) return "no menu entry '" + entry + "'";
-    }
-    return {};
+    return command->check ? command->check(c) : std::string();
 }
 
 HWND FindChildOfClass(HWND ancestor, const char *className) {
@@ -384,23 +361,19 @@ private:
         return std::count(run.begin(), run.end(), kExporterDialog) - exporterWindowsBefore > exporterWindowsDriven;
     }
 
+    // Every command the script parser let through is in the table.
     std::string Execute(const ScriptCommand &c) {
-        const std::string &name = c.words[0];
-        if (name == "press") return Press(c.words[1]);
-        if (name == "tick") return Press(c.words[1], true);
-        if (name == "page") return Page(c.words[1]);
-        if (name == "select") return Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()));
-        if (name == "menu") return Menu(c.words[1]);
-        if (name == "answer") return Answer(c);
-        if (name == "ticks") return Ticks(*Number(c.words[1]));
-        if (name == "frames") return Frames(c.words[1], *Number(c.words[2]));
-        if (name == "close") {
-            if (open.empty()) return "no dialog is open";
-            if (TopTemplate() == kExporterDialog) ReadNotes();
-            open.back()->Close();
-            return {};
-        }
-        return "unknown command";
+        const Command *command = FindCommand(c.words[0]);
+        return command ? command->run(*this, c) : "unknown command '" + c.words[0] + "'";
+    }
+
+public:
+    // The commands' clicks (kCommands).
+    std::string Close() {
+        if (open.empty()) return "no dialog is open";
+        if (TopTemplate() == kExporterDialog) ReadNotes();
+        open.back()->Close();
+        return {};
     }
 
     // Clicks the button; with onlyToTick, a check box only when it is not ticked yet.
@@ -414,7 +387,7 @@ private:
         if (id >= 0) {
             control = testing::FindControl(top, id);
             what = "control " + IdText(id);
-            if (!control && id >= kToolbarFirst && id <= kToolbarLast) {
+            if (!control && id >= kFirstToolbarButton && id <= kLastToolbarButton) {
                 if (TopTemplate() != kExporterDialog)
                     return "no toolbar button " + IdText(id) + ": " + NeedExporterWindow();
                 HWND toolbar = FindChildOfClass(top, TOOLBARCLASSNAMEA);
@@ -474,7 +447,9 @@ private:
     std::string Page(const std::string &page) {
         if (std::string need = NeedExporterWindow(); !need.empty()) return need;
         HWND tabs = PageTabs(Top());
-        if (!tabs) return DialogName(kExporterDialog) + " has no page tabs (control IDC_PAGES, 1080)";
+        if (!tabs)
+            return DialogName(kExporterDialog) + " has no page tabs (control IDC_PAGES, " +
+                   std::to_string(kPageTabsId) + ")";
         const int index = TabIndex(tabs, page);
         if (index < 0) return "the page tabs of " + DialogName(kExporterDialog) + " have no tab \"" + page + "\"";
         // A click on the tab: the window may keep its page; a click on the page shown changes nothing.
@@ -623,6 +598,7 @@ private:
         return {};
     }
 
+private:
     const Script &script;
     const ScriptEnvironment &env;
     FrameSource source;
@@ -639,6 +615,28 @@ private:
     std::vector<std::pair<int, std::string>> boxAnswers;
 };
 
+const Command kCommands[] = {
+    {"press", 1, 1, nullptr, [](Runner &r, const ScriptCommand &c) { return r.Press(c.words[1]); }},
+    {"tick", 1, 1, nullptr, [](Runner &r, const ScriptCommand &c) { return r.Press(c.words[1], true); }},
+    {"page", 1, 1, CheckPage, [](Runner &r, const ScriptCommand &c) { return r.Page(c.words[1]); }},
+    {"select", 1, -1, nullptr,
+     [](Runner &r, const ScriptCommand &c) {
+         return r.Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()));
+     }},
+    {"menu", 1, 1, CheckMenu, [](Runner &r, const ScriptCommand &c) { return r.Menu(c.words[1]); }},
+    {"answer", 1, 2, CheckAnswer, [](Runner &r, const ScriptCommand &c) { return r.Answer(c); }},
+    {"ticks", 1, 1, CheckTicks, [](Runner &r, const ScriptCommand &c) { return r.Ticks(*Number(c.words[1])); }},
+    {"frames", 2, 2, CheckFrames,
+     [](Runner &r, const ScriptCommand &c) { return r.Frames(c.words[1], *Number(c.words[2])); }},
+    {"close", 0, 0, nullptr, [](Runner &r, const ScriptCommand &) { return r.Close(); }},
+};
+
+const Command *FindCommand(const std::string &name) {
+    for (const Command &command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string ScriptCommand::Text() const {
@@ -651,8 +649,10 @@ std::string ScriptCommand::Text() const {
 }
 
 int ControlIdByName(const std::string &name) {
-    for (const NamedId &n : kControlIds)
+    for (const NamedId &n : kSystemIds)
         if (name == n.name) return n.id;
+    for (const NamedId &n : kExporterIds)
+        if (name == n.name && Nameable(n)) return n.id;
     return -1;
 }
 

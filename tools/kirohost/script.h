@@ -4,6 +4,7 @@
 //
 //   press <control id, name or caption>   click a button, or a toolbar button of the exporter window (only
 //                                         one shown and enabled; a check button changes its state)
+//   tick <caption, name or id>            click a check box only when it is not ticked yet
 //   page <Nodes|Bones|Materials|Log>      click a tab of the exporter window
 //   select <item> [<child> ...]           click a tree item of the current page, by its texts from the top
 //   menu <entry text, name or id>         right-click the selected item and choose the entry of the menu the

@@ -41,11 +41,11 @@ std::string LastLines(const std::string &path, size_t count) {
     return text;
 }
 
-// An argument as a POSIX shell reads it back, so that the started command can be copied from the summary:
-// in single quotes, each quote inside closed, escaped and reopened.
-std::string ShellQuoted(const std::string &argument) {
+// A word as a POSIX shell reads it back, so that the started command can be copied from the summary: in
+// single quotes, each quote inside closed, escaped and reopened.
+std::string ShellQuoted(const std::string &word) {
     std::string quoted = "'";
-    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
@@ -143,8 +143,10 @@ WizardReport ReportWizardRequests(bool startsAllowed, const std::string &wizardL
 
     for (const testing::ShellExecuteCall *call : calls) {
         if (call->processId <= 0) continue;  // the exporter's box follows, told below
-        out << "started " << call->program;
-        for (const std::string &argument : call->arguments) out << " " << ShellQuoted(argument);
+        // What was started, word for word: the program and the arguments it was handed, not the exporter's
+        // Win32 request.
+        out << "started";
+        for (const std::string &word : call->argv) out << " " << ShellQuoted(word);
         out << " (process " << call->processId << "); waiting until it is closed\n" << std::flush;
         const int status = WaitIgnoringInterrupt(call->processId);
         if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {

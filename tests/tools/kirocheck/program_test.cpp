@@ -82,7 +82,9 @@ TEST(KirocheckProgram, StatusAndOutput) {
 
     const ProgramRun missing = RunKirocheck(Quoted(badPath) + " " + Quoted(goodPath + ".none"));
     EXPECT_EQ(missing.status, 2) << missing.output;
-    EXPECT_NE(missing.output.find("cannot open"), std::string::npos);
+    EXPECT_NE(missing.output.find("kirocheck: cannot open " + goodPath + ".none: No such file or directory\n"),
+              std::string::npos)
+        << missing.output;
 
     EXPECT_EQ(RunKirocheck("").status, 2);
     std::filesystem::remove_all(std::filesystem::path(goodPath).parent_path());
@@ -100,15 +102,38 @@ TEST(KirocheckProgram, RefusesWhatIsNotARegularFile) {
     for (const std::string &path : cases) {
         const ProgramRun run = RunKirocheck("'" + path + "'");
         EXPECT_EQ(run.status, 2) << path << ": " << run.output;
-        EXPECT_EQ(run.output, path + ": not a regular file: " + path + "\n");
+        EXPECT_EQ(run.output, "kirocheck: not a regular file: " + path + "\n");
     }
     std::filesystem::remove_all(dir);
 }
 
-TEST(KirocheckProgram, HelpPrintsTheUsage) {
-    const ProgramRun help = RunKirocheck("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: kirocheck", 0), 0u) << help.output;
+// The usual options are known; any other is refused with the usage, never taken for a file; every message
+// of the program starts with its name.
+TEST(KirocheckProgram, OptionsAreKnownOrRefusedWithTheUsage) {
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string start;  // how the output starts
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: kirocheck"},
+        {"-h", 0, "usage: kirocheck"},
+        {"--version", 0, "kirocheck 0"},
+        {"--verbose some.scn", 2, "kirocheck: unknown option '--verbose'"},
+        {"-x", 2, "kirocheck: unknown option '-x'"},
+        {"", 2, "kirocheck: no file named\nusage: kirocheck"},
+        {"--quiet", 2, "kirocheck: no file named\nusage: kirocheck"},
+        {"-- -x", 2, "kirocheck: cannot open -x: No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = RunKirocheck(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(run.output.rfind(c.start, 0), 0u) << run.output;
+        if (c.start.find("unknown option") != std::string::npos) {
+            EXPECT_NE(run.output.find("\nusage: kirocheck"), std::string::npos) << run.output;
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,8 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
     const std::string cyclic = Write("cyclic.json", R"({"nodes": [{"name": "A", "type": "dummy", "parent": "A"}]})");
     const std::string script = Write("job.txt", "press Run\nfly away\n");
     const std::string out = (folder / "out").string();
+    const std::string fifo = (folder / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -85,8 +88,20 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         {{"--scene", (folder / "dir.json").string(), "--out", out}, kirohost::kExitBadInput, "is a folder"},
         {{"--script", script, "--out", out}, kirohost::kExitBadInput, script + ":2: unknown command 'fly'"},
         {{"--script", (folder / "none.txt").string(), "--out", out}, kirohost::kExitBadInput, "none.txt: no such file"},
-        {{"--out", Write("a file", "x")}, kirohost::kExitFailed, "cannot make the output folder"},
+        {{"--out", Write("a file", "x")},
+         kirohost::kExitFailed,
+         "cannot make the output folder " + (folder / "a file").string() + ": it is a file\n"},
+        {{"--out", (folder / "a file" / "under").string()},
+         kirohost::kExitFailed,
+         "cannot make the output folder " + (folder / "a file" / "under").string() + ": Not a directory\n"},
         {{"--out", (folder / "back\\slash").string()}, kirohost::kExitUsage, "cannot be given to the plug-in"},
+        // A FIFO is refused in the same words wherever it is given, never waited on.
+        {{"--scene", fifo, "--out", out}, kirohost::kExitBadInput, "kirohost: " + fifo + ": is not a regular file\n"},
+        {{"--script", fifo, "--out", out}, kirohost::kExitBadInput, "kirohost: " + fifo + ": is not a regular file\n"},
+        {{"--script", (folder / "dir.json").string(), "--out", out}, kirohost::kExitBadInput,
+         "dir.json: is a folder, not a script\n"},
+        {{"extra"}, kirohost::kExitUsage, "kirohost: stray argument 'extra': kirohost takes only options"},
+        {{"scene.json", "--out", out}, kirohost::kExitUsage, "stray argument 'scene.json'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -95,6 +110,14 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "back\\slash")) << "nothing is written for a refused folder";
+
+    // A module folder without the modules: the loader's own reason.
+    std::ostringstream said, error;
+    EXPECT_EQ(RunKirohost({"--modules", "/nonexistent", "--out", out, "--quiet"}, said, error), kirohost::kExitFailed);
+    EXPECT_NE(error.str().find("kirohost: cannot load the plug-in module /nonexistent/Kiro4.so: /nonexistent/Kiro4.so: "
+                               "cannot open shared object file: No such file or directory\n"),
+              std::string::npos)
+        << error.str();
 }
 
 TEST_F(KirohostJob, HelpListsTheOptions) {
@@ -417,8 +440,7 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     InstallWizardFolder(out, wizard.parent_path().string());
     const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
     EXPECT_EQ(run.status, kirohost::kExitFailed);
-    EXPECT_NE(run.out.find("started " + wizard.string() + " '" + kirohost::HostPathOf(out + "/scene.scn") + "'"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("started '" + wizard.string() + "' '" + out + "/scene.scn' (process "), std::string::npos)
         << run.out;
     EXPECT_NE(run.err.find(wizard.string() + " ended with status 2, saying (" + out + "/wizard.log):\n"
                                              "    kirowizard: could not connect to display"),
@@ -434,30 +456,86 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     EXPECT_NE(closed.out.find(wizard.string() + " was closed"), std::string::npos) << closed.out;
 }
 
-// The started command is printed as a POSIX shell reads it back, so that it can be copied: a quote in the
-// output folder's name stays part of the one argument.
+// The started command is printed as exactly what was started, every word as a POSIX shell reads it back, so
+// that it can be pasted: a wizard folder holding a space, quotes and a command substitution, an output folder
+// holding a quote; the wizard is handed the POSIX path of the scene file, not the exporter's Win32 form.
 TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
     const std::string out = (folder / "Bob's out").string();
-    const std::filesystem::path wizard = folder / "Kiro" / "kirowizard";
+    const std::filesystem::path wizard = folder / "wiz dir 'q' $(x)" / "kirowizard";
     std::filesystem::create_directories(wizard.parent_path());
-    std::ofstream(wizard) << "#!/bin/sh\nexit 0\n";
+    // The wizard notes the words it was started with, one a line.
+    std::ofstream(wizard) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/given.txt\"\nexit 0\n";
     std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+    // A command x that a shell reading the line wrongly would run.
+    const std::filesystem::path bin = folder / "bin", ran = folder / "x ran";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "x") << "#!/bin/sh\ntouch '" + ran.string() + "'\n";
+    std::filesystem::permissions(bin / "x", std::filesystem::perms::owner_all);
     InstallWizardFolder(out, wizard.parent_path().string());
     const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
     ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
-    const std::string lead = "started " + wizard.string() + " ";
-    const size_t from = run.out.find(lead);
+    auto given = [&] {
+        std::ifstream in(wizard.parent_path() / "given.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string started = given();
+    EXPECT_EQ(started, wizard.string() + "\n" + out + "/scene.scn\n");
+
+    const size_t from = run.out.find("started ");
     const size_t to = run.out.find(" (process ", from);
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
-    const std::string argument = run.out.substr(from + lead.size(), to - from - lead.size());
-    // The shell itself is the judge of the quoting.
-    const std::string echo = Write("echo.sh", "printf '%s' " + argument + "\n");
-    FILE *shell = popen(("sh '" + echo + "'").c_str(), "r");  // the test folder holds no quote
-    ASSERT_NE(shell, nullptr);
-    std::string read;
-    for (int c; (c = std::fgetc(shell)) != EOF;) read += static_cast<char>(c);
-    pclose(shell);
-    EXPECT_EQ(read, kirohost::HostPathOf(out + "/scene.scn"));
+    const std::string command = run.out.substr(from + 8, to - from - 8);
+    // The shell itself is the judge of the quoting: the line pasted starts the same program with the same words.
+    std::filesystem::remove(wizard.parent_path() / "given.txt");
+    const std::string paste = Write("paste.sh", "PATH='" + bin.string() + "':$PATH\n" + command + "\n");
+    EXPECT_EQ(std::system(("sh '" + paste + "'").c_str()), 0);  // the test folder holds no quote
+    EXPECT_EQ(given(), started) << command;
+    EXPECT_FALSE(std::filesystem::exists(ran)) << command;
+}
+
+// A face's front is the side its corners run counter-clockwise from, judged in the mesh's own axes: seen
+// through the scene's camera, a node that culls its back faces shows a face that turns its front to the camera
+// and hides one that turns its back, also when the node is mirrored; a node that does not cull shows both.
+TEST_F(KirohostJob, ANodeThatCullsShowsTheFrontsOfItsFacesAlone) {
+    const std::string script = Write("look.txt",
+                                     "press Run\npress ID_PREVIEW_CAMERA\nframes f 1\nticks 1\npress ID_CLOSE\n");
+    struct Case {
+        const char *cull;
+        const char *corners;
+        const char *scale;
+        bool shown;
+    };
+    // The camera looks along +y at a triangle in the x-z plane; corners 0, 1, 2 run counter-clockwise as the
+    // camera sees them.
+    const Case cases[] = {
+        {"true", "[0, 1, 2]", "[1, 1, 1]", true},   {"true", "[0, 2, 1]", "[1, 1, 1]", false},
+        {"false", "[0, 1, 2]", "[1, 1, 1]", true},  {"false", "[0, 2, 1]", "[1, 1, 1]", true},
+        {"true", "[0, 1, 2]", "[-1, 1, 1]", true},  {"true", "[0, 2, 1]", "[-1, 1, 1]", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cull) + " " + c.corners + " " + c.scale);
+        const std::string scene = Write("cull.json", std::string(R"({"background": [0, 0, 0], "nodes": [
+            {"name": "Cam", "type": "camera", "position": [0, -100, 0], "target": [0, 0, 0], "fov": 45},
+            {"name": "Tri", "type": "mesh", "backface_cull": )") + c.cull + R"(, "scale": )" + c.scale +
+                                                 R"(, "vertices": [[-20, 0, -20], [20, 0, -20], [0, 0, 20]],
+             "faces": [)" + c.corners + "]}]}");
+        // The preview's pixel below its middle, inside the triangle.
+        uint32_t pixel = 0x123456;
+        const kirohost::FrameSource desktop = kirohost::DesktopFrameSource();
+        auto look = [&](HWND window, kirohost::PreviewFrame &frame, std::string &why) {
+            if (!desktop(window, frame, why)) return false;
+            pixel = frame.pixels[static_cast<size_t>(frame.height) * 3 / 4 * static_cast<size_t>(frame.width) +
+                                 static_cast<size_t>(frame.width) / 2];
+            return true;
+        };
+        std::ostringstream out, err;
+        const int status = RunKirohost({"--scene", scene, "--script", script, "--out", (folder / "out").string(),
+                                        "--modules", KIRO_MODULE_DIR, "--quiet"},
+                                       out, err, look);
+        ASSERT_EQ(status, kirohost::kExitDone) << err.str();
+        ASSERT_NE(pixel, 0x123456u) << "no frame was taken";
+        EXPECT_EQ(pixel != 0, c.shown) << std::hex << pixel;
+    }
 }
 
 // A wizard ended by SIGTERM or SIGINT (kill, or Ctrl-C in the terminal: the ways to end one that nobody sees) is

@@ -54,7 +54,11 @@ TEST(KirohostOptions, BadArgumentsNameTheProblem) {
     };
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
-        {{"scene.json"}, "unknown option 'scene.json'"},
+        {{"-x"}, "unknown option '-x'"},
+        // A word that is no option is a stray argument, not an unknown option.
+        {{"scene.json"}, "stray argument 'scene.json': kirohost takes only options"},
+        {{"--quiet", "extra"}, "stray argument 'extra'"},
+        {{"-"}, "stray argument '-'"},
         {{"--host"}, "--host needs a value"},
         {{"--host", "7"}, "--host takes 3, 4, 5 or 6, not '7'"},
         {{"--host", "2"}, "not '2'"},

@@ -1,6 +1,7 @@
 // Scene files: what a good file builds in the host scene, and the error a hostile file gets (never a crash).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
@@ -353,6 +354,23 @@ TEST(SceneFile, EveryKindOfInputReachesTheHost) {
     RegDeleteKeyA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey);
 }
 
+// The node's back-face culling display property: off unless the file turns it on, on any kind of node.
+TEST(SceneFile, BackFaceCullingIsTheNodesProperty) {
+    HostScene scene;
+    const auto error = Build(R"({"nodes": [
+        {"name": "On", "type": "mesh", "backface_cull": true, "vertices": [[0, 0, 0]], "faces": []},
+        {"name": "Off", "type": "mesh", "backface_cull": false, "vertices": [[0, 0, 0]], "faces": []},
+        {"name": "Unsaid", "type": "mesh", "vertices": [[0, 0, 0]], "faces": []},
+        {"name": "Helper", "type": "dummy", "backface_cull": true}]})",
+                             scene);
+    ASSERT_FALSE(error) << error->Text();
+    INode *root = scene.Host().GetRootNode();
+    EXPECT_TRUE(FindNode(root, "On")->GetBackCull());
+    EXPECT_FALSE(FindNode(root, "Off")->GetBackCull());
+    EXPECT_FALSE(FindNode(root, "Unsaid")->GetBackCull());
+    EXPECT_TRUE(FindNode(root, "Helper")->GetBackCull());
+}
+
 TEST(SceneFile, MaterialsOfEveryKind) {
     HostScene scene;
     const auto error = Build(R"({
@@ -532,7 +550,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"position as text", R"({"nodes": [{"name": "a", "type": "dummy", "position": ["1", 0, 0]}]})",
          "/nodes/0/position/0", 0, 0, "expected a number, found string"},
         {"position too short", R"({"nodes": [{"name": "a", "type": "dummy", "position": [1, 0]}]})",
-         "/nodes/0/position", 0, 0, "at least 3 entries"},
+         "/nodes/0/position", 0, 0, "exactly 3 entries, found 2"},
         {"zero rotation", R"({"nodes": [{"name": "a", "type": "dummy", "rotation": [0, 0, 0, 0]}]})",
          "/nodes/0/rotation", 0, 0, "may not be zero"},
         {"zero scale", R"({"nodes": [{"name": "a", "type": "dummy", "scale": [1, 0, 1]}]})", "/nodes/0/scale", 0, 0,
@@ -585,7 +603,7 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"skin weights count off",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0],[1,1,1]],
              "faces": [], "skin": {"bones": ["B"], "weights": [[[0, 1]]]}}]})",
-         "/nodes/1/skin/weights", 0, 0, "at least 2 entries"},
+         "/nodes/1/skin/weights", 0, 0, "exactly 2 entries, found 1"},
         {"unknown skin bone",
          R"({"nodes": [{"name": "M", "type": "mesh", "vertices": [[0,0,0]], "faces": [],
              "skin": {"bones": ["Ghost"], "weights": [[[0, 1]]]}}]})",
@@ -690,14 +708,19 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"exclusion of an unknown node", R"({"nodes": [{"name": "L", "type": "light", "exclude": ["Ghost"]}]})",
          "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
         {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
+        {"back-face culling as a word", Dummy(R"("backface_cull": "yes")"), "/nodes/0/backface_cull", 0, 0,
+         "expected true or false, found string"},
         {"smoothing count off", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [1, 2])"), "/nodes/0/smoothing", 0, 0,
-         "at most 1 entry,"},
+         "exactly 1 entry, found 2"},
         {"smoothing word past 32 bits", MeshWith(tri, "[[0,1,2]]", R"(, "smoothing": [4294967296])"),
          "/nodes/0/smoothing/0", 0, 0, "from 0 to 4294967295"},
         {"skin weights beyond the vertex count",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "vertex_count": 1, "weights": [[[0, 1]], [[0, 1]]]}}]})",
-         "/nodes/1/skin/weights", 0, 0, "at most 1 entry,"},
+         "/nodes/1/skin/weights", 0, 0, "exactly 1 entry, found 2"},
+        {"face of five corners", MeshWith(tri, "[[0,1,2,0,1]]"), "/nodes/0/faces/0", 0, 0, "at most 4 entries, found 5"},
+        {"position too long", Dummy(R"("position": [1, 0, 0, 0])"), "/nodes/0/position", 0, 0,
+         "exactly 3 entries, found 4"},
         {"Physique link to no bone",
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "weights": [[[-1, 1]]]}}]})",
@@ -772,6 +795,15 @@ TEST(SceneFile, AnErrorInANodeNamesTheNode) {
         {R"({"nodes": [{"name": 7, "type": "dummy"}]})", "test.json: /nodes/0/name: expected a string, found number"},
         {R"({"materials": [{"name": "M", "diffuse": [2, 0, 0]}]})",
          "test.json: /materials/0/diffuse/0: expected a number from 0 to 1, found 2"},
+        // A key's control characters and backslashes are shown as the file writes them, never raw.
+        {R"({"a\u0000b": 1, "a\u0000b": 2})", R"(test.json: /a\u0000b: field given twice)"},
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "\u001b[2J\n": 1, "\u001b[2J\n": 2}]})",
+         R"(test.json: /nodes/0 ("Box")/\u001b[2J\u000a: field given twice)"},
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "x\\y\u007f": 1}]})",
+         R"(test.json: /nodes/0 ("Box")/x\\y\u007f: unknown field)"},
+        // And so are those of the file's words that a message quotes.
+        {R"({"nodes": [{"name": "Box", "type": "dummy", "parent": "Gh\u001bost\\"}]})",
+         R"(test.json: /nodes/0 ("Box")/parent: no node named 'Gh\u001bost\')"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -797,10 +829,18 @@ TEST_F(SceneFileOnDisk, FilesThatCannotBeScenesAreRefused) {
         std::string path;
         const char *message;
     };
+    const std::string fifo = (folder / "pipe.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(folder / "plain.json") << "{}";
+    std::ofstream(folder / "large.json").close();
+    std::filesystem::resize_file(folder / "large.json", (16u << 20) + 1);  // a byte past the limit
     const Case cases[] = {
         {(folder / "missing.json").string(), "no such file"},
-        {(folder / "a folder.json").string(), "is a folder"},
-        {"/dev/null", "not a regular file"},
+        {(folder / "a folder.json").string(), "is a folder, not a scene file"},
+        {"/dev/null", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {(folder / "plain.json" / "x.json").string(), "cannot be read: Not a directory"},
+        {(folder / "large.json").string(), "larger than 16 MiB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

@@ -20,6 +20,8 @@ struct ShellExecuteCall {
     int showCommand;
     std::vector<std::string> arguments;     // parameters split by the Windows command-line rules
     std::string program;                    // the POSIX program it maps to (empty when none)
+    std::vector<std::string> argv;          // what the started program was given: program, then its arguments
+                                            // as handed over (empty when nothing was started)
     INT_PTR result;                         // what ShellExecuteA returned
     int processId;                          // the started process, 0 when none was started
 };

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The scripts as a user calls them, with cmake, ctest and the package tools replaced by stand-ins that note
+# their arguments: a build folder named on the command line that is not configured yet is configured itself
+# (with the preset the script names), a relative one from the caller's folder; scripts/test.sh leaves the
+# number of parallel tests to an existing CTEST_PARALLEL_LEVEL.
+#   tests/scripts/build_folders_test.sh SOURCE_DIR
+set -euo pipefail
+root=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/caller"
+calls=$work/calls
+
+# A stand-in notes its name and its arguments, each in brackets, one call a line.
+stand_in() {
+  cat >"$work/bin/$1" <<STUB
+#!/bin/sh
+{ printf '%s' "$1"; for a in "\$@"; do printf ' [%s]' "\$a"; done; echo; } >>"$calls"
+$2
+STUB
+  chmod +x "$work/bin/$1"
+}
+# cmake -B DIR makes the folder's cache, as a configure does.
+stand_in cmake 'while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2" && : >"$2/CMakeCache.txt"; shift; done; exit 0'
+stand_in ctest 'exit 0'
+stand_in dpkg-query 'printf "install ok installed"'
+stand_in apt-get 'exit 0'
+export PATH="$work/bin:$PATH"
+
+failures=0
+expect() {  # expect WHAT LINE: the calls hold the line
+  if ! grep -Fxq -- "$2" "$calls"; then
+    echo "FAIL: $1: no call '$2' among:" >&2
+    sed 's/^/    /' "$calls" >&2
+    failures=$((failures + 1))
+  fi
+}
+expect_not() {  # expect_not WHAT PATTERN: no call matches
+  if grep -Eq -- "$2" "$calls"; then
+    echo "FAIL: $1: a call matches '$2':" >&2
+    sed 's/^/    /' "$calls" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# bench_compare.sh DIR and api_sequences.sh ... DIR: the folder given is configured and built, a relative
+# one found from the caller's folder. (What they run next is no program here, so they stop there.)
+cd "$work/caller"
+: >"$calls"
+KIRO_BENCH_KEYFRAMER=0 KIRO_BENCH_SOFTPIPE=0 sh "$root/scripts/bench_compare.sh" rel/bench 1 >/dev/null 2>&1 || true
+expect "bench_compare.sh rel/bench" "cmake [--preset] [default] [-B] [$work/caller/rel/bench]"
+expect "bench_compare.sh rel/bench" "cmake [--build] [$work/caller/rel/bench] [--target] [osmesa_compare] [keyframer_bench]"
+: >"$calls"
+sh "$root/scripts/api_sequences.sh" 1 1 1 "$work/stress" >/dev/null 2>&1 || true
+expect "api_sequences.sh ... DIR" "cmake [--preset] [asan] [-B] [$work/stress]"
+expect "api_sequences.sh ... DIR" "cmake [--build] [$work/stress] [--target] [kiro_stress_tests] [--] [-j4]"
+# A folder configured already is only built.
+: >"$calls"
+sh "$root/scripts/api_sequences.sh" 1 1 1 "$work/stress" >/dev/null 2>&1 || true
+expect_not "api_sequences.sh, configured" "\[--preset\]"
+
+# scripts/test.sh: the processors' count of tests at once, unless CTEST_PARALLEL_LEVEL says how many.
+: >"$calls"
+env -u CTEST_PARALLEL_LEVEL bash "$root/scripts/test.sh" >/dev/null 2>&1
+expect "test.sh" "ctest [--preset] [default] [-j] [$(nproc)]"
+: >"$calls"
+CTEST_PARALLEL_LEVEL=2 bash "$root/scripts/test.sh" asan >/dev/null 2>&1
+expect "test.sh with CTEST_PARALLEL_LEVEL" "ctest [--preset] [asan]"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "the scripts configure the folders they are given and keep CTEST_PARALLEL_LEVEL"

@@ -1,0 +1,76 @@
+// The staged files kept where a signal handler can read them, and the handler that removes them. The handler
+// calls only async-signal-safe functions (unlink, sigaction, kill) on a fixed table that the main flow fills: a slot's
+// path is written before the slot is marked used, and unmarked before it is written again.
+#include "interrupted_run.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "kiro_testing/scripted_desktop.h"
+
+namespace kirohost {
+
+namespace {
+
+// The plug-in stages at most a scene file and its companions at once: far fewer than the slots.
+constexpr int kSlots = 64;
+
+struct Slot {
+    volatile sig_atomic_t used;
+    char path[PATH_MAX];
+};
+Slot slots[kSlots];
+
+void Watch(const std::string &path, bool made) {
+    if (made) {
+        if (path.size() >= PATH_MAX) return;  // a path the system cannot open was never made
+        for (Slot &slot : slots) {
+            if (slot.used) continue;
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            slot.used = 1;
+            return;
+        }
+        return;
+    }
+    for (Slot &slot : slots) {
+        if (slot.used && path == slot.path) {
+            slot.used = 0;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        }
+    }
+}
+
+// Then the process ends by the signal itself, as it would have without the handler, so that a shell sees the
+// interrupt (status 128 + the signal) and a script that ran the program stops too.
+void RemoveAndEnd(int signal) {
+    for (Slot &slot : slots)
+        if (slot.used) unlink(slot.path);
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Blocked while the handler runs: it ends the process as the handler returns.
+    kill(getpid(), signal);
+}
+
+}  // namespace
+
+void RemoveStagedFilesWhenInterrupted() {
+    kiro::testing::WatchNewFiles(Watch);
+    struct sigaction action = {};
+    action.sa_handler = RemoveAndEnd;
+    sigemptyset(&action.sa_mask);
+    // One handler at a time: a second signal waits until the first has removed everything.
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace kirohost
