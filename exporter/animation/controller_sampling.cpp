@@ -29,11 +29,13 @@ struct Rotation4 {
 };
 
 // q, or -q, whichever lies on reference's side: the same turn, written so that the engine, which
-// interpolates two keys as they are written, turns between them the short way, as the host does.
+// interpolates two keys as they are written, turns between them the short way, as the host does. The
+// engine's own alignment decides, as it does for the bone samplers.
 Rotation4 AlignedTo(const Rotation4 &reference, const Rotation4 &q) {
-    const double dot = double(reference.x) * q.x + double(reference.y) * q.y + double(reference.z) * q.z +
-                       double(reference.w) * q.w;
-    return dot < 0.0 ? Rotation4{-q.x, -q.y, -q.z, -q.w} : q;
+    const Quaternion side{reference.x, reference.y, reference.z, reference.w};
+    Quaternion aligned{q.x, q.y, q.z, q.w};
+    AlignQuaternion(&side, &aligned);
+    return Rotation4{aligned.x, aligned.y, aligned.z, aligned.w};
 }
 
 // Host Y and Z exchanged.
