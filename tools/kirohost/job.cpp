@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +17,8 @@
 #include <maxapi.h>
 #include <utilapi.h>
 
+#include "common/command_line.h"
+#include "common/printable.h"
 #include "counted.h"
 #include "default_script.h"
 #include "host_paths.h"
@@ -26,6 +30,7 @@
 #include "lower_case.h"
 #include "module_host.h"
 #include "options.h"
+#include "output_files.h"
 #include "sample_scene.h"
 #include "scene_file.h"
 #include "wizard_requests.h"
@@ -33,6 +38,8 @@
 namespace kirohost {
 
 namespace fs = std::filesystem;
+using kiro::tools::Printable;
+using kiro::tools::PrintableLines;
 
 namespace {
 
@@ -53,6 +60,17 @@ std::string PluginMessageAbout(const std::string &posixPath) {
     return {};
 }
 
+// Why the system refused a file the plug-in did not write: the last failure of an open, write or move of it or
+// of the name it was staged under ("scene.scn~"), as "path: reason"; empty when the stand-in saw none.
+std::string SystemReasonAbout(const std::string &posixPath) {
+    const std::vector<kiro::testing::FileFailure> failures = kiro::testing::FileFailures();
+    for (auto failure = failures.rbegin(); failure != failures.rend(); ++failure) {
+        const bool staged = failure->path.rfind(posixPath + "~", 0) == 0;
+        if (failure->path == posixPath || staged) return failure->path + ": " + failure->reason;
+    }
+    return {};
+}
+
 // The progress line: one line on err, rewritten in place.
 class ProgressLine {
 public:
@@ -60,7 +78,7 @@ public:
     ~ProgressLine() { Finish(); }
     void Show(const std::string &text) {
         if (!on) return;
-        err << "\r" << text << "\x1b[K" << std::flush;
+        err << "\r" << Printable(text) << "\x1b[K" << std::flush;
         shown = true;
     }
     void Finish() {
@@ -109,12 +127,16 @@ std::vector<WrittenFile> CheckWrittenFiles(const std::vector<std::string> &saved
 int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const FrameSource &frames) {
     const ParsedOptions parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
-        err << "kirohost: " << parsed.error << "\n";
+        err << "kirohost: " << PrintableLines(parsed.error) << "\n";
         return kExitUsage;
     }
     const Options &options = parsed.options;
     if (options.help) {
         out << HelpText();
+        return kExitDone;
+    }
+    if (options.version) {
+        out << kiro::tools::VersionLine("kirohost");
         return kExitDone;
     }
 
@@ -127,23 +149,24 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     // does this program.
     const std::optional<std::string> resolvedOut = ResolvedPosixPath(outDir);
     if (!resolvedOut) {
-        err << "kirohost: the output folder " << outDir
+        err << "kirohost: the output folder " << Printable(outDir)
             << " cannot be given to the plug-in: Win32 paths cannot hold its name (a backslash, colon, wildcard or "
                "quote, or too long a path)\n";
         return kExitUsage;
     }
     outDir = *resolvedOut;
     if (!options.printScript) {
-        fs::create_directories(outDir, ec);
-        if (!fs::is_directory(outDir)) {
-            // What stands in the way: the folder's name taken by a file, or the system's reason.
-            std::error_code kind;
-            const fs::file_status status = fs::status(outDir, kind);
-            err << "kirohost: cannot make the output folder " << outDir << ": "
-                << (fs::is_regular_file(status) ? "it is a file"
-                    : fs::exists(status)        ? "it is not a folder"
-                    : ec                        ? ec.message()
-                                                : "it is not there")
+        if (const std::string why = MakeFolders(outDir); !why.empty()) {
+            err << "kirohost: cannot make the output folder " << Printable(outDir) << ": " << why << "\n";
+            return kExitFailed;
+        }
+        // The plug-in's registry is kept in the folder, which the Win32 stand-in writes without a word when it
+        // cannot: a folder the run cannot write into is told here, before anything runs.
+        const std::string registryFolder = fs::path(kiro::testing::RegistryFilePath(outDir)).parent_path().string();
+        std::string why = MakeFolders(registryFolder);
+        if (why.empty() && ::access(registryFolder.c_str(), W_OK | X_OK) != 0) why = std::strerror(errno);
+        if (!why.empty()) {
+            err << "kirohost: cannot keep the plug-in's registry in " << Printable(registryFolder) << ": " << why
                 << "\n";
             return kExitFailed;
         }
@@ -155,13 +178,13 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         std::string why;
         const std::optional<std::string> text = ReadInputFile(options.scriptFile, "script", SIZE_MAX, why);
         if (!text) {
-            err << "kirohost: " << options.scriptFile << ": " << why << "\n";
+            err << "kirohost: " << Printable(options.scriptFile) << ": " << why << "\n";
             return kExitBadInput;
         }
         std::string scriptError;
         script = ParseScript(*text, options.scriptFile, scriptError);
         if (!script) {
-            err << "kirohost: " << scriptError << "\n";
+            err << "kirohost: " << PrintableLines(scriptError) << "\n";
             return kExitBadInput;
         }
     }
@@ -194,30 +217,34 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         sceneError = BuildSceneFromFile(options.sceneFile, scene, summary);
     } else {
         const std::string bitmap = (fs::path(outDir) / kSampleBitmapName).string();
-        if (!options.printScript && !WriteSampleBitmap(bitmap)) {
-            err << "kirohost: cannot write " << bitmap << "\n";
+        std::string why;
+        if (!options.printScript && !WriteSampleBitmap(bitmap, &why)) {
+            err << "kirohost: cannot write " << Printable(bitmap) << ": " << why << "\n";
             return kExitFailed;
         }
         const std::string text = SampleSceneText(bitmap);
         sceneName = (fs::path(outDir) / "sample_scene.json").string();
-        if (!options.printScript) std::ofstream(sceneName, std::ios::binary) << text;
+        if (!options.printScript && !WriteWholeFile(sceneName, text, why)) {
+            err << "kirohost: cannot write " << Printable(sceneName) << ": " << why << "\n";
+            return kExitFailed;
+        }
         sceneError = BuildSceneFromText(text, "sample scene", outDir, scene, summary);
     }
     if (sceneError) {
-        err << "kirohost: " << sceneError->Text() << "\n";
+        err << "kirohost: " << PrintableLines(sceneError->Text()) << "\n";
         return kExitBadInput;
     }
 
     const std::string modulePath =
         ModulePath(options.moduleDir.empty() ? DefaultModuleFolder() : options.moduleDir, options.host);
     if (!module.Load(modulePath)) {
-        err << "kirohost: " << module.Error() << "\n";
+        err << "kirohost: " << Printable(module.Error()) << "\n";
         return kExitFailed;
     }
     if (!options.printScript) {  // --print-script prints nothing but the script
-        out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
-            << module.ClassName() << "\")\n";
-        out << "scene: " << sceneName << ": " << Counted(summary.nodes, "node", "nodes") << ", "
+        out << "kirohost: " << Printable(modulePath) << " (version word 0x" << std::hex << module.Version() << std::dec
+            << ", \"" << Printable(module.ClassName()) << "\")\n";
+        out << "scene: " << Printable(sceneName) << ": " << Counted(summary.nodes, "node", "nodes") << ", "
             << Counted(summary.materials, "material", "materials") << ", "
             << Counted(summary.maps, "bitmap map", "bitmap maps") << "\n";
     }
@@ -225,7 +252,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     IUtil util;
     HWND rollup = module.OpenUtility(scene.Host(), util);
     if (!rollup) {
-        err << "kirohost: " << module.Error() << "\n";
+        err << "kirohost: " << Printable(module.Error()) << "\n";
         return kExitFailed;
     }
 
@@ -243,7 +270,8 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         std::string scriptError;
         script = ParseScript(made.text, "default script", scriptError);
         if (!script) {
-            err << "kirohost: the default script made for the scene cannot be read back: " << scriptError << "\n";
+            err << "kirohost: the default script made for the scene cannot be read back: "
+                << PrintableLines(scriptError) << "\n";
             module.CloseUtility(scene.Host(), util);
             return kExitFailed;
         }
@@ -272,21 +300,23 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         << " s)";
     if (!outcome.frames.empty())
         out << ", " << Counted(static_cast<long long>(outcome.frames.size()), "frame", "frames") << " in "
-            << fs::path(outcome.frames.front()).parent_path().string();
+            << Printable(fs::path(outcome.frames.front()).parent_path().string());
     out << "\n";
-    for (const std::string &note : leftOut) out << "default script: " << note << "\n";
-    out << "output folder: " << outDir << "\n";
+    for (const std::string &note : leftOut) out << "default script: " << Printable(note) << "\n";
+    out << "output folder: " << Printable(outDir) << "\n";
     if (options.sceneFile.empty())
         out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
     if (written.empty()) out << "no file written by the plug-in\n";
     for (const WrittenFile &file : written) {
-        out << "  " << file.path;
+        out << "  " << Printable(file.path);
         if (file.verdict != "not written")
             out << " (" << Counted(static_cast<long long>(file.bytes), "byte", "bytes") << ")";
-        if (!file.verdict.empty()) out << ": " << file.verdict;
+        if (!file.verdict.empty()) out << ": " << Printable(file.verdict);
         if (file.verdict == "not written") {
             const std::string said = PluginMessageAbout(file.path);
-            if (!said.empty()) out << ": the plug-in said \"" << said << "\"";
+            if (!said.empty()) out << ": the plug-in said \"" << Printable(said) << "\"";
+            const std::string why = SystemReasonAbout(file.path);
+            if (!why.empty()) out << " (" << Printable(why) << ")";
         }
         out << "\n";
         ok = ok && file.ok;
@@ -295,7 +325,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     // notes nor saves left out says so once.
     if (!outcome.notes.empty()) {
         out << "notes on the exporter window's Log page:\n";
-        for (const std::string &note : outcome.notes) out << "  " << note << "\n";
+        for (const std::string &note : outcome.notes) out << "  " << Printable(note) << "\n";
     }
     const bool nothingLeftOut = madeScript && leftOut.empty();
     const bool noNotes = outcome.logRead && outcome.notes.empty();
@@ -303,7 +333,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "the default script left nothing out, and the exporter window's Log page has no notes\n";
     else if (nothingLeftOut) out << "the default script left nothing out\n";
     else if (noNotes) out << "the exporter window's Log page has no notes\n";
-    if (!outcome.ok) err << "kirohost: " << outcome.error << "\n";
+    if (!outcome.ok) err << "kirohost: " << PrintableLines(outcome.error) << "\n";
 
     const WizardReport wizard = ReportWizardRequests(options.wizard, wizardLog, out, err);
     if (options.wizard) {
@@ -311,12 +341,12 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         for (const WrittenFile &file : written)
             if (Lower(fs::path(file.path).extension().string()) == ".scn" && file.ok && file.checked) sceneFile = &file;
         if (fs::is_regular_file(wizardLog, ec) && fs::file_size(wizardLog, ec) > 0)
-            out << "  " << wizardLog << ": what the wizard printed\n";
+            out << "  " << Printable(wizardLog) << ": what the wizard printed\n";
         if (!sceneFile) {
             err << "kirohost: no scene file was written, so the wizard is not started\n";
             ok = false;
         } else if (!wizard.requested) {
-            err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
+            err << "kirohost: the plug-in started no wizard on " << Printable(sceneFile->path) << "\n";
             ok = false;
         } else if (wizard.failed || !wizard.closed) {
             ok = false;

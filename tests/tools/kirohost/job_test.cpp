@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,10 +123,107 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
 }
 
 TEST_F(KirohostJob, HelpListsTheOptions) {
-    const RunResult run = Start({"--help"});
-    EXPECT_EQ(run.status, kirohost::kExitDone);
-    EXPECT_EQ(run.out.rfind("Usage: kirohost", 0), 0u);
-    EXPECT_EQ(run.err, "");
+    for (const char *help : {"--help", "-h", "-qh"}) {
+        SCOPED_TRACE(help);
+        const RunResult run = Start({help});
+        EXPECT_EQ(run.status, kirohost::kExitDone);
+        EXPECT_EQ(run.out.rfind("Usage: kirohost", 0), 0u);
+        EXPECT_EQ(run.err, "");
+    }
+    const RunResult version = Start({"--version"});
+    EXPECT_EQ(version.status, kirohost::kExitDone);
+    EXPECT_EQ(version.out.rfind("kirohost ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+}
+
+// Every failure names its file and the system's reason, including what the system's own reason hides (a link to
+// a place that is not there is "File exists" to mkdir). These are the ones even root meets.
+TEST_F(KirohostJob, FailuresNameTheFileAndTheSystemsReason) {
+    const std::filesystem::path f = folder;
+    std::filesystem::create_symlink(f / "missing", f / "dangling");
+    Write("a file", "x");
+    std::filesystem::create_symlink(f / "a file", f / "file link");
+    std::filesystem::create_directories(f / "taken");
+    Write("taken/kiro", "a file where the registry's folder goes");
+    std::filesystem::create_directories(f / "frames out");
+    std::filesystem::create_symlink(f / "nowhere", f / "frames out" / "frames");
+    const std::string d = f.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--out", d + "/dangling/x"},
+         "kirohost: cannot make the output folder " + d + "/dangling/x: " + d + "/dangling is a symbolic link to " + d +
+             "/missing, which is not there\n"},
+        {{"--out", d + "/dangling"},
+         "kirohost: cannot make the output folder " + d + "/dangling: it is a symbolic link to " + d +
+             "/missing, which is not there\n"},
+        {{"--out", d + "/file link"},
+         "kirohost: cannot make the output folder " + d + "/file link: it is a symbolic link to " + d +
+             "/a file, which is no folder\n"},
+        {{"--out", d + "/taken"}, "kirohost: cannot keep the plug-in's registry in " + d + "/taken/kiro: it is a file\n"},
+        {{"--out", d + "/frames out", "--ticks", "5"},
+         "cannot make the folder " + d + "/frames out/frames: it is a symbolic link to " + d +
+             "/nowhere, which is not there\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const RunResult run = Start(c.args);
+        EXPECT_EQ(run.status, kirohost::kExitFailed) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(f / "missing")) << "nothing is made where a link leads";
+
+    // A disk that takes no more than a few bytes, as a file size limit makes it even for root: the sample's
+    // bitmap cannot be written, and the run says so with the system's reason.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RunResult full = Start({"--out", d + "/full", "--ticks", "0"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(full.status, kirohost::kExitFailed);
+    EXPECT_NE(full.err.find("kirohost: cannot write " + d + "/full/checker.png: File too large\n"), std::string::npos)
+        << full.err;
+}
+
+// Names the user gives and names the scene holds reach the terminal escaped, in every message, as every tool
+// escapes them.
+TEST_F(KirohostJob, NamesInMessagesArePrintedEscaped) {
+    const std::string d = folder.string();
+    const std::string out = d + "/out";
+    const std::string badScene = Write("bad.json", R"({"nodes": [{"name": "Box\u001b[2J\u000a", "type": "mesh"}]})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--scene", d + "/x\x1b[1m\ny.json", "--out", out}, "kirohost: " + d + "/x\\u001b[1m\\u000ay.json: no such file\n"},
+        {{"--script", d + "/caf\xe9.txt", "--out", out}, "kirohost: " + d + "/caf\\xe9.txt: no such file\n"},
+        {{"--out", d + "/o\x1b[31m\\ut"},
+         "kirohost: the output folder " + d + "/o\\u001b[31m\\ut cannot be given to the plug-in"},
+        // A node's name is shown as a JSON text writes it.
+        {{"--scene", badScene, "--out", out}, "/nodes/0 (\"Box\\u001b[2J\\n\"): a mesh needs its vertices"},
+        {{"--ticks", "\x1b[2J"}, "kirohost: --ticks takes a whole number from 0 to 72000, not '\\u001b[2J'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const RunResult run = Start(c.args);
+        EXPECT_NE(run.status, kirohost::kExitDone);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const char ch : run.err + run.out)
+            EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << run.err;
+    }
+    std::ostringstream said, error;
+    EXPECT_EQ(RunKirohost({"--modules", d + "/m\x1b]0;t\x07", "--out", out, "--quiet"}, said, error),
+              kirohost::kExitFailed);
+    EXPECT_NE(error.str().find("cannot load the plug-in module " + d + "/m\\u001b]0;t\\u0007/Kiro4.so"),
+              std::string::npos)
+        << error.str();
 }
 
 // The main job on every build: the module of the build is loaded, the sample is built and written beside the
@@ -276,8 +375,9 @@ TEST_F(KirohostJob, ASaveThatFailsIsReportedWithThePluginsMessage) {
     const RunResult run = Start({"--out", out, "--ticks", "0"});
     EXPECT_EQ(run.status, kirohost::kExitFailed);
     const std::string host = kirohost::HostPathOf(out + "/scene.scn");
+    // The system's reason follows, for the name the plug-in could not give the scene.
     EXPECT_NE(run.out.find(out + "/scene.scn: not written: the plug-in said \"The file " + host +
-                           " could not be written.\""),
+                           " could not be written.\" (" + out + "/scene.scn: Is a directory)\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("scene.scn (" ), std::string::npos) << "the earlier run's scene is not this run's\n"
@@ -460,37 +560,49 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
 // that it can be pasted: a wizard folder holding a space, quotes and a command substitution, an output folder
 // holding a quote; the wizard is handed the POSIX path of the scene file, not the exporter's Win32 form.
 TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
-    const std::string out = (folder / "Bob's out").string();
-    const std::filesystem::path wizard = folder / "wiz dir 'q' $(x)" / "kirowizard";
-    std::filesystem::create_directories(wizard.parent_path());
-    // The wizard notes the words it was started with, one a line.
-    std::ofstream(wizard) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/given.txt\"\nexit 0\n";
-    std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
-    // A command x that a shell reading the line wrongly would run.
-    const std::filesystem::path bin = folder / "bin", ran = folder / "x ran";
-    std::filesystem::create_directories(bin);
-    std::ofstream(bin / "x") << "#!/bin/sh\ntouch '" + ran.string() + "'\n";
-    std::filesystem::permissions(bin / "x", std::filesystem::perms::owner_all);
-    InstallWizardFolder(out, wizard.parent_path().string());
-    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
-    ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
-    auto given = [&] {
-        std::ifstream in(wizard.parent_path() / "given.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    // A name a shell would split or expand; and one whose bytes are no printable UTF-8 (a Latin-1 letter, a C1
+    // control), which the line writes as bash reads escapes back, so that nothing reaches the terminal raw.
+    struct Case {
+        std::string out;
+        const char *shell;
     };
-    const std::string started = given();
-    EXPECT_EQ(started, wizard.string() + "\n" + out + "/scene.scn\n");
+    const Case cases[] = {{"Bob's out", "sh"}, {"caf\xe9 \xc2\x9b 'q'", "bash"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shell);
+        const std::string out = (folder / c.out).string();
+        const std::filesystem::path wizard = folder / "wiz dir 'q' $(x)" / "kirowizard";
+        std::filesystem::create_directories(wizard.parent_path());
+        // The wizard notes the words it was started with, one a line.
+        std::ofstream(wizard) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/given.txt\"\nexit 0\n";
+        std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+        // A command x that a shell reading the line wrongly would run.
+        const std::filesystem::path bin = folder / "bin", ran = folder / "x ran";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "x") << "#!/bin/sh\ntouch '" + ran.string() + "'\n";
+        std::filesystem::permissions(bin / "x", std::filesystem::perms::owner_all);
+        InstallWizardFolder(out, wizard.parent_path().string());
+        const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+        ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
+        auto given = [&] {
+            std::ifstream in(wizard.parent_path() / "given.txt");
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string started = given();
+        EXPECT_EQ(started, wizard.string() + "\n" + out + "/scene.scn\n");
 
-    const size_t from = run.out.find("started ");
-    const size_t to = run.out.find(" (process ", from);
-    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
-    const std::string command = run.out.substr(from + 8, to - from - 8);
-    // The shell itself is the judge of the quoting: the line pasted starts the same program with the same words.
-    std::filesystem::remove(wizard.parent_path() / "given.txt");
-    const std::string paste = Write("paste.sh", "PATH='" + bin.string() + "':$PATH\n" + command + "\n");
-    EXPECT_EQ(std::system(("sh '" + paste + "'").c_str()), 0);  // the test folder holds no quote
-    EXPECT_EQ(given(), started) << command;
-    EXPECT_FALSE(std::filesystem::exists(ran)) << command;
+        const size_t from = run.out.find("started ");
+        const size_t to = run.out.find(" (process ", from);
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
+        const std::string command = run.out.substr(from + 8, to - from - 8);
+        for (const char ch : command) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << command;
+        // The shell itself is the judge of the quoting: the line pasted starts the same program with the same
+        // words.
+        std::filesystem::remove(wizard.parent_path() / "given.txt");
+        const std::string paste = Write("paste.sh", "PATH='" + bin.string() + "':$PATH\n" + command + "\n");
+        EXPECT_EQ(std::system((std::string(c.shell) + " '" + paste + "'").c_str()), 0);  // the folder holds no quote
+        EXPECT_EQ(given(), started) << command;
+        EXPECT_FALSE(std::filesystem::exists(ran)) << command;
+    }
 }
 
 // A face's front is the side its corners run counter-clockwise from, judged in the mesh's own axes: seen
