@@ -210,6 +210,11 @@ kiro::testing::NewFileWatcher& Watcher() {
     return watcher;
 }
 
+kiro::testing::FileWriteWatcher& WriteWatcher() {
+    static kiro::testing::FileWriteWatcher watcher = nullptr;
+    return watcher;
+}
+
 void NoteFileGone(const std::string& posixPath) {
     if (Watcher()) Watcher()(posixPath, false);
     auto& written = Desktop::Get().writtenFiles;
@@ -402,7 +407,11 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         done += static_cast<DWORD>(count);
     }
     if (desktop.diskSpace) *desktop.diskSpace -= done;
-    if (done > 0) kiro::win32::NoteFileWritten(file->path);
+    if (done > 0) {
+        kiro::win32::NoteFileWritten(file->path);
+        file->written += done;
+        if (kiro::win32::WriteWatcher()) kiro::win32::WriteWatcher()(file->path, file->written);
+    }
     *lpNumberOfBytesWritten = done;
     if (done < nNumberOfBytesToWrite) {
         kiro::win32::NoteFileFailure(file->path, std::strerror(reason));

@@ -1,11 +1,13 @@
 // kirohost's run, from the command line to the summary.
 #include "job.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "module_host.h"
 #include "options.h"
 #include "output_files.h"
+#include "progress_line.h"
 #include "sample_scene.h"
 #include "scene_file.h"
 #include "wizard_requests.h"
@@ -71,26 +74,58 @@ std::string SystemReasonAbout(const std::string &posixPath) {
     return {};
 }
 
-// The progress line: one line on err, rewritten in place.
-class ProgressLine {
+// What the run shows on the progress line besides the script's commands: the host's progress bar, as the host's
+// status bar shows it, and the file the plug-in writes, with how much of it is written.
+struct ProgressFeeds {
+    ProgressLine *line = nullptr;
+    std::string barTitle;
+};
+ProgressFeeds feeds;
+
+void ShowHostProgress(void *context, const ProgressEventRecord &event) {
+    auto &f = *static_cast<ProgressFeeds *>(context);
+    if (!f.line) return;
+    if (event.kind == PROGRESS_EVENT_START) f.barTitle = event.title;
+    if (event.kind == PROGRESS_EVENT_END) f.barTitle.clear();
+    f.line->Detail(event.kind == PROGRESS_EVENT_UPDATE ? f.barTitle + " " + std::to_string(event.percent) + "%"
+                                                       : f.barTitle);
+}
+
+void ShowFileWrite(const std::string &posixPath, uint64_t bytes) {
+    if (!feeds.line) return;
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    feeds.line->Detail("writing " + fs::path(posixPath).filename().string() + ": " + amount);
+}
+
+// The feeds shown on a progress line for as long as the object lives (or until Stop).
+class ProgressFeedsShown {
 public:
-    ProgressLine(std::ostream &err, bool on) : err(err), on(on) {}
-    ~ProgressLine() { Finish(); }
-    void Show(const std::string &text) {
-        if (!on) return;
-        err << "\r" << Printable(text) << "\x1b[K" << std::flush;
-        shown = true;
+    ProgressFeedsShown(ProgressLine &line, Interface &host) : host(host) {
+        feeds.line = &line;
+        host.ObserveProgress(ShowHostProgress, &feeds);
+        kiro::testing::WatchFileWrites(ShowFileWrite);
     }
-    void Finish() {
-        if (shown) err << "\n" << std::flush;
-        shown = false;
+    ~ProgressFeedsShown() { Stop(); }
+    ProgressFeedsShown(const ProgressFeedsShown &) = delete;
+    ProgressFeedsShown &operator=(const ProgressFeedsShown &) = delete;
+    void Stop() {
+        kiro::testing::WatchFileWrites(nullptr);
+        host.ObserveProgress(nullptr, nullptr);
+        feeds.line = nullptr;
+        feeds.barTitle.clear();
     }
 
 private:
-    std::ostream &err;
-    bool on;
-    bool shown = false;
+    Interface &host;
 };
+
+// The terminal's width for the progress line, 0 when it does not say.
+int TerminalColumns() {
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
 
 }  // namespace
 
@@ -256,20 +291,31 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         return kExitFailed;
     }
 
+    // The line is rewritten in place, which only a terminal shows as one line; a log gets none of it. Its
+    // heartbeat, a thread that redraws it, runs only on a real terminal.
+    const bool realTerminal = &err == &std::cerr && isatty(STDERR_FILENO);
+    const bool terminal = &err != &std::cerr || realTerminal;
+    ProgressLine progress(err, !options.quiet && terminal, realTerminal, realTerminal ? TerminalColumns() : 0);
+    ProgressFeedsShown feedsShown(progress, scene.Host());
+
     // The main job's script is made for the scene, from what its pages offer.
     std::vector<std::string> leftOut;
     const bool madeScript = !script;
     if (!script) {
+        // The look presses "Run" as the script does: on a long range it takes as long.
+        progress.Show("looking at the pages for the main job's script");
         const DefaultScript made = MakeDefaultScript(SurveyScene(rollup), options.playTicks.value_or(kDefaultPlayTicks),
                                                      options.wizard, WizardInstalled());
         if (options.printScript) {
             module.CloseUtility(scene.Host(), util);
+            progress.Finish();
             out << made.text;
             return kExitDone;
         }
         std::string scriptError;
         script = ParseScript(made.text, "default script", scriptError);
         if (!script) {
+            progress.Finish();
             err << "kirohost: the default script made for the scene cannot be read back: "
                 << PrintableLines(scriptError) << "\n";
             module.CloseUtility(scene.Host(), util);
@@ -278,23 +324,18 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         leftOut = made.leftOut;
     }
 
-    ScriptOutcome outcome;
-    {
-        // The line is rewritten in place, which only a terminal shows as one line.
-        const bool terminal = &err != &std::cerr || isatty(STDERR_FILENO);
-        ProgressLine progress(err, !options.quiet && terminal);
-        ScriptEnvironment environment;
-        environment.rollup = rollup;
-        environment.outDir = outDir;
-        environment.frames = frames;
-        environment.progress = [&](const std::string &text) { progress.Show(text); };
-        outcome = RunScript(*script, environment);
-        progress.Show("checking the files written");
-        module.CloseUtility(scene.Host(), util);
-        progress.Finish();
-    }
-
+    ScriptEnvironment environment;
+    environment.rollup = rollup;
+    environment.outDir = outDir;
+    environment.frames = frames;
+    environment.progress = [&](const std::string &text) { progress.Show(text); };
+    const ScriptOutcome outcome = RunScript(*script, environment);
+    module.CloseUtility(scene.Host(), util);
+    progress.Show("checking the files written");
     const std::vector<WrittenFile> written = CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten());
+    feedsShown.Stop();
+    progress.Finish();
+
     bool ok = outcome.ok;
     out << "played " << Counted(outcome.ticks, "tick", "ticks") << " (" << outcome.ticks * kTickMilliseconds / 1000.0
         << " s)";

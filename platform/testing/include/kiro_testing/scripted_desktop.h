@@ -289,6 +289,11 @@ std::vector<FileFailure> FileFailures();
 // files a plug-in was still making.
 using NewFileWatcher = void (*)(const std::string& posixPath, bool made);
 void WatchNewFiles(NewFileWatcher watcher);
+// Told, as it happens, of each WriteFile that wrote something: the file's POSIX path and the bytes written
+// through that handle so far; null tells nobody. It stays through desktop resets. For a host program that shows
+// how far a long save has come.
+using FileWriteWatcher = void (*)(const std::string& posixPath, uint64_t bytesWritten);
+void WatchFileWrites(FileWriteWatcher watcher);
 
 
 // ---- Modules ----
