@@ -22,6 +22,8 @@
 #include "host_paths.h"
 #include "job.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "kirocheck/read_back.h"
+#include "kirocheck/tags.h"
 #include "scene_file.h"
 
 namespace {
@@ -608,6 +610,67 @@ TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
 // A face's front is the side its corners run counter-clockwise from, judged in the mesh's own axes: seen
 // through the scene's camera, a node that culls its back faces shows a face that turns its front to the camera
 // and hides one that turns its back, also when the node is mirrored; a node that does not cull shows both.
+// The material of a face, read back from the files the main job wrote: the slot in its flags names a MAT chunk
+// of the same file. A face's material id beyond the multi-material's slots selects the slot id modulo their
+// number, in the scene file and in the mesh file alike; an empty slot so selected gives no material.
+TEST_F(KirohostJob, AFaceMaterialIdSelectsTheSlotModuloTheirNumber) {
+    const std::vector<std::string> slots3 = {"A", "B", "C"};
+    const std::vector<std::string> withGap = {"A", "", "C"};
+    const std::vector<int> ids = {0, 1, 2, 3, 4, 5, 7, 8, 300, 65535};
+    std::string faces;
+    for (int id : ids) faces += std::string(faces.empty() ? "" : ", ") + "[0, 1, 2, " + std::to_string(id) + "]";
+    const std::string scene = Write("slots.json", R"({"materials": [
+        {"name": "A", "diffuse": [1, 0, 0]}, {"name": "B", "diffuse": [0, 1, 0]}, {"name": "C", "diffuse": [0, 0, 1]},
+        {"name": "Three", "type": "multi", "slots": ["A", "B", "C"]},
+        {"name": "Gap", "type": "multi", "slots": ["A", null, "C"]}],
+      "nodes": [
+        {"name": "Cube", "type": "mesh", "material": "Three", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+         "faces": [)" + faces + R"(]},
+        {"name": "Plate", "type": "mesh", "material": "Gap", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+         "faces": [)" + faces + "]}]}");
+    const std::string out = (folder / "out").string();
+    const RunResult run = Start({"--scene", scene, "--out", out, "--ticks", "0"});
+    ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
+
+    struct File {
+        const char *name;
+        std::vector<const std::vector<std::string> *> meshes;  // the slots of each MSH chunk's multi-material
+    };
+    for (const File &file : {File{"scene.scn", {&slots3, &withGap}}, File{"Cube.msh", {&slots3}}}) {
+        SCOPED_TRACE(file.name);
+        std::ifstream in(out + "/" + file.name, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        const kirocheck::ReadBackFile read = kirocheck::ReadBack(bytes);
+        // The MAT chunks by their names, in file order: a slot is an index among them.
+        std::vector<std::string> materials;
+        for (const kirocheck::Chunk &chunk : read.frame.chunks) {
+            if (chunk.tag != kirocheck::kTagMaterial) continue;
+            ASSERT_FALSE(chunk.details.empty());
+            const std::string &line = chunk.details[0];
+            materials.push_back(line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1));
+        }
+        size_t mesh = 0;
+        for (const kirocheck::ReadBackChunk &chunk : read.chunks) {
+            if (!chunk.mesh) continue;
+            ASSERT_LT(mesh, file.meshes.size());
+            const std::vector<std::string> &slots = *file.meshes[mesh++];
+            ASSERT_EQ(chunk.mesh->faces.size(), ids.size());
+            for (size_t f = 0; f < ids.size(); ++f) {
+                SCOPED_TRACE("material id " + std::to_string(ids[f]));
+                const uint32_t slot = chunk.mesh->faces[f].flags >> 24;
+                const std::string &expected = slots[static_cast<size_t>(ids[f]) % slots.size()];
+                if (expected.empty()) {
+                    EXPECT_EQ(slot, 0xFFu);
+                } else {
+                    ASSERT_LT(slot, materials.size());
+                    EXPECT_EQ(materials[slot], expected);
+                }
+            }
+        }
+        EXPECT_EQ(mesh, file.meshes.size());
+    }
+}
+
 TEST_F(KirohostJob, ANodeThatCullsShowsTheFrontsOfItsFacesAlone) {
     const std::string script = Write("look.txt",
                                      "press Run\npress ID_PREVIEW_CAMERA\nframes f 1\nticks 1\npress ID_CLOSE\n");
