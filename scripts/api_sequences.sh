@@ -19,12 +19,8 @@ build=${4:-$root/build/asan}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 # The configure and the build show a line per stage and the build's percentage (a first build in a fresh
 # folder takes several minutes); what they print goes to the log beside the build.
-mkdir -p "$build"
-progress_name=api_sequences.sh
-progress_log=$build/api_sequences.log
-: >"$progress_log"
 . "$root/scripts/script_output.sh"
-echo "api_sequences.sh: the output of the configure and the build goes to $(printable "$progress_log")"
+progress_begin api_sequences.sh "$build/api_sequences.log" "the configure and the build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   progress_stage "configuring $(printable "$build") with the asan preset" \
     sh -c 'cd "$1" && shift && exec "$@"' sh "$root" cmake --preset asan -B "$build"

@@ -23,12 +23,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The set-up, the configure and the build show a line per stage and the build's percentage; what they print
 # goes to the log beside the build.
-mkdir -p "$build"
-progress_name=bench_compare.sh
-progress_log=$build/bench_compare.log
-: >"$progress_log"
 . "$root/scripts/script_output.sh"
-echo "bench_compare.sh: the output of the set-up and the build goes to $(printable "$progress_log")"
+progress_begin bench_compare.sh "$build/bench_compare.log" "the set-up and the build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   progress_stage "installing the packages it needs" bash "$root/scripts/setup.sh" build bench
   progress_stage "configuring $(printable "$build") with the default preset" \

@@ -12,13 +12,8 @@ wizard=no
 for argument in "$@"; do
   [ "$argument" = "--wizard" ] && wizard=yes
 done
-progress_name=main_job.sh
-progress_log=build/main_job.log
-mkdir -p build
-: >"$progress_log"
 . scripts/script_output.sh
-
-echo "main_job.sh: the output of the set-up and the build goes to $progress_log"
+progress_begin main_job.sh build/main_job.log "the set-up and the build"
 if [ "$wizard" = yes ]; then
   progress_stage "installing the packages it needs, with xvfb-run for the wizard" \
     bash scripts/setup.sh build tests bench wizard display

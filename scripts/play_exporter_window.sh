@@ -9,11 +9,8 @@ every="${2:-1}"
 folder="$PWD/build/exporter_window"
 # The configure and the build show a line per stage and the build's percentage; what they print goes to
 # build/play_exporter_window.log.
-mkdir -p build
-progress_name=play_exporter_window.sh
-progress_log=build/play_exporter_window.log
-: >"$progress_log"
 . scripts/script_output.sh
+progress_begin play_exporter_window.sh build/play_exporter_window.log "the configure and the build"
 progress_stage "configuring the build (cmake --preset default)" cmake --preset default
 progress_build "building kiro_exporter_dialog_host${host}_tests" \
   cmake --build --preset default --target "kiro_exporter_dialog_host${host}_tests" -- -j3

@@ -1,11 +1,20 @@
 # What the scripts print, read by each with ". scripts/script_output.sh" (POSIX sh, for sh and bash alike):
 #   printable TEXT               TEXT as the tools print a name (tools/common/printable.h): each control
 #                                character as \u001b, each byte that is not UTF-8 as \xe9, the rest as it is
+#   progress_begin NAME LOG WHAT starts the log LOG (its folder made, the log emptied) and says that the output
+#                                of WHAT goes there; NAME is the script's, which starts each line it prints
 #   progress_stage TITLE CMD...  says "NAME: TITLE" and runs CMD with its output in the log
 #   progress_build TITLE CMD...  the same for a build, showing its percentage: rewritten in place on a
 #                                terminal, else each further tenth once
-# Both stop the script when CMD fails, showing the end of the log, where its error is. The script sets
-# progress_name (its own name) and progress_log (the log, whose folder exists) before it calls them.
+# Both stop the script when CMD fails, showing the end of the log, where its error is.
+
+progress_begin() {
+  progress_name=$1
+  progress_log=$2
+  mkdir -p "$(dirname "$progress_log")"
+  : >"$progress_log"
+  echo "$progress_name: the output of $3 goes to $(printable "$progress_log")"
+}
 
 printable() {
   printf '%s' "$1" | od -An -v -tu1 | LC_ALL=C awk '

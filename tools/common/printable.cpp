@@ -7,36 +7,6 @@ namespace kiro::tools {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[at] and its code point; 0 when there is none (a byte
-// that cannot lead, a sequence cut short, an overlong form, a surrogate, anything above U+10FFFF).
-size_t Utf8Sequence(std::string_view text, size_t at, char32_t &point) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        point = lead;
-        return 1;
-    }
-    size_t length = 0;
-    char32_t value = 0, lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, lowest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (byte(at + k) & 0x3F);
-    }
-    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    point = value;
-    return length;
-}
-
 bool IsControl(char32_t point) {
     return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 || point == 0x2029;
 }
@@ -66,6 +36,34 @@ std::string Escaped(std::string_view text, bool keepLineBreaks) {
 }
 
 }  // namespace
+
+size_t Utf8Sequence(std::string_view text, size_t at, char32_t &point) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    }
+    size_t length = 0;
+    char32_t value = 0, lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(at + k) & 0x3F);
+    }
+    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    point = value;
+    return length;
+}
 
 std::string Printable(std::string_view text) { return Escaped(text, false); }
 

@@ -19,4 +19,9 @@ std::string Printable(std::string_view text);
 // it was put together.
 std::string PrintableLines(std::string_view text);
 
+// The length of the well-formed UTF-8 sequence at text[at] (1 to 4) with its code point in point; 0 when the
+// bytes there are none: a byte that cannot lead, a sequence cut short, an overlong form, a surrogate, anything
+// above U+10FFFF. What both the escaping and the wizard's reading of names by their bytes decode by.
+size_t Utf8Sequence(std::string_view text, size_t at, char32_t &point);
+
 }  // namespace kiro::tools

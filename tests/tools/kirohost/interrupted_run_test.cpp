@@ -19,29 +19,17 @@
 #include <thread>
 #include <vector>
 
+#include "long_runs.h"
+
 extern char **environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Twenty meshes whose Bezier positions the exporter samples at each of 100000 frames: a scene file of some
-// 34 MB, whose write lasts long enough to be interrupted.
-std::string LargeScene() {
-    std::string nodes;
-    for (int i = 0; i < 20; ++i)
-        nodes += std::string(i ? "," : "") + R"({"name": "M)" + std::to_string(i) +
-                 R"(", "type": "mesh", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "faces": [[0,1,2]],
-                  "position": {"type": "bezier", "keys": [{"t": 0, "value": [0,0,0]},
-                                                          {"t": 16000000, "value": [100,)" +
-                 std::to_string(i) + ",0]}]}}";
-    return R"({"range": [0, 16000000], "nodes": [)" + nodes + "]}";
-}
+using kirohost_test::AnimatedMeshesScene;
+using kirohost_test::SpawnWords;
+std::string Read(const fs::path &path) { return kirohost_test::ReadWhole(path); }
 
 class InterruptedRun : public ::testing::TestWithParam<int> {
 protected:
@@ -52,19 +40,17 @@ protected:
         folder = fs::path(::testing::TempDir()) / ("kirohost interrupted " + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        std::ofstream(folder / "large.json") << LargeScene();
+        // Twenty meshes sampled at each of 100000 frames: a scene file of some 34 MB, whose write lasts long
+        // enough to be interrupted.
+        std::ofstream(folder / "large.json") << AnimatedMeshesScene(20, 16000000);
     }
     void TearDown() override { fs::remove_all(folder); }
 
     // kirohost on the large scene into out, its output in run.log; with the signal ignored from the start when
     // ignored is not 0, as nohup starts a program.
     pid_t Start(const fs::path &out, int ignored = 0) {
-        std::vector<std::string> words = {KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
-                                          (folder / "large.json").string(), "--out", out.string(), "--quiet",
-                                          "--ticks", "0"};
-        std::vector<char *> argv;
-        for (std::string &word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
+        const SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
+                                (folder / "large.json").string(), "--out", out.string(), "--quiet", "--ticks", "0"});
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "run.log").c_str(),
@@ -77,7 +63,7 @@ protected:
             sigaction(ignored, &ignore, &before);
         }
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, words.Argv()[0], &actions, nullptr, words.Argv(), environ);
         if (ignored != 0) sigaction(ignored, &before, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         return spawned == 0 ? pid : -1;
@@ -168,11 +154,7 @@ TEST_F(InterruptedRun, AClosedOutputEndsTheRunByTheSignalWithNothingStaged) {
     const fs::path out = folder / "out";
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    std::vector<std::string> words = {KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--out", out.string(),
-                                      "--ticks", "0"};
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--out", out.string(), "--ticks", "0"});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
@@ -188,7 +170,7 @@ TEST_F(InterruptedRun, AClosedOutputEndsTheRunByTheSignalWithNothingStaged) {
     posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, words.Argv()[0], &actions, &attributes, words.Argv(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[0]);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "long_runs.h"
 #include "progress_line.h"
 
 extern char **environ;
@@ -80,33 +81,12 @@ TEST(ProgressLine, DrawsStepsAndDetailsInPlace) {
     EXPECT_EQ(off.str(), "");
 }
 
-std::string Read(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Six meshes whose positions the exporter samples at each of 150000 frames: "Run" and the save take a few
-// seconds, as a long range does.
-std::string LongScene() {
-    std::string nodes;
-    for (int i = 0; i < 6; ++i)
-        nodes += std::string(i ? "," : "") + R"({"name": "M)" + std::to_string(i) +
-                 R"(", "type": "mesh", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "faces": [[0,1,2]],
-                  "position": {"type": "bezier", "keys": [{"t": 0, "value": [0,0,0]},
-                                                          {"t": 24000000, "value": [100,)" +
-                 std::to_string(i) + ",0]}]}}";
-    return R"({"range": [0, 24000000], "nodes": [)" + nodes + "]}";
-}
-
 // kirohost on the scene with its standard error on a pseudo-terminal (or, with terminal false, a file); what
 // reached standard error.
 std::string RunWithStandardError(const std::filesystem::path &folder, bool terminal, int &status) {
-    std::vector<std::string> words = {KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
-                                      (folder / "long.json").string(), "--out", (folder / "out").string(),
-                                      "--ticks", "0"};
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const kirohost_test::SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
+                                           (folder / "long.json").string(), "--out", (folder / "out").string(),
+                                           "--ticks", "0"});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -120,7 +100,7 @@ std::string RunWithStandardError(const std::filesystem::path &folder, bool termi
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return "not started";
+    if (posix_spawn(&pid, words.Argv()[0], &actions, nullptr, words.Argv(), environ) != 0) return "not started";
     posix_spawn_file_actions_destroy(&actions);
     std::string said;
     // The terminal is read while the run goes on, as a terminal does, so that the run never waits on it.
@@ -147,7 +127,7 @@ std::string RunWithStandardError(const std::filesystem::path &folder, bool termi
         close(master);
         return said;
     }
-    return Read(folder / "err.log");
+    return kirohost_test::ReadWhole(folder / "err.log");
 }
 
 TEST(ProgressLine, AKirohostRunShowsTheStagesOfALongExportOnATerminalOnly) {
@@ -155,7 +135,8 @@ TEST(ProgressLine, AKirohostRunShowsTheStagesOfALongExportOnATerminalOnly) {
         std::filesystem::path(::testing::TempDir()) / ("kirohost progress " + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "long.json") << LongScene();
+    // Six meshes sampled at each of 150000 frames: "Run" and the save take a few seconds, as a long range does.
+    std::ofstream(folder / "long.json") << kirohost_test::AnimatedMeshesScene(6, 24000000);
 
     int status = -1;
     const std::string shown = RunWithStandardError(folder, true, status);
