@@ -43,14 +43,21 @@ protected:
         // Twenty meshes sampled at each of 100000 frames: a scene file of some 34 MB, whose write lasts long
         // enough to be interrupted.
         std::ofstream(folder / "large.json") << AnimatedMeshesScene(20, 16000000);
+        // "Run" once, then the save: the main job's script would look at the pages first, pressing "Run" twice.
+        std::ofstream(folder / "save.txt") << "press Run\n"
+                                              "answer save scene.scn\n"
+                                              "answer message IDNO\n"
+                                              "press ID_SAVE_SCENE\n"
+                                              "press ID_CLOSE\n";
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // kirohost on the large scene into out, its output in run.log; with the signal ignored from the start when
+    // kirohost saving the large scene into out, its output in run.log; with the signal ignored from the start when
     // ignored is not 0, as nohup starts a program.
     pid_t Start(const fs::path &out, int ignored = 0) {
         const SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
-                                (folder / "large.json").string(), "--out", out.string(), "--quiet", "--ticks", "0"});
+                                (folder / "large.json").string(), "--out", out.string(), "--quiet", "--script",
+                                (folder / "save.txt").string()});
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "run.log").c_str(),
@@ -71,7 +78,8 @@ protected:
 
     // Waits until the staged file appears, or the run ends (then status is set and the result false).
     bool WaitForStaged(pid_t pid, const fs::path &staged, int &status) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        // Far beyond a run's time on a busy machine in the sanitizers' build, which samples some ten times slower.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         while (std::chrono::steady_clock::now() < deadline) {
             std::error_code ec;
             if (fs::exists(staged, ec)) return true;
