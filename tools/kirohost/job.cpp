@@ -94,7 +94,10 @@ void ShowHostProgress(void *context, const ProgressEventRecord &event) {
 void ShowFileWrite(const std::string &posixPath, uint64_t bytes) {
     if (!feeds.line) return;
     char amount[32];
-    std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    if (bytes < 1024) std::snprintf(amount, sizeof amount, "%llu bytes", static_cast<unsigned long long>(bytes));
+    else if (bytes < (1u << 20))
+        std::snprintf(amount, sizeof amount, "%llu KB", static_cast<unsigned long long>(bytes >> 10));
+    else std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
     feeds.line->Detail("writing " + fs::path(posixPath).filename().string() + ": " + amount);
 }
 
