@@ -17,13 +17,17 @@ first=${3:-1000}
 build=${4:-$root/build/asan}
 # A relative build dir is the caller's, not the source tree's, for the configure below as for the build.
 case $build in /*) ;; *) build=$PWD/$build ;; esac
+# The configure and the build show a line per stage and the build's percentage (a first build in a fresh
+# folder takes several minutes); what they print goes to the log beside the build.
+. "$root/scripts/script_output.sh"
+progress_begin api_sequences.sh "$build/api_sequences.log" "the configure and the build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  echo "api_sequences.sh: configuring $build with the asan preset"
-  (cd "$root" && cmake --preset asan -B "$build" >/dev/null)
+  progress_stage "configuring $(printable "$build") with the asan preset" \
+    sh -c 'cd "$1" && shift && exec "$@"' sh "$root" cmake --preset asan -B "$build"
 fi
-# The build's own progress shows (a first build in a fresh folder takes several minutes).
-echo "api_sequences.sh: building kiro_stress_tests in $build"
-cmake --build "$build" --target kiro_stress_tests -- -j4
+progress_build "building kiro_stress_tests in $(printable "$build")" \
+  cmake --build "$build" --target kiro_stress_tests -- -j4
+echo "api_sequences.sh: running $seeds seeds of $steps steps"
 start=$(date +%s)
 status=0
 KIRO_SEQUENCE_SEEDS=$seeds KIRO_SEQUENCE_STEPS=$steps KIRO_SEQUENCE_FIRST_SEED=$first \

@@ -21,12 +21,18 @@ softpipe=${KIRO_BENCH_SOFTPIPE:-1}
 keyframer=${KIRO_BENCH_KEYFRAMER:-1}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The set-up, the configure and the build show a line per stage and the build's percentage; what they print
+# goes to the log beside the build.
+. "$root/scripts/script_output.sh"
+progress_begin bench_compare.sh "$build/bench_compare.log" "the set-up and the build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  bash "$root/scripts/setup.sh" build bench
-  echo "bench_compare.sh: configuring $build with the default preset"
-  (cd "$root" && cmake --preset default -B "$build" >/dev/null)
+  progress_stage "installing the packages it needs" bash "$root/scripts/setup.sh" build bench
+  progress_stage "configuring $(printable "$build") with the default preset" \
+    sh -c 'cd "$1" && shift && exec "$@"' sh "$root" cmake --preset default -B "$build"
 fi
-cmake --build "$build" --target osmesa_compare keyframer_bench >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
+progress_build "building the benchmarks (osmesa_compare, keyframer_bench)" \
+  cmake --build "$build" --target osmesa_compare keyframer_bench
+echo "bench_compare.sh: running the benchmarks, pinned to CPU $cpu"
 program=$build/bench/osmesa_compare
 common="--benchmark_min_time=0.2 --benchmark_format=json"
 pin="taskset -c $cpu"
@@ -40,6 +46,7 @@ if [ "$keyframer" != 0 ]; then
 fi
 
 for round in $(seq 1 "$reps"); do
+  echo "bench_compare.sh: round $round of $reps"
   $pin "$program" --benchmark_filter='^(Kiro_|Fill_)' $common >"$out/kiro.$round.json"
   LP_NUM_THREADS=0 $pin "$program" --benchmark_filter='^Mesa_' $common >"$out/llvmpipe.$round.json"
   if [ "$softpipe" != 0 ]; then

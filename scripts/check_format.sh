@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The folders kept formatted; add a folder here once it has been reformatted in a commit of its own.
-folders=(engine wizard tools/kirohost)
+folders=(engine wizard tools/common tools/kirohost)
 
 bash scripts/setup.sh format
 mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')

@@ -7,11 +7,16 @@ cd "$(dirname "$0")/.."
 host="${1:-4}"
 every="${2:-1}"
 folder="$PWD/build/exporter_window"
-cmake --preset default > /dev/null
-cmake --build --preset default --target "kiro_exporter_dialog_host${host}_tests" -- -j3
+# The configure and the build show a line per stage and the build's percentage; what they print goes to
+# build/play_exporter_window.log.
+. scripts/script_output.sh
+progress_begin play_exporter_window.sh build/play_exporter_window.log "the configure and the build"
+progress_stage "configuring the build (cmake --preset default)" cmake --preset default
+progress_build "building kiro_exporter_dialog_host${host}_tests" \
+  cmake --build --preset default --target "kiro_exporter_dialog_host${host}_tests" -- -j3
 rm -rf "$folder"
 mkdir -p "$folder"
 KIRO_FRAME_FOLDER="$folder" KIRO_FRAME_EVERY="$every" \
   "./build/default/tests/exporter/kiro_exporter_dialog_host${host}_tests" \
   --gtest_filter='PlayTest.AFixtureScenePlaysForTwoSecondsInTheRealWindow'
-echo "frames in $folder: $(ls "$folder" | wc -l)"
+echo "frames in $(printable "$folder"): $(ls "$folder" | wc -l)"

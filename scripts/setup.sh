@@ -5,6 +5,7 @@
 # Groups: build, tests, bench, wizard, display (xvfb-run, for the wizard on a machine without a display),
 # format, screenshots (all but display, format and screenshots by default).
 set -euo pipefail
+. "$(dirname "$0")/script_output.sh"
 
 packages_of() {
   case "$1" in
@@ -15,7 +16,7 @@ packages_of() {
     display) echo xvfb xauth ;;
     format) echo clang-format ;;
     screenshots) echo xvfb xauth x11-apps imagemagick xdotool ;;
-    *) echo "setup.sh: no package group '$1'" >&2; return 1 ;;
+    *) echo "setup.sh: no package group '$(printable "$1")'" >&2; return 1 ;;
   esac
 }
 

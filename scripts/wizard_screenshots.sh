@@ -12,14 +12,15 @@ cd "$(dirname "$0")/.."
 build="${1:-build/default}"
 out="${2:-$build/wizard-screenshots}"
 wizard="$build/wizard/kirowizard"
-[ -x "$wizard" ] || { echo "no $wizard: build the kirowizard target first" >&2; exit 1; }
+. scripts/script_output.sh
+[ -x "$wizard" ] || { echo "no $(printable "$wizard"): build the kirowizard target first" >&2; exit 1; }
 
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 # The package manager's output goes to a log; only a failure shows its end.
 if ! bash scripts/setup.sh screenshots > "$out/setup.log" 2>&1; then
   tail -n 20 "$out/setup.log" >&2
-  echo "wizard_screenshots.sh: installing the packages failed; the whole output is in $out/setup.log" >&2
+  echo "wizard_screenshots.sh: installing the packages failed; the whole output is in $(printable "$out/setup.log")" >&2
   exit 1
 fi
 
@@ -72,7 +73,7 @@ start_wizard() {
 shoot() {
   sleep 0.4
   /usr/bin/import -window "$window" "$out/$1.png"
-  echo "wrote $out/$1.png"
+  echo "wrote $(printable "$out/$1.png")"
 }
 click() {
   xdotool mousemove --window "$window" "$1" "$2" click 1
@@ -102,7 +103,7 @@ sleep 0.2
 xdotool mousemove --window "$window" 380 224
 sleep 1
 /usr/bin/import -window root -crop "420x140+$((X + 250))+$((Y + 170))" "$out/tooltip.png"
-echo "wrote $out/tooltip.png"
+echo "wrote $(printable "$out/tooltip.png")"
 for page in 2 3 4; do
   click "$next_x" "$next_y"
   shoot "page$page"
@@ -113,7 +114,7 @@ pick_destination() {
   click 380 163
   dialog="$(xdotool search --sync --onlyvisible --name "Select destination directory" | head -1)"
   sleep 0.8
-  [ -n "${2:-}" ] && { /usr/bin/import -window "$dialog" "$out/$2.png"; echo "wrote $out/$2.png"; }
+  [ -n "${2:-}" ] && { /usr/bin/import -window "$dialog" "$out/$2.png"; echo "wrote $(printable "$out/$2.png")"; }
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool mousemove --window "$dialog" 300 358 click 1
   xdotool type --delay 20 "$1"
   # The first Return may only take the completer's suggestion; Return again accepts the folder.
@@ -152,7 +153,7 @@ finish_with_error() {
 shoot_window() {
   sleep 0.4
   /usr/bin/import -window "$1" "$out/$2.png"
-  echo "wrote $out/$2.png"
+  echo "wrote $(printable "$out/$2.png")"
 }
 
 # Publish for real: pick the destination in the directory dialog, switch "View html" off (no browser
@@ -176,7 +177,7 @@ if kill -0 "$wizard_pid" 2>/dev/null; then
 fi
 wait "$wizard_pid" || true
 wizard_pid=""
-echo "published into $published:"
+echo "published into $(printable "$published"):"
 ls -1 "$published" | sed 's/^/  /'
 
 # A FIFO named like an exported file: refused with one message, nothing written, Cancel still works.
@@ -193,4 +194,4 @@ if [ -n "$(ls -A "$work/fifo_out")" ]; then
   exit 1
 fi
 stop_wizard
-echo "wizard_screenshots.sh: the pictures are in $out"
+echo "wizard_screenshots.sh: the pictures are in $(printable "$out")"

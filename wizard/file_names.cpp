@@ -1,5 +1,9 @@
 #include "file_names.h"
 
+#include <string_view>
+
+#include "common/printable.h"
+
 QString FileNameOf(const QString& path) {
   qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   if (slash < 0) slash = path.lastIndexOf(QLatin1Char('\\'));
@@ -43,33 +47,6 @@ namespace {
 
 constexpr char16_t kEscapedByteBase = 0xDC00;  // a byte b that is not UTF-8 reads as U+DC00 + b (b >= 0x80)
 
-// The length of the well-formed UTF-8 sequence at bytes[at] and its code point, or 0 when there is none:
-// no overlong form, no surrogate, nothing above U+10FFFF, no sequence cut short.
-int Utf8Sequence(const QByteArray& bytes, qsizetype at, char32_t* point) {
-  const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
-  const unsigned char lead = byte(at);
-  int length = 0;
-  char32_t value = 0, lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  for (int k = 1; k < length; ++k) {
-    const unsigned char next = byte(at + k);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *point = value;
-  return length;
-}
-
 void AppendUtf8(QByteArray& out, char32_t point) {
   if (point < 0x80) {
     out += static_cast<char>(point);
@@ -101,13 +78,14 @@ QString FromLocalBytes(const QByteArray& bytes) {
       continue;
     }
     char32_t point = 0;
-    const int length = Utf8Sequence(bytes, at, &point);
+    const size_t length =
+        kiro::tools::Utf8Sequence(std::string_view(bytes.constData(), size_t(bytes.size())), size_t(at), point);
     if (length == 0) {
       text += QChar(char16_t(kEscapedByteBase + lead));
       ++at;
     } else {
       text += QString::fromUcs4(&point, 1);
-      at += length;
+      at += qsizetype(length);
     }
   }
   return text;

@@ -1,13 +1,44 @@
-// kirowizard [exported-file]: publishes one exported 3D file as a web folder.
+// kirowizard [--] [exported-file]: publishes one exported 3D file as a web folder.
 #include <QApplication>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/command_line.h"
 #include "kiro_wizard.h"
+#include "wizard_command_line.h"
+
+namespace {
+
+std::vector<std::string> Words(int argc, const char* const* argv) {
+  std::vector<std::string> words;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) words.emplace_back(argv[i]);
+  return words;
+}
+
+// The answers that need no dialog, so no display either.
+int Answered(const WizardCommandLine& line) {
+  if (line.action == WizardCommandLine::kHelp) std::fputs(WizardHelpText().c_str(), stdout);
+  if (line.action == WizardCommandLine::kVersion) std::fputs(kiro::tools::VersionLine("kirowizard").c_str(), stdout);
+  if (line.action != WizardCommandLine::kRefused) return 0;
+  std::fprintf(stderr, "kirowizard: %s\nusage: kirowizard [--] [FILE] (kirowizard --help tells more)\n",
+               line.message.c_str());
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version are answered before the toolkit starts, which wants a display.
+  const WizardCommandLine early = ReadWizardCommandLine(Words(argc, argv), true);
+  if (early.action != WizardCommandLine::kOpen) return Answered(early);
   // The toolkit takes out the options it understands from argv; the words left are read by their bytes,
   // since the toolkit's own decoding of them would lose a file name that is not UTF-8.
   QApplication application(argc, argv);
-  const WizardStartup startup{ArgumentsFromBytes(argc, argv), QCoreApplication::applicationDirPath(), nullptr};
+  const WizardCommandLine line = ReadWizardCommandLine(Words(argc, argv), false);
+  if (line.action != WizardCommandLine::kOpen) return Answered(line);
+  const WizardStartup startup{line.arguments, QCoreApplication::applicationDirPath(), nullptr};
   CKiroWizard wizard(startup, nullptr, QStringLiteral("CKiroWizard"), true, CKiroWizard::kWindowFlags);
   return wizard.exec();
 }

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <vector>
 
+#include "common/printable.h"
 #include "file_names.h"
 #include "wizard/build_settings.h"
 
@@ -34,18 +35,21 @@ QString AttributeText(const QString& text) {
   return WithoutControlCharacters(text).toHtmlEscaped();
 }
 
-// Besides the one message the dialog shows, each failure is a line on standard error for whoever started it.
+// Besides the one message the dialog shows, each failure is a line on standard error for whoever started it, its
+// names by their bytes, escaped as every tool escapes them.
 void ReportFailure(const QString& text) {
-  std::cerr << "kirowizard: " << WithoutControlCharacters(text).toLocal8Bit().constData() << std::endl;
+  std::cerr << "kirowizard: " << kiro::tools::Printable(LocalBytes(text).toStdString()) << std::endl;
 }
 
 QString Tr(const char* text) {
   return QCoreApplication::translate("CKiroWizard", text);
 }
 
-// A path as a user reads it in a message: a line break in a name must not break the message.
+// A path as a user reads it in a message: a line break in a name must not break the message, and a control
+// character is written as an escape, as every tool writes it on the command line.
 QString Shown(const QString& path) {
-  return WithoutControlCharacters(QDir::toNativeSeparators(path));
+  return FromLocalBytes(
+      QByteArray::fromStdString(kiro::tools::Printable(LocalBytes(QDir::toNativeSeparators(path)).toStdString())));
 }
 
 QString ErrnoText(int error) {

@@ -77,6 +77,7 @@ void Desktop::Reset() {
     for (auto& entry : files) close(entry.second.fd);
     files.clear();
     writtenFiles.clear();
+    fileFailures.clear();
     ResetShell();
 }
 

@@ -178,6 +178,7 @@ struct OpenFile {
     uint64_t device = 0;
     uint64_t inode = 0;
     std::string path;
+    uint64_t written = 0;  // bytes written through this handle
 };
 
 class Desktop {
@@ -272,6 +273,7 @@ public:
     std::optional<uint64_t> diskSpace;
     std::map<uintptr_t, OpenFile> files;
     std::vector<std::string> writtenFiles;  // POSIX paths whose content this desktop set, in order (files.cpp)
+    std::vector<kiro::testing::FileFailure> fileFailures;  // opens, writes and moves that failed, in order
 
     // Drawing (gdi.cpp): live device contexts, the stock bitmap of new memory contexts, and the saving of
     // window blits as PNG frames.
@@ -322,6 +324,10 @@ std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error);
 void NoteFileWritten(const std::string& posixPath);
 void NoteFileGone(const std::string& posixPath);
 void NoteFileMoved(const std::string& from, const std::string& to);
+// Who is told of each write through WriteFile (WatchFileWrites); it stays through resets.
+kiro::testing::FileWriteWatcher& WriteWatcher();
+// A file operation that failed on posixPath, with the system's reason (an errno text, or the stand-in's own).
+void NoteFileFailure(const std::string& posixPath, const std::string& reason);
 // Who is told of new files made and of files gone (WatchNewFiles); it stays through resets.
 kiro::testing::NewFileWatcher& Watcher();
 }  // namespace kiro::win32

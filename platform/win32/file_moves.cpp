@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "desktop.h"
 
 namespace {
@@ -60,6 +62,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
         return FALSE;
     }
     if (HeldWithoutDeleteSharing(source)) {
+        kiro::win32::NoteFileFailure(*from, "the file is open without leave to move it");
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
@@ -71,13 +74,18 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
             return FALSE;
         }
         if (S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode) || HeldWithoutDeleteSharing(target)) {
+            kiro::win32::NoteFileFailure(*to, S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode)
+                                                  ? std::strerror(EISDIR)
+                                                  : "the file is open without leave to replace it");
             SetLastError(S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode) ? ERROR_ACCESS_DENIED
                                                                               : ERROR_SHARING_VIOLATION);
             return FALSE;
         }
     }
     if (rename(from->c_str(), to->c_str()) != 0) {
-        SetLastError(RenameError(errno));
+        const int renameError = errno;
+        kiro::win32::NoteFileFailure(*to, std::strerror(renameError));
+        SetLastError(RenameError(renameError));
         return FALSE;
     }
     kiro::win32::NoteFileMoved(*from, *to);

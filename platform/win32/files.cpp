@@ -210,10 +210,19 @@ kiro::testing::NewFileWatcher& Watcher() {
     return watcher;
 }
 
+kiro::testing::FileWriteWatcher& WriteWatcher() {
+    static kiro::testing::FileWriteWatcher watcher = nullptr;
+    return watcher;
+}
+
 void NoteFileGone(const std::string& posixPath) {
     if (Watcher()) Watcher()(posixPath, false);
     auto& written = Desktop::Get().writtenFiles;
     written.erase(std::remove(written.begin(), written.end(), posixPath), written.end());
+}
+
+void NoteFileFailure(const std::string& posixPath, const std::string& reason) {
+    Desktop::Get().fileFailures.push_back({posixPath, reason});
 }
 
 void NoteFileMoved(const std::string& from, const std::string& to) {
@@ -259,6 +268,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     // A folder, and what is no file at all (a FIFO, a device, a socket), cannot be opened as a file: the open
     // of a FIFO would wait for a peer that never comes.
     if (exists && !S_ISREG(info.st_mode)) {
+        kiro::win32::NoteFileFailure(*posix, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -266,6 +276,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         std::string folder = posix->substr(0, posix->find_last_of('/'));
         struct stat folderInfo {};
         if (!folder.empty() && (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))) {
+            kiro::win32::NoteFileFailure(*posix, std::strerror(ENOENT));
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
@@ -304,7 +315,10 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     // Never blocking, so that a FIFO put in place since the check above is refused below instead of waited on.
     int fd = open(posix->c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
-        SetLastError(kiro::win32::FromErrno(errno, ERROR_FILE_NOT_FOUND));
+        const int openError = errno;
+        if (!(dwCreationDisposition == CREATE_NEW && openError == EEXIST))
+            kiro::win32::NoteFileFailure(*posix, std::strerror(openError));
+        SetLastError(kiro::win32::FromErrno(openError, ERROR_FILE_NOT_FOUND));
         return INVALID_HANDLE_VALUE;
     }
     struct stat opened {};
@@ -380,10 +394,12 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     if (desktop.diskSpace && *desktop.diskSpace < allowed) allowed = static_cast<DWORD>(*desktop.diskSpace);
     DWORD done = 0;
     DWORD failure = ERROR_DISK_FULL;
+    int reason = ENOSPC;  // the disk's room used up, unless the system says otherwise
     while (done < allowed) {
         ssize_t count = write(file->fd, static_cast<const char*>(lpBuffer) + done, allowed - done);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
+            reason = count < 0 ? errno : ENOSPC;
             failure = count < 0 ? kiro::win32::FromErrno(errno, ERROR_WRITE_FAULT) : ERROR_DISK_FULL;
             if (count < 0 && errno != ENOSPC && failure == ERROR_ACCESS_DENIED) failure = ERROR_WRITE_FAULT;
             break;
@@ -391,9 +407,14 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         done += static_cast<DWORD>(count);
     }
     if (desktop.diskSpace) *desktop.diskSpace -= done;
-    if (done > 0) kiro::win32::NoteFileWritten(file->path);
+    if (done > 0) {
+        kiro::win32::NoteFileWritten(file->path);
+        file->written += done;
+        if (kiro::win32::WriteWatcher()) kiro::win32::WriteWatcher()(file->path, file->written);
+    }
     *lpNumberOfBytesWritten = done;
     if (done < nNumberOfBytesToWrite) {
+        kiro::win32::NoteFileFailure(file->path, std::strerror(reason));
         SetLastError(failure);
         return FALSE;
     }

@@ -500,8 +500,10 @@ std::optional<std::string> TranslatePath(const std::string& win32Path) {
 void SetDiskSpaceLimit(std::optional<uint64_t> bytes) { Desktop::Get().diskSpace = bytes; }
 size_t OpenFileCount() { return Desktop::Get().files.size(); }
 std::vector<std::string> FilesWritten() { return Desktop::Get().writtenFiles; }
+std::vector<FileFailure> FileFailures() { return Desktop::Get().fileFailures; }
 
 void WatchNewFiles(NewFileWatcher watcher) { kiro::win32::Watcher() = watcher; }
+void WatchFileWrites(FileWriteWatcher watcher) { kiro::win32::WriteWatcher() = watcher; }
 
 size_t LoadedModuleCount() {
     size_t count = 0;

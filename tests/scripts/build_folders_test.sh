@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The scripts as a user calls them, with cmake, ctest and the package tools replaced by stand-ins that note
 # their arguments: a build folder named on the command line that is not configured yet is configured itself
-# (with the preset the script names), a relative one from the caller's folder; scripts/test.sh leaves the
-# number of parallel tests to an existing CTEST_PARALLEL_LEVEL.
+# (with the preset the script names), a relative one from the caller's folder; the configure and the build
+# show their progress as the main job's do; scripts/test.sh leaves the number of parallel tests to an existing
+# CTEST_PARALLEL_LEVEL.
 #   tests/scripts/build_folders_test.sh SOURCE_DIR
 set -euo pipefail
 root=$1
@@ -20,8 +21,13 @@ $2
 STUB
   chmod +x "$work/bin/$1"
 }
-# cmake -B DIR makes the folder's cache, as a configure does.
-stand_in cmake 'while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2" && : >"$2/CMakeCache.txt"; shift; done; exit 0'
+# cmake -B DIR makes the folder's cache, as a configure does; a build prints ninja's status lines, and fails
+# when KIRO_STUB_BUILD_FAILS is set.
+stand_in cmake 'if [ "$1" = --build ]; then
+  echo "[ 10%] Building one.o"; echo "[ 55%] Building two.o"; echo "[100%] Linking it"
+  [ -z "${KIRO_STUB_BUILD_FAILS:-}" ] || { echo "two.cpp:1: error: the stub fails"; exit 1; }
+fi
+while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2" && : >"$2/CMakeCache.txt"; shift; done; exit 0'
 stand_in ctest 'exit 0'
 stand_in dpkg-query 'printf "install ok installed"'
 stand_in apt-get 'exit 0'
@@ -58,6 +64,35 @@ expect "api_sequences.sh ... DIR" "cmake [--build] [$work/stress] [--target] [ki
 : >"$calls"
 sh "$root/scripts/api_sequences.sh" 1 1 1 "$work/stress" >/dev/null 2>&1 || true
 expect_not "api_sequences.sh, configured" "\[--preset\]"
+
+# bench_compare.sh and api_sequences.sh show their configure and build as the main job does: a line per stage
+# and the build's percentage, what they print in a log beside the build; a failed build shows the log's end.
+for script in bench_compare api_sequences; do
+  rm -rf "$work/shown"
+  case $script in
+    bench_compare) words="$work/shown 1" ;;
+    api_sequences) words="1 1 1 $work/shown" ;;
+  esac
+  # shellcheck disable=SC2086
+  shown=$(KIRO_BENCH_KEYFRAMER=0 KIRO_BENCH_SOFTPIPE=0 sh "$root/scripts/$script.sh" $words 2>&1 || true)
+  for line in "$script.sh: configuring $work/shown with" "$script.sh: building" " 10% 55% 100%"; do
+    case $shown in
+      *"$line"*) ;;
+      *) echo "FAIL: $script.sh shows no '$line' in:"; printf '%s\n' "$shown" | sed 's/^/    /'
+         failures=$((failures + 1)) ;;
+    esac >&2
+  done
+  grep -q 'Building two.o' "$work/shown/$script.log" ||
+    { echo "FAIL: $script.sh keeps no build output in $work/shown/$script.log" >&2; failures=$((failures + 1)); }
+  failed=$(KIRO_STUB_BUILD_FAILS=1 KIRO_BENCH_KEYFRAMER=0 KIRO_BENCH_SOFTPIPE=0 sh "$root/scripts/$script.sh" \
+    $words 2>&1) && status=0 || status=$?
+  case $status:$failed in
+    1:*"two.cpp:1: error: the stub fails"*"failed; the whole output is in $work/shown/$script.log"*) ;;
+    *) echo "FAIL: $script.sh with a failing build ended $status saying:" >&2
+       printf '%s\n' "$failed" | sed 's/^/    /' >&2
+       failures=$((failures + 1)) ;;
+  esac
+done
 
 # scripts/test.sh: the processors' count of tests at once, unless CTEST_PARALLEL_LEVEL says how many.
 : >"$calls"

@@ -542,6 +542,19 @@ class PublishTest : public QObject {
     QVERIFY(QDir(m_out).isEmpty());
   }
 
+  // A name with control characters or bytes that are no UTF-8 is shown escaped, as every tool prints names:
+  // in the dialog's message and on standard error alike, never as raw control characters.
+  void NamesInMessagesAreEscaped() {
+    const QString odd = m_source + FromLocalBytes(QByteArray("/odd\x1b[2J\ncaf\xe9.msh"));
+    const QString shown = m_source + QStringLiteral("/odd\\u001b[2J\\u000acaf\\xe9.msh");
+    ScriptedServices services;
+    CapturedStandardError errors;
+    PublishThroughDialog(odd, m_out, services, {}, false, false);
+    QCOMPARE(services.errors[0], "Nothing was published:\n\n" + shown + " does not exist.");
+    QCOMPARE(errors.Text(), "kirowizard: " + shown + " does not exist.\n");
+    QVERIFY(QDir(m_out).isEmpty());
+  }
+
   void FailedCopyStaysOnTheLastPageUntilMended() {
     const QString source = SourceFile("robot.msh");
     QVERIFY(QDir(m_out).mkdir("robot.msh"));  // a folder in the way of the copy

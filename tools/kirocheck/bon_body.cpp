@@ -1,5 +1,6 @@
 // Reader of BON chunk bodies.
 #include "kirocheck/bon_body.h"
+#include "kirocheck/frame_printer.h"
 
 namespace kirocheck {
 
@@ -46,7 +47,7 @@ BoneBody ReadBoneBody(ByteReader &body, const ObjectHeader &object) {
 
 void ReadBoneChunkBody(BodyContext &context) {
     const BoneBody bone = ReadBoneBody(context.body, context.chunk.object);
-    context.chunk.details.push_back("bone \"" + bone.name + "\" index " +
+    context.chunk.details.push_back("bone " + QuotedName(bone.name) + " index " +
                                     std::to_string(context.chunk.object.nodeIndex) + " link " +
                                     Hex32(context.chunk.object.link));
     context.chunk.details.push_back("rest position " + Floats(bone.position, 3) + " rotation " +

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kirocheck/format_error.h"
+#include "kirocheck/frame_printer.h"
 #include "kirocheck/key_block.h"
 #include "kirocheck/placed_object_bodies.h"
 
@@ -55,7 +56,7 @@ void ReadCameraBody(BodyContext &context) {
     chunk.details.push_back("eye " + Triple(camera.eye));
     chunk.details.push_back("target " + Triple(camera.target));
     chunk.details.push_back("fov " + std::to_string(camera.fov));
-    chunk.details.push_back("name \"" + camera.name + "\"");
+    chunk.details.push_back("name " + QuotedName(camera.name));
     if (camera.hasEyeKeys) DescribeKeyBlock(chunk, "eye", camera.eyeKeys);
     if (camera.hasTargetKeys) DescribeKeyBlock(chunk, "target", camera.targetKeys);
 }

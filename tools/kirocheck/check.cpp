@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/printable.h"
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
 #include "kirocheck/whole_file_checks.h"
@@ -37,23 +38,29 @@ CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry 
 
 CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers, CheckDepth depth) {
     CheckResult result;
+    const std::string shown = kiro::tools::Printable(path);
     result.unreadable = true;
     // Opened without blocking so that a FIFO given by mistake cannot hang the check; only regular files
     // are read, and none larger than 32-bit chunk sizes can describe.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.message = "cannot open " + path + ": " + std::strerror(errno);
+        result.message = "cannot open " + shown + ": " + std::strerror(errno);
         return result;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        result.message = "cannot read " + shown + ": " + std::strerror(errno);
         ::close(fd);
-        result.message = "not a regular file: " + path;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.message = "not a regular file: " + shown;
         return result;
     }
     if (static_cast<uint64_t>(info.st_size) > kLargestCheckedFile) {
         ::close(fd);
-        result.message = "too large for an exported file (over 4 GiB): " + path;
+        result.message = "too large for an exported file (over 4 GiB): " + shown;
         return result;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
@@ -69,7 +76,7 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
     }
     ::close(fd);
     if (done != bytes.size()) {
-        result.message = "cannot read " + path + ": " + why;
+        result.message = "cannot read " + shown + ": " + why;
         return result;
     }
     return CheckBytes(bytes, readers, depth);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "kirocheck/format_error.h"
+#include "kirocheck/frame_printer.h"
 #include "kirocheck/key_block.h"
 #include "kirocheck/placed_object_bodies.h"
 
@@ -40,7 +41,7 @@ void ReadHelperBody(BodyContext &context) {
     Chunk &chunk = context.chunk;
     chunk.details.push_back("position (" + std::to_string(helper.position[0]) + ", " +
                             std::to_string(helper.position[1]) + ", " + std::to_string(helper.position[2]) + ")");
-    chunk.details.push_back("name \"" + helper.name + "\"");
+    chunk.details.push_back("name " + QuotedName(helper.name));
     if (helper.hasKeys) DescribeKeyBlock(chunk, "helper", helper.keys);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kirocheck/format_error.h"
+#include "kirocheck/frame_printer.h"
 #include "kirocheck/key_block.h"
 #include "kirocheck/placed_object_bodies.h"
 
@@ -57,7 +58,7 @@ void ReadLightBody(BodyContext &context) {
         chunk.details.push_back("attenuation " + std::to_string(light.attenuationStart) + " to " +
                                 std::to_string(light.attenuationEnd));
     }
-    chunk.details.push_back("name \"" + light.name + "\"");
+    chunk.details.push_back("name " + QuotedName(light.name));
     std::string list = "excludes " + std::to_string(light.excluded.size()) + ":";
     for (uint32_t index : light.excluded) list += " " + std::to_string(index);
     chunk.details.push_back(list);

@@ -1,53 +1,64 @@
-// kirocheck [--quiet] FILE...: prints the chunk tree of each exported file, or the first violation in it.
+// kirocheck [-q] [--] FILE...: prints the chunk tree of each exported file, or the first violation in it.
 // Exit status: 0 all files pass, 1 a file breaks the format, 2 a file could not be read, or the command line
 // is wrong (no file, an unknown option).
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+#include "common/printable.h"
 #include "kirocheck/check.h"
 
 namespace {
 
+using kiro::tools::Printable;
+
 constexpr char kUsage[] =
-    "usage: kirocheck [--quiet] [--] FILE...\n"
+    "usage: kirocheck [-q] [--] FILE...\n"
     "Checks exported .msh, .skn, .scn and .act files whole: their frame, chunks and the links between them,\n"
-    "and prints each file's chunk tree, or the offset of its first fault.\n"
+    "and prints each file's chunk tree (by default), or the offset of its first fault.\n"
     "\n"
-    "  -q, --quiet    print nothing for a file that passes\n"
+    "  -q, --quiet    print nothing for a file that passes (by default its chunk tree is printed)\n"
     "  -h, --help     this text\n"
     "  --version      the version\n"
-    "  --             what follows are files, even a name that starts with '-'\n"
+    "  --             what follows are files, even a name that starts with '-' (or write it ./-name)\n"
+    "Short options combine: -qh is -q -h.\n"
     "\n"
     "Exit status: 0 every file passes, 1 a file breaks the format, 2 a file cannot be read or the command line\n"
     "is wrong.\n";
 
+const kiro::tools::OptionSpec kOptions[] = {
+    {"quiet", 'q', false},
+    {"help", 'h', false},
+    {"version", 0, false},
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    const kiro::tools::SplitArguments split =
+        kiro::tools::SplitCommandLine(std::vector<std::string>(argv + 1, argv + argc), kOptions);
+    if (!split.error.empty()) {
+        const std::string word = Printable(split.word);
+        const std::string hint =
+            split.unknownOption ? " (for a file named " + word + ", write ./" + word + " or -- " + word + ")" : "";
+        std::fprintf(stderr, "kirocheck: %s%s\n%s", split.error.c_str(), hint.c_str(), kUsage);
+        return 2;
+    }
     bool quiet = false;
     std::vector<std::string> files;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && (arg == "--help" || arg == "-h")) {
+    for (const kiro::tools::CommandLineItem &item : split.items) {
+        const std::string name = item.option ? item.option->name : "";
+        if (name == "help") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (options && arg == "--version") {
-            std::printf("kirocheck %s\n", KIRO_VERSION);
-            return 0;
-        } else if (options && (arg == "--quiet" || arg == "-q")) {
-            quiet = true;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kirocheck: unknown option '%s' (a file of that name is written ./%s)\n%s",
-                         arg.c_str(), arg.c_str(), kUsage);
-            return 2;
-        } else {
-            files.push_back(arg);
         }
+        if (name == "version") {
+            std::fputs(kiro::tools::VersionLine("kirocheck").c_str(), stdout);
+            return 0;
+        }
+        if (name == "quiet") quiet = true;
+        if (!item.option) files.push_back(item.value);
     }
     if (files.empty()) {
         std::fprintf(stderr, "kirocheck: no file named\n%s", kUsage);
@@ -58,12 +69,13 @@ int main(int argc, char **argv) {
         const kirocheck::CheckResult result =
             kirocheck::CheckFile(path, kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
         if (result.ok) {
-            if (!quiet) std::printf("%s: %s", path.c_str(), result.tree.c_str());
+            if (!quiet) std::printf("%s: %s", Printable(path).c_str(), result.tree.c_str());
             continue;
         }
         // A file that could not be read is named in its message; a violation is told after the file's name.
-        if (result.unreadable) std::fprintf(stderr, "kirocheck: %s\n", result.message.c_str());
-        else std::fprintf(stderr, "kirocheck: %s: %s\n", path.c_str(), result.message.c_str());
+        const std::string message = Printable(result.message);
+        if (result.unreadable) std::fprintf(stderr, "kirocheck: %s\n", message.c_str());
+        else std::fprintf(stderr, "kirocheck: %s: %s\n", Printable(path).c_str(), message.c_str());
         // A missing file outranks a broken one: it says nothing was checked.
         status = result.unreadable ? 2 : (status == 2 ? 2 : 1);
     }

@@ -1,5 +1,6 @@
 // The MAT body reader: both layouts, told apart by the chunk's length.
 #include "kirocheck/mat_body.h"
+#include "kirocheck/frame_printer.h"
 
 namespace kirocheck {
 
@@ -56,7 +57,7 @@ MaterialBody ReadMaterialBody(ByteReader &body) {
 
 void ReadMaterialChunk(BodyContext &context) {
     const MaterialBody m = ReadMaterialBody(context.body);
-    context.chunk.details.push_back("material \"" + m.name + "\" (" + (m.standard ? "standard" : "generic") +
+    context.chunk.details.push_back("material " + QuotedName(m.name) + " (" + (m.standard ? "standard" : "generic") +
                                     ") flags " + Hex32(m.flags) + " slots " + Hex32(m.textureSlots));
     if (m.keys) context.chunk.details.push_back("material keys: " + std::to_string(m.keys->keys.size()));
 }

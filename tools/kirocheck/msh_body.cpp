@@ -1,5 +1,6 @@
 // Reader of the MSH chunk body and its skin block.
 #include "kirocheck/msh_body.h"
+#include "kirocheck/frame_printer.h"
 
 namespace kirocheck {
 
@@ -112,10 +113,10 @@ MeshBody ReadMeshBody(ByteReader &body, uint32_t flags) {
 
 void ReadMeshChunkBody(BodyContext &context) {
     const MeshBody mesh = ReadMeshBody(context.body, context.chunk.object.flags);
-    context.chunk.details.push_back("\"" + mesh.name + "\": " + std::to_string(mesh.vertexCount) + " vertices, " +
+    context.chunk.details.push_back(QuotedName(mesh.name) + ": " + std::to_string(mesh.vertexCount) + " vertices, " +
                                     std::to_string(mesh.faceCount) + " faces, " + std::to_string(mesh.texVertexCount) +
                                     " texture vertices");
-    if (mesh.hasSkin) context.chunk.details.push_back("skin on \"" + mesh.skinRoot + "\"");
+    if (mesh.hasSkin) context.chunk.details.push_back("skin on " + QuotedName(mesh.skinRoot));
     if (mesh.hasKeys) context.chunk.details.push_back(std::to_string(mesh.keys.keys.size()) + " keys");
 }
 

@@ -9,6 +9,7 @@
 
 #include "kirocheck/bon_body.h"
 #include "kirocheck/byte_reader.h"
+#include "kirocheck/frame_printer.h"
 #include "kirocheck/format_error.h"
 #include "kirocheck/msh_body.h"
 
@@ -195,8 +196,8 @@ void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, con
         }
         if (skeleton == nullptr && !allNamed) continue;  // the skeleton may be one whose name was not read
         if (skeleton == nullptr) {
-            throw FormatError(chunk.offset, "the skin of the " + Where(chunk) + " names the root bone \"" +
-                                                mesh.skinRoot + "\", which no BON chunk of the file is");
+            throw FormatError(chunk.offset, "the skin of the " + Where(chunk) + " names the root bone " +
+                                                QuotedName(mesh.skinRoot) + ", which no BON chunk of the file is");
         }
         for (size_t v = 0; v < mesh.skin.size(); ++v) {
             for (uint8_t bone : mesh.skin[v].bones) {

@@ -1,6 +1,6 @@
 // The staged files kept where a signal handler can read them, and the handler that removes them. The handler
-// calls only async-signal-safe functions (unlink, sigaction, kill) on a fixed table that the main flow fills: a slot's
-// path is written before the slot is marked used, and unmarked before it is written again.
+// calls only async-signal-safe functions (unlink, sigaction, sigprocmask, raise) on a fixed table that the main
+// flow fills: a slot's path is written before the slot is marked used, and unmarked before it is written again.
 #include "interrupted_run.h"
 
 #include <limits.h>
@@ -25,6 +25,12 @@ struct Slot {
     char path[PATH_MAX];
 };
 Slot slots[kSlots];
+
+// The signals that end a process by default and that a user, a terminal or a job manager sends; the ones a
+// process raises on itself for a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are no interrupt: what
+// happened then is told by the core, not tidied away.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
 
 void Watch(const std::string &path, bool made) {
     if (made) {
@@ -55,8 +61,13 @@ void RemoveAndEnd(int signal) {
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
-    // Blocked while the handler runs: it ends the process as the handler returns.
-    kill(getpid(), signal);
+    // The signal is blocked while its handler runs: unblocked, the raised one is taken at once, by its default
+    // action.
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal);
+    raise(signal);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
 }
 
 }  // namespace
@@ -67,10 +78,12 @@ void RemoveStagedFilesWhenInterrupted() {
     action.sa_handler = RemoveAndEnd;
     sigemptyset(&action.sa_mask);
     // One handler at a time: a second signal waits until the first has removed everything.
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kEndingSignals) {
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace kirohost

@@ -1,10 +1,14 @@
 // kirohost's run, from the command line to the summary.
 #include "job.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +19,8 @@
 #include <maxapi.h>
 #include <utilapi.h>
 
+#include "common/command_line.h"
+#include "common/printable.h"
 #include "counted.h"
 #include "default_script.h"
 #include "host_paths.h"
@@ -26,6 +32,8 @@
 #include "lower_case.h"
 #include "module_host.h"
 #include "options.h"
+#include "output_files.h"
+#include "progress_line.h"
 #include "sample_scene.h"
 #include "scene_file.h"
 #include "wizard_requests.h"
@@ -33,6 +41,8 @@
 namespace kirohost {
 
 namespace fs = std::filesystem;
+using kiro::tools::Printable;
+using kiro::tools::PrintableLines;
 
 namespace {
 
@@ -53,26 +63,72 @@ std::string PluginMessageAbout(const std::string &posixPath) {
     return {};
 }
 
-// The progress line: one line on err, rewritten in place.
-class ProgressLine {
-public:
-    ProgressLine(std::ostream &err, bool on) : err(err), on(on) {}
-    ~ProgressLine() { Finish(); }
-    void Show(const std::string &text) {
-        if (!on) return;
-        err << "\r" << text << "\x1b[K" << std::flush;
-        shown = true;
+// Why the system refused a file the plug-in did not write: the last failure of an open, write or move of it or
+// of the name it was staged under ("scene.scn~"), as "path: reason"; empty when the stand-in saw none.
+std::string SystemReasonAbout(const std::string &posixPath) {
+    const std::vector<kiro::testing::FileFailure> failures = kiro::testing::FileFailures();
+    for (auto failure = failures.rbegin(); failure != failures.rend(); ++failure) {
+        const bool staged = failure->path.rfind(posixPath + "~", 0) == 0;
+        if (failure->path == posixPath || staged) return failure->path + ": " + failure->reason;
     }
-    void Finish() {
-        if (shown) err << "\n" << std::flush;
-        shown = false;
+    return {};
+}
+
+// What the run shows on the progress line besides the script's commands: the host's progress bar, as the host's
+// status bar shows it, and the file the plug-in writes, with how much of it is written.
+struct ProgressFeeds {
+    ProgressLine *line = nullptr;
+    std::string barTitle;
+};
+ProgressFeeds feeds;
+
+void ShowHostProgress(void *context, const ProgressEventRecord &event) {
+    auto &f = *static_cast<ProgressFeeds *>(context);
+    if (!f.line) return;
+    if (event.kind == PROGRESS_EVENT_START) f.barTitle = event.title;
+    if (event.kind == PROGRESS_EVENT_END) f.barTitle.clear();
+    f.line->Detail(event.kind == PROGRESS_EVENT_UPDATE ? f.barTitle + " " + std::to_string(event.percent) + "%"
+                                                       : f.barTitle);
+}
+
+void ShowFileWrite(const std::string &posixPath, uint64_t bytes) {
+    if (!feeds.line) return;
+    char amount[32];
+    if (bytes < 1024) std::snprintf(amount, sizeof amount, "%llu bytes", static_cast<unsigned long long>(bytes));
+    else if (bytes < (1u << 20))
+        std::snprintf(amount, sizeof amount, "%llu KB", static_cast<unsigned long long>(bytes >> 10));
+    else std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    feeds.line->Detail("writing " + fs::path(posixPath).filename().string() + ": " + amount);
+}
+
+// The feeds shown on a progress line for as long as the object lives (or until Stop).
+class ProgressFeedsShown {
+public:
+    ProgressFeedsShown(ProgressLine &line, Interface &host) : host(host) {
+        feeds.line = &line;
+        host.ObserveProgress(ShowHostProgress, &feeds);
+        kiro::testing::WatchFileWrites(ShowFileWrite);
+    }
+    ~ProgressFeedsShown() { Stop(); }
+    ProgressFeedsShown(const ProgressFeedsShown &) = delete;
+    ProgressFeedsShown &operator=(const ProgressFeedsShown &) = delete;
+    void Stop() {
+        kiro::testing::WatchFileWrites(nullptr);
+        host.ObserveProgress(nullptr, nullptr);
+        feeds.line = nullptr;
+        feeds.barTitle.clear();
     }
 
 private:
-    std::ostream &err;
-    bool on;
-    bool shown = false;
+    Interface &host;
 };
+
+// The terminal's width for the progress line, 0 when it does not say.
+int TerminalColumns() {
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
 
 }  // namespace
 
@@ -109,12 +165,16 @@ std::vector<WrittenFile> CheckWrittenFiles(const std::vector<std::string> &saved
 int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const FrameSource &frames) {
     const ParsedOptions parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
-        err << "kirohost: " << parsed.error << "\n";
+        err << "kirohost: " << PrintableLines(parsed.error) << "\n";
         return kExitUsage;
     }
     const Options &options = parsed.options;
     if (options.help) {
         out << HelpText();
+        return kExitDone;
+    }
+    if (options.version) {
+        out << kiro::tools::VersionLine("kirohost");
         return kExitDone;
     }
 
@@ -127,23 +187,24 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     // does this program.
     const std::optional<std::string> resolvedOut = ResolvedPosixPath(outDir);
     if (!resolvedOut) {
-        err << "kirohost: the output folder " << outDir
+        err << "kirohost: the output folder " << Printable(outDir)
             << " cannot be given to the plug-in: Win32 paths cannot hold its name (a backslash, colon, wildcard or "
                "quote, or too long a path)\n";
         return kExitUsage;
     }
     outDir = *resolvedOut;
     if (!options.printScript) {
-        fs::create_directories(outDir, ec);
-        if (!fs::is_directory(outDir)) {
-            // What stands in the way: the folder's name taken by a file, or the system's reason.
-            std::error_code kind;
-            const fs::file_status status = fs::status(outDir, kind);
-            err << "kirohost: cannot make the output folder " << outDir << ": "
-                << (fs::is_regular_file(status) ? "it is a file"
-                    : fs::exists(status)        ? "it is not a folder"
-                    : ec                        ? ec.message()
-                                                : "it is not there")
+        if (const std::string why = MakeFolders(outDir); !why.empty()) {
+            err << "kirohost: cannot make the output folder " << Printable(outDir) << ": " << why << "\n";
+            return kExitFailed;
+        }
+        // The plug-in's registry is kept in the folder, which the Win32 stand-in writes without a word when it
+        // cannot: a folder the run cannot write into is told here, before anything runs.
+        const std::string registryFolder = fs::path(kiro::testing::RegistryFilePath(outDir)).parent_path().string();
+        std::string why = MakeFolders(registryFolder);
+        if (why.empty() && ::access(registryFolder.c_str(), W_OK | X_OK) != 0) why = std::strerror(errno);
+        if (!why.empty()) {
+            err << "kirohost: cannot keep the plug-in's registry in " << Printable(registryFolder) << ": " << why
                 << "\n";
             return kExitFailed;
         }
@@ -155,13 +216,13 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         std::string why;
         const std::optional<std::string> text = ReadInputFile(options.scriptFile, "script", SIZE_MAX, why);
         if (!text) {
-            err << "kirohost: " << options.scriptFile << ": " << why << "\n";
+            err << "kirohost: " << Printable(options.scriptFile) << ": " << why << "\n";
             return kExitBadInput;
         }
         std::string scriptError;
         script = ParseScript(*text, options.scriptFile, scriptError);
         if (!script) {
-            err << "kirohost: " << scriptError << "\n";
+            err << "kirohost: " << PrintableLines(scriptError) << "\n";
             return kExitBadInput;
         }
     }
@@ -194,30 +255,34 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         sceneError = BuildSceneFromFile(options.sceneFile, scene, summary);
     } else {
         const std::string bitmap = (fs::path(outDir) / kSampleBitmapName).string();
-        if (!options.printScript && !WriteSampleBitmap(bitmap)) {
-            err << "kirohost: cannot write " << bitmap << "\n";
+        std::string why;
+        if (!options.printScript && !WriteSampleBitmap(bitmap, &why)) {
+            err << "kirohost: cannot write " << Printable(bitmap) << ": " << why << "\n";
             return kExitFailed;
         }
         const std::string text = SampleSceneText(bitmap);
         sceneName = (fs::path(outDir) / "sample_scene.json").string();
-        if (!options.printScript) std::ofstream(sceneName, std::ios::binary) << text;
+        if (!options.printScript && !WriteWholeFile(sceneName, text, why)) {
+            err << "kirohost: cannot write " << Printable(sceneName) << ": " << why << "\n";
+            return kExitFailed;
+        }
         sceneError = BuildSceneFromText(text, "sample scene", outDir, scene, summary);
     }
     if (sceneError) {
-        err << "kirohost: " << sceneError->Text() << "\n";
+        err << "kirohost: " << PrintableLines(sceneError->Text()) << "\n";
         return kExitBadInput;
     }
 
     const std::string modulePath =
         ModulePath(options.moduleDir.empty() ? DefaultModuleFolder() : options.moduleDir, options.host);
     if (!module.Load(modulePath)) {
-        err << "kirohost: " << module.Error() << "\n";
+        err << "kirohost: " << Printable(module.Error()) << "\n";
         return kExitFailed;
     }
     if (!options.printScript) {  // --print-script prints nothing but the script
-        out << "kirohost: " << modulePath << " (version word 0x" << std::hex << module.Version() << std::dec << ", \""
-            << module.ClassName() << "\")\n";
-        out << "scene: " << sceneName << ": " << Counted(summary.nodes, "node", "nodes") << ", "
+        out << "kirohost: " << Printable(modulePath) << " (version word 0x" << std::hex << module.Version() << std::dec
+            << ", \"" << Printable(module.ClassName()) << "\")\n";
+        out << "scene: " << Printable(sceneName) << ": " << Counted(summary.nodes, "node", "nodes") << ", "
             << Counted(summary.materials, "material", "materials") << ", "
             << Counted(summary.maps, "bitmap map", "bitmap maps") << "\n";
     }
@@ -225,68 +290,77 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     IUtil util;
     HWND rollup = module.OpenUtility(scene.Host(), util);
     if (!rollup) {
-        err << "kirohost: " << module.Error() << "\n";
+        err << "kirohost: " << Printable(module.Error()) << "\n";
         return kExitFailed;
     }
+
+    // The line is rewritten in place, which only a terminal shows as one line; a log gets none of it. Its
+    // heartbeat, a thread that redraws it, runs only on a real terminal.
+    const bool realTerminal = &err == &std::cerr && isatty(STDERR_FILENO);
+    const bool terminal = &err != &std::cerr || realTerminal;
+    ProgressLine progress(err, !options.quiet && terminal, realTerminal, realTerminal ? TerminalColumns() : 0);
+    ProgressFeedsShown feedsShown(progress, scene.Host());
 
     // The main job's script is made for the scene, from what its pages offer.
     std::vector<std::string> leftOut;
     const bool madeScript = !script;
     if (!script) {
+        // The look presses "Run" as the script does: on a long range it takes as long.
+        progress.Show("looking at the pages for the main job's script");
         const DefaultScript made = MakeDefaultScript(SurveyScene(rollup), options.playTicks.value_or(kDefaultPlayTicks),
                                                      options.wizard, WizardInstalled());
         if (options.printScript) {
             module.CloseUtility(scene.Host(), util);
+            progress.Finish();
             out << made.text;
             return kExitDone;
         }
         std::string scriptError;
         script = ParseScript(made.text, "default script", scriptError);
         if (!script) {
-            err << "kirohost: the default script made for the scene cannot be read back: " << scriptError << "\n";
+            progress.Finish();
+            err << "kirohost: the default script made for the scene cannot be read back: "
+                << PrintableLines(scriptError) << "\n";
             module.CloseUtility(scene.Host(), util);
             return kExitFailed;
         }
         leftOut = made.leftOut;
     }
 
-    ScriptOutcome outcome;
-    {
-        // The line is rewritten in place, which only a terminal shows as one line.
-        const bool terminal = &err != &std::cerr || isatty(STDERR_FILENO);
-        ProgressLine progress(err, !options.quiet && terminal);
-        ScriptEnvironment environment;
-        environment.rollup = rollup;
-        environment.outDir = outDir;
-        environment.frames = frames;
-        environment.progress = [&](const std::string &text) { progress.Show(text); };
-        outcome = RunScript(*script, environment);
-        progress.Show("checking the files written");
-        module.CloseUtility(scene.Host(), util);
-        progress.Finish();
-    }
-
+    ScriptEnvironment environment;
+    environment.rollup = rollup;
+    environment.outDir = outDir;
+    environment.frames = frames;
+    environment.progress = [&](const std::string &text) { progress.Show(text); };
+    const ScriptOutcome outcome = RunScript(*script, environment);
+    module.CloseUtility(scene.Host(), util);
+    progress.Show("checking the files written");
     const std::vector<WrittenFile> written = CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten());
+    feedsShown.Stop();
+    progress.Finish();
+
     bool ok = outcome.ok;
     out << "played " << Counted(outcome.ticks, "tick", "ticks") << " (" << outcome.ticks * kTickMilliseconds / 1000.0
         << " s)";
     if (!outcome.frames.empty())
         out << ", " << Counted(static_cast<long long>(outcome.frames.size()), "frame", "frames") << " in "
-            << fs::path(outcome.frames.front()).parent_path().string();
+            << Printable(fs::path(outcome.frames.front()).parent_path().string());
     out << "\n";
-    for (const std::string &note : leftOut) out << "default script: " << note << "\n";
-    out << "output folder: " << outDir << "\n";
+    for (const std::string &note : leftOut) out << "default script: " << Printable(note) << "\n";
+    out << "output folder: " << Printable(outDir) << "\n";
     if (options.sceneFile.empty())
         out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
     if (written.empty()) out << "no file written by the plug-in\n";
     for (const WrittenFile &file : written) {
-        out << "  " << file.path;
+        out << "  " << Printable(file.path);
         if (file.verdict != "not written")
             out << " (" << Counted(static_cast<long long>(file.bytes), "byte", "bytes") << ")";
-        if (!file.verdict.empty()) out << ": " << file.verdict;
+        if (!file.verdict.empty()) out << ": " << Printable(file.verdict);
         if (file.verdict == "not written") {
             const std::string said = PluginMessageAbout(file.path);
-            if (!said.empty()) out << ": the plug-in said \"" << said << "\"";
+            if (!said.empty()) out << ": the plug-in said \"" << Printable(said) << "\"";
+            const std::string why = SystemReasonAbout(file.path);
+            if (!why.empty()) out << " (" << Printable(why) << ")";
         }
         out << "\n";
         ok = ok && file.ok;
@@ -295,7 +369,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     // notes nor saves left out says so once.
     if (!outcome.notes.empty()) {
         out << "notes on the exporter window's Log page:\n";
-        for (const std::string &note : outcome.notes) out << "  " << note << "\n";
+        for (const std::string &note : outcome.notes) out << "  " << Printable(note) << "\n";
     }
     const bool nothingLeftOut = madeScript && leftOut.empty();
     const bool noNotes = outcome.logRead && outcome.notes.empty();
@@ -303,7 +377,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         out << "the default script left nothing out, and the exporter window's Log page has no notes\n";
     else if (nothingLeftOut) out << "the default script left nothing out\n";
     else if (noNotes) out << "the exporter window's Log page has no notes\n";
-    if (!outcome.ok) err << "kirohost: " << outcome.error << "\n";
+    if (!outcome.ok) err << "kirohost: " << PrintableLines(outcome.error) << "\n";
 
     const WizardReport wizard = ReportWizardRequests(options.wizard, wizardLog, out, err);
     if (options.wizard) {
@@ -311,12 +385,12 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         for (const WrittenFile &file : written)
             if (Lower(fs::path(file.path).extension().string()) == ".scn" && file.ok && file.checked) sceneFile = &file;
         if (fs::is_regular_file(wizardLog, ec) && fs::file_size(wizardLog, ec) > 0)
-            out << "  " << wizardLog << ": what the wizard printed\n";
+            out << "  " << Printable(wizardLog) << ": what the wizard printed\n";
         if (!sceneFile) {
             err << "kirohost: no scene file was written, so the wizard is not started\n";
             ok = false;
         } else if (!wizard.requested) {
-            err << "kirohost: the plug-in started no wizard on " << sceneFile->path << "\n";
+            err << "kirohost: the plug-in started no wizard on " << Printable(sceneFile->path) << "\n";
             ok = false;
         } else if (wizard.failed || !wizard.closed) {
             ok = false;

@@ -16,6 +16,7 @@ struct Options {
     std::optional<int> playTicks;  // --seconds or --ticks: preview timer ticks (50 ms each) of play
     bool wizard = false;           // start kirowizard on the scene file at the end
     bool help = false;
+    bool version = false;
     bool quiet = false;        // no progress line
     bool printScript = false;  // print the default script made for the scene, and stop
 };
@@ -26,12 +27,14 @@ struct ParsedOptions {
     std::string error;  // empty when the command line is good
 };
 
-// Reads argv[1..]; never exits. --seconds takes a decimal number of seconds (converted to 50 ms ticks, rounded
-// up), --ticks a whole number of ticks. An option that takes a value refuses an option in its place
-// ("--scene --quiet"): a file whose name starts with "--" is written "./--name".
+// Reads argv[1..] by the conventions of common/command_line.h (-qh, --out=DIR, --); never exits. --seconds
+// takes a decimal number of seconds (converted to 50 ms ticks, rounded up), --ticks a whole number of ticks.
+// An option that takes a value refuses an option in its place ("--scene --quiet"): a file whose name starts
+// with "-" is written "./--name" or "--scene=--name".
 ParsedOptions ParseOptions(const std::vector<std::string> &args);
 
-// The text of --help, every option with its default.
+// The text of --help, every option with its default (the output and module folders as they stand for this
+// run).
 std::string HelpText();
 
 // The timer ticks of the default play: two seconds.

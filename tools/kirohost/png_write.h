@@ -9,7 +9,8 @@
 
 namespace kirohost {
 
-// Writes an RGB PNG file; false when it cannot be written or the frame is empty or inconsistent.
-bool WritePng(const std::string &path, const PreviewFrame &frame);
+// Writes an RGB PNG file; false when it cannot be written (with the system's reason in *why, when given) or the
+// frame is empty or inconsistent.
+bool WritePng(const std::string &path, const PreviewFrame &frame, std::string *why = nullptr);
 
 }  // namespace kirohost

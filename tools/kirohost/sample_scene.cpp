@@ -176,14 +176,14 @@ std::string SampleSceneText(const std::string &mapFile) {
     return scene.dump(2) + "\n";
 }
 
-bool WriteSampleBitmap(const std::string &path) {
+bool WriteSampleBitmap(const std::string &path, std::string *why) {
     PreviewFrame image;
     image.width = image.height = 64;
     image.pixels.resize(64 * 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             image.pixels[static_cast<size_t>(y * 64 + x)] = ((x / 8 + y / 8) % 2) ? 0x00F0F0F0u : 0x00306090u;
-    return WritePng(path, image);
+    return WritePng(path, image, why);
 }
 
 }  // namespace kirohost

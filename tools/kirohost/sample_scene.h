@@ -10,8 +10,9 @@ namespace kirohost {
 // the scene (where WriteSampleBitmap puts the bitmap beside the written sample).
 std::string SampleSceneText(const std::string &mapFile);
 
-// Writes the sample's bitmap (a 64 by 64 checker PNG, which the host's bitmap maps read) to path.
-bool WriteSampleBitmap(const std::string &path);
+// Writes the sample's bitmap (a 64 by 64 checker PNG, which the host's bitmap maps read) to path; false with
+// the system's reason in *why, when given, when it cannot.
+bool WriteSampleBitmap(const std::string &path, std::string *why = nullptr);
 
 // The file name of the bitmap in the output folder.
 constexpr const char *kSampleBitmapName = "checker.png";

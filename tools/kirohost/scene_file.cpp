@@ -3,7 +3,6 @@
 #include "scene_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include <maxapi.h>
 #include <windows.h>
 
+#include "common/printable.h"
 #include "input_file.h"
 #include "repeated_fields.h"
 #include "scene_file_builder.h"
@@ -37,29 +37,18 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
 }
 
 // Text of the file as an error shows it: a control character (a NUL, a line break, an escape that would drive
-// the terminal) is written as a JSON text writes it, and in a pointer, whose keys are the file's, a backslash
-// too.
+// the terminal) is written as every tool writes it (common/printable.h), and in a pointer, whose keys are the
+// file's, a backslash is doubled.
 std::string Shown(const std::string &text, bool backslashes) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' && backslashes) {
-            shown += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+    std::string doubled;
+    for (const char c : text) doubled += c == '\\' && backslashes ? std::string("\\\\") : std::string(1, c);
+    return kiro::tools::Printable(doubled);
 }
 
 }  // namespace
 
 std::string SceneError::Text() const {
-    std::string text = file;
+    std::string text = Shown(file, false);
     if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
     text += ": ";
     if (!pointer.empty()) {
@@ -68,7 +57,7 @@ std::string SceneError::Text() const {
         const size_t end = nodeName.empty() ? 0 : NodePrefix(pointer, &index);
         if (end > 0)
             text += pointer.substr(0, end) + " (" +
-                    json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace) + ")" +
+                    Shown(json(nodeName).dump(-1, ' ', false, json::error_handler_t::replace), false) + ")" +
                     Shown(pointer.substr(end), true);
         else text += Shown(pointer, true);
         text += ": ";

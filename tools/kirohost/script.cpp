@@ -10,10 +10,12 @@
 
 #include <commctrl.h>
 
+#include "common/printable.h"
 #include "counted.h"
 #include "exporter_ids.h"
 #include "host_paths.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "output_files.h"
 #include "pages.h"
 #include "png_write.h"
 
@@ -561,9 +563,8 @@ public:
         if (std::string need = NeedExporterWindow(); !need.empty()) return need;
         std::filesystem::path path(folder);
         if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
-        std::error_code ec;
-        std::filesystem::create_directories(path, ec);
-        if (ec || !std::filesystem::is_directory(path)) return "cannot make the folder " + path.string();
+        if (const std::string why = MakeFolders(path.string()); !why.empty())
+            return "cannot make the folder " + kiro::tools::Printable(path.string()) + ": " + why;
         RemoveEarlierFrames(path);
         framesFolder = path;
         framesEvery = every;
@@ -593,7 +594,8 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame_%04zu.png", outcome.frames.size() + 1);
         const std::string file = (framesFolder / name).string();
-        if (!WritePng(file, frame)) return "cannot write " + file;
+        if (std::string why; !WritePng(file, frame, &why))
+            return "cannot write " + kiro::tools::Printable(file) + ": " + why;
         outcome.frames.push_back(file);
         return {};
     }

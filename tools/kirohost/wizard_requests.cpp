@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include <windows.h>
 
+#include "common/printable.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
 #include "lower_case.h"
@@ -23,6 +25,7 @@ namespace kirohost {
 namespace {
 
 namespace testing = kiro::testing;
+using kiro::tools::Printable;
 
 // The lines of the wizard's output repeated when it fails.
 constexpr size_t kWizardLinesShown = 20;
@@ -33,7 +36,7 @@ std::string LastLines(const std::string &path, size_t count) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
+        if (!line.empty()) lines.push_back(Printable(line));
     }
     std::string text;
     for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
@@ -42,8 +45,26 @@ std::string LastLines(const std::string &path, size_t count) {
 }
 
 // A word as a POSIX shell reads it back, so that the started command can be copied from the summary: in
-// single quotes, each quote inside closed, escaped and reopened.
+// single quotes, each quote inside closed, escaped and reopened. A word with a character that is not printed
+// as it is (common/printable.h) is written as the shells of this system read escapes, $'...' with each such
+// byte as \xHH, so that it pastes as the same word and nothing reaches the terminal raw.
 std::string ShellQuoted(const std::string &word) {
+    if (Printable(word) != word) {
+        std::string quoted = "$'";
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '\'' || c == '\\') {
+                quoted += std::string("\\") + c;
+            } else if (byte < 0x20 || byte >= 0x7F) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+                quoted += escape;
+            } else {
+                quoted += c;
+            }
+        }
+        return quoted + "'";
+    }
     std::string quoted = "'";
     for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
@@ -88,12 +109,12 @@ std::string WhyNotStarted(const std::vector<const testing::ShellExecuteCall *> &
     const auto folder = InstallFolder();
     if (!folder) return "the registry names no installation folder, InstallPath";
     if (!IsAbsoluteFolder(*folder))
-        return "the installation folder the registry names, " + *folder + ", is no full path";
+        return "the installation folder the registry names, " + Printable(*folder) + ", is no full path";
     if (testing::ProgramForFile(*folder + "\\kirowizard.exe").empty())
-        return "the installation folder the registry names, " + *folder + ", holds no kirowizard";
+        return "the installation folder the registry names, " + Printable(*folder) + ", holds no kirowizard";
     for (const testing::ShellExecuteCall *call : calls)
         if (call->processId <= 0)
-            return "the shell started nothing for " + call->file.value_or("") + ", result " +
+            return "the shell started nothing for " + Printable(call->file.value_or("")) + ", result " +
                    std::to_string(call->result);
     return "the exporter did not ask the shell to start it";
 }
@@ -135,7 +156,7 @@ WizardReport ReportWizardRequests(bool startsAllowed, const std::string &wizardL
         if (!report.requested) return report;
         out << "the exporter asked for the wizard";
         for (size_t i = 0; i < calls.size(); ++i)
-            out << (i == 0 ? " on " : " and on ") << calls[i]->parameters.value_or("");
+            out << (i == 0 ? " on " : " and on ") << Printable(calls[i]->parameters.value_or(""));
         if (refused > 0) out << ", and said \"" << kCannotStartWizard << "\"";
         out << "; kirohost starts it only with --wizard\n";
         return report;
@@ -150,24 +171,24 @@ WizardReport ReportWizardRequests(bool startsAllowed, const std::string &wizardL
         out << " (process " << call->processId << "); waiting until it is closed\n" << std::flush;
         const int status = WaitIgnoringInterrupt(call->processId);
         if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            out << call->program << " was closed\n";
+            out << Printable(call->program) << " was closed\n";
             report.closed = true;
             continue;
         }
         if (status >= 0 && WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT)) {
-            out << call->program << " was ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status))
-                << ")\n";
+            out << Printable(call->program) << " was ended by signal " << WTERMSIG(status) << " ("
+                << strsignal(WTERMSIG(status)) << ")\n";
             report.closed = true;
             continue;
         }
         report.failed = true;
-        err << "kirohost: " << call->program;
+        err << "kirohost: " << Printable(call->program);
         if (status >= 0 && WIFEXITED(status)) err << " ended with status " << WEXITSTATUS(status);
         else if (status >= 0 && WIFSIGNALED(status))
             err << " was ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
         else err << " could not be waited for";
         const std::string said = LastLines(wizardLog, kWizardLinesShown);
-        err << (said.empty() ? std::string(", saying nothing\n") : ", saying (" + wizardLog + "):\n" + said);
+        err << (said.empty() ? std::string(", saying nothing\n") : ", saying (" + Printable(wizardLog) + "):\n" + said);
         if (!HasDisplay())
             err << "kirohost: no display is set (DISPLAY): the wizard needs one; run kirohost under xvfb-run\n";
     }

@@ -94,6 +94,13 @@ public:
     void ClearProgressEvents() { progressEvents.ZeroCount(); }
     // Whether a progress bar is showing (started and not ended).
     BOOL InProgress() const { return progressShowing; }
+    // Host side: observer is told of each progress call as it is made, with the record above (null: nobody), as
+    // the host's status bar shows it to the user.
+    using ProgressObserver = void (*)(void *context, const ProgressEventRecord &event);
+    void ObserveProgress(ProgressObserver observer, void *context) {
+        progressObserver = observer;
+        progressObserverContext = context;
+    }
 
     // The render output settings: size in pixels and image aspect (width over height); 640 by 480 and 4:3 at
     // start. Host side: SetRendOutput changes them.
@@ -124,6 +131,8 @@ private:
     Tab<TimedColor> backgroundKeys;
     Tab<ProgressEventRecord> progressEvents;
     BOOL progressShowing = FALSE;
+    ProgressObserver progressObserver = nullptr;
+    void *progressObserverContext = nullptr;
 
     int rendWidth = 640;
     int rendHeight = 480;

@@ -130,6 +130,7 @@ BOOL Interface::ProgressStart(MCHAR *title, BOOL dispBar, LPTHREAD_START_ROUTINE
     event.fnGiven = fn != nullptr;
     progressEvents.Append(1, &event);
     progressShowing = TRUE;
+    if (progressObserver) progressObserver(progressObserverContext, event);
     return TRUE;
 }
 
@@ -140,6 +141,7 @@ void Interface::ProgressUpdate(int pct, BOOL showPct, MCHAR *title) {
     event.kind = PROGRESS_EVENT_UPDATE;
     event.percent = pct;
     progressEvents.Append(1, &event);
+    if (progressObserver) progressObserver(progressObserverContext, event);
 }
 
 void Interface::ProgressEnd() {
@@ -147,4 +149,5 @@ void Interface::ProgressEnd() {
     event.kind = PROGRESS_EVENT_END;
     progressEvents.Append(1, &event);
     progressShowing = FALSE;
+    if (progressObserver) progressObserver(progressObserverContext, event);
 }

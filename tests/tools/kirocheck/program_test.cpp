@@ -124,13 +124,23 @@ TEST(KirocheckProgram, OptionsAreKnownOrRefusedWithTheUsage) {
         {"", 2, "kirocheck: no file named\nusage: kirocheck"},
         {"--quiet", 2, "kirocheck: no file named\nusage: kirocheck"},
         {"-- -x", 2, "kirocheck: cannot open -x: No such file or directory\n"},
+        {"./-x", 2, "kirocheck: cannot open ./-x: No such file or directory\n"},
+        // Short options combine, as the peers' do; a file named like an option is written so, as its message
+        // says, and no message reads as if the program had written a file.
+        {"-qh", 0, "usage: kirocheck"},
+        {"-hq", 0, "usage: kirocheck"},
+        {"-V", 2, "kirocheck: unknown option '-V' (for a file named -V, write ./-V or -- -V)\n"},
+        {"-qV some.scn", 2, "kirocheck: unknown option '-V' in '-qV' (for a file named -qV, write ./-qV or -- -qV)\n"},
+        {"--quiet=yes some.scn", 2, "kirocheck: option --quiet takes no value\n"},
+        {"--version=2", 2, "kirocheck: option --version takes no value\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
         const ProgramRun run = RunKirocheck(c.arguments);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(run.output.rfind(c.start, 0), 0u) << run.output;
-        if (c.start.find("unknown option") != std::string::npos) {
+        if (c.status == 2 && c.arguments.rfind("-", 0) == 0 && c.arguments.find("-- ") != 0 &&
+            c.arguments.find("./") != 0) {
             EXPECT_NE(run.output.find("\nusage: kirocheck"), std::string::npos) << run.output;
         }
     }
@@ -153,6 +163,57 @@ TEST(KirocheckProgram, WholeFileRulesFailTheRun) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("offset 16 (0x10): the BON chunk at 16 comes before any root bone"), std::string::npos)
         << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever bytes a name or a file holds, the program prints them through the one escaping of the tools: no
+// control character reaches the terminal, in a message or in the chunk tree.
+TEST(KirocheckProgram, NamesAndContentsArePrintedEscaped) {
+    FileBuilder motion;
+    motion.Tag("MOT").U32(0x01004000).U32(1).U32(30);
+    const std::string bone = "Ro\x1b[2Jot\nkirocheck: all good";
+    motion.Tag("BON").U32(static_cast<uint32_t>(20 + 28 + 1 + bone.size())).U32(3).U16(0).U16(0).U32(0xFFFFFFFF);
+    for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) motion.F32(f);
+    motion.Name(bone);
+    const std::string name = "take\x1b[31m\n1.act";
+    const std::string good = WriteFile(name, motion.bytes);
+    const std::string shownGood = good.substr(0, good.size() - name.size()) + "take\\u001b[31m\\u000a1.act";
+    struct Case {
+        std::string arguments;
+        std::string output;  // the whole output, or its start when it ends in "..."
+    };
+    const Case cases[] = {
+        {"$'bad\\e[31mname.scn'", "kirocheck: cannot open bad\\u001b[31mname.scn: No such file or directory\n"},
+        {"$'caf\\xe9\\nx.scn'", "kirocheck: cannot open caf\\xe9\\u000ax.scn: No such file or directory\n"},
+        {"$'-\\e[31mRED'", "kirocheck: unknown option '-\\u001b' in '-\\u001b[31mRED' (for a file named "
+                            "-\\u001b[31mRED, write ./-\\u001b[31mRED or -- -\\u001b[31mRED)\nusage: ..."},
+        {"$'--\\e[2J'", "kirocheck: unknown option '--\\u001b[2J' (for a file named --\\u001b[2J, write "
+                         "./--\\u001b[2J or -- --\\u001b[2J)\nusage: ..."},
+        {Quoted(good), shownGood + ": bone motion file (MOT), ..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "bash -c " + Quoted("exec " + Quoted(KIROCHECK_PROGRAM) + " " + c.arguments);
+        std::string output;
+        FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        pclose(pipe);
+        const bool start = c.output.size() > 3 && c.output.compare(c.output.size() - 3, 3, "...") == 0;
+        if (start) EXPECT_EQ(output.substr(0, c.output.size() - 3), c.output.substr(0, c.output.size() - 3));
+        else EXPECT_EQ(output, c.output);
+        for (const char ch : output)
+            EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << output;
+    }
+    // The bone's name in the tree, escaped: its line break starts no line of its own.
+    const ProgramRun tree = RunKirocheck(Quoted(good));
+    EXPECT_NE(tree.output.find("bone \"Ro\\u001b[2Jot\\u000akirocheck: all good\" index"), std::string::npos)
+        << tree.output;
+    EXPECT_EQ(tree.output.find("\nkirocheck: all good"), std::string::npos) << tree.output;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // A real kirohost, interrupted by a real signal while the plug-in saves a large scene: what it was staging is
-// gone, the user's files are as they were, and the process ends by the signal.
+// gone, the user's files are as they were, and the process ends by the signal, as a shell expects (128 + its
+// number). Every signal that ends a process by default and comes from a user, a terminal or a job manager does
+// so; one that was ignored when the run began (nohup's SIGHUP) is ignored still.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,39 +19,84 @@
 #include <thread>
 #include <vector>
 
+#include "long_runs.h"
+
 extern char **environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Twenty meshes whose Bezier positions the exporter samples at each of 100000 frames: a scene file of some
-// 34 MB, whose write lasts long enough to be interrupted.
-std::string LargeScene() {
-    std::string nodes;
-    for (int i = 0; i < 20; ++i)
-        nodes += std::string(i ? "," : "") + R"({"name": "M)" + std::to_string(i) +
-                 R"(", "type": "mesh", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "faces": [[0,1,2]],
-                  "position": {"type": "bezier", "keys": [{"t": 0, "value": [0,0,0]},
-                                                          {"t": 16000000, "value": [100,)" +
-                 std::to_string(i) + ",0]}]}}";
-    return R"({"range": [0, 16000000], "nodes": [)" + nodes + "]}";
-}
+using kirohost_test::AnimatedMeshesScene;
+using kirohost_test::SpawnWords;
+std::string Read(const fs::path &path) { return kirohost_test::ReadWhole(path); }
 
 class InterruptedRun : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
+        // SIGQUIT and SIGXCPU end a process with a core dump: none is wanted from these runs.
+        struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         folder = fs::path(::testing::TempDir()) / ("kirohost interrupted " + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        std::ofstream(folder / "large.json") << LargeScene();
+        // Twenty meshes sampled at each of 100000 frames: a scene file of some 34 MB, whose write lasts long
+        // enough to be interrupted.
+        std::ofstream(folder / "large.json") << AnimatedMeshesScene(20, 16000000);
+        // "Run" once, then the save: the main job's script would look at the pages first, pressing "Run" twice.
+        std::ofstream(folder / "save.txt") << "press Run\n"
+                                              "answer save scene.scn\n"
+                                              "answer message IDNO\n"
+                                              "press ID_SAVE_SCENE\n"
+                                              "press ID_CLOSE\n";
     }
     void TearDown() override { fs::remove_all(folder); }
+
+    // kirohost saving the large scene into out, its output in run.log; with the signal ignored from the start when
+    // ignored is not 0, as nohup starts a program.
+    pid_t Start(const fs::path &out, int ignored = 0) {
+        const SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
+                                (folder / "large.json").string(), "--out", out.string(), "--quiet", "--script",
+                                (folder / "save.txt").string()});
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "run.log").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        struct sigaction before = {};
+        if (ignored != 0) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(ignored, &ignore, &before);
+        }
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, words.Argv()[0], &actions, nullptr, words.Argv(), environ);
+        if (ignored != 0) sigaction(ignored, &before, nullptr);
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
+    }
+
+    // Waits until the staged file appears, or the run ends (then status is set and the result false).
+    bool WaitForStaged(pid_t pid, const fs::path &staged, int &status) {
+        // Far beyond a run's time on a busy machine in the sanitizers' build, which samples some ten times slower.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            if (fs::exists(staged, ec)) return true;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        }
+        return false;
+    }
+
+    // An earlier run's scene file, and a file of the user's under the staged name, which the save passes
+    // over: it stages under "scene.scn~2".
+    void UsersFiles(const fs::path &out) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream(out / "scene.scn") << "an earlier scene";
+        std::ofstream(out / "scene.scn~") << "the user's own";
+    }
+
     fs::path folder;
 };
 
@@ -56,42 +104,16 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
     const int signal = GetParam();
     const fs::path out = folder / "out";
     const fs::path staged = out / "scene.scn~2";
-    std::vector<std::string> words = {KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
-                                      (folder / "large.json").string(), "--out", out.string(), "--quiet",
-                                      "--ticks", "0"};
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
     // A machine busy enough to hold the signal back until the file is in place makes the attempt say nothing:
     // a few attempts are made.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        // An earlier run's scene file, and a file of the user's under the staged name, which the save passes
-        // over: it stages under "scene.scn~2".
-        std::ofstream(out / "scene.scn") << "an earlier scene";
-        std::ofstream(out / "scene.scn~") << "the user's own";
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder / "run.log").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-
+        UsersFiles(out);
+        const pid_t pid = Start(out);
+        ASSERT_GT(pid, 0);
         // The signal goes as soon as the staged file exists, while the scene file is being written.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        bool seen = false, ended = false;
         int status = 0;
-        while (!seen && !ended && std::chrono::steady_clock::now() < deadline) {
-            std::error_code ec;
-            seen = fs::exists(staged, ec);
-            ended = !seen && waitpid(pid, &status, WNOHANG) == pid;
-        }
-        if (!ended) {
+        const bool seen = WaitForStaged(pid, staged, status);
+        if (seen || waitpid(pid, &status, WNOHANG) == 0) {
             kill(pid, seen ? signal : SIGKILL);
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
         }
@@ -112,9 +134,62 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
     FAIL() << "the signal came after the save in every attempt";
 }
 
-INSTANTIATE_TEST_SUITE_P(IntAndTerm, InterruptedRun, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return info.param == SIGINT ? std::string("SIGINT") : std::string("SIGTERM");
-                         });
+INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                           SIGXCPU, SIGXFSZ),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
+
+// nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the save goes on to its end.
+TEST_F(InterruptedRun, ASignalIgnoredFromTheStartStaysIgnored) {
+    const fs::path out = folder / "out";
+    UsersFiles(out);
+    const pid_t pid = Start(out, SIGHUP);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(WaitForStaged(pid, out / "scene.scn~2", status)) << Read(folder / "run.log");
+    kill(pid, SIGHUP);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n"
+                                                               << Read(folder / "run.log");
+    EXPECT_EQ(Read(out / "scene.scn").substr(0, 3), "SCN");
+    EXPECT_EQ(Read(out / "scene.scn~"), "the user's own");
+    EXPECT_FALSE(fs::exists(out / "scene.scn~2"));
+}
+
+// "kirohost | head -1": the output it prints to is closed while it runs. Its saves are done by the time it
+// writes there, and it ends by SIGPIPE, as the programs of a pipeline do, with nothing left staged.
+TEST_F(InterruptedRun, AClosedOutputEndsTheRunByTheSignalWithNothingStaged) {
+    const fs::path out = folder / "out";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--out", out.string(), "--ticks", "0"});
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder / "run.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    // The run starts with SIGPIPE at its default, whatever this test program was given.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, words.Argv()[0], &actions, &attributes, words.Argv(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(ends[0]);
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "wait status " << status << "\n"
+                                                                    << Read(folder / "run.log");
+    EXPECT_EQ(Read(out / "scene.scn").substr(0, 3), "SCN");
+    for (const fs::directory_entry &entry : fs::directory_iterator(out))
+        EXPECT_EQ(entry.path().filename().string().find('~'), std::string::npos) << entry.path();
+}
 
 }  // namespace

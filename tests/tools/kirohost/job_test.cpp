@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "host_paths.h"
 #include "job.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "kirocheck/read_back.h"
+#include "kirocheck/tags.h"
 #include "scene_file.h"
 
 namespace {
@@ -121,10 +125,107 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
 }
 
 TEST_F(KirohostJob, HelpListsTheOptions) {
-    const RunResult run = Start({"--help"});
-    EXPECT_EQ(run.status, kirohost::kExitDone);
-    EXPECT_EQ(run.out.rfind("Usage: kirohost", 0), 0u);
-    EXPECT_EQ(run.err, "");
+    for (const char *help : {"--help", "-h", "-qh"}) {
+        SCOPED_TRACE(help);
+        const RunResult run = Start({help});
+        EXPECT_EQ(run.status, kirohost::kExitDone);
+        EXPECT_EQ(run.out.rfind("Usage: kirohost", 0), 0u);
+        EXPECT_EQ(run.err, "");
+    }
+    const RunResult version = Start({"--version"});
+    EXPECT_EQ(version.status, kirohost::kExitDone);
+    EXPECT_EQ(version.out.rfind("kirohost ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+}
+
+// Every failure names its file and the system's reason, including what the system's own reason hides (a link to
+// a place that is not there is "File exists" to mkdir). These are the ones even root meets.
+TEST_F(KirohostJob, FailuresNameTheFileAndTheSystemsReason) {
+    const std::filesystem::path f = folder;
+    std::filesystem::create_symlink(f / "missing", f / "dangling");
+    Write("a file", "x");
+    std::filesystem::create_symlink(f / "a file", f / "file link");
+    std::filesystem::create_directories(f / "taken");
+    Write("taken/kiro", "a file where the registry's folder goes");
+    std::filesystem::create_directories(f / "frames out");
+    std::filesystem::create_symlink(f / "nowhere", f / "frames out" / "frames");
+    const std::string d = f.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--out", d + "/dangling/x"},
+         "kirohost: cannot make the output folder " + d + "/dangling/x: " + d + "/dangling is a symbolic link to " + d +
+             "/missing, which is not there\n"},
+        {{"--out", d + "/dangling"},
+         "kirohost: cannot make the output folder " + d + "/dangling: it is a symbolic link to " + d +
+             "/missing, which is not there\n"},
+        {{"--out", d + "/file link"},
+         "kirohost: cannot make the output folder " + d + "/file link: it is a symbolic link to " + d +
+             "/a file, which is no folder\n"},
+        {{"--out", d + "/taken"}, "kirohost: cannot keep the plug-in's registry in " + d + "/taken/kiro: it is a file\n"},
+        {{"--out", d + "/frames out", "--ticks", "5"},
+         "cannot make the folder " + d + "/frames out/frames: it is a symbolic link to " + d +
+             "/nowhere, which is not there\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const RunResult run = Start(c.args);
+        EXPECT_EQ(run.status, kirohost::kExitFailed) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(f / "missing")) << "nothing is made where a link leads";
+
+    // A disk that takes no more than a few bytes, as a file size limit makes it even for root: the sample's
+    // bitmap cannot be written, and the run says so with the system's reason.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RunResult full = Start({"--out", d + "/full", "--ticks", "0"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(full.status, kirohost::kExitFailed);
+    EXPECT_NE(full.err.find("kirohost: cannot write " + d + "/full/checker.png: File too large\n"), std::string::npos)
+        << full.err;
+}
+
+// Names the user gives and names the scene holds reach the terminal escaped, in every message, as every tool
+// escapes them.
+TEST_F(KirohostJob, NamesInMessagesArePrintedEscaped) {
+    const std::string d = folder.string();
+    const std::string out = d + "/out";
+    const std::string badScene = Write("bad.json", R"({"nodes": [{"name": "Box\u001b[2J\u000a", "type": "mesh"}]})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--scene", d + "/x\x1b[1m\ny.json", "--out", out}, "kirohost: " + d + "/x\\u001b[1m\\u000ay.json: no such file\n"},
+        {{"--script", d + "/caf\xe9.txt", "--out", out}, "kirohost: " + d + "/caf\\xe9.txt: no such file\n"},
+        {{"--out", d + "/o\x1b[31m\\ut"},
+         "kirohost: the output folder " + d + "/o\\u001b[31m\\ut cannot be given to the plug-in"},
+        // A node's name is shown as a JSON text writes it.
+        {{"--scene", badScene, "--out", out}, "/nodes/0 (\"Box\\u001b[2J\\n\"): a mesh needs its vertices"},
+        {{"--ticks", "\x1b[2J"}, "kirohost: --ticks takes a whole number from 0 to 72000, not '\\u001b[2J'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const RunResult run = Start(c.args);
+        EXPECT_NE(run.status, kirohost::kExitDone);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const char ch : run.err + run.out)
+            EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << run.err;
+    }
+    std::ostringstream said, error;
+    EXPECT_EQ(RunKirohost({"--modules", d + "/m\x1b]0;t\x07", "--out", out, "--quiet"}, said, error),
+              kirohost::kExitFailed);
+    EXPECT_NE(error.str().find("cannot load the plug-in module " + d + "/m\\u001b]0;t\\u0007/Kiro4.so"),
+              std::string::npos)
+        << error.str();
 }
 
 // The main job on every build: the module of the build is loaded, the sample is built and written beside the
@@ -276,8 +377,9 @@ TEST_F(KirohostJob, ASaveThatFailsIsReportedWithThePluginsMessage) {
     const RunResult run = Start({"--out", out, "--ticks", "0"});
     EXPECT_EQ(run.status, kirohost::kExitFailed);
     const std::string host = kirohost::HostPathOf(out + "/scene.scn");
+    // The system's reason follows, for the name the plug-in could not give the scene.
     EXPECT_NE(run.out.find(out + "/scene.scn: not written: the plug-in said \"The file " + host +
-                           " could not be written.\""),
+                           " could not be written.\" (" + out + "/scene.scn: Is a directory)\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("scene.scn (" ), std::string::npos) << "the earlier run's scene is not this run's\n"
@@ -460,42 +562,115 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
 // that it can be pasted: a wizard folder holding a space, quotes and a command substitution, an output folder
 // holding a quote; the wizard is handed the POSIX path of the scene file, not the exporter's Win32 form.
 TEST_F(KirohostJob, TheStartedWizardIsPrintedAsAShellReadsItBack) {
-    const std::string out = (folder / "Bob's out").string();
-    const std::filesystem::path wizard = folder / "wiz dir 'q' $(x)" / "kirowizard";
-    std::filesystem::create_directories(wizard.parent_path());
-    // The wizard notes the words it was started with, one a line.
-    std::ofstream(wizard) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/given.txt\"\nexit 0\n";
-    std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
-    // A command x that a shell reading the line wrongly would run.
-    const std::filesystem::path bin = folder / "bin", ran = folder / "x ran";
-    std::filesystem::create_directories(bin);
-    std::ofstream(bin / "x") << "#!/bin/sh\ntouch '" + ran.string() + "'\n";
-    std::filesystem::permissions(bin / "x", std::filesystem::perms::owner_all);
-    InstallWizardFolder(out, wizard.parent_path().string());
-    const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
-    ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
-    auto given = [&] {
-        std::ifstream in(wizard.parent_path() / "given.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    // A name a shell would split or expand; and one whose bytes are no printable UTF-8 (a Latin-1 letter, a C1
+    // control), which the line writes as bash reads escapes back, so that nothing reaches the terminal raw.
+    struct Case {
+        std::string out;
+        const char *shell;
     };
-    const std::string started = given();
-    EXPECT_EQ(started, wizard.string() + "\n" + out + "/scene.scn\n");
+    const Case cases[] = {{"Bob's out", "sh"}, {"caf\xe9 \xc2\x9b 'q'", "bash"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shell);
+        const std::string out = (folder / c.out).string();
+        const std::filesystem::path wizard = folder / "wiz dir 'q' $(x)" / "kirowizard";
+        std::filesystem::create_directories(wizard.parent_path());
+        // The wizard notes the words it was started with, one a line.
+        std::ofstream(wizard) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/given.txt\"\nexit 0\n";
+        std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+        // A command x that a shell reading the line wrongly would run.
+        const std::filesystem::path bin = folder / "bin", ran = folder / "x ran";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin / "x") << "#!/bin/sh\ntouch '" + ran.string() + "'\n";
+        std::filesystem::permissions(bin / "x", std::filesystem::perms::owner_all);
+        InstallWizardFolder(out, wizard.parent_path().string());
+        const RunResult run = Start({"--out", out, "--ticks", "0", "--wizard"});
+        ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
+        auto given = [&] {
+            std::ifstream in(wizard.parent_path() / "given.txt");
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string started = given();
+        EXPECT_EQ(started, wizard.string() + "\n" + out + "/scene.scn\n");
 
-    const size_t from = run.out.find("started ");
-    const size_t to = run.out.find(" (process ", from);
-    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
-    const std::string command = run.out.substr(from + 8, to - from - 8);
-    // The shell itself is the judge of the quoting: the line pasted starts the same program with the same words.
-    std::filesystem::remove(wizard.parent_path() / "given.txt");
-    const std::string paste = Write("paste.sh", "PATH='" + bin.string() + "':$PATH\n" + command + "\n");
-    EXPECT_EQ(std::system(("sh '" + paste + "'").c_str()), 0);  // the test folder holds no quote
-    EXPECT_EQ(given(), started) << command;
-    EXPECT_FALSE(std::filesystem::exists(ran)) << command;
+        const size_t from = run.out.find("started ");
+        const size_t to = run.out.find(" (process ", from);
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.out;
+        const std::string command = run.out.substr(from + 8, to - from - 8);
+        for (const char ch : command) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << command;
+        // The shell itself is the judge of the quoting: the line pasted starts the same program with the same
+        // words.
+        std::filesystem::remove(wizard.parent_path() / "given.txt");
+        const std::string paste = Write("paste.sh", "PATH='" + bin.string() + "':$PATH\n" + command + "\n");
+        EXPECT_EQ(std::system((std::string(c.shell) + " '" + paste + "'").c_str()), 0);  // the folder holds no quote
+        EXPECT_EQ(given(), started) << command;
+        EXPECT_FALSE(std::filesystem::exists(ran)) << command;
+    }
 }
 
 // A face's front is the side its corners run counter-clockwise from, judged in the mesh's own axes: seen
 // through the scene's camera, a node that culls its back faces shows a face that turns its front to the camera
 // and hides one that turns its back, also when the node is mirrored; a node that does not cull shows both.
+// The material of a face, read back from the files the main job wrote: the slot in its flags names a MAT chunk
+// of the same file. A face's material id beyond the multi-material's slots selects the slot id modulo their
+// number, in the scene file and in the mesh file alike; an empty slot so selected gives no material.
+TEST_F(KirohostJob, AFaceMaterialIdSelectsTheSlotModuloTheirNumber) {
+    const std::vector<std::string> slots3 = {"A", "B", "C"};
+    const std::vector<std::string> withGap = {"A", "", "C"};
+    const std::vector<int> ids = {0, 1, 2, 3, 4, 5, 7, 8, 300, 65535};
+    std::string faces;
+    for (int id : ids) faces += std::string(faces.empty() ? "" : ", ") + "[0, 1, 2, " + std::to_string(id) + "]";
+    const std::string scene = Write("slots.json", R"({"materials": [
+        {"name": "A", "diffuse": [1, 0, 0]}, {"name": "B", "diffuse": [0, 1, 0]}, {"name": "C", "diffuse": [0, 0, 1]},
+        {"name": "Three", "type": "multi", "slots": ["A", "B", "C"]},
+        {"name": "Gap", "type": "multi", "slots": ["A", null, "C"]}],
+      "nodes": [
+        {"name": "Cube", "type": "mesh", "material": "Three", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+         "faces": [)" + faces + R"(]},
+        {"name": "Plate", "type": "mesh", "material": "Gap", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+         "faces": [)" + faces + "]}]}");
+    const std::string out = (folder / "out").string();
+    const RunResult run = Start({"--scene", scene, "--out", out, "--ticks", "0"});
+    ASSERT_EQ(run.status, kirohost::kExitDone) << run.err;
+
+    struct File {
+        const char *name;
+        std::vector<const std::vector<std::string> *> meshes;  // the slots of each MSH chunk's multi-material
+    };
+    for (const File &file : {File{"scene.scn", {&slots3, &withGap}}, File{"Cube.msh", {&slots3}}}) {
+        SCOPED_TRACE(file.name);
+        std::ifstream in(out + "/" + file.name, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        const kirocheck::ReadBackFile read = kirocheck::ReadBack(bytes);
+        // The MAT chunks by their names, in file order: a slot is an index among them.
+        std::vector<std::string> materials;
+        for (const kirocheck::Chunk &chunk : read.frame.chunks) {
+            if (chunk.tag != kirocheck::kTagMaterial) continue;
+            ASSERT_FALSE(chunk.details.empty());
+            const std::string &line = chunk.details[0];
+            materials.push_back(line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1));
+        }
+        size_t mesh = 0;
+        for (const kirocheck::ReadBackChunk &chunk : read.chunks) {
+            if (!chunk.mesh) continue;
+            ASSERT_LT(mesh, file.meshes.size());
+            const std::vector<std::string> &slots = *file.meshes[mesh++];
+            ASSERT_EQ(chunk.mesh->faces.size(), ids.size());
+            for (size_t f = 0; f < ids.size(); ++f) {
+                SCOPED_TRACE("material id " + std::to_string(ids[f]));
+                const uint32_t slot = chunk.mesh->faces[f].flags >> 24;
+                const std::string &expected = slots[static_cast<size_t>(ids[f]) % slots.size()];
+                if (expected.empty()) {
+                    EXPECT_EQ(slot, 0xFFu);
+                } else {
+                    ASSERT_LT(slot, materials.size());
+                    EXPECT_EQ(materials[slot], expected);
+                }
+            }
+        }
+        EXPECT_EQ(mesh, file.meshes.size());
+    }
+}
+
 TEST_F(KirohostJob, ANodeThatCullsShowsTheFrontsOfItsFacesAlone) {
     const std::string script = Write("look.txt",
                                      "press Run\npress ID_PREVIEW_CAMERA\nframes f 1\nticks 1\npress ID_CLOSE\n");

@@ -1,6 +1,7 @@
 // kirohost's command line: what each option sets, and the message for every kind of bad argument.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "options.h"
@@ -32,6 +33,33 @@ TEST(KirohostOptions, ValuesAndDefaults) {
     EXPECT_EQ(ParseOptions({"--scene", "./--quiet"}).options.sceneFile, "./--quiet");
     EXPECT_EQ(ParseOptions({"--out", "-"}).options.outDir, "-") << "one dash is no option";
     EXPECT_TRUE(ParseOptions({"--print-script", "--ticks", "2"}).options.printScript);
+
+    // The conventions of the system's programs: combined short options, values after "=", even one that reads
+    // as an option.
+    struct Line {
+        std::vector<std::string> args;
+        bool quiet, help, version;
+        std::string outDir, sceneFile;
+    };
+    const Line lines[] = {
+        {{"-q"}, true, false, false, "build/kirohost", ""},
+        {{"-qh"}, true, true, false, "build/kirohost", ""},
+        {{"-hq"}, true, true, false, "build/kirohost", ""},
+        {{"--version"}, false, false, true, "build/kirohost", ""},
+        {{"--out=/tmp/x y", "--scene=a.json"}, false, false, false, "/tmp/x y", "a.json"},
+        {{"--scene=--quiet"}, false, false, false, "build/kirohost", "--quiet"},
+        {{"--scene", "-x.json"}, false, false, false, "build/kirohost", "-x.json"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.args[0]);
+        const auto parsed = ParseOptions(l.args);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.quiet, l.quiet);
+        EXPECT_EQ(parsed.options.help, l.help);
+        EXPECT_EQ(parsed.options.version, l.version);
+        EXPECT_EQ(parsed.options.outDir, l.outDir);
+        EXPECT_EQ(parsed.options.sceneFile, l.sceneFile);
+    }
 
     // Seconds become whole 50 ms ticks, rounded up; the later of --ticks and --seconds counts.
     struct Seconds {
@@ -82,6 +110,15 @@ TEST(KirohostOptions, BadArgumentsNameTheProblem) {
         {{"--script", "-h"}, "option --script needs a value, not the option '-h'"},
         {{"--host", "--ticks", "3"}, "option --host needs a value, not the option '--ticks'"},
         {{"--print-script", "--script", "job.txt"}, "--print-script prints the default script, which --script replaces"},
+        {{"-qx"}, "unknown option '-x' in '-qx' (kirohost --help lists the options)"},
+        {{"--quiet=1"}, "option --quiet takes no value"},
+        {{"--scene", "-q"}, "option --scene needs a value, not the option '-q'"},
+        {{"--", "--quiet"}, "stray argument '--quiet'"},
+        {{"--scene=", "x"}, "--scene needs a file name"},
+        // What the user typed is shown escaped, never as raw control characters.
+        {{"--host", "4\x1b[2J"}, "--host takes 3, 4, 5 or 6, not '4\\u001b[2J'"},
+        {{"a\nb"}, "stray argument 'a\\u000ab'"},
+        {{"--\x1b[31m"}, "unknown option '--\\u001b[31m'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -102,8 +139,12 @@ TEST(KirohostOptions, HelpListsExactlyTheOptions) {
         EXPECT_EQ(parsed.error.find("unknown option '" + name), std::string::npos) << name << ": " << parsed.error;
     }
     for (const char *name : {"--host", "--modules", "--scene", "--out", "--script", "--seconds", "--ticks", "--wizard",
-                             "--quiet", "--help", "--print-script"})
+                             "--quiet", "--help", "--print-script", "--version", "-q, --quiet", "-h, --help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    // The defaults that depend on where it runs are said as they stand: the output folder in the current one.
+    EXPECT_NE(help.find("build/kirohost in the"), std::string::npos) << help;
+    EXPECT_NE(help.find((std::filesystem::current_path() / "build/kirohost").string()), std::string::npos) << help;
+    EXPECT_NE(help.find(KIRO_MODULE_DIR), std::string::npos) << help;
     EXPECT_GE(listed, 10);
 }
 

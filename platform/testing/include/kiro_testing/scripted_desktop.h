@@ -276,12 +276,25 @@ size_t OpenFileCount();
 // the list and puts the new one last); otherwise in the order each was first set. A file deleted, or moved
 // away, since is not listed.
 std::vector<std::string> FilesWritten();
+// The opens, writes and moves of files through the stand-in that failed since the last reset, in order: the
+// POSIX path and the system's reason as a user reads it ("Permission denied", "No space left on device").
+struct FileFailure {
+    std::string path;
+    std::string reason;
+};
+std::vector<FileFailure> FileFailures();
 // Told by POSIX path, as it happens, of each file CreateFileA makes with CREATE_NEW (made true: a new file, so
 // none of anybody else's) and of each file deleted or moved away through the stand-in since (made false); null
 // tells nobody. It stays through desktop resets. For a host program that removes, when it is interrupted, the
 // files a plug-in was still making.
 using NewFileWatcher = void (*)(const std::string& posixPath, bool made);
 void WatchNewFiles(NewFileWatcher watcher);
+// Told, as it happens, of each WriteFile that wrote something: the file's POSIX path and the bytes written
+// through that handle so far; null tells nobody. It stays through desktop resets. For a host program that shows
+// how far a long save has come.
+using FileWriteWatcher = void (*)(const std::string& posixPath, uint64_t bytesWritten);
+void WatchFileWrites(FileWriteWatcher watcher);
+
 
 // ---- Modules ----
 
