@@ -154,14 +154,15 @@ bool TurnHolds(INode *node, Control *rotation, bool local, const SamplingClock &
 }
 
 // Steps t over the range's sample times, every whole frame. The track starts from what it plays without
-// keys, the value at the placement's tick, and its keys start at the range's first sample: a range that
+// keys, the value at the placement's tick, and its last sample time at FirstLastSampleTime: a range that
 // starts where the node stands elsewhere (it moved before the range) keys that place at the start, even
-// when it holds still through the whole range; a range that starts at the placement's tick keys nothing
-// there until the first change. Nothing is sampled when the value holds through the range.
+// when it holds still through the whole range; a value held from the range's start through the
+// placement's tick keys nothing until its first change, ramped from that tick. Nothing is sampled when
+// the value holds through the range.
 template <typename Value, typename Measure, typename Sample>
 void ForEachFrame(KeyTrack *track, const SamplingClock &clock, bool holds, Value &current, Measure measure,
                   Sample sample) {
-    track->lastSampleTime = clock.start;
+    track->lastSampleTime = FirstLastSampleTime(clock);
     if (clock.start > clock.end || holds) return;
     current = measure(kPlacementTime);
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, sample);

@@ -388,5 +388,34 @@ TEST_F(ControllerSamplingTest, RecordsFindTheirTracksInTheNodeTrackList) {
     RemoveListElement(&tracks, track_);
 }
 
+// A value the host holds from the range's start up to tick 160 and then changes: the first change is keyed
+// from tick 0 when the range holds 0, so the still stretch before 0 plays still; a range that starts after 0
+// keys from its first sample, and one wholly before the change keys nothing.
+TEST_F(ControllerSamplingTest, AStillStartIsKeyedFromTickZero) {
+    Control *bezier = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                                                   {Straight(host_controllers::PointKey(160, Point3(0.0f, 0.0f, 0.0f))),
+                                                                    Straight(host_controllers::PointKey(480, Point3(2.0f, 0.0f, 0.0f)))}));
+    struct Case {
+        const char *name;
+        SamplingClock clock;
+        std::vector<TimeValue> expected;
+    };
+    const Case cases[] = {
+        {"before 0", {-800, 640, 160}, {0, 320, 480}},
+        {"off a frame before 0", {-250, 640, 160}, {0, 320, 480}},
+        {"at 0", {0, 640, 160}, {0, 320, 480}},
+        {"after 0", {320, 640, 160}, {320, 480}},
+        {"wholly before the change", {-800, -160, 160}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTrack();
+        SamplePositionKeys(&record_, bezier, 0, track_, c.clock);
+        std::vector<TimeValue> keyed;
+        for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
+        EXPECT_EQ(keyed, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace animation_test
