@@ -2,6 +2,7 @@
 // change-key rule, over host nodes and controllers the test scripts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,6 +415,31 @@ TEST_F(ControllerSamplingTest, AStillStartIsKeyedFromTickZero) {
         std::vector<TimeValue> keyed;
         for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
         EXPECT_EQ(keyed, c.expected);
+    }
+}
+
+// Copied rotation keys are turns away from the controller's own turn at tick 0, whatever signs the node's
+// scale has: the first key of a node turned by its keys from q to q x d is no turn, the last d.
+TEST_F(ControllerSamplingTest, CopiedRotationKeysStartUnturnedWhateverTheMirror) {
+    const Quat base = QFromAngAxis(0.4f, Point3(1.0f, 0.0f, 0.0f)), d = QFromAngAxis(1.2f, Point3(0.0f, 0.0f, 1.0f));
+    const Point3 signs[] = {Point3(1.0f, 1.0f, 1.0f),   Point3(-1.0f, 1.0f, 1.0f),  Point3(1.0f, -1.0f, 1.0f),
+                            Point3(1.0f, 1.0f, -1.0f),  Point3(-1.0f, -1.0f, 1.0f), Point3(1.0f, -1.0f, -1.0f),
+                            Point3(-1.0f, 1.0f, -1.0f), Point3(-1.0f, -1.0f, -1.0f)};
+    for (const Point3 &s : signs) {
+        SCOPED_TRACE(std::to_string(s.x) + " " + std::to_string(s.y) + " " + std::to_string(s.z));
+        ResetTrack();
+        node_->SetLocalTM(Point3(1.0f, 2.0f, 3.0f), base, s);
+        TurnsBy(node_.get(), host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                                     {host_controllers::RotationKey(0, base), host_controllers::RotationKey(4800, base * d)}));
+        SampleRotationKeys(&record_, node_->GetTMController()->GetRotationController(), track_, clock_);
+        ASSERT_EQ(track_->keyCount, 2u);
+        const Quaternion &first = track_->first->rotation, &last = track_->first->next->rotation;
+        EXPECT_NEAR(std::fabs(first.w), 1.0f, 1e-6f);
+        const float sign = last.w * d.w < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(sign * last.x, d.x, 1e-5f);
+        EXPECT_NEAR(sign * last.y, d.z, 1e-5f);  // stored (x, z, y, w)
+        EXPECT_NEAR(sign * last.z, d.y, 1e-5f);
+        EXPECT_NEAR(sign * last.w, d.w, 1e-5f);
     }
 }
 
