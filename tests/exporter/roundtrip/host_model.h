@@ -150,6 +150,16 @@ public:
         node->SetLocalTM(local.ToHost());
         curves_[node] = [local](TimeValue) { return local; };
     }
+    // The node looks at target as the host's look-at controller turns it: it stands at place(t) relative
+    // to its parent, its -Z axis points at the target's place in the world and its X axis lies level,
+    // then it turns by roll(t) radians about its own Z axis, from its X axis toward its Y axis. The
+    // parent's turn reaches its place alone.
+    using PlaceCurve = std::function<D3(TimeValue)>;
+    using AngleCurve = std::function<double(TimeValue)>;
+    void Aims(INode *node, INode *target, PlaceCurve place, AngleCurve roll = nullptr) {
+        aims_[node] = Aim{target, std::move(place), std::move(roll)};
+        curves_.erase(node);
+    }
     void Offset(INode *node, const DMatrix &offset) {
         node->SetObjOffsetTM(offset.ToHost());
         offsets_[node] = offset;
@@ -157,6 +167,7 @@ public:
 
     DMatrix World(INode *node, TimeValue t) const {
         if (node == nullptr || node->IsRootNode()) return DMatrix{};
+        if (const auto aim = aims_.find(node); aim != aims_.end()) return Aimed(aim->second, World(node->GetParentNode(), t), t);
         const auto found = curves_.find(node);
         const DMatrix local = found != curves_.end() ? found->second(t) : FromHost(node->GetNodeTM(t) * Inverse(node->GetParentTM(t)));
         return local.Then(World(node->GetParentNode(), t));
@@ -214,9 +225,37 @@ public:
     }
 
 private:
+    struct Aim {
+        INode *target;
+        PlaceCurve place;
+        AngleCurve roll;
+    };
+    DMatrix Aimed(const Aim &aim, const DMatrix &parent, TimeValue t) const {
+        const D3 eye = parent.Apply(aim.place(t)), at = World(aim.target, t).Translation();
+        const D3 d{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+        const double length = std::hypot(d[0], d[1], d[2]);
+        D3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+        if (length > 0) {
+            z = D3{-d[0] / length, -d[1] / length, -d[2] / length};
+            const double level = std::hypot(z[0], z[1]);
+            if (level > 0) x = D3{-z[1] / level, z[0] / level, 0};
+            y = D3{z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+        }
+        const double r = aim.roll ? aim.roll(t) : 0.0, c = std::cos(r), s = std::sin(r);
+        DMatrix out;
+        for (int j = 0; j < 3; ++j) {
+            out.m[0][j] = c * x[j] + s * y[j];
+            out.m[1][j] = c * y[j] - s * x[j];
+            out.m[2][j] = z[j];
+            out.m[3][j] = eye[j];
+        }
+        return out;
+    }
+
     static TimeValue FloorToFrame(TimeValue t, int tpf) { return (t >= 0 ? t / tpf : -((-t + tpf - 1) / tpf)) * tpf; }
 
     std::map<INode *, Curve> curves_;
+    std::map<INode *, Aim> aims_;
     std::map<INode *, DMatrix> offsets_;
 };
 
