@@ -157,7 +157,12 @@ std::string BigScene(int start, int end) {
                   {"position", Plateau(type, places[0], places[1], places[2], p)},
                   {"scale", Plateau(type, sizes[1], sizes[0], sizes[2], p + 1)},
                   {"visibility", Plateau(type, json(1), json(0.5), json(-1), p + 2)}};
-        if (p % 3 != 2) node["rotation"] = Plateau(type, turns[1], turns[2], turns[0], p + 3);
+        if (p % 3 != 2) {
+            // The held turn written with either sign from key to key: the same turn.
+            node["rotation"] = Plateau(type, turns[1], turns[2], turns[0], p + 3);
+            for (size_t k = 2; p % 2 == 1 && k < 5; k += 2)
+                for (auto &c : node["rotation"]["keys"][k]["value"]) c = -c.get<double>();
+        }
         if (p % 3 == 2) node["rotation"] = json{{"type", "euler"}, {"y", Plateau(types[p % 2], angles[1], angles[2], angles[3], p)}};
         add(node);
     }
@@ -328,10 +333,15 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
                                   << "), model (" << want[0] << ", " << want[1] << ", " << want[2] << ", " << want[3] << ")";
                     break;
                 }
+                // A rotation holds as a turn: q and -q are one (a held turn may be written with either sign).
+                const bool turn = c.curve->form == scene_model::Form::Rotation;
                 ExpectHolds(what, t, valid, [&](TimeValue u) {
                     Interval ignored = FOREVER;
                     std::array<float, 4> v{0, 0, 0, 0};
                     c.control->GetValue(u, v.data(), ignored);
+                    const bool negative = v[3] < 0 || (v[3] == 0 && (v[2] < 0 || (v[2] == 0 && (v[1] < 0 || (v[1] == 0 && v[0] < 0)))));
+                    if (turn && negative)
+                        for (float &x : v) x = -x;
                     return v;
                 });
             }
