@@ -170,6 +170,19 @@ std::string BigScene(int start, int end) {
              {"position", json{{"type", "tcb"}, {"keys", json{Key(800, json{1, 2, 3})}}, {"after", "cycle"}}},
              {"rotation", json{{"type", "linear"}, {"keys", json::array()}}},
              {"scale", json{{"type", "bezier"}, {"keys", json::array()}}}});
+    // Keys a tick apart, and the ends of tension, continuity and bias.
+    for (size_t e = 0; e < 3; ++e) {
+        json keys = json::array();
+        const int times[] = {-1, 0, 1, 960};
+        const double edges[] = {1.0, -1.0, 1.0, -1.0};
+        for (int i = 0; i < 4; ++i) {
+            json k = Key(times[i], places[static_cast<size_t>(i)]);
+            if (e == 1) k["tension"] = edges[i], k["continuity"] = edges[(i + 1) % 4], k["bias"] = edges[(i + 2) % 4];
+            if (e == 2) k["in"] = "linear", k["out"] = i == 1 ? json{2, -1, 0.5} : json("smooth");
+            keys.push_back(k);
+        }
+        add(json{{"type", "dummy"}, {"position", {{"type", types[e]}, {"keys", keys}, {"before", "linear"}, {"after", "ping_pong"}}}});
+    }
     // The older keys form, and a visibility of each kind.
     add(json{{"type", "mesh"},
              {"keys", {{"position", json{{-800, 0, 0, 0}, {1600, 10, 0, 0}}}, {"rotation", json{{0, 0, 0, 0, 1}, {3200, 0, 0, 1, 0}}}}},
@@ -376,7 +389,8 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
                 EXPECT_NEAR(state.color.g, color[1], 1e-5) << what << " green";
                 EXPECT_NEAR(state.color.b, color[2], 1e-5) << what << " blue";
                 EXPECT_NEAR(state.intens, node->intensity ? node->intensity->At(t)[0] : 1.0, 1e-5) << what << " multiplier";
-                if (node->atten[1]) EXPECT_NEAR(state.attenEnd, node->atten[1]->At(t)[0], 1e-3) << what << " attenuation";
+                if (node->atten[0]) EXPECT_NEAR(state.attenStart, node->atten[0]->At(t)[0], 1e-3) << what << " attenuation start";
+                if (node->atten[1]) EXPECT_NEAR(state.attenEnd, node->atten[1]->At(t)[0], 1e-3) << what << " attenuation end";
                 ExpectHolds(node->name + " light", t, valid, [&](TimeValue u) {
                     Interval ignored = FOREVER;
                     LightState s;
