@@ -9,22 +9,14 @@
 #include <cmath>
 #include <string>
 
+#include "common/look_at_frame.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {
 
-using D3 = std::array<double, 3>;
+using look_at::D3;
 
 D3 Of(const Point3 &p) { return D3{p.x, p.y, p.z}; }
-
-D3 Cross(const D3 &a, const D3 &b) {
-    return D3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-D3 Unit(const D3 &a) {
-    const double n = std::hypot(a[0], a[1], a[2]);
-    return D3{a[0] / n, a[1] / n, a[2] / n};
-}
 
 void ExpectNear(const Point3 &host, const D3 &want, double tolerance, const std::string &what) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(host[c], want[c], tolerance) << what << " component " << c;
@@ -59,19 +51,9 @@ kiro::testing::NodeBuilder AimingCamera(kiro::testing::HostScene &scene, const s
     return camera;
 }
 
-// The axes the host gives an eye aiming at a target, with the world's z up, rolled by roll radians.
-std::array<D3, 3> Aim(const D3 &eye, const D3 &target, double roll) {
-    const D3 z = Unit(D3{eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]});
-    const D3 x = Unit(Cross(D3{0, 0, 1}, z));
-    const D3 y = Cross(z, x);
-    const double c = std::cos(roll), s = std::sin(roll);
-    return {D3{c * x[0] + s * y[0], c * x[1] + s * y[1], c * x[2] + s * y[2]},
-            D3{c * y[0] - s * x[0], c * y[1] - s * x[1], c * y[2] - s * x[2]}, z};
-}
-
 void ExpectAimed(INode *node, TimeValue t, const D3 &eye, const D3 &target, double roll, const std::string &what) {
     const Matrix3 tm = node->GetNodeTM(t);
-    const std::array<D3, 3> axes = Aim(eye, target, roll);
+    const std::array<D3, 3> axes = look_at::Axes(eye, target, roll);
     for (int r = 0; r < 3; ++r) ExpectNear(tm.GetRow(r), axes[r], 1e-5, what + " axis " + std::to_string(r));
     ExpectNear(tm.GetTrans(), eye, 1e-4, what + " place");
 }

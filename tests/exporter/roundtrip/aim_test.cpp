@@ -14,12 +14,6 @@
 namespace roundtrip_test {
 namespace {
 
-double Progress(TimeValue t, TimeValue from, TimeValue to) {
-    if (t <= from) return 0.0;
-    if (t >= to) return 1.0;
-    return (static_cast<double>(t) - from) / (static_cast<double>(to) - from);
-}
-
 D3 Between(const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; }
 
 class AimRoundTripTest : public RoundTripTest,

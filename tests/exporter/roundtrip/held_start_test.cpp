@@ -16,12 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Progress(TimeValue t, TimeValue from, TimeValue to) {
-    if (t <= from) return 0.0;
-    if (t >= to) return 1.0;
-    return (static_cast<double>(t) - from) / (static_cast<double>(to) - from);
-}
-
 class HeldStartTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {
 protected:
     void SetUp() override {

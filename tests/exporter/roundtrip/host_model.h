@@ -19,6 +19,7 @@
 #include <quat.h>
 #include <triobj.h>
 
+#include "common/look_at_frame.h"
 #include "host_controllers.h"
 
 namespace roundtrip_test {
@@ -105,6 +106,13 @@ inline DMatrix Turn(int axis, double angle) {
     out.m[b][a] = -s;
     out.m[b][b] = c;
     return out;
+}
+
+// A motion that runs over [from, to] and holds its ends outside: 0 before, 1 after.
+inline double Progress(TimeValue t, TimeValue from, TimeValue to) {
+    if (t <= from) return 0.0;
+    if (t >= to) return 1.0;
+    return (static_cast<double>(t) - from) / (static_cast<double>(to) - from);
 }
 
 // How a node's motion reaches the host: keys the exporter copies (linear position and rotation), or
@@ -231,24 +239,12 @@ private:
         AngleCurve roll;
     };
     DMatrix Aimed(const Aim &aim, const DMatrix &parent, TimeValue t) const {
-        const D3 eye = parent.Apply(aim.place(t)), at = World(aim.target, t).Translation();
-        const D3 d{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-        const double length = std::hypot(d[0], d[1], d[2]);
-        D3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-        if (length > 0) {
-            z = D3{-d[0] / length, -d[1] / length, -d[2] / length};
-            const double level = std::hypot(z[0], z[1]);
-            if (level > 0) x = D3{-z[1] / level, z[0] / level, 0};
-            y = D3{z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-        }
-        const double r = aim.roll ? aim.roll(t) : 0.0, c = std::cos(r), s = std::sin(r);
+        const D3 eye = parent.Apply(aim.place(t));
+        const std::array<D3, 3> axes = look_at::Axes(eye, World(aim.target, t).Translation(), aim.roll ? aim.roll(t) : 0.0);
         DMatrix out;
-        for (int j = 0; j < 3; ++j) {
-            out.m[0][j] = c * x[j] + s * y[j];
-            out.m[1][j] = c * y[j] - s * x[j];
-            out.m[2][j] = z[j];
-            out.m[3][j] = eye[j];
-        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.m[i][j] = axes[i][j];
+        for (int j = 0; j < 3; ++j) out.m[3][j] = eye[j];
         return out;
     }
 

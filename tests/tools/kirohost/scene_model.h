@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/look_at_frame.h"
+
 namespace scene_model {
 
 using json = nlohmann::json;
@@ -141,6 +143,12 @@ private:
     void TcbVector(size_t j, double out[3], double in[3]) const;
     void TcbRotation(size_t j, V3 &out, V3 &in) const;
     V3 Turn(size_t j) const;  // log(q_j^-1 q_j+1), the second taken nearer the first
+    // The ticks of the segment before key j (after, when after), an end key's one segment for the missing one.
+    double Span(size_t j, bool after) const {
+        const size_t n = keys.size();
+        if (after) return j + 1 < n ? keys[j + 1].t - keys[j].t : keys[n - 1].t - keys[n - 2].t;
+        return j > 0 ? keys[j].t - keys[j - 1].t : keys[1].t - keys[0].t;
+    }
     double BezierSlope(size_t j, int c, bool outSide) const;
     double EasedU(size_t i, double s, double *rate = nullptr, bool atEnd = false) const;
     bool Steps(size_t i) const { return type == "bezier" && (keys[i].out == "step" || keys[i + 1].in == "step"); }
@@ -192,23 +200,26 @@ inline double Curve::EasedU(size_t i, double s, double *rate, bool atEnd) const 
     return 1 - speed * (1 - s) * (1 - s) / (2 * b);
 }
 
+// The Kochanek-Bartels tangents of a key from the changes before (dm) and after (dp) it, its tension,
+// continuity and bias, and the ticks of the segments before (nm) and after (np) it.
+inline void Tangents(const Key &k, const double dm[3], const double dp[3], double nm, double np, double out[3], double in[3]) {
+    const double T = std::clamp(k.tension, -1.0, 1.0), C = std::clamp(k.continuity, -1.0, 1.0), B = std::clamp(k.bias, -1.0, 1.0);
+    for (int c = 0; c < 3; ++c) {
+        out[c] = (1 - T) / 2 * ((1 + C) * (1 + B) * dm[c] + (1 - C) * (1 - B) * dp[c]) * 2 * np / (nm + np);
+        in[c] = (1 - T) / 2 * ((1 - C) * (1 + B) * dm[c] + (1 + C) * (1 - B) * dp[c]) * 2 * nm / (nm + np);
+    }
+}
+
 inline void Curve::TcbVector(size_t j, double out[3], double in[3]) const {
     const size_t n = keys.size();
-    double dm[3], dp[3];
+    std::array<double, 3> dm, dp;
     for (int c = 0; c < 3; ++c) {
         const double before = j > 0 ? keys[j].v[c] - keys[j - 1].v[c] : 0;
         const double after = j + 1 < n ? keys[j + 1].v[c] - keys[j].v[c] : 0;
         dm[c] = j > 0 ? before : after;
         dp[c] = j + 1 < n ? after : before;
     }
-    const double nm = j > 0 ? keys[j].t - keys[j - 1].t : keys[1].t - keys[0].t;
-    const double np = j + 1 < n ? keys[j + 1].t - keys[j].t : keys[n - 1].t - keys[n - 2].t;
-    const double T = std::clamp(keys[j].tension, -1.0, 1.0), C = std::clamp(keys[j].continuity, -1.0, 1.0),
-                 B = std::clamp(keys[j].bias, -1.0, 1.0);
-    for (int c = 0; c < 3; ++c) {
-        out[c] = (1 - T) / 2 * ((1 + C) * (1 + B) * dm[c] + (1 - C) * (1 - B) * dp[c]) * 2 * np / (nm + np);
-        in[c] = (1 - T) / 2 * ((1 - C) * (1 + B) * dm[c] + (1 + C) * (1 - B) * dp[c]) * 2 * nm / (nm + np);
-    }
+    Tangents(keys[j], dm.data(), dp.data(), Span(j, false), Span(j, true), out, in);
 }
 
 inline V3 Curve::Turn(size_t j) const {
@@ -220,14 +231,7 @@ inline V3 Curve::Turn(size_t j) const {
 inline void Curve::TcbRotation(size_t j, V3 &out, V3 &in) const {
     const size_t n = keys.size();
     V3 dm = j > 0 ? Turn(j - 1) : Turn(0), dp = j + 1 < n ? Turn(j) : Turn(n - 2);
-    const double nm = j > 0 ? keys[j].t - keys[j - 1].t : keys[1].t - keys[0].t;
-    const double np = j + 1 < n ? keys[j + 1].t - keys[j].t : keys[n - 1].t - keys[n - 2].t;
-    const double T = std::clamp(keys[j].tension, -1.0, 1.0), C = std::clamp(keys[j].continuity, -1.0, 1.0),
-                 B = std::clamp(keys[j].bias, -1.0, 1.0);
-    for (int c = 0; c < 3; ++c) {
-        out[c] = (1 - T) / 2 * ((1 + C) * (1 + B) * dm[c] + (1 - C) * (1 - B) * dp[c]) * 2 * np / (nm + np);
-        in[c] = (1 - T) / 2 * ((1 - C) * (1 + B) * dm[c] + (1 + C) * (1 - B) * dp[c]) * 2 * nm / (nm + np);
-    }
+    Tangents(keys[j], dm.data(), dp.data(), Span(j, false), Span(j, true), out.data(), in.data());
 }
 
 inline double Curve::BezierSlope(size_t j, int c, bool outSide) const {
@@ -559,30 +563,12 @@ public:
         if (n.target == nullptr) return Local(n, t).Then(up);
         // Placed by its parent, turned in the world toward its target, rolled, then scaled.
         const V3 eye = up.Apply(n.position ? Vec(n.position->At(t)) : V3{0, 0, 0});
-        const V3 aim = World(*n.target, t).Apply(V3{0, 0, 0});
-        V3 d{aim[0] - eye[0], aim[1] - eye[1], aim[2] - eye[2]};
-        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        V3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-        if (length > 0) {
-            z = V3{-d[0] / length, -d[1] / length, -d[2] / length};
-            if (d[0] != 0 || d[1] != 0) {
-                // level: across the world's z axis and the view
-                const V3 across{-z[1], z[0], 0};
-                const double l = std::hypot(across[0], across[1]);
-                x = V3{across[0] / l, across[1] / l, 0};
-            } else {
-                x = V3{1, 0, 0};
-            }
-            y = V3{z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-        }
-        const double roll = n.roll ? n.roll->At(t)[0] : 0.0, c = std::cos(roll), s = std::sin(roll);
+        const std::array<V3, 3> axes =
+            look_at::Axes(eye, World(*n.target, t).Apply(V3{0, 0, 0}), n.roll ? n.roll->At(t)[0] : 0.0);
         M43 turn;
-        for (int j = 0; j < 3; ++j) {
-            turn.m[0][j] = c * x[j] + s * y[j];
-            turn.m[1][j] = c * y[j] - s * x[j];
-            turn.m[2][j] = z[j];
-            turn.m[3][j] = eye[j];
-        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) turn.m[i][j] = axes[i][j];
+        for (int j = 0; j < 3; ++j) turn.m[3][j] = eye[j];
         const V3 size = n.scale ? Vec(n.scale->At(t)) : V3{1, 1, 1};
         return Scaling(size).Then(turn);
     }
