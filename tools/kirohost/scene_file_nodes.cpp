@@ -1,5 +1,6 @@
 // The scene loader's nodes: every kind the exporter tells apart, their links (parents anywhere in the file,
 // targets under other nodes), transforms and object offsets, controllers, skins and light exclusions.
+#include <algorithm>
 #include <cmath>
 
 #include <dummy.h>
@@ -250,14 +251,17 @@ void SceneBuilder::LinkParents() {
 
 // A node that looks at its target is placed by its parents and turned by its target's place, which hangs
 // under parents of its own. A target below the node that looks at it, or below another node that looks at
-// a target below the first, would make the node's turn depend on itself: the host refuses such a link. The
-// walk goes over every node once, each with at most two edges (its parent, and its target when it has one).
+// a target below the first, would make the node's turn depend on itself: the host refuses such a link. And
+// as the host's walks recurse through parents, its evaluation of such a node recurses through its target:
+// a node may depend on at most kMaxHierarchyDepth levels of parents and targets. The walk goes over every
+// node once, each with at most two edges (its parent, and its target when it has one).
 void SceneBuilder::RefuseAimLoops() {
     std::map<INode *, size_t> aiming;
     for (size_t i = 0; i < pending.size(); ++i)
         if (pending[i].node->GetTarget() != nullptr) aiming[pending[i].node] = i;
     enum : char { kUnseen, kOnPath, kDone };
     std::map<INode *, char> state;
+    std::map<INode *, size_t> levels;  // of a node walked: the nodes its place depends on, itself included
     auto edge = [&](INode *node, int which) -> INode * {
         if (which == 0) {
             INode *up = node->GetParentNode();
@@ -273,6 +277,16 @@ void SceneBuilder::RefuseAimLoops() {
         while (!path.empty()) {
             auto &[node, next] = path.back();
             if (next > 1) {
+                // Both edges lead to nodes walked to the end.
+                size_t below = 0;
+                for (int which = 0; which < 2; ++which)
+                    if (INode *to = edge(node, which)) below = std::max(below, levels.at(to));
+                levels[node] = below + 1;
+                if (below + 1 > kMaxHierarchyDepth) {
+                    first.field["target"].Fail("the node's place depends on more than " +
+                                               std::to_string(kMaxHierarchyDepth) +
+                                               " levels of parents and of the targets of nodes that look at them");
+                }
                 state[node] = kDone;
                 path.pop_back();
                 continue;
