@@ -91,12 +91,13 @@ bool KeysInTrackFrame(INode *node, bool linked) {
     return linked || hostParent == nullptr || hostParent->IsRootNode();
 }
 
-// The turn copied rotation keys are taken relative to: the node's rotation at tick 0. decomp_affine gives a
-// node whose own transform mirrors (its scale flips an odd number of axes) a half turn in that rotation
-// that the controller's keys do not hold, which would turn the whole node over in the files and the
-// preview; such a node's reference is the turn its controller plays at tick 0, carried by its parent's.
-Quat CopiedKeysReference(INode *node, Control *controller, const Quat &q0, const Quat &qp) {
-    if (node->GetNodeTM(0).Parity() == node->GetParentTM(0).Parity()) return q0;
+// The turn copied rotation keys are taken relative to: the turn the controller plays at tick 0, carried by
+// the parent's rotation at tick 0. The files and the preview turn the node by each key's turn away from it,
+// on vertices and children placed by the node's transform at tick 0, whatever its scale. The rotation
+// decomp_affine finds in that transform is not always that turn: a scale that flips one or two axes (and
+// so a mirror by any sign pattern but all three) puts a half turn into it that the keys do not hold, which
+// would turn the whole node over.
+Quat CopiedKeysReference(Control *controller, const Quat &qp) {
     Quat atZero;
     Interval valid = FOREVER;
     controller->GetValue(0, &atZero, valid);
@@ -154,14 +155,15 @@ bool TurnHolds(INode *node, Control *rotation, bool local, const SamplingClock &
 }
 
 // Steps t over the range's sample times, every whole frame. The track starts from what it plays without
-// keys, the value at the placement's tick, and its keys start at the range's first sample: a range that
+// keys, the value at the placement's tick, and its last sample time at FirstLastSampleTime: a range that
 // starts where the node stands elsewhere (it moved before the range) keys that place at the start, even
-// when it holds still through the whole range; a range that starts at the placement's tick keys nothing
-// there until the first change. Nothing is sampled when the value holds through the range.
+// when it holds still through the whole range; a value held from the range's start through the
+// placement's tick keys nothing until its first change, ramped from that tick. Nothing is sampled when
+// the value holds through the range.
 template <typename Value, typename Measure, typename Sample>
 void ForEachFrame(KeyTrack *track, const SamplingClock &clock, bool holds, Value &current, Measure measure,
                   Sample sample) {
-    track->lastSampleTime = clock.start;
+    track->lastSampleTime = FirstLastSampleTime(clock);
     if (clock.start > clock.end || holds) return;
     current = measure(kPlacementTime);
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, sample);
@@ -296,7 +298,7 @@ void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track
         if (!IsClass(controller, LININTERP_ROTATION_CLASS_ID)) return;
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
         if (keys == nullptr) return;
-        const Quat reference = CopiedKeysReference(node, controller, q0, qp);
+        const Quat reference = CopiedKeysReference(controller, qp);
         // The host turns the short way from each key to the next, whichever sign a key is written with.
         Rotation4 previous{0.0f, 0.0f, 0.0f, 1.0f};
         for (int i = 0; i < keys->GetNumKeys(); ++i) {

@@ -38,6 +38,14 @@ void ForEachSampleTime(int64_t start, int64_t end, int ticksPerFrame, uint32_t s
     }
 }
 
+// The tick a per-frame sampler's track starts its last sample time at. The track's current value is the
+// one at tick 0, so a first change keys that value at tick 0 and ramps from there: when the range holds
+// tick 0, a value the host holds from the range's start through 0 plays still up to 0. A range without
+// tick 0 starts at its first sample, which the sampler visits first, so that no key lies outside it.
+inline TimeValue FirstLastSampleTime(const SamplingClock &clock) {
+    return clock.start <= 0 && clock.end >= 0 ? 0 : clock.start;
+}
+
 // 1 for the controller classes whose keys are copied (linear float, position and rotation; TCB float,
 // position and point3), else 0 (also for null).
 int32_t IsKeyCopyController(Control *controller);

@@ -97,11 +97,11 @@ void SampleBoneMotion() {
         KeyTrack *track = static_cast<KeyTrack *>(tracks.items[i]);
         if (track == nullptr || track->owner == nullptr) continue;
         roots[static_cast<size_t>(i)].root = IsRootTrack(track);
-        // The track starts from the pose its chunk holds, the one at tick 0 (AddBoneTrack), and its keys
-        // start at the range's first sample: a range that starts after the bone moved keys the pose
-        // there, even when the bone holds it through the whole range; a range that starts at 0 keys
-        // nothing there until the first change.
-        if (track->keyCount == 0) track->lastSampleTime = clock.start;
+        // The track starts from the pose its chunk holds, the one at tick 0 (AddBoneTrack), and its last
+        // sample time at FirstLastSampleTime: a range that starts after the bone moved keys the pose
+        // there, even when the bone holds it through the whole range; a pose held from the range's start
+        // through tick 0 keys nothing until the first change.
+        if (track->keyCount == 0) track->lastSampleTime = FirstLastSampleTime(clock);
     }
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,
                       [&](TimeValue t) {

@@ -201,8 +201,8 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
         return;
     }
     const SamplingClock clock = HostSamplingClock();
-    // Keys start at the range's first sample, never at a tick outside the range.
-    eye->lastSampleTime = clock.start;
+    // The track's field of view is the one at tick 0; keys never lie outside the range.
+    eye->lastSampleTime = FirstLastSampleTime(clock);
     const uint32_t before = eye->keyCount;
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
         const float sample = FovDegrees(record->node, t);

@@ -73,7 +73,7 @@ struct AimPoint {
 void SampleFreeLightTarget(NodeRecord *record, KeyTrack *track) {
     const SamplingClock clock = HostSamplingClock();
     const uint32_t before = track->keyCount;
-    track->lastSampleTime = clock.start;
+    track->lastSampleTime = FirstLastSampleTime(clock);
     AimPoint current{LightTargetAt(record->node, 0)};
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
         const bool changed = ChangeKey(track, current, AimPoint{LightTargetAt(record->node, t)}, t,
@@ -327,8 +327,8 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
         return;
     }
     const SamplingClock clock = HostSamplingClock();
-    // Keys start at the range's first sample, never at a tick outside the range.
-    track->lastSampleTime = clock.start;
+    // The track's colour is the one at tick 0; keys never lie outside the range.
+    track->lastSampleTime = FirstLastSampleTime(clock);
     const uint32_t before = track->keyCount;
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
         const uint32_t sample = PackedColor(StateAt(light, t, nullptr));

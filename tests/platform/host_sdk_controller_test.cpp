@@ -327,6 +327,25 @@ TEST(HostController, OutOfRangeTypesRepeatOrContinueTheKeys) {
     }
 }
 
+// A linear out-of-range type goes on along the end key's outer side, whatever the segment inside does: a
+// step there holds the value between the keys, not beyond them. The keys (0, 0) and (100, 10) step, and
+// their outer sides slope by -0.2 before and 0.5 after.
+TEST(HostController, ALinearOutOfRangeFollowsTheOuterSideOfASteppingEnd) {
+    HostKey k0 = Key(0, 0.0f), k1 = Key(100, 10.0f);
+    k0.outType = BezierTangent::Step;
+    k1.inType = BezierTangent::Step;
+    k0.inType = k1.outType = BezierTangent::Custom;
+    k0.intan[0] = -0.2f;
+    k1.outtan[0] = 0.5f;
+    auto control = FloatController(HYBRIDINTERP_FLOAT_CLASS_ID, {k0, k1});
+    control->SetORT(ORT_LINEAR, ORT_BEFORE);
+    control->SetORT(ORT_LINEAR, ORT_AFTER);
+    EXPECT_NEAR(ValueAt(*control, -30), 6.0f, 1e-5);
+    EXPECT_NEAR(ValueAt(*control, 50), 0.0f, 1e-6);
+    EXPECT_NEAR(ValueAt(*control, 150), 35.0f, 1e-5);
+    EXPECT_EQ(HoldsAt(*control, 150), Interval(150, 150)) << "a value that goes on is its tick's alone";
+}
+
 // A relative repeat of a turn keeps turning: each period adds the turn from the first key to the last.
 TEST(HostController, ARelativeRepeatOfATurnKeepsTurning) {
     Control rotation(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);

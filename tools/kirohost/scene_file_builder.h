@@ -46,6 +46,7 @@ private:
     INode *AddMesh(const scene_fields::Field &f, PendingNode &p);
     INode *AddLight(const scene_fields::Field &f, const std::string &name);
     void LinkParents();
+    void RefuseAimLoops();
     void FinishNode(PendingNode &p);
     void SetTransform(PendingNode &p);
     void SetTarget(PendingNode &p);

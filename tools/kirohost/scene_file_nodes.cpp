@@ -1,5 +1,6 @@
 // The scene loader's nodes: every kind the exporter tells apart, their links (parents anywhere in the file,
 // targets under other nodes), transforms and object offsets, controllers, skins and light exclusions.
+#include <algorithm>
 #include <cmath>
 
 #include <dummy.h>
@@ -244,6 +245,76 @@ void SceneBuilder::LinkParents() {
         if (pending[it->second].depth + 1 >= kMaxHierarchyDepth)
             where.Fail("the target lies deeper than " + std::to_string(kMaxHierarchyDepth) + " levels below the root");
         pending[it->second].node->AttachChild(p.node->GetTarget(), 0);
+    }
+    RefuseAimLoops();
+}
+
+// A node that looks at its target is placed by its parents and turned by its target's place, which hangs
+// under parents of its own. A target below the node that looks at it, or below another node that looks at
+// a target below the first, would make the node's turn depend on itself: the host refuses such a link. And
+// as the host's walks recurse through parents, its evaluation of such a node recurses through its target:
+// a node may depend on at most kMaxHierarchyDepth levels of parents and targets. The walk goes over every
+// node once, each with at most two edges (its parent, and its target when it has one).
+void SceneBuilder::RefuseAimLoops() {
+    std::map<INode *, size_t> aiming;
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (pending[i].node->GetTarget() != nullptr) aiming[pending[i].node] = i;
+    enum : char { kUnseen, kOnPath, kDone };
+    std::map<INode *, char> state;
+    std::map<INode *, size_t> levels;  // of a node walked: the nodes its place depends on, itself included
+    auto edge = [&](INode *node, int which) -> INode * {
+        if (which == 0) {
+            INode *up = node->GetParentNode();
+            return up != nullptr && !up->IsRootNode() ? up : nullptr;
+        }
+        return aiming.count(node) != 0 ? node->GetTarget() : nullptr;
+    };
+    for (const PendingNode &first : pending) {
+        INode *start = first.node;
+        if (start->GetTarget() == nullptr || state[start] != kUnseen) continue;
+        std::vector<std::pair<INode *, int>> path{{start, 0}};
+        state[start] = kOnPath;
+        while (!path.empty()) {
+            auto &[node, next] = path.back();
+            if (next > 1) {
+                // Both edges lead to nodes walked to the end.
+                size_t below = 0;
+                for (int which = 0; which < 2; ++which)
+                    if (INode *to = edge(node, which)) below = std::max(below, levels.at(to));
+                levels[node] = below + 1;
+                if (below + 1 > kMaxHierarchyDepth) {
+                    first.field["target"].Fail("the node's place depends on more than " +
+                                               std::to_string(kMaxHierarchyDepth) +
+                                               " levels of parents and of the targets of nodes that look at them");
+                }
+                state[node] = kDone;
+                path.pop_back();
+                continue;
+            }
+            INode *to = edge(node, next++);
+            if (to == nullptr || state[to] == kDone) continue;
+            if (state[to] == kOnPath) {
+                // The loop runs from to along the path back to to; it takes a target link somewhere, since
+                // the parents alone form no loop. The first node of it that looks at its target is named.
+                size_t from = 0;
+                while (path[from].first != to) ++from;
+                std::string chain;
+                const PendingNode *aimer = nullptr;
+                for (size_t k = from; k < path.size(); ++k) {
+                    chain += std::string(path[k].first->GetName()) + " -> ";
+                    if (aimer == nullptr && path[k].second == 2) aimer = &pending[aiming.at(path[k].first)];
+                }
+                chain += to->GetName();
+                const scene_fields::Field where =
+                    aimer->field["target"].IsObject() && aimer->field["target"].Has("parent")
+                        ? aimer->field["target"]["parent"]
+                        : aimer->field["target"];
+                where.Fail("the target hangs below the node that looks at it (" + chain +
+                           "): its turn would follow itself");
+            }
+            state[to] = kOnPath;
+            path.emplace_back(to, 0);
+        }
     }
 }
 

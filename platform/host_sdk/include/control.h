@@ -222,6 +222,16 @@ public:
     // channels, the node's own channels (and missing ones) taken from fixed; exactly fixed.tm when no
     // channel is animated, and fixed.tm's rows with the channel's place when only the place is.
     Matrix3 TransformAt(TimeValue t, const FixedTransform &fixed, Interval &valid);
+    // A look-at controller's world transform, for its node under parentTM aiming at the world point
+    // target: the node stands at its place carried by its parent, and is turned in the world so that its
+    // -Z axis points at the target and its X axis lies level (its Y axis leans toward the world's Z, the
+    // host's up); a target straight above or below the eye keeps the world's X axis as the node's X
+    // axis, and a target on the eye leaves the node unturned. Then the node turns by its roll about its
+    // own Z axis (right-handed: the X axis toward the Y axis) and is scaled along its own axes by its
+    // scale channel; the parent's turn and scale reach its place alone.
+    Matrix3 LookAtTransformAt(TimeValue t, const FixedTransform &fixed, const Matrix3 &parentTM, const Point3 &target,
+                              Interval &valid);
+    bool LooksAtTarget() const { return classId == Class_ID(LOOKAT_CONTROL_CLASS_ID, 0); }
 
 private:
     friend class INode;

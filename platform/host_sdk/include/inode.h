@@ -65,7 +65,9 @@ public:
     void SetVisController(Control *c);            // the node takes ownership; its float value is the visibility
 
     // Transforms (rows as in matrix3.h). Each narrows valid (when given) to the ticks over which the
-    // transform holds: the whole time line for a node that nothing above it or in it animates.
+    // transform holds: the whole time line for a node that nothing above it or in it animates. A node
+    // whose transform controller looks at its target is turned toward the target's place (control.h),
+    // and its transform holds only as long as the target's does too.
     Matrix3 GetNodeTM(TimeValue t, Interval *valid = nullptr) const;  // world transform of the node's pivot
     void SetNodeTM(TimeValue t, const Matrix3 &tm);                   // keeps the local transform that gives tm
     // Host side: the fixed local transform, as a matrix (split as decomp_affine splits it) or by its parts,
@@ -82,6 +84,8 @@ public:
 
 private:
     Matrix3 LocalTM(TimeValue t, Interval &valid) const;
+    // A node under a look-at controller with a target turns toward it (control.h).
+    bool AimsAtTarget() const { return target != nullptr && tmController != nullptr && tmController->LooksAtTarget(); }
     void SetFixed(const FixedTransform &fixed);
 
     // The world transform at the last time asked for, with the ticks it holds over, as long as the scene
@@ -110,5 +114,6 @@ private:
     FixedTransform localTM;
     Matrix3 objectOffset;
     mutable WorldCache worldCache;
+    mutable bool aiming = false;  // the node's target is being evaluated for its aim
     bool backCull = false;
 };

@@ -549,6 +549,43 @@ Matrix3 Control::TransformAt(TimeValue t, const FixedTransform &fixed, Interval 
     return stretch * turn * TransMatrix(place);
 }
 
+Matrix3 Control::LookAtTransformAt(TimeValue t, const FixedTransform &fixed, const Matrix3 &parentTM,
+                                   const Point3 &target, Interval &valid) {
+    const Point3 place = Animates(position) ? position->Point3At(t, valid) : fixed.position;
+    const double angle = roll != nullptr ? double(roll->FloatAt(t, valid)) : 0.0;
+    const Matrix3 stretch =
+        Animates(scale) ? ScaleMatrix(scale->Point3At(t, valid)) : StretchMatrix(fixed.scale, fixed.scaleAxis);
+    double eye[3];
+    for (int j = 0; j < 3; ++j) {
+        eye[j] = double(place.x) * parentTM.GetRow(0)[j] + double(place.y) * parentTM.GetRow(1)[j] +
+                 double(place.z) * parentTM.GetRow(2)[j] + double(parentTM.GetRow(3)[j]);
+    }
+    // The node's axes as rows: z away from the target, x level, y = z x x.
+    double x[3] = {1.0, 0.0, 0.0}, y[3] = {0.0, 1.0, 0.0}, z[3] = {0.0, 0.0, 1.0};
+    const double d[3] = {double(target.x) - eye[0], double(target.y) - eye[1], double(target.z) - eye[2]};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length > 0.0) {
+        for (int c = 0; c < 3; ++c) z[c] = -d[c] / length;
+        const double level = std::sqrt(z[0] * z[0] + z[1] * z[1]);
+        if (d[0] != 0.0 || d[1] != 0.0) {
+            // up x z, with up = (0, 0, 1)
+            x[0] = -z[1] / level;
+            x[1] = z[0] / level;
+            x[2] = 0.0;
+        }
+        y[0] = z[1] * x[2] - z[2] * x[1];
+        y[1] = z[2] * x[0] - z[0] * x[2];
+        y[2] = z[0] * x[1] - z[1] * x[0];
+    }
+    const double c = std::cos(angle), s = std::sin(angle);
+    Matrix3 turn;
+    turn.SetRow(0, Point3(float(c * x[0] + s * y[0]), float(c * x[1] + s * y[1]), float(c * x[2] + s * y[2])));
+    turn.SetRow(1, Point3(float(c * y[0] - s * x[0]), float(c * y[1] - s * x[1]), float(c * y[2] - s * x[2])));
+    turn.SetRow(2, Point3(float(z[0]), float(z[1]), float(z[2])));
+    turn.SetTrans(Point3(float(eye[0]), float(eye[1]), float(eye[2])));
+    return stretch * turn;
+}
+
 void Control::HoldNodeTransform(const FixedTransform &fixed) {
     held = fixed;
     if (kind != kTransform || HidesSubControllers()) return;

@@ -114,8 +114,26 @@ Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
     const uint64_t edits = host_sdk::SceneEditCount();
     if (!cache.filled || cache.edits != edits || cache.time != t) {
         Interval holds = FOREVER;
-        Matrix3 world = LocalTM(t, holds);
-        if (parent) world = world * parent->GetNodeTM(t, &holds);
+        Matrix3 world;
+        if (AimsAtTarget()) {
+            if (aiming) {
+                // The target's place depends on this node itself (it hangs below it): the host refuses
+                // such a loop, and this evaluation gives the node its unturned transform rather than none.
+                Interval ignored = FOREVER;
+                world = LocalTM(t, ignored);
+                if (parent) world = world * parent->GetNodeTM(t, &ignored);
+                if (valid) *valid &= Interval(t, t);
+                return world;
+            }
+            aiming = true;
+            const Matrix3 parentTM = parent ? parent->GetNodeTM(t, &holds) : Matrix3(1);
+            const Point3 aim = target->GetNodeTM(t, &holds).GetTrans();
+            aiming = false;
+            world = tmController->LookAtTransformAt(t, localTM, parentTM, aim, holds);
+        } else {
+            world = LocalTM(t, holds);
+            if (parent) world = world * parent->GetNodeTM(t, &holds);
+        }
         cache.filled = true;
         cache.edits = edits;
         cache.time = t;

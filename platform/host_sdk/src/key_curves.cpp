@@ -319,7 +319,8 @@ void VectorEndRate(Interpolation kind, const std::vector<HostKey> &keys, int dim
     if (kind == Interpolation::Linear) {
         for (int c = 0; c < dims; ++c) out[c] = Slope(keys, i, i + 1, c);
     } else if (kind == Interpolation::Bezier) {
-        if (SegmentSteps(kind, keys, i)) return;
+        // Along the end key's outer side, whatever the segment inside does: a step there holds the value
+        // between the keys, not beyond them.
         for (int c = 0; c < dims; ++c) out[c] = BezierSlope(keys, atEnd ? n - 1 : 0, c, atEnd);
     } else {
         double a, b, m[3], unused[3];

@@ -17,9 +17,11 @@ void VectorAt(Interpolation kind, const std::vector<HostKey> &keys, int dims, do
 // The same for rotation keys (quaternions x, y, z, w); the result is a unit quaternion.
 void RotationAt(Interpolation kind, const std::vector<HostKey> &keys, double t, double out[4]);
 
-// The rate of change per tick with which the curve meets its first key (atEnd false) or leaves its last
-// (atEnd true): value units per tick, or for rotations the turn per tick as a rotation vector (axis times
-// half the angle) in the key's own frame.
+// The rate of change per tick with which the value goes on beyond the first key (atEnd false) or the last
+// (atEnd true), as a linear out-of-range type takes it: value units per tick, or for rotations the turn per
+// tick as a rotation vector (axis times half the angle) in the key's own frame. Linear and TCB keys go on
+// as the curve meets the end key; Bezier keys along the end key's outer side (the first key's in side, the
+// last key's out side).
 void VectorEndRate(Interpolation kind, const std::vector<HostKey> &keys, int dims, bool atEnd, double out[3]);
 void RotationEndRate(Interpolation kind, const std::vector<HostKey> &keys, bool atEnd, double out[3]);
 

@@ -2,6 +2,7 @@
 // change-key rule, over host nodes and controllers the test scripts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,6 +387,60 @@ TEST_F(ControllerSamplingTest, RecordsFindTheirTracksInTheNodeTrackList) {
     SamplePositionKeys(&record_, &bezier, 1);
     EXPECT_EQ(record_.log.count, 0);
     RemoveListElement(&tracks, track_);
+}
+
+// A value the host holds from the range's start up to tick 160 and then changes: the first change is keyed
+// from tick 0 when the range holds 0, so the still stretch before 0 plays still; a range that starts after 0
+// keys from its first sample, and one wholly before the change keys nothing.
+TEST_F(ControllerSamplingTest, AStillStartIsKeyedFromTickZero) {
+    Control *bezier = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                                                   {Straight(host_controllers::PointKey(160, Point3(0.0f, 0.0f, 0.0f))),
+                                                                    Straight(host_controllers::PointKey(480, Point3(2.0f, 0.0f, 0.0f)))}));
+    struct Case {
+        const char *name;
+        SamplingClock clock;
+        std::vector<TimeValue> expected;
+    };
+    const Case cases[] = {
+        {"before 0", {-800, 640, 160}, {0, 320, 480}},
+        {"off a frame before 0", {-250, 640, 160}, {0, 320, 480}},
+        {"at 0", {0, 640, 160}, {0, 320, 480}},
+        {"after 0", {320, 640, 160}, {320, 480}},
+        {"wholly before the change", {-800, -160, 160}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTrack();
+        SamplePositionKeys(&record_, bezier, 0, track_, c.clock);
+        std::vector<TimeValue> keyed;
+        for (const KeyView &k : Keys(track_)) keyed.push_back(k.time);
+        EXPECT_EQ(keyed, c.expected);
+    }
+}
+
+// Copied rotation keys are turns away from the controller's own turn at tick 0, whatever signs the node's
+// scale has: the first key of a node turned by its keys from q to q x d is no turn, the last d.
+TEST_F(ControllerSamplingTest, CopiedRotationKeysStartUnturnedWhateverTheMirror) {
+    const Quat base = QFromAngAxis(0.4f, Point3(1.0f, 0.0f, 0.0f)), d = QFromAngAxis(1.2f, Point3(0.0f, 0.0f, 1.0f));
+    const Point3 signs[] = {Point3(1.0f, 1.0f, 1.0f),   Point3(-1.0f, 1.0f, 1.0f),  Point3(1.0f, -1.0f, 1.0f),
+                            Point3(1.0f, 1.0f, -1.0f),  Point3(-1.0f, -1.0f, 1.0f), Point3(1.0f, -1.0f, -1.0f),
+                            Point3(-1.0f, 1.0f, -1.0f), Point3(-1.0f, -1.0f, -1.0f)};
+    for (const Point3 &s : signs) {
+        SCOPED_TRACE(std::to_string(s.x) + " " + std::to_string(s.y) + " " + std::to_string(s.z));
+        ResetTrack();
+        node_->SetLocalTM(Point3(1.0f, 2.0f, 3.0f), base, s);
+        TurnsBy(node_.get(), host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                                     {host_controllers::RotationKey(0, base), host_controllers::RotationKey(4800, base * d)}));
+        SampleRotationKeys(&record_, node_->GetTMController()->GetRotationController(), track_, clock_);
+        ASSERT_EQ(track_->keyCount, 2u);
+        const Quaternion &first = track_->first->rotation, &last = track_->first->next->rotation;
+        EXPECT_NEAR(std::fabs(first.w), 1.0f, 1e-6f);
+        const float sign = last.w * d.w < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(sign * last.x, d.x, 1e-5f);
+        EXPECT_NEAR(sign * last.y, d.z, 1e-5f);  // stored (x, z, y, w)
+        EXPECT_NEAR(sign * last.z, d.y, 1e-5f);
+        EXPECT_NEAR(sign * last.w, d.w, 1e-5f);
+    }
 }
 
 }  // namespace

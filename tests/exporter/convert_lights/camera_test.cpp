@@ -263,7 +263,8 @@ TEST_F(CameraTest, LinksNameMeshAndDummyParentsOnly) {
 }
 
 // Sampled fov keys lie in the animation range, wherever it starts, and the first gives the host's value
-// at the range's start: a Bezier fov stepping from 0.5 to 1.0 radians at frame 25.
+// where the track starts: a Bezier fov stepping from 0.5 to 1.0 radians at frame 25, which the host holds
+// from a range's start before 0 through 0 (so the first key is at tick 0, and nothing ramps before it).
 TEST_F(CameraTest, SampledFovKeysLieInTheRange) {
     const std::pair<TimeValue, TimeValue> ranges[] = {{-800, 4800}, {1600, 4800}};
     for (const auto &[start, end] : ranges) {
@@ -277,7 +278,7 @@ TEST_F(CameraTest, SampledFovKeysLieInTheRange) {
         ExportCamera(record, 1);
         KeyTrack *eye = Track(record, KEY_TRACK_NODE);
         ASSERT_EQ(eye->keyCount, 2u);
-        EXPECT_EQ(eye->first->time, start);
+        EXPECT_EQ(eye->first->time, start < 0 ? 0 : start);
         EXPECT_FLOAT_EQ(eye->first->fov, 0.5f * 57.29578f);
         EXPECT_EQ(eye->first->next->time, 25 * 160);
     }

@@ -229,7 +229,8 @@ TEST_F(LightTest, ColourSampledAroundItsChanges) {
 }
 
 // Sampled colour keys lie in the animation range, wherever it starts: a colour stepping from orange to
-// green at frame 25 keys the orange at the range's first sample and the green at frame 25.
+// green at frame 25 keys the orange where the track starts (tick 0 in a range that holds it, which the host
+// holds from the range's start; else the range's first sample) and the green at frame 25.
 TEST_F(LightTest, SampledColourKeysLieInTheRange) {
     const std::pair<TimeValue, TimeValue> ranges[] = {{-800, 4800}, {1600, 4800}};
     for (const auto &[start, end] : ranges) {
@@ -245,7 +246,7 @@ TEST_F(LightTest, SampledColourKeysLieInTheRange) {
         for (KeyRecord *r = Track(record, KEY_TRACK_NODE)->first; r != nullptr; r = r->next) {
             if (r->flags & 0x08) keys.emplace_back(r->time, r->color);
         }
-        EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{start, 0x00FF8000u}, {25 * 160, 0x0000FF00u}}));
+        EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{start < 0 ? 0 : start, 0x00FF8000u}, {25 * 160, 0x0000FF00u}}));
     }
 }
 

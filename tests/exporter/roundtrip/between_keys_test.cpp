@@ -19,13 +19,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A motion over [from, to] that holds its ends outside: 0 before, 1 after.
-double Progress(TimeValue t, TimeValue from, TimeValue to) {
-    if (t <= from) return 0.0;
-    if (t >= to) return 1.0;
-    return (static_cast<double>(t) - from) / (static_cast<double>(to) - from);
-}
-
 HostKey QuatKey(TimeValue t, const Quat &q) { return host_controllers::RotationKey(t, q); }
 
 // The host's rotation of a model turn, written with the sign given: -q is the same turn as q.

@@ -84,23 +84,27 @@ inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue
 }
 
 
-// True when t is a key time of each of the block's channels named, or lies beyond a channel's keys, which
-// the block holds (constant on both sides, 0x20002: beyond its keys the reader extrapolates a channel by
-// its word, and only a held end is the model's own). Between keys the values are the keyframer's curve
-// (which also runs across a stretch the host held), so they are compared at keys.
-inline bool BlockAtKeys(const kirocheck::KeyBlockContents &block, TimeValue t, std::initializer_list<const char *> channels) {
-    for (const char *channel : channels) {
-        std::vector<TimeValue> times;
-        for (const kirocheck::BlockKey &key : block.keys) {
-            if (kirocheck::FindChannel(key, channel) != nullptr) times.push_back(key.time);
-        }
-        if (times.empty() || std::find(times.begin(), times.end(), t) != times.end()) continue;
-        if (t > times.front() && t < times.back()) return false;
-        for (const kirocheck::ChannelWord &word : block.words) {
-            if (word.channel == channel && word.word != 0x20002) return false;
+// A channel's keys as a comparison with the host needs them: their times, whether they are TCB keys (between
+// which the engine draws its own spline), and whether the channel holds its end keys beyond them (0x20002;
+// beyond its keys the reader holds a channel's end key, and only a held end is the host's own).
+struct ChannelKeys {
+    std::vector<TimeValue> times;
+    bool tcb = false;
+    bool holdsEnds = true;
+};
+
+inline ChannelKeys BlockChannel(const kirocheck::KeyBlockContents &block, const char *channel) {
+    ChannelKeys keys;
+    for (const kirocheck::BlockKey &key : block.keys) {
+        if (const kirocheck::KeyChannelValue *value = kirocheck::FindChannel(key, channel)) {
+            keys.times.push_back(key.time);
+            keys.tcb = keys.tcb || value->tcb;
         }
     }
-    return true;
+    for (const kirocheck::ChannelWord &word : block.words) {
+        if (word.channel == channel && word.word != 0x20002) keys.holdsEnds = false;
+    }
+    return keys;
 }
 
 // One skeleton of a file: its BON chunks from a root chunk to the next root, by bone index.
@@ -116,15 +120,11 @@ public:
         }
     }
     const std::string &Name() const { return bones_.front().body->name; }
-    // True when t is a key time of every bone's keys, or lies beyond them (BlockAtKeys): the poses between
-    // keys are the keyframer's curve, which also runs across a stretch the host held.
-    bool AtKeys(TimeValue t) const {
-        for (const Entry &entry : bones_) {
-            if (!BlockAtKeys(entry.body->keys, t, {"position", "rotation"})) return false;
-        }
-        return true;
-    }
     size_t Count() const { return bones_.size(); }
+    // Bone i in chunk order: its body, whether it is the root, and its parent's index.
+    const kirocheck::BoneBody &BodyAt(size_t i) const { return *bones_[i].body; }
+    bool RootAt(size_t i) const { return bones_[i].root; }
+    uint32_t LinkAt(size_t i) const { return bones_[i].link; }
     // The bone whose chunk carries that index, or null.
     const kirocheck::BoneBody *Bone(uint32_t index) const {
         const Entry *entry = Find(index);
@@ -185,12 +185,20 @@ public:
     explicit FileHierarchy(const kirocheck::ReadBackFile &file) {
         for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
             if (chunk.mesh && !chunk.mesh->hasSkin) {
-                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.mesh->position), &chunk.mesh->keys, chunk.object.link & 0xFFFF};
+                nodes_[chunk.object.nodeIndex] =
+                    Node{FromFileAxes(chunk.mesh->position), &chunk.mesh->keys, chunk.object.link & 0xFFFF, chunk.mesh->name};
             } else if (chunk.helper) {
-                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.helper->position), &chunk.helper->keys, chunk.object.link & 0xFFFF};
+                nodes_[chunk.object.nodeIndex] =
+                    Node{FromFileAxes(chunk.helper->position), &chunk.helper->keys, chunk.object.link & 0xFFFF, chunk.helper->name};
             }
         }
     }
+    // The meshes and dummies placed by their keys: whether one has that index, its keys, its parent's
+    // index and its name.
+    bool Has(uint32_t index) const { return nodes_.count(index) != 0; }
+    const kirocheck::KeyBlockContents &Keys(uint32_t index) const { return *nodes_.at(index).keys; }
+    uint32_t Link(uint32_t index) const { return nodes_.at(index).link; }
+    const std::string &Name(uint32_t index) const { return nodes_.at(index).name; }
     // The node's transform at t of a point given relative to its position.
     DMatrix World(uint32_t index, TimeValue t) const {
         const auto found = nodes_.find(index);
@@ -202,15 +210,6 @@ public:
         if (parent == nodes_.end()) return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2]));
         for (int j = 0; j < 3; ++j) at[j] -= parent->second.position[j];
         return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2])).Then(World(node.link, t));
-    }
-    // True when t is a key time of the node's chain (BlockAtKeys over every place and turn channel of
-    // the node and of each of its parents); also for an index that names no mesh or dummy.
-    bool AtKeys(uint32_t index, TimeValue t) const {
-        auto found = nodes_.find(index);
-        for (size_t depth = 0; found != nodes_.end() && depth <= nodes_.size(); ++depth, found = nodes_.find(found->second.link)) {
-            if (!BlockAtKeys(*found->second.keys, t, {"position", "rotation"})) return false;
-        }
-        return true;
     }
     // A point of a camera, light or target linked to the node of that index, given in the world at the
     // parent's rest, as the engine places it at t: carried by the parent's motion away from its rest.
@@ -227,6 +226,7 @@ private:
         D3 position;
         const kirocheck::KeyBlockContents *keys;
         uint32_t link;
+        std::string name;
     };
     std::map<uint32_t, Node> nodes_;
 };

@@ -19,6 +19,7 @@
 #include <quat.h>
 #include <triobj.h>
 
+#include "common/look_at_frame.h"
 #include "host_controllers.h"
 
 namespace roundtrip_test {
@@ -107,6 +108,13 @@ inline DMatrix Turn(int axis, double angle) {
     return out;
 }
 
+// A motion that runs over [from, to] and holds its ends outside: 0 before, 1 after.
+inline double Progress(TimeValue t, TimeValue from, TimeValue to) {
+    if (t <= from) return 0.0;
+    if (t >= to) return 1.0;
+    return (static_cast<double>(t) - from) / (static_cast<double>(to) - from);
+}
+
 // How a node's motion reaches the host: keys the exporter copies (linear position and rotation), or
 // keys of classes it samples frame by frame (Bezier position with straight tangents, TCB rotation).
 enum class HostKeys { Copied, Sampled };
@@ -150,6 +158,16 @@ public:
         node->SetLocalTM(local.ToHost());
         curves_[node] = [local](TimeValue) { return local; };
     }
+    // The node looks at target as the host's look-at controller turns it: it stands at place(t) relative
+    // to its parent, its -Z axis points at the target's place in the world and its X axis lies level,
+    // then it turns by roll(t) radians about its own Z axis, from its X axis toward its Y axis. The
+    // parent's turn reaches its place alone.
+    using PlaceCurve = std::function<D3(TimeValue)>;
+    using AngleCurve = std::function<double(TimeValue)>;
+    void Aims(INode *node, INode *target, PlaceCurve place, AngleCurve roll = nullptr) {
+        aims_[node] = Aim{target, std::move(place), std::move(roll)};
+        curves_.erase(node);
+    }
     void Offset(INode *node, const DMatrix &offset) {
         node->SetObjOffsetTM(offset.ToHost());
         offsets_[node] = offset;
@@ -157,6 +175,7 @@ public:
 
     DMatrix World(INode *node, TimeValue t) const {
         if (node == nullptr || node->IsRootNode()) return DMatrix{};
+        if (const auto aim = aims_.find(node); aim != aims_.end()) return Aimed(aim->second, World(node->GetParentNode(), t), t);
         const auto found = curves_.find(node);
         const DMatrix local = found != curves_.end() ? found->second(t) : FromHost(node->GetNodeTM(t) * Inverse(node->GetParentTM(t)));
         return local.Then(World(node->GetParentNode(), t));
@@ -214,9 +233,25 @@ public:
     }
 
 private:
+    struct Aim {
+        INode *target;
+        PlaceCurve place;
+        AngleCurve roll;
+    };
+    DMatrix Aimed(const Aim &aim, const DMatrix &parent, TimeValue t) const {
+        const D3 eye = parent.Apply(aim.place(t));
+        const std::array<D3, 3> axes = look_at::Axes(eye, World(aim.target, t).Translation(), aim.roll ? aim.roll(t) : 0.0);
+        DMatrix out;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.m[i][j] = axes[i][j];
+        for (int j = 0; j < 3; ++j) out.m[3][j] = eye[j];
+        return out;
+    }
+
     static TimeValue FloorToFrame(TimeValue t, int tpf) { return (t >= 0 ? t / tpf : -((-t + tpf - 1) / tpf)) * tpf; }
 
     std::map<INode *, Curve> curves_;
+    std::map<INode *, Aim> aims_;
     std::map<INode *, DMatrix> offsets_;
 };
 

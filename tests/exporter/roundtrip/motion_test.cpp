@@ -17,13 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A motion that runs over [from, to] and holds its ends outside: 0 before, 1 after.
-double Progress(TimeValue t, TimeValue from, TimeValue to) {
-    if (t <= from) return 0.0;
-    if (t >= to) return 1.0;
-    return static_cast<double>(t - from) / static_cast<double>(to - from);
-}
-
 // The parents the children stand under: still and turned, non-uniformly scaled, mirrored, and moving.
 struct ParentCase {
     const char *name;

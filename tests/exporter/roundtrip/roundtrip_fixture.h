@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -188,7 +189,7 @@ protected:
                 }
                 // In motion: the vertices placed by the mesh's keys and its parents'.
                 for (TimeValue t : SampleTimes()) {
-                    if (!Compared(hierarchy.AtKeys(chunk.object.nodeIndex, t)) || !ScaleHeld(node, t)) continue;
+                    if (!ChainCompared(hierarchy, chunk.object.nodeIndex, t) || !ScaleHeld(node, t)) continue;
                     const std::vector<D3> host = model.WorldVertices(node, t);
                     const DMatrix placed = hierarchy.World(chunk.object.nodeIndex, t);
                     for (size_t i = 0; i < host.size(); ++i) {
@@ -210,7 +211,7 @@ protected:
                 }
             }
             for (TimeValue t : SampleTimes()) {
-                if (!Compared(skeleton->AtKeys(t))) continue;
+                if (!SkeletonCompared(*skeleton, t)) continue;
                 for (size_t i = 0; i < rest.size(); ++i) {
                     if (links[i].empty()) continue;
                     ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], links[i], t), 2e-3,
@@ -287,7 +288,7 @@ protected:
                 INode *node = HostNode(bone.bone->name);
                 ASSERT_NE(node, nullptr) << bone.bone->name;
                 for (TimeValue t : SampleTimes()) {
-                    if (!Compared(skeleton.AtKeys(t))) continue;
+                    if (!SkeletonCompared(skeleton, t)) continue;
                     const DMatrix host = model.World(node, t).Unscaled();
                     const DMatrix read = skeleton.World(bone.object.nodeIndex, t);
                     const std::string what = bone.bone->name + " at " + std::to_string(t);
@@ -346,7 +347,9 @@ protected:
         const kirocheck::KeyBlockContents none;
         const kirocheck::KeyBlockContents &block = keys != nullptr ? *keys : none;
         for (TimeValue t : SampleTimes()) {
-            if (!Compared(BlockAtKeys(block, t, {"position"}) && hierarchy.AtKeys(link, t)) || !ScaleHeld(node->GetParentNode(), t)) {
+            const ChannelKeys place = BlockChannel(block, "position");
+            if (!Compared(place, t, HostPlace(node, hierarchy.Has(link) ? HostNode(hierarchy.Name(link)) : nullptr)) ||
+                !ChainCompared(hierarchy, link, t) || !ScaleHeld(node->GetParentNode(), t)) {
                 continue;
             }
             const D3 placed = hierarchy.Place(link, KeyedPosition(block, t, FromFileAxes(rest)), t);
@@ -375,7 +378,8 @@ protected:
         const kirocheck::KeyBlockContents &own = light.hasLightKeys ? light.lightKeys : none;
         const kirocheck::KeyBlockContents &aim = light.hasTargetKeys ? light.targetKeys : none;
         for (TimeValue t : SampleTimes()) {
-            if (!Compared(BlockAtKeys(own, t, {"position"}) && BlockAtKeys(aim, t, {"position"})) || node->GetParentNode() == nullptr ||
+            if (!Compared(BlockChannel(own, "position"), t, HostPlace(node, nullptr)) ||
+                !Compared(BlockChannel(aim, "position"), t, HostAimValue(node)) || node->GetParentNode() == nullptr ||
                 !node->GetParentNode()->IsRootNode()) {
                 continue;
             }
@@ -416,26 +420,41 @@ protected:
         return keyed;
     }
 
-    // True when t is a key time of the track's channels of those bits (a channel's bits, its word in the
-    // track), or lies beyond a channel's keys, which it holds.
-    static bool TrackAtKeys(const KeyTrack *track, TimeValue t, std::initializer_list<std::pair<uint32_t, uint32_t>> channels) {
-        if (track == nullptr) return true;
-        for (const auto &[bits, word] : channels) {
-            std::vector<TimeValue> times;
-            for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
-                if ((r->flags & bits) != 0) times.push_back(r->time);
+    // A channel of a key track: the times of its records with those bits, TCB when a record has tcbBit.
+    static ChannelKeys TrackChannel(const KeyTrack *track, uint32_t bits, uint32_t tcbBit, uint32_t word) {
+        ChannelKeys keys;
+        if (track == nullptr) return keys;
+        for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+            if ((r->flags & bits) == 0) continue;
+            keys.times.push_back(r->time);
+            keys.tcb = keys.tcb || (r->flags & tcbBit) != 0;
+        }
+        keys.holdsEnds = word == 0x20002;
+        return keys;
+    }
+    // The host node a record is placed under in the files and the preview (its linked parent or target
+    // link), or null for a record placed in the world.
+    static INode *LinkedHostParent(const NodeRecord *record, int which) {
+        if (!LinkedToParent(record, which)) return nullptr;
+        return which == 1 ? record->targetLink : record->parent;
+    }
+    // The preview's chain from an engine node up: each record's own place and turn as its track keys them.
+    template <typename Owners>
+    bool PreviewChainCompared(const Owners &owners, const NodeHeader *header, TimeValue t) const {
+        for (size_t depth = 0; header != nullptr && depth < owners.size(); ++depth, header = header->parent) {
+            const auto found = owners.find(header);
+            if (found == owners.end()) continue;
+            const NodeRecord *record = found->second;
+            if (!ScaleHeld(record->node, t)) return false;
+            const KeyTrack *track = NodeKeyTrack(const_cast<NodeRecord *>(record), KEY_TRACK_NODE);
+            if (track == nullptr) continue;
+            INode *link = LinkedHostParent(record, 0);
+            if (!Compared(TrackChannel(track, 0x03u, 0x02u, track->positionExtrapolation), t, HostPlace(record->node, link)) ||
+                !Compared(TrackChannel(track, 0x0Cu, 0x08u, track->rotationExtrapolation), t, HostTurn(record->node, link))) {
+                return false;
             }
-            if (times.empty() || std::find(times.begin(), times.end(), t) != times.end()) continue;
-            if ((t > times.front() && t < times.back()) || word != 0x20002) return false;
         }
         return true;
-    }
-    static bool PlacesAtKeys(const KeyTrack *track, TimeValue t) {
-        return track == nullptr || TrackAtKeys(track, t, {{0x03u, track->positionExtrapolation}});
-    }
-    static bool MotionAtKeys(const KeyTrack *track, TimeValue t) {
-        return track == nullptr ||
-               TrackAtKeys(track, t, {{0x03u, track->positionExtrapolation}, {0x0Cu, track->rotationExtrapolation}});
     }
 
     // An engine place (x, z, y stored) in the host's axes.
@@ -462,22 +481,7 @@ protected:
             const NodeRecord *record = utility.GetNodeRecordAt(i);
             if (const NodeHeader *header = EngineNode(record)) owners[header] = record;
         }
-        auto chainAtKeys = [&](const NodeHeader *parent, TimeValue t) {
-            if (compareBetweenKeys) {
-                for (size_t depth = 0; parent != nullptr && depth < owners.size(); ++depth, parent = parent->parent) {
-                    const auto found = owners.find(parent);
-                    if (found != owners.end() && !ScaleHeld(found->second->node, t)) return false;
-                }
-                return true;
-            }
-            for (size_t depth = 0; parent != nullptr && depth < owners.size(); ++depth, parent = parent->parent) {
-                const auto found = owners.find(parent);
-                if (found == owners.end()) continue;
-                if (!MotionAtKeys(NodeKeyTrack(const_cast<NodeRecord *>(found->second), KEY_TRACK_NODE), t)) return false;
-                if (!ScaleHeld(found->second->node, t)) return false;
-            }
-            return true;
-        };
+        auto chainAtKeys = [&](const NodeHeader *parent, TimeValue t) { return PreviewChainCompared(owners, parent, t); };
         for (TimeValue t : SampleTimes()) {
             KfGroupSeek(group, static_cast<float>(t) / 4800.0f, KfSeekAbsolute);
             KfFlush(1);
@@ -521,17 +525,26 @@ protected:
                                                                   : (camera ? cam->eye : light->position);
                     const Vector3 target = targetNode.parent != nullptr ? (camera ? cam->targetWorking : light->targetWorking)
                                                                         : (camera ? cam->target : light->target);
-                    if (Compared(PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t)) && chainAtKeys(eyeNode.parent, t)) {
+                    const KeyTrack *eyeTrack = NodeKeyTrack(mutableRecord, KEY_TRACK_NODE);
+                    const KeyTrack *aimTrack = NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET);
+                    const bool eyeCompared =
+                        eyeTrack == nullptr || Compared(TrackChannel(eyeTrack, 0x03u, 0x02u, eyeTrack->positionExtrapolation), t,
+                                                        HostPlace(node, LinkedHostParent(record, 0)));
+                    if (eyeCompared && chainAtKeys(eyeNode.parent, t)) {
                         ExpectNear(FromEngine(eye), model.World(node, t).Translation(), 1e-2, std::string(record->name) + " eye" + at);
                     }
                     const bool hasTarget = camera || (light->flags & LightTypeDirect) != 0;
+                    const HostValue aimValue = node->GetTarget() != nullptr
+                                                   ? HostPlace(node->GetTarget(), LinkedHostParent(record, 1))
+                                                   : HostAimValue(node);
                     const bool targetAtKeys =
-                        Compared(PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET), t)) && chainAtKeys(targetNode.parent, t);
+                        (aimTrack == nullptr ||
+                         Compared(TrackChannel(aimTrack, 0x03u, 0x02u, aimTrack->positionExtrapolation), t, aimValue)) &&
+                        chainAtKeys(targetNode.parent, t);
                     if (hasTarget && node->GetTarget() != nullptr && targetAtKeys) {
                         ExpectNear(FromEngine(target), model.World(node->GetTarget(), t).Translation(), 1e-2,
                                    std::string(record->name) + " target" + at);
-                    } else if (hasTarget && targetAtKeys && eyeNode.parent == nullptr &&
-                               Compared(PlacesAtKeys(NodeKeyTrack(mutableRecord, KEY_TRACK_NODE), t))) {
+                    } else if (hasTarget && targetAtKeys && eyeNode.parent == nullptr && eyeCompared) {
                         ExpectNear(Direction(FromEngine(eye), FromEngine(target)), HostAim(node, t), 1e-3,
                                    std::string(record->name) + " aim" + at);
                     }
@@ -551,8 +564,8 @@ protected:
             const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
             if ((kind != NODE_ROOT_BONE && kind != NODE_BONE) || record->nodeSequence == nullptr) continue;
             const KeyTrack *track = FindBoneTrack(record);
-            if (!Compared(MotionAtKeys(track, t))) continue;
             const bool root = StartsSkeleton(record);
+            if (!BoneCompared(track, record->node, root, t)) continue;
             const DMatrix world = model.World(record->node, t).Unscaled();
             const DMatrix pose = root ? world : world.Then(model.World(record->node->GetParentNode(), t).Unscaled().Inverse());
             const DMatrix read = RotationOf(record->rotation.x, record->rotation.y, record->rotation.z, record->rotation.w);
@@ -602,10 +615,125 @@ protected:
 
     HostModel model;
     // Scenes whose keys the engine plays as the host moves between them (straight lines, turns the short
-    // way, keys at every frame of a sampled motion) are compared at every sample time, between keys too;
-    // others only at key times, as the keyframer runs its own curve across a stretch the host held.
+    // way, keys at every frame of a sampled motion) are compared at every sample time, between keys too.
+    // Others are compared at every sample time but where the engine runs a curve of its own between keys:
+    // between TCB keys, beyond keys that do not hold their ends, and along the ramp a sampled track keys
+    // across a stretch the host held still (Compared).
     bool compareBetweenKeys = false;
-    bool Compared(bool atKeys) const { return compareBetweenKeys || atKeys; }
+
+    // A channel of the host as a sampler measures it: a node's place, or its unit axes, relative to the
+    // parent it is keyed under (in the world under none).
+    using HostValue = std::function<std::vector<double>(TimeValue)>;
+    HostValue HostPlace(INode *node, INode *link) const {
+        return [this, node, link](TimeValue t) {
+            const DMatrix local = link != nullptr ? model.World(node, t).Then(model.World(link, t).Inverse()) : model.World(node, t);
+            const D3 p = local.Translation();
+            return std::vector<double>{p[0], p[1], p[2]};
+        };
+    }
+    HostValue HostTurn(INode *node, INode *link) const {
+        return [this, node, link](TimeValue t) {
+            const DMatrix world = model.World(node, t).Unscaled();
+            const DMatrix local = link != nullptr ? world.Then(model.World(link, t).Unscaled().Inverse()) : world;
+            std::vector<double> rows;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) rows.push_back(local.m[i][j]);
+            return rows;
+        };
+    }
+    // A free directional light's aim: its place and the axis it shines down.
+    HostValue HostAimValue(INode *node) const {
+        return [this, node](TimeValue t) {
+            const D3 p = model.World(node, t).Translation(), a = HostAim(node, t);
+            return std::vector<double>{p[0], p[1], p[2], a[0], a[1], a[2]};
+        };
+    }
+    static bool Same(const std::vector<double> &a, const std::vector<double> &b) {
+        double size = 1.0, d = 0.0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            size = std::max(size, std::fabs(a[i]));
+            d = std::max(d, std::fabs(a[i] - b[i]));
+        }
+        return d <= 1e-9 * size;
+    }
+    // The samplers' times over the range, every step-th frame.
+    std::vector<TimeValue> SamplerTimes(uint32_t step) const {
+        const Interval range = utility.ip->GetAnimRange();
+        std::vector<TimeValue> times;
+        ForEachSampleTime(range.Start(), range.End(), GetTicksPerFrame(), step, [&](TimeValue t) { times.push_back(t); });
+        return times;
+    }
+    // Whether the file or the preview must give what the host gives at t, as far as one channel of keys
+    // says: always at a key, beyond keys that hold their ends, and between keys the engine runs straight.
+    // Never between TCB keys (the engine draws its own spline) or beyond keys that do not hold their ends
+    // (the reader holds them). Between two keys more than a sample apart across which the host held the
+    // first key's value until the sample before the second, the engine ramps from the first key: the
+    // change-key rule's ramp, spared when it starts from the sampled track's start (tick 0, or the
+    // range's first sample when the range does not hold 0) or from the sample where the host last
+    // changed. A ramp from any other key (the range's start, where the host already held still before)
+    // is compared, and fails where it moves what the host holds still.
+    bool Compared(const ChannelKeys &keys, TimeValue t, const HostValue &host, uint32_t step = 1) const {
+        if (compareBetweenKeys || keys.times.empty()) return true;
+        if (std::find(keys.times.begin(), keys.times.end(), t) != keys.times.end()) return true;
+        if (t < keys.times.front() || t > keys.times.back()) return keys.holdsEnds;
+        if (keys.tcb) return false;
+        const auto after = std::upper_bound(keys.times.begin(), keys.times.end(), t);
+        const TimeValue from = *(after - 1), to = *after;
+        const std::vector<TimeValue> times = SamplerTimes(step);
+        const auto at = std::lower_bound(times.begin(), times.end(), to);
+        if (at == times.begin() || *(at - 1) <= from) return true;  // neighbouring samples
+        if (!Same(host(from), host(*(at - 1)))) return true;        // the host moves between the keys
+        const Interval range = utility.ip->GetAnimRange();
+        const TimeValue trackStart = range.Start() <= 0 && range.End() >= 0 ? 0 : range.Start();
+        if (from == trackStart) return false;
+        const auto fromAt = std::lower_bound(times.begin(), times.end(), from);
+        const bool changed = fromAt != times.begin() && fromAt != times.end() && *fromAt == from && !Same(host(*(fromAt - 1)), host(from));
+        return !changed;
+    }
+    // A file node and the meshes and dummies above it, channel by channel.
+    bool ChainCompared(const FileHierarchy &hierarchy, uint32_t index, TimeValue t) {
+        for (size_t depth = 0; hierarchy.Has(index) && depth < 512; ++depth, index = hierarchy.Link(index)) {
+            INode *node = HostNode(hierarchy.Name(index));
+            INode *link = hierarchy.Has(hierarchy.Link(index)) ? HostNode(hierarchy.Name(hierarchy.Link(index))) : nullptr;
+            const kirocheck::KeyBlockContents &keys = hierarchy.Keys(index);
+            if (!Compared(BlockChannel(keys, "position"), t, HostPlace(node, link)) ||
+                !Compared(BlockChannel(keys, "rotation"), t, HostTurn(node, link))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // A bone's pose as its sampler measures it: a root's place and axes in the world, any other bone's axes
+    // relative to its parent's.
+    HostValue BonePose(INode *bone, bool root) const {
+        return [this, bone, root](TimeValue t) {
+            const DMatrix world = model.World(bone, t).Unscaled();
+            const DMatrix pose = root ? world : world.Then(model.World(bone->GetParentNode(), t).Unscaled().Inverse());
+            std::vector<double> v;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 3; ++j) v.push_back(root || i < 3 ? pose.m[i][j] : 0.0);
+            return v;
+        };
+    }
+    bool BoneCompared(const KeyTrack *track, INode *bone, bool root, TimeValue t) const {
+        if (track == nullptr) return true;
+        const uint32_t step = utility.context.boneSampleRate;
+        return Compared(TrackChannel(track, 0x01u, 0u, 0x20002), t, BonePose(bone, root), step) &&
+               Compared(TrackChannel(track, 0x04u, 0u, 0x20002), t, BonePose(bone, root), step);
+    }
+    bool SkeletonCompared(const FileSkeleton &skeleton, TimeValue t) {
+        const uint32_t step = utility.context.boneSampleRate;
+        for (size_t i = 0; i < skeleton.Count(); ++i) {
+            INode *bone = HostNode(skeleton.BodyAt(i).name);
+            if (bone == nullptr) continue;
+            const HostValue pose = BonePose(bone, skeleton.RootAt(i));
+            if (!Compared(BlockChannel(skeleton.BodyAt(i).keys, "position"), t, pose, step) ||
+                !Compared(BlockChannel(skeleton.BodyAt(i).keys, "rotation"), t, pose, step)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
 private:
     std::map<std::string, std::vector<std::vector<HostModel::Link>>> skins_;

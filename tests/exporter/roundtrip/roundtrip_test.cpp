@@ -235,6 +235,6 @@ TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileRoundTripTest,
-                         ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights"));
+                         ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"));
 
 }  // namespace roundtrip_test

@@ -135,7 +135,7 @@ std::vector<std::string> SceneNames() {
 
 // Each scene of the examples is there, so that a renamed or lost one is noticed.
 TEST(ExampleScenesFolder, HoldsTheScenesOfEveryKindOfInput) {
-    EXPECT_EQ(SceneNames(), (std::vector<std::string>{"animation", "cameras_lights", "first_use", "materials",
+    EXPECT_EQ(SceneNames(), (std::vector<std::string>{"aiming", "animation", "cameras_lights", "first_use", "materials",
                                                       "not_installed", "skeletons", "transforms_skins"}));
     EXPECT_EQ(HostsOf(kExamples / "skeletons.txt"), (std::vector<int>{4, 5, 6}))
         << "host 3 has no bone objects, on which Leg is skinned";

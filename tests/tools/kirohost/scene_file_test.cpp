@@ -503,6 +503,17 @@ std::string Repeat(const std::string &item, size_t count) {
 }
 
 // A dummy with the fields given.
+// count cameras, each watching a target that hangs below the next; the last one's target is at the top.
+std::string AimChain(size_t count) {
+    std::string nodes;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string target =
+            i + 1 < count ? R"({"parent": "C)" + std::to_string(i + 1) + R"(", "position": [0, 1, 0]})" : "[0, 0, 0]";
+        nodes += std::string(i > 0 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + R"(", "type": "camera", "target": )" + target + "}";
+    }
+    return R"({"nodes": [)" + nodes + "]}";
+}
+
 std::string Dummy(const std::string &fields) { return R"({"nodes": [{"name": "a", "type": "dummy", )" + fields + "}]}"; }
 
 // A chain of dummies, each under the one before.
@@ -705,6 +716,16 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"target under an unknown node",
          R"({"nodes": [{"name": "C", "type": "camera", "target": {"parent": "Ghost"}}]})", "/nodes/0/target/parent", 0, 0,
          "no node named 'Ghost'"},
+        {"target under its own camera",
+         R"({"nodes": [{"name": "C", "type": "camera", "target": {"parent": "C", "position": [0, 0, -5]}}]})",
+         "/nodes/0/target/parent", 0, 0, "the target hangs below the node that looks at it (C -> C.Target -> C)"},
+        {"targets under each other's cameras",
+         R"({"nodes": [{"name": "Rig", "type": "dummy", "parent": "A"},
+                       {"name": "A", "type": "camera", "target": {"parent": "B"}},
+                       {"name": "B", "type": "light", "light": "spot", "target": {"parent": "Rig"}}]})",
+         "/nodes/1/target/parent", 0, 0, "(A -> A.Target -> B -> B.Target -> Rig -> A)"},
+        {"cameras each watching a target under the next, deeper than the parents may lie", AimChain(kirohost::kMaxHierarchyDepth),
+         "/nodes/0/target", 0, 0, "depends on more than 256 levels of parents and of the targets"},
         {"exclusion of an unknown node", R"({"nodes": [{"name": "L", "type": "light", "exclude": ["Ghost"]}]})",
          "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
         {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
@@ -764,6 +785,25 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         EXPECT_TRUE(syntax == std::string::npos || m.find("syntax error", syntax + 1) == std::string::npos) << m;
     }
     SetTicksPerFrame(160);
+}
+
+// A chain of cameras, each watching a target below the next, makes each one's place depend on every camera
+// after it: two levels a camera. A chain of as many levels as parents may have builds, and the first camera
+// aims at its target there; one camera more is refused (the host's evaluation recurses through it).
+TEST(SceneFile, AimChainsHaveTheParentsLimit) {
+    const size_t cameras = kirohost::kMaxHierarchyDepth / 2;
+    HostScene deep;
+    const auto built = Build(AimChain(cameras), deep);
+    ASSERT_FALSE(built.has_value()) << built->Text();
+    INode *first = FindNode(deep.Root(), "C0");
+    ASSERT_NE(first, nullptr);
+    const Point3 eye = first->GetNodeTM(0).GetTrans(), aim = first->GetTarget()->GetNodeTM(0).GetTrans();
+    const Point3 back = Normalize(eye - aim);
+    ExpectNear(first->GetNodeTM(0).GetRow(2), back);
+    HostScene deeper;
+    const auto refused = Build(AimChain(cameras + 1), deeper);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->pointer, "/nodes/0/target");
 }
 
 TEST(SceneFile, ErrorTextNamesFileLineAndField) {
