@@ -196,6 +196,7 @@ bool LayOutNodes(Scene *scene, int32_t count, bool fresh) {
 void RebuildScenePolygonBuffer(Scene *scene, int32_t newTotal) {
     const bool laidOut = LayOutPolygons(scene, newTotal);
     scene->totalPolygonCount = newTotal;
+    scene->queuedPolygonCount = 0;  // the queue is empty now, whatever the last frame queued
     if (!laidOut) scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);  // no queue for these polygons
 }
 

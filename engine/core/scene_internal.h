@@ -99,7 +99,7 @@ void ReplaceSceneMesh(Scene *scene, Mesh *listed, Mesh *replacement);
 int32_t CountNodeSubtree(NodeHeader *node);
 
 // Lays the scene's polygon buffer out for newTotal polygons (identity order, empty queue) and stores
-// the total. When memory runs out the scene is left without buffer and not ready, so nothing draws it.
+// the total; the queued polygon count becomes 0, as the empty queue holds. When memory runs out the scene is left without buffer and not ready, so nothing draws it.
 void RebuildScenePolygonBuffer(Scene *scene, int32_t newTotal);
 
 // Lays the per-node depth keys and order out afresh (zero keys, identity order) for the nodes the
