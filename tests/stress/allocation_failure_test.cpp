@@ -115,7 +115,7 @@ struct DrawnScene {
         EXPECT_EQ(target.Picture(), frame) << n << ": the frame changed";
         Rayon ray = CentreRay();
         EXPECT_EQ(PickSceneMesh(scene, &ray), mesh) << n;
-        EXPECT_EQ(target.SpoiltOutsideBuffer(), 0) << n;
+        EXPECT_EQ(target.SpoiltGuards(), 0) << n;
     }
 };
 
@@ -207,7 +207,7 @@ TEST_F(AllocationFailure, ViewportsAndTheirBuffers) {
                                                 ClearViewportAABuffer(viewport);
                                                 if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
                                                 if (viewport->flags & VIEWPORT_SUPERSAMPLED) DownSampleAAViewport(viewport);
-                                                EXPECT_EQ(target.SpoiltOutsideBuffer(), 0) << n;
+                                                EXPECT_EQ(target.SpoiltGuards(), 0) << n;
                                                 DeleteViewport(viewport);
                                             });
         EXPECT_GT(runs, 0) << mode;
@@ -227,7 +227,7 @@ TEST_F(AllocationFailure, ViewportsAndTheirBuffers) {
             EXPECT_EQ(viewport->width, 40.0f) << n;
             ClearViewportAABuffer(viewport);
             if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
-            EXPECT_EQ(target.SpoiltOutsideBuffer(), 0) << n;
+            EXPECT_EQ(target.SpoiltGuards(), 0) << n;
             DeleteViewport(viewport);
         });
 }
@@ -321,7 +321,7 @@ TEST_F(AllocationFailure, AMeshWhoseCornerNormalsWereNotHadStillDraws) {
         DrawScene(drawn.scene);  // lit by the face normals
         const std::vector<uint32_t> frame = drawn.target.Picture();
         EXPECT_NE(std::count(frame.begin(), frame.end(), 0x80000000u), static_cast<long>(frame.size())) << render;
-        EXPECT_EQ(drawn.target.SpoiltOutsideBuffer(), 0);
+        EXPECT_EQ(drawn.target.SpoiltGuards(), 0);
     }
     SetMaterialTexture(GetMeshDefaultMaterial(drawn.mesh), 2, nullptr, 0);
     FreeMemory(texture->pixels);
