@@ -54,17 +54,6 @@ struct GuardedTarget {
         }
         return spoilt;
     }
-    // Guard words spoilt outside the client's buffer proper: the pitch x height words from the first
-    // pixel on (a band in full pitch may write the columns between the rows).
-    int SpoiltOutsideBuffer() const {
-        const size_t first = size_t(margin) * stride + size_t(columns);
-        const size_t end = first + stride * size_t(height);
-        int spoilt = 0;
-        for (size_t i = 0; i < storage.size(); ++i) {
-            if ((i < first || i >= end) && storage[i] != Guard) ++spoilt;
-        }
-        return spoilt;
-    }
     void RestoreGuards() {
         const std::vector<uint32_t> picture = Picture();
         std::fill(storage.begin(), storage.end(), Guard);
