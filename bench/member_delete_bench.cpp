@@ -10,32 +10,13 @@
 #include <vector>
 
 #include "kiro/engine.h"
+#include "many_scenes.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Scenes {
-    std::vector<Scene *> scenes;
-};
-
-// n scenes, each listing a camera of its own and a small mesh.
-Scenes MakeScenes(int32_t count) {
-    Scenes out;
-    const Vector3 eye = {0.0f, 0.0f, -100.0f}, origin = {0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < count; ++i) {
-        Scene *scene = CreateScene();
-        Camera *camera = CreateCamera(&eye, &origin, 0.0f, 60.0f, 10.0f);
-        Mesh *mesh = CreateMesh(3, 1, 0x808080);
-        SetMeshTriPolygon(mesh, 0, 0, 1, 2, 0, 0);
-        ActivateMesh(mesh);
-        AssignMeshToScene(scene, mesh, 0);
-        AssignCameraToScene(scene, camera);
-        SetActiveSceneCamera(scene, camera);
-        out.scenes.push_back(scene);
-    }
-    return out;
-}
+using Scenes = ManyScenes;
 
 Mesh *FindRoot(Mesh *mesh) {
     while (mesh->node.parent != nullptr) mesh = reinterpret_cast<Mesh *>(mesh->node.parent);
