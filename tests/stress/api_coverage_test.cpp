@@ -3,41 +3,21 @@
 // run called fails, unless the short list below says why it cannot be called at random.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "common/exported_names.h"
 #include "stress/api_calls.h"
 #include "stress/api_sequence.h"
 
 namespace {
 
-// The functions the library defines, as its dynamic symbol table lists them.
-std::set<std::string> ExportedNames() {
-    std::set<std::string> names;
-    const std::string command = std::string("nm -D --defined-only ") + KIRO_SHARED_LIBRARY;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return names;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::istringstream fields(line);
-        std::string address, type, name;
-        if (!(fields >> address >> type >> name)) continue;
-        if (type != "T" && type != "W") continue;  // functions only: no linker markers or data
-        if (name == "_init" || name == "_fini") continue;
-        names.insert(name);
-    }
-    pclose(pipe);
-    return names;
-}
-
 // Names the random client does not call, each with the reason.
 const std::map<std::string, std::string> kNotCalledAtRandom = {};
 
 TEST(ApiCoverage, TheRandomClientCallsEveryExportedFunction) {
-    const std::set<std::string> exported = ExportedNames();
+    const std::set<std::string> exported = ExportedNamesOf(KIRO_SHARED_LIBRARY);
     ASSERT_GT(exported.size(), 300u) << "could not read the symbols of " << KIRO_SHARED_LIBRARY;
     api_calls::Forget();
     for (const uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
