@@ -136,12 +136,13 @@ int main(void) {
     for (c = 0; c < sizeof kCases / sizeof kCases[0]; ++c) {
         const double few = run(&kCases[c], scenes, kFew);
         const double many = run(&kCases[c], scenes, kMany);
-        /* Linear: about 8 (caches make it somewhat more); a walk per scene left: 64 and more. The
-         * few-scene time is floored so that a clock's grain cannot make the ratio. */
+        /* Linear: 8 at most (every scene made is visited at both sizes, which makes it less); a walk
+         * per scene left: about 64. The few-scene time is floored so that a clock's grain cannot make
+         * the ratio. */
         const double ratio = many / (few > 2e-5 ? few : 2e-5);
         printf("%s: %.3f ms at %d scenes, %.3f ms at %d (x%.1f)\n", kCases[c].name, few * 1e3, kFew, many * 1e3, kMany,
                ratio);
-        if (ratio > 32.0) {
+        if (ratio > 20.0) {
             printf("FAIL %s: eight times the scenes took %.1f times as long\n", kCases[c].name, ratio);
             ++failures;
         }
