@@ -1,8 +1,8 @@
 /* A C11 client that calls the two queue-drawing routines itself, as their export allows, on scenes
  * CreateScene made: never drawn, drawn and then changed (a mesh more, a mesh fewer, its only mesh
- * hidden), with counts up to the queue's capacity and beyond. A slot the scene pass never filled holds
- * no triangle and draws nothing; a change of the scene's meshes empties its queue and leaves a queued
- * count of 0. What the scene pass did queue is drawn again exactly as DrawScene drew it. */
+ * hidden, another viewport), with counts up to the queue's capacity and beyond. A slot the last frame
+ * did not fill holds no triangle and draws nothing; a change of the scene's meshes empties its queue and
+ * leaves a queued count of 0. What the scene pass did queue is drawn again exactly as DrawScene drew it. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -190,10 +190,76 @@ static void queued_triangles_draw_as_the_frame_did(void) {
     }
 }
 
+/* A frame that queues fewer triangles than the one before it, into another (smaller) viewport: the
+ * slots only the earlier frame filled name vertices projected for the larger viewport. Whatever counts
+ * the client passes, the routines draw this frame's triangles alone, inside this frame's target. */
+static void earlier_frames_stay_out(void) {
+    int32_t depth;
+    for (depth = 0; depth <= 1; ++depth) {
+        enum { kLargeWidth = 160, kLargeHeight = 120, kGuards = 2 * kWidth };
+        const char *which = depth ? "depth-buffered, after a frame into a larger viewport" : "depth-sorted, after a frame into a larger viewport";
+        Fixture f;
+        uint32_t *large = calloc((size_t)kLargeWidth * kLargeHeight, sizeof(uint32_t));
+        uint32_t guarded[kWidth * kHeight + kGuards], frame[kWidth * kHeight];
+        Texture largeTarget, smallTarget;
+        Viewport *largeViewport = NULL, *smallViewport = NULL;
+        int i;
+        memset(&largeTarget, 0, sizeof largeTarget);
+        memset(&smallTarget, 0, sizeof smallTarget);
+        largeTarget.pixels = large;
+        largeTarget.pitch = kLargeWidth * 4;
+        for (i = 0; i < kWidth * kHeight + kGuards; ++i) guarded[i] = 0x5A5A5A5Au;
+        smallTarget.pixels = guarded;
+        smallTarget.pitch = kWidth * 4;
+        if (large == NULL || !make_fixture(&f, depth) ||
+            (largeViewport = CreateViewport(&largeTarget, kLargeWidth, kLargeHeight, depth, 0)) == NULL ||
+            (smallViewport = CreateViewport(&smallTarget, kWidth, kHeight, depth, 0)) == NULL) {
+            printf("FAIL %s: no fixture\n", which);
+            ++failures;
+        } else {
+            largeViewport->flags |= VIEWPORT_DRAWABLE;
+            smallViewport->flags |= VIEWPORT_DRAWABLE;
+            smallViewport->clearColor = kClear;
+            AssignMeshToScene(f.scene, f.sphere, 0);
+            SetMeshModelPosition(f.sphere, 110.0f, 0.0f, 0.0f); /* in the larger picture only */
+            SetSceneViewport(f.scene, largeViewport);
+            DrawScene(f.scene);
+            SetSceneViewport(f.scene, smallViewport);
+            HideMesh(f.sphere);
+            ClearViewportAABuffer(smallViewport);
+            if (depth) ClearViewportDepthBuffer(smallViewport, 0);
+            DrawScene(f.scene);
+            memcpy(frame, guarded, sizeof frame);
+            ClearViewportAABuffer(smallViewport);
+            if (depth) ClearViewportDepthBuffer(smallViewport, 0);
+            if (depth) {
+                RenderSceneDepthBuffered(f.scene, f.scene->totalPolygonCount, f.scene->totalPolygonCount);
+            } else {
+                f.scene->queuedPolygonCount = f.scene->totalPolygonCount;
+                RenderSceneDepthSorted(f.scene);
+            }
+            expect_int("the frame's picture again", which, memcmp(frame, guarded, sizeof frame) == 0, 1);
+            for (i = kWidth * kHeight; i < kWidth * kHeight + kGuards; ++i) {
+                if (guarded[i] != 0x5A5A5A5Au) {
+                    printf("FAIL %s: written past the target\n", which);
+                    ++failures;
+                    break;
+                }
+            }
+        }
+        if (f.scene != NULL) SetSceneViewport(f.scene, f.viewport);
+        release_fixture(&f);
+        DeleteViewport(largeViewport);
+        DeleteViewport(smallViewport);
+        free(large);
+    }
+}
+
 int main(void) {
     InitEngine3D();
     empty_queues_draw_nothing();
     queued_triangles_draw_as_the_frame_did();
+    earlier_frames_stay_out();
     ReleaseEngine3D();
     if (failures != 0) return 1;
     printf("queue routines: all cases passed\n");
