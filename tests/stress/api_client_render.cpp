@@ -26,8 +26,10 @@ void ApiClient::RenderMore() {
             default: return Int(0, capacity > 0 ? capacity : 0);
             }
         };
+        // Either routine after either kind of frame: a depth-buffered queue drawn in painter's order, or
+        // a depth-sorted one through the depth-buffered entries (with no depth buffer to test).
         const bool depthBuffered = lastFrame_.viewport->depthBuffer != nullptr;
-        if (depthBuffered && Chance(70)) {
+        if (Chance(depthBuffered ? 70 : 30)) {
             Note("RenderSceneDepthBuffered");
             API(RenderSceneDepthBuffered)(scene, count(), count());
         } else {

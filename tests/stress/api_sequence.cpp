@@ -61,6 +61,9 @@ public:
                      std::to_string(TestAllocator::Live() - liveBefore));
             }
         } else {
+            // What broke is reported; the keyframer lets go of the client's contexts and objects, which
+            // die with the client, so that the next run does not animate freed memory.
+            API(KfRelease)();
             API(TimerSetCustom)(nullptr);
         }
         result.failure = failure_;
