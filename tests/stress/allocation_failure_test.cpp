@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "common/guarded_target.h"
 #include "common/test_allocator.h"
@@ -297,6 +298,37 @@ TEST_F(AllocationFailure, SceneMembersAreListedOrRefused) {
     });
     EXPECT_GT(runs, 0);
     ReleaseEngine3D();  // deletes every skeleton of the registry
+}
+
+// A mesh is made only with its place in the registry of meshes with light tables, through which a
+// light being deleted leaves every table: one made without it would keep the freed light. Meshes are
+// made one after another, so that the registry's growth falls on each allocation of some mesh.
+TEST_F(AllocationFailure, EveryMeshMadeLetsGoOfADeletedLight) {
+    InitEngine3D();
+    const Vector3 lamp = {0, 50, -50};
+    const float white[4] = {1, 1, 1, 0};
+    std::vector<Mesh *> kept;
+    int grown = 0;
+    for (int i = 0; i < 40; ++i) {
+        Mesh *made = nullptr;
+        grown += ForEveryAllocation([] {}, [&] { made = CreateMesh(3, 1, 0x808080); }, [&](int n, bool failed) {
+            if (made == nullptr) {
+                EXPECT_TRUE(failed) << "mesh " << i << ", allocation " << n;
+                return;
+            }
+            Light *light = CreateOmniLight(&lamp, white, 1.0f, 0.0f, 0.0f, 0);
+            ASSERT_NE(light, nullptr);
+            AssignLightToMesh(light, made);
+            ASSERT_NE(GetMeshLightList(made), nullptr);
+            DeleteLight(light);
+            EXPECT_EQ(GetMeshLightList(made), nullptr) << "mesh " << i << " keeps a deleted light, allocation " << n;
+            if (failed) DeleteMesh(made);
+            else kept.push_back(made);
+        });
+    }
+    EXPECT_GT(grown, 40) << "no mesh met a registry that had to grow";
+    for (Mesh *mesh : kept) DeleteMesh(mesh);
+    ReleaseEngine3D();  // the sorter's scratch buffer, which the meshes' render buffers grew
 }
 
 TEST_F(AllocationFailure, AMeshWhoseCornerNormalsWereNotHadStillDraws) {
