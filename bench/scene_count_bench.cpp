@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kiro/engine.h"
+#include "many_scenes.h"
 
 namespace {
 
@@ -19,29 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-struct Scenes {
-    std::vector<Scene *> scenes;
-    std::vector<Camera *> cameras;
-};
-
-// n scenes, each listing a camera of its own and a small mesh.
-Scenes MakeScenes(int32_t count) {
-    Scenes out;
-    const Vector3 eye = {0.0f, 0.0f, -100.0f}, origin = {0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < count; ++i) {
-        Scene *scene = CreateScene();
-        Camera *camera = CreateCamera(&eye, &origin, 0.0f, 60.0f, 10.0f);
-        Mesh *mesh = CreateMesh(3, 1, 0x808080);
-        SetMeshTriPolygon(mesh, 0, 0, 1, 2, 0, 0);
-        ActivateMesh(mesh);
-        AssignMeshToScene(scene, mesh, 0);
-        AssignCameraToScene(scene, camera);
-        SetActiveSceneCamera(scene, camera);
-        out.scenes.push_back(scene);
-        out.cameras.push_back(camera);
-    }
-    return out;
-}
+using Scenes = ManyScenes;
 
 void DeleteAll(const std::vector<Scene *> &scenes) {
     for (Scene *scene : scenes) DeleteWholeScene(scene);

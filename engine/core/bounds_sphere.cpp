@@ -81,7 +81,9 @@ KIRO_API void MergeBVSphere(BVSphere *sphere, const Vector3 *centre, float radiu
 // Kept for clients of the interface; merging is done with MergeBVSphere.
 KIRO_API void MergeBVSpheres(BVSphere *, const BVSphere *) {}
 
-// The mesh's previous sphere is the caller's to free: validation frees it before recomputing.
+// The new sphere takes the place of the mesh's previous one, which the mesh owned and which is freed
+// with it: left to the caller it was lost, as no client could know to free it. Validation takes the
+// old sphere out of the mesh before it recomputes, and keeps it when the new one cannot be had.
 KIRO_API void CreateMeshBVSphere(Mesh *mesh) {
     if (mesh->vertexCount <= 0) return;
     BVSphere *sphere = CreateBVSphere();
@@ -92,6 +94,7 @@ KIRO_API void CreateMeshBVSphere(Mesh *mesh) {
         mesh->vertexCount, [vertices](int32_t i) { return vertices[i].modelPosition; }, &sphere->centre,
         &farthestSquared);
     sphere->radius = farthestSquared != 0.0f ? std::sqrt(farthestSquared) : 0.0f;
+    DeleteBVSphere(mesh->sphere);
     mesh->sphere = sphere;
 }
 

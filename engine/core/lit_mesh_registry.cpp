@@ -10,9 +10,10 @@ PointerSet gMeshes{};
 
 }  // namespace
 
-void RegisterLitMesh(Mesh *mesh) {
-    // Without memory for a larger table the mesh is not registered, as a full array could not take it.
-    if (ReservePointerSet(&gMeshes, gMeshes.count + 1)) InsertPointer(&gMeshes, mesh);
+bool RegisterLitMesh(Mesh *mesh) {
+    if (!ReservePointerSet(&gMeshes, gMeshes.count + 1)) return false;
+    InsertPointer(&gMeshes, mesh);
+    return true;
 }
 
 void UnregisterLitMesh(Mesh *mesh) {

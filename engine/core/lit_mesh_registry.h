@@ -4,7 +4,7 @@
 
 #include "kiro/mesh.h"
 
-void RegisterLitMesh(Mesh *mesh);    // a mesh with a light table was created
+bool RegisterLitMesh(Mesh *mesh);    // a mesh with a light table was created; false without memory
 void UnregisterLitMesh(Mesh *mesh);  // it is about to be freed
 // The registry's slots, to walk every registered mesh: a slot holds a mesh or null.
 int32_t GetLitMeshSlotCount();

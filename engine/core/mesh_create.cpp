@@ -142,7 +142,13 @@ KIRO_API Mesh *CreateMesh(int32_t vertexCount, int32_t polygonCount, uint32_t co
     mesh->renderBuffer = buffer.block;
     mesh->renderQueue = buffer.queue;
     InitMeshHeader(mesh, color);
-    RegisterLitMesh(mesh);
+    // A mesh the registry cannot take would keep a deleted light in its table: without memory for its
+    // place there the mesh is not made, as without memory for the mesh itself.
+    if (!RegisterLitMesh(mesh)) {
+        FreeMemory(buffer.block);
+        FreeMemory(block);
+        return nullptr;
+    }
     return mesh;
 }
 

@@ -6,6 +6,7 @@
 // square. Whatever the scene pass wrote since the last lay-out is undone by the next one, so at every
 // lay-out the buffers read as a fresh zero-filled allocation laid out for the count would: identity
 // orders, zero depth keys and an empty queue.
+#include <algorithm>
 #include <cstring>
 
 #include "core/render_buffer.h"
@@ -63,6 +64,7 @@ void UndoDrawnPolygons(Scene *scene, SceneBooks &books) {
 bool LayOutPolygons(Scene *scene, int32_t total) {
     SceneBooks &books = BooksOf(scene);
     UndoDrawnPolygons(scene, books);
+    books.framedLow = books.framedHigh = 0;  // every slot empty, in the old block as in any new one
     if (total <= 0) {
         DropPolygonBlock(scene, books);
         return total == 0;
@@ -196,6 +198,7 @@ bool LayOutNodes(Scene *scene, int32_t count, bool fresh) {
 void RebuildScenePolygonBuffer(Scene *scene, int32_t newTotal) {
     const bool laidOut = LayOutPolygons(scene, newTotal);
     scene->totalPolygonCount = newTotal;
+    scene->queuedPolygonCount = 0;  // the queue is empty now, whatever the last frame queued
     if (!laidOut) scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);  // no queue for these polygons
 }
 
@@ -216,6 +219,23 @@ void NoteSceneDrawn(Scene *scene) {
     SceneBooks &books = BooksOf(scene);
     books.polygonsDrawn = true;
     books.nodesDrawn = true;
+}
+
+void KeepOnlyFrameSlots(Scene *scene, int32_t low, int32_t high) {
+    SceneBooks &books = BooksOf(scene);
+    RenderQueueEntry *queue = scene->queueStart;
+    const int32_t capacity = scene->totalPolygonCount;
+    if (queue != nullptr && capacity > 0) {
+        // The old frame's slots from the bottom and from the top, less the new frame's.
+        const int32_t top = capacity - high;  // first slot of the new frame's upper part
+        auto empty = [queue](int32_t from, int32_t to) {
+            if (from < to) std::memset(queue + from, 0, static_cast<size_t>(to - from) * sizeof(RenderQueueEntry));
+        };
+        empty(low, std::min(books.framedLow, top));
+        empty(std::max(capacity - books.framedHigh, low), top);
+    }
+    books.framedLow = low;
+    books.framedHigh = high;
 }
 
 void MarkSceneReady(Scene *scene) {

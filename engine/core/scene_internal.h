@@ -17,6 +17,8 @@ struct SceneBooks {
     int32_t nodeLength;       // entries the node arrays are laid out for now
     int32_t nodeCount;        // nodes of the listed hierarchies, as GetSceneTotalNumberOfMeshes counts them
     bool polygonsDrawn;       // the scene pass wrote the polygon buffer since it was last laid out
+    int32_t framedLow;        // queue slots the last frame filled from the first upward
+    int32_t framedHigh;       // and from the last downward; every other slot is empty
     bool nodesDrawn;          // the scene pass wrote the node arrays since they were last laid out
     bool listed;              // in the global scene list (an engine start or release leaves it out)
     Scene *madePrevious;      // the records CreateScene made, in the order it made them
@@ -99,7 +101,7 @@ void ReplaceSceneMesh(Scene *scene, Mesh *listed, Mesh *replacement);
 int32_t CountNodeSubtree(NodeHeader *node);
 
 // Lays the scene's polygon buffer out for newTotal polygons (identity order, empty queue) and stores
-// the total. When memory runs out the scene is left without buffer and not ready, so nothing draws it.
+// the total; the queued polygon count becomes 0, as the empty queue holds. When memory runs out the scene is left without buffer and not ready, so nothing draws it.
 void RebuildScenePolygonBuffer(Scene *scene, int32_t newTotal);
 
 // Lays the per-node depth keys and order out afresh (zero keys, identity order) for the nodes the
@@ -114,6 +116,13 @@ void ResizeSceneNodeArrays(Scene *scene, int32_t delta);
 // The scene pass is about to write the scene's node arrays and polygon buffer: the next lay-out must
 // undo what it wrote. Nothing for a record that no CreateScene made (it has no books).
 void NoteSceneDrawn(Scene *scene);
+
+// The frame just queued filled the queue's first low slots and its last high ones: the slots an
+// earlier frame filled beyond those are emptied, so that every slot holds a triangle of this frame or
+// none. A slot of an earlier frame names vertices projected for that frame, which may have been drawn
+// into another viewport or by another camera; the queue routines a client calls with counts of its
+// own would draw them into this one.
+void KeepOnlyFrameSlots(Scene *scene, int32_t low, int32_t high);
 
 // Sets the ready bit when the buffers match the members.
 void MarkSceneReady(Scene *scene);

@@ -7,6 +7,39 @@
 #include "kiro/mesh.h"
 #include "kiro/scene.h"
 
+namespace {
+
+// Takes a top-level mesh out of one scene: its polygons out of the queue, its vertices out of the
+// count, out of the list and the books, and its lights unbound when the options ask. False, with
+// nothing changed, when the scene does not list the mesh. Whether the mesh is queued on its own again
+// depends on every scene; the caller decides it.
+bool TakeMeshOutOfScene(Scene *scene, Mesh *mesh, int32_t options) {
+    if (!IsEngineScene(scene) || !SceneListsMesh(scene, mesh)) return false;
+    scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);
+    RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - mesh->subtreePolygonCount);
+    scene->totalVertexCount -= mesh->vertexCount;
+    UnlistSceneMesh(scene, mesh);
+    RebuildSceneNodeArrays(scene);
+    if ((options & SceneBindLights) != 0) {
+        for (int32_t i = 0; i < scene->lights.count; ++i)
+            RemoveLightFromMesh(static_cast<Light *>(scene->lights.items[i]), mesh);
+    }
+    MarkSceneReady(scene);
+    return true;
+}
+
+// Takes the mesh out of every scene walk(visit) visits. Whether any scene still lists it is asked
+// once, after the last: asked at each scene it leaves, it would walk every scene again for each, and a
+// mesh that many scenes list would cost time in the square of their number to delete.
+template <typename Walk>
+void TakeMeshOutOfScenes(Mesh *mesh, int32_t options, Walk walk) {
+    bool removed = false;
+    walk([mesh, options, &removed](Scene *scene) { removed = TakeMeshOutOfScene(scene, mesh, options) || removed; });
+    if (removed && !IsMeshListedByAnyScene(mesh)) GiveMeshOwnRenderBuffer(mesh);
+}
+
+}  // namespace
+
 extern "C" {
 
 KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
@@ -33,24 +66,14 @@ KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
 
 KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) {
     if (scene == nullptr) {
-        for (Scene *each = GetFirstScene(); each != nullptr; each = each->next)
-            RemoveMeshFromScene(each, mesh, options);
+        TakeMeshOutOfScenes(mesh, options, [](auto visit) {
+            for (Scene *each = GetFirstScene(); each != nullptr; each = each->next) visit(each);
+        });
         return 1;
     }
-    if (!IsEngineScene(scene)) return 0;         // no books to take it out of: a record the client made itself
-    if (!SceneListsMesh(scene, mesh)) return 0;  // a mesh below another mesh is never removed this way
-
-    scene->flags &= ~static_cast<uint32_t>(SceneFlagReady);
-    RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - mesh->subtreePolygonCount);
-    scene->totalVertexCount -= mesh->vertexCount;
-    UnlistSceneMesh(scene, mesh);
-    RebuildSceneNodeArrays(scene);
-    if ((options & SceneBindLights) != 0) {
-        for (int32_t i = 0; i < scene->lights.count; ++i)
-            RemoveLightFromMesh(static_cast<Light *>(scene->lights.items[i]), mesh);
-    }
+    if (!IsEngineScene(scene)) return 0;  // no books to take it out of: a record the client made itself
+    if (!TakeMeshOutOfScene(scene, mesh, options)) return 0;  // a mesh below another mesh is never removed this way
     if (!IsMeshListedByAnyScene(mesh)) GiveMeshOwnRenderBuffer(mesh);
-    MarkSceneReady(scene);
     return 1;
 }
 
@@ -65,5 +88,5 @@ KIRO_API int32_t IsMeshAssignedToScene(Mesh *mesh) { return IsMeshAssigned(mesh)
 }
 
 void RemoveMeshFromEveryScene(Mesh *mesh, int32_t options) {
-    ForEveryScene([mesh, options](Scene *scene) { RemoveMeshFromScene(scene, mesh, options); });
+    TakeMeshOutOfScenes(mesh, options, [](auto visit) { ForEveryScene(visit); });
 }

@@ -1,13 +1,13 @@
 // The shared library exports exactly the functions declared with KIRO_API in the public headers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "common/exported_names.h"
 
 namespace {
 
@@ -26,23 +26,7 @@ std::set<std::string> DeclaredNames() {
     return names;
 }
 
-std::set<std::string> ExportedNames() {
-    std::set<std::string> names;
-    const std::string command = std::string("nm -D --defined-only ") + KIRO_SHARED_LIBRARY;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return names;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::istringstream fields(buffer);
-        std::string address, type, name;
-        if (!(fields >> address >> type >> name)) continue;
-        if (type == "A") continue;                            // linker-defined markers
-        if (name == "_init" || name == "_fini") continue;     // the loader's section entry points
-        names.insert(name);
-    }
-    pclose(pipe);
-    return names;
-}
+std::set<std::string> ExportedNames() { return ExportedNamesOf(KIRO_SHARED_LIBRARY); }
 
 TEST(ExportedNames, MatchTheDeclarationsExactly) {
     const std::set<std::string> declared = DeclaredNames();

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "common/test_allocator.h"
 #include "core/fast_sqrt.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
@@ -187,6 +188,26 @@ TEST_F(BoundsTest, MeshSphereUsesTheExactRootAndContainsEveryVertex) {
     for (const MeshVertex &v : m.vertices) farthest = std::max(farthest, Distance(v.modelPosition, s.centre));
     EXPECT_FLOAT_EQ(s.radius, static_cast<float>(farthest));
     EXPECT_EQ(s.flags, 0);
+}
+
+// The mesh owns its sphere: a new one takes the old one's place and the old one goes back, and when
+// the new one cannot be had the old one stays.
+TEST_F(BoundsTest, MeshSphereReplacesTheOldOne) {
+    TestAllocator::Install();
+    VertexMesh m({{0, 0, 0}, {2, 0, 0}});
+    m.mesh.sphere = CreateBVSphere();
+    const size_t live = TestAllocator::Live();
+    BVSphere *const old = m.mesh.sphere;
+    CreateMeshBVSphere(&m.mesh);
+    EXPECT_NE(m.mesh.sphere, old);
+    EXPECT_EQ(m.mesh.sphere->radius, 1.0f);
+    EXPECT_EQ(TestAllocator::Live(), live) << "the old sphere was not given back";
+    BVSphere *const kept = m.mesh.sphere;
+    TestAllocator::FailAt(1);
+    CreateMeshBVSphere(&m.mesh);
+    TestAllocator::FailAt(0);
+    EXPECT_EQ(m.mesh.sphere, kept);
+    EXPECT_EQ(TestAllocator::Live(), live);
 }
 
 TEST_F(BoundsTest, MeshSphereOfAMeshWithoutVerticesKeepsTheOldPointer) {

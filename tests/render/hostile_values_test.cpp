@@ -81,7 +81,7 @@ TEST(HostileValues, ScissorsThatAreNotNumbersDrawInsideTheTarget) {
             EXPECT_LE(kept[i], i < 2 ? kWidth : kHeight) << i;
         }
         frame.Draw();
-        EXPECT_EQ(frame.target.SpoiltOutsideBuffer(), 0);
+        EXPECT_EQ(frame.target.SpoiltGuards(), 0);
     }
 }
 

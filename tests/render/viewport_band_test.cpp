@@ -1,12 +1,14 @@
 // Band clears and down-sampling stay inside their buffers whatever scissor the setter accepted: the
 // fractional last-row scissor that once reached past both buffers, then a sweep of scissors over
-// plain, wide-pitch and supersampled viewports against a model of the band (the rounded band where it
-// fits, cut at the buffer's end where it does not), with guard bands around the target and around
-// every block the engine allocates.
+// plain, wide-pitch and supersampled viewports against a model of the band (the rounded band of rows
+// of the picture's width where it fits, cut at the buffer's end where it does not, each row at its
+// place in the buffer), with guard bands around the target and around every block the engine
+// allocates: nothing beside the picture's width is cleared, and nothing outside the band.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "common/guarded_target.h"
 #include "common/test_allocator.h"
@@ -16,17 +18,23 @@ namespace {
 
 int64_t Round(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 
-// The words a band clear of a buffer of rowLength x rows words sets, as [first, end).
+// The band a clear sets, in words of the picture (rows of the viewport's width) as [first, end): from
+// the first scissor row on, (y1 - y0) rows of it, cut at the picture's last row. Picture word i is
+// the pixel (i % width, i / width), which lies at row (i / width) x the row length of the buffer.
 struct Band {
     int64_t first, end;
+    bool Holds(int64_t x, int64_t y, int64_t width) const {
+        const int64_t word = y * width + x;
+        return x < width && word >= first && word < end;
+    }
 };
 
-Band ModelBand(float y0, float y1, int64_t rowLength, int64_t rows) {
-    const float length = static_cast<float>(rowLength);
+Band ModelBand(float y0, float y1, int64_t width, int64_t rows) {
+    const float length = static_cast<float>(width);
     const int64_t first = Round(static_cast<float>(Round(y0)) * length);
     const int64_t count = Round((y1 - y0) * length);
-    if (count <= 0 || first >= rowLength * rows) return {0, 0};
-    return {first, std::min(first + count, rowLength * rows)};
+    if (count <= 0 || first >= width * rows) return {0, 0};
+    return {first, std::min(first + count, width * rows)};
 }
 
 class ViewportBand : public ::testing::Test {
@@ -87,13 +95,14 @@ TEST_F(ViewportBand, EveryAcceptedScissorClearsTheModelsBand) {
             SetViewportScissor(vp, 0, static_cast<float>(c.width), y0, y1);
 
             const int64_t rows = Round(vp->height);
+            const int64_t width = Round(vp->width);
+            const Band band = ModelBand(vp->scissorY0, vp->scissorY1, width, rows);
             if (vp->depthBuffer != nullptr) {
                 const int64_t rowLength = vp->depthRowLength;
                 for (int64_t i = 0; i < rowLength * rows; ++i) vp->depthBuffer[i] = 1;
                 ClearViewportDepthBuffer(vp, 2);
-                const Band band = ModelBand(vp->scissorY0, vp->scissorY1, rowLength, rows);
                 for (int64_t i = 0; i < rowLength * rows; ++i) {
-                    const uint32_t expected = i >= band.first && i < band.end ? 2u : 1u;
+                    const uint32_t expected = band.Holds(i % rowLength, i / rowLength, width) ? 2u : 1u;
                     if (vp->depthBuffer[i] != expected) {
                         ADD_FAILURE() << c.name << " depth word " << i << " scissor rows " << vp->scissorY0 << " to "
                                       << vp->scissorY1;
@@ -101,22 +110,21 @@ TEST_F(ViewportBand, EveryAcceptedScissorClearsTheModelsBand) {
                     }
                 }
             }
+            const std::vector<uint32_t> before = target.Picture();
             vp->clearColor = 0x300000u + static_cast<uint32_t>(n);
             ClearViewportAABuffer(vp);
             if ((vp->flags & VIEWPORT_SUPERSAMPLED) == 0) {
-                const Band band = ModelBand(vp->scissorY0, vp->scissorY1, vp->pitch, rows);
                 for (int32_t y = 0; y < c.height; ++y) {
                     for (int32_t x = 0; x < c.width; ++x) {
-                        const int64_t word = int64_t(y) * vp->pitch + x;
-                        if (word >= band.first && word < band.end) {
-                            EXPECT_EQ(target.At(x, y), vp->clearColor);
-                        }
+                        const uint32_t expected = band.Holds(x, y, width) ? vp->clearColor : before[size_t(y) * c.width + x];
+                        ASSERT_EQ(target.At(x, y), expected) << c.name << " pixel " << x << "," << y << " scissor rows "
+                                                             << vp->scissorY0 << " to " << vp->scissorY1;
                     }
                 }
             } else {
                 DownSampleAAViewport(vp);
             }
-            ASSERT_EQ(target.SpoiltOutsideBuffer(), 0)
+            ASSERT_EQ(target.SpoiltGuards(), 0)
                 << c.name << " scissor rows " << vp->scissorY0 << " to " << vp->scissorY1;
             ASSERT_EQ(TestAllocator::SpoiltGuards(), spoilt)
                 << c.name << " scissor rows " << vp->scissorY0 << " to " << vp->scissorY1;

@@ -107,7 +107,7 @@ TEST(CreateViewport, LargerThanASizeItsTargetStatesOrNegativeIsRefused) {
         v->clearColor = 0x00123456u;
         ClearViewportAABuffer(v);
         if (c.superSample != 0) DownSampleAAViewport(v);
-        EXPECT_EQ(target.SpoiltOutsideBuffer(), 0);
+        EXPECT_EQ(target.SpoiltGuards(), 0);
         DeleteViewport(v);
     }
     // Rows that run backwards would be stepped forwards by the unsigned row length, far past the pixels.
@@ -298,9 +298,10 @@ TEST(ClearViewportAABuffer, RowsWiderThanThePictureClearExactlyTheBandRows) {
     v->clearColor = 0x00123456u;
     SetViewportScissor(v.get(), 0, 16, 2, 5);
     ClearViewportAABuffer(v.get());
+    // Each band row over the picture's width: the four pixels beyond it in every row keep what they had.
     for (size_t i = 0; i < target.pixels.size(); ++i) {
-        const size_t row = i / 20;
-        ASSERT_EQ(target.pixels[i], (row >= 2 && row < 5) ? 0x00123456u : 0u) << i;
+        const size_t row = i / 20, column = i % 20;
+        ASSERT_EQ(target.pixels[i], (row >= 2 && row < 5 && column < 16) ? 0x00123456u : 0u) << i;
     }
 }
 
@@ -362,7 +363,7 @@ TEST(ViewportDepthBuffer, RowsWiderThanThePictureAreAllocatedAndClearedByPitch) 
     ASSERT_NE(v->depthBuffer, nullptr);
     EXPECT_EQ(v->depthRowLength, 96u);
     ClearViewportDepthBuffer(v.get(), 5);
-    for (size_t i = 0; i < 96u * 16u; ++i) ASSERT_EQ(v->depthBuffer[i], 5u) << i;
+    for (size_t i = 0; i < 96u * 16u; ++i) ASSERT_EQ(v->depthBuffer[i], i % 96u < 64u ? 5u : 0u) << i;
     ClearViewportDepthBuffer(v.get(), 0);
     // A triangle reaching the last row and column writes depth inside the buffer (by pitch).
     SetRenderInfos(v.get(), nullptr);

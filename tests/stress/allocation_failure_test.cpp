@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "common/guarded_target.h"
 #include "common/test_allocator.h"
@@ -115,7 +116,7 @@ struct DrawnScene {
         EXPECT_EQ(target.Picture(), frame) << n << ": the frame changed";
         Rayon ray = CentreRay();
         EXPECT_EQ(PickSceneMesh(scene, &ray), mesh) << n;
-        EXPECT_EQ(target.SpoiltOutsideBuffer(), 0) << n;
+        EXPECT_EQ(target.SpoiltGuards(), 0) << n;
     }
 };
 
@@ -207,7 +208,7 @@ TEST_F(AllocationFailure, ViewportsAndTheirBuffers) {
                                                 ClearViewportAABuffer(viewport);
                                                 if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
                                                 if (viewport->flags & VIEWPORT_SUPERSAMPLED) DownSampleAAViewport(viewport);
-                                                EXPECT_EQ(target.SpoiltOutsideBuffer(), 0) << n;
+                                                EXPECT_EQ(target.SpoiltGuards(), 0) << n;
                                                 DeleteViewport(viewport);
                                             });
         EXPECT_GT(runs, 0) << mode;
@@ -227,7 +228,7 @@ TEST_F(AllocationFailure, ViewportsAndTheirBuffers) {
             EXPECT_EQ(viewport->width, 40.0f) << n;
             ClearViewportAABuffer(viewport);
             if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
-            EXPECT_EQ(target.SpoiltOutsideBuffer(), 0) << n;
+            EXPECT_EQ(target.SpoiltGuards(), 0) << n;
             DeleteViewport(viewport);
         });
 }
@@ -299,6 +300,37 @@ TEST_F(AllocationFailure, SceneMembersAreListedOrRefused) {
     ReleaseEngine3D();  // deletes every skeleton of the registry
 }
 
+// A mesh is made only with its place in the registry of meshes with light tables, through which a
+// light being deleted leaves every table: one made without it would keep the freed light. Meshes are
+// made one after another, so that the registry's growth falls on each allocation of some mesh.
+TEST_F(AllocationFailure, EveryMeshMadeLetsGoOfADeletedLight) {
+    InitEngine3D();
+    const Vector3 lamp = {0, 50, -50};
+    const float white[4] = {1, 1, 1, 0};
+    std::vector<Mesh *> kept;
+    int grown = 0;
+    for (int i = 0; i < 40; ++i) {
+        Mesh *made = nullptr;
+        grown += ForEveryAllocation([] {}, [&] { made = CreateMesh(3, 1, 0x808080); }, [&](int n, bool failed) {
+            if (made == nullptr) {
+                EXPECT_TRUE(failed) << "mesh " << i << ", allocation " << n;
+                return;
+            }
+            Light *light = CreateOmniLight(&lamp, white, 1.0f, 0.0f, 0.0f, 0);
+            ASSERT_NE(light, nullptr);
+            AssignLightToMesh(light, made);
+            ASSERT_NE(GetMeshLightList(made), nullptr);
+            DeleteLight(light);
+            EXPECT_EQ(GetMeshLightList(made), nullptr) << "mesh " << i << " keeps a deleted light, allocation " << n;
+            if (failed) DeleteMesh(made);
+            else kept.push_back(made);
+        });
+    }
+    EXPECT_GT(grown, 40) << "no mesh met a registry that had to grow";
+    for (Mesh *mesh : kept) DeleteMesh(mesh);
+    ReleaseEngine3D();  // the sorter's scratch buffer, which the meshes' render buffers grew
+}
+
 TEST_F(AllocationFailure, AMeshWhoseCornerNormalsWereNotHadStillDraws) {
     DrawnScene drawn;
     const float white[4] = {1, 1, 1, 1};
@@ -321,7 +353,7 @@ TEST_F(AllocationFailure, AMeshWhoseCornerNormalsWereNotHadStillDraws) {
         DrawScene(drawn.scene);  // lit by the face normals
         const std::vector<uint32_t> frame = drawn.target.Picture();
         EXPECT_NE(std::count(frame.begin(), frame.end(), 0x80000000u), static_cast<long>(frame.size())) << render;
-        EXPECT_EQ(drawn.target.SpoiltOutsideBuffer(), 0);
+        EXPECT_EQ(drawn.target.SpoiltGuards(), 0);
     }
     SetMaterialTexture(GetMeshDefaultMaterial(drawn.mesh), 2, nullptr, 0);
     FreeMemory(texture->pixels);

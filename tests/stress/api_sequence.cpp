@@ -21,70 +21,24 @@
 #include "kiro/keyframer.h"
 #include "kiro/picking.h"
 #include "kiro/timer.h"
-#include "stress/seeded_client.h"
+#include "stress/api_client.h"
 
 namespace {
 
-float g_clock = 0.0f;
-float ReadClock() { return g_clock; }
-
-// A keyframer context: the animated values between two guard bands.
-struct Context {
-    static constexpr float Guard = -7777.0f;
-    float front[4] = {Guard, Guard, Guard, Guard};
-    float values[8] = {};
-    float back[4] = {Guard, Guard, Guard, Guard};
-    bool Intact() const {
-        for (int i = 0; i < 4; ++i) {
-            if (front[i] != Guard || back[i] != Guard) return false;
-        }
-        return true;
-    }
-};
-
-int32_t BindValues(void **target, KfSequence *, int32_t, void *context) {
-    if (context != nullptr) *target = static_cast<Context *>(context)->values;
-    return 1;
-}
-
-struct SceneRec {
-    Scene *scene;
-};
-// A mesh belongs to the scenes that list the root of its hierarchy: the client asks the hierarchy and
-// the scenes' lists, which links and deletes change behind its back.
-struct MeshRec {
-    Mesh *mesh;
-    Skeleton *skeleton = nullptr;
-};
-struct MaterialRec {
-    Material *material;
-    Scene *scene = nullptr;
-};
-template <typename T>
-struct MemberRec {
-    T *object;
-    Scene *scene = nullptr;
-    bool registered = true;  // a skeleton in the engine's list, which ReleaseEngine3D deletes
-};
-struct ViewportRec {
-    Viewport *viewport;
-    std::unique_ptr<GuardedTarget> target;
-};
-
-class Client : SeededClient {
+class Client : ApiClient {
 public:
-    explicit Client(uint32_t seed) : SeededClient(seed) {}
+    explicit Client(uint32_t seed) : ApiClient(seed) {}
 
     ApiSequenceResult Run(int steps) {
         ApiSequenceResult result;
         TestAllocator::Install();
         const size_t liveBefore = TestAllocator::Live();
         spoiltBefore_ = TestAllocator::SpoiltGuards();
-        g_clock = 0.0f;
-        TimerSetCustom(ReadClock);
-        InitEngine3D();
-        KfInit();
-        KfRefreshSet(0.0f);
+        clock_ = 0.0f;
+        API(TimerSetCustom)(ReadClock);
+        API(InitEngine3D)();
+        API(KfInit)();
+        API(KfRefreshSet)(0.0f);
         for (int step = 0; step < steps && failure_.empty(); ++step) {
             // Now and then memory runs out within a call: one of its next few allocations fails.
             const bool short_ = Chance(4);
@@ -97,17 +51,20 @@ public:
         if (failure_.empty()) {
             TearDown();
             Check();
-            KfRelease();
-            if (!engineReady_) InitEngine3D();  // a release mid-run, and calls after it: the last one frees
-            ReleaseEngine3D();
-            TimerSetCustom(nullptr);
+            API(KfRelease)();
+            if (!engineReady_) API(InitEngine3D)();  // a release mid-run, and calls after it: the last one frees
+            API(ReleaseEngine3D)();
+            API(TimerSetCustom)(nullptr);
             Check();
             if (failure_.empty() && TestAllocator::Live() != liveBefore) {
                 Fail("blocks still held after everything was handed back: " +
                      std::to_string(TestAllocator::Live() - liveBefore));
             }
         } else {
-            TimerSetCustom(nullptr);
+            // What broke is reported; the keyframer lets go of the client's contexts and objects, which
+            // die with the client, so that the next run does not animate freed memory.
+            API(KfRelease)();
+            API(TimerSetCustom)(nullptr);
         }
         result.failure = failure_;
         result.drawnFrames = drawnFrames_;
@@ -115,29 +72,7 @@ public:
     }
 
 private:
-    // ---- random values ----
-    // A coordinate: mostly near the picture, sometimes far out, now and then at the ends of float.
-    float Coordinate(float size) {
-        switch (Int(0, 9)) {
-        case 0: return Real(-1e4f, 1e4f);
-        case 1: return Real(-1.0f, 1.0f) * (Chance(50) ? 3e38f : 1e9f);
-        case 2: return std::floor(Real(-2.0f, size + 2.0f)) + 0.5f * static_cast<float>(Int(0, 2));
-        default: return Real(-0.5f * size, 1.5f * size);
-        }
-    }
-    template <typename V>
-    void Drop(V &pool, const void *object) {
-        pool.erase(std::remove_if(pool.begin(), pool.end(), [&](const auto &r) { return Handle(r) == object; }),
-                   pool.end());
-    }
-    static const void *Handle(const SceneRec &r) { return r.scene; }
-    static const void *Handle(const MeshRec &r) { return r.mesh; }
-    static const void *Handle(const MaterialRec &r) { return r.material; }
-    template <typename T>
-    static const void *Handle(const MemberRec<T> &r) { return r.object; }
-    static const void *Handle(const ViewportRec &r) { return r.viewport; }
-    static const void *Handle(const std::unique_ptr<GuardedTarget> &r) { return &r->texture; }
-
+    // ---- checks ----
     static std::string Describe(const Viewport &vp, const MeshVertex *v) {
         std::ostringstream out;
         out.precision(9);
@@ -149,7 +84,7 @@ private:
 
     void Check() {
         for (const ViewportRec &v : viewports_) {
-            if (v.target && v.target->SpoiltOutsideBuffer() != 0) Fail("written outside a viewport's target");
+            if (v.target && v.target->SpoiltGuards() != 0) Fail("written outside a viewport's target");
         }
         for (const auto &t : textures_) {
             if (t->SpoiltGuards() != 0) Fail("written around a texture's texels");
@@ -174,6 +109,13 @@ private:
             &Client::SequenceUse,  &Client::GroupUse,     &Client::Tick,          &Client::Tick,
             &Client::DeleteSomething, &Client::DeleteSomething, &Client::Link,          &Client::Link,
             &Client::ClientRecord,    &Client::Restart,        &Client::ValidateHandmade,
+            &Client::MemberQueries,   &Client::MemberQueries,  &Client::MemberSettings, &Client::MemberSettings,
+            &Client::MeshTools,       &Client::CheckerTextures, &Client::Foundation,    &Client::KeyframerMore,
+            &Client::KeyframerMore,   &Client::RenderMore,     &Client::RenderMore,
+            // The calls that make a scene drawable and draw it, again: among this many others a run
+            // would otherwise seldom get as far as a frame.
+            &Client::MeshToScene,     &Client::SceneViewport,  &Client::CameraUse,    &Client::Draw,
+            &Client::Draw,
         };
         (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
     }
@@ -181,21 +123,21 @@ private:
     void NewScene() {
         if (scenes_.size() >= 4) return;
         Note("CreateScene");
-        Scene *scene = CreateScene();
+        Scene *scene = API(CreateScene)();
         if (scene == nullptr) return;
         scenes_.push_back({scene});
         // As a client sets a scene up: a camera looking at the origin, and a viewport when there is one.
         const Vector3 eye = {Real(-100, 100), Real(-100, 100), Real(-400, -150)};
         const Vector3 target = {0, 0, 0};
         Note("CreateCamera");
-        if (Camera *c = CreateCamera(&eye, &target, 0.0f, Real(30, 90), 10.0f)) {
-            const bool assigned = AssignCameraToScene(scene, c) != 0;
+        if (Camera *c = API(CreateCamera)(&eye, &target, 0.0f, Real(30, 90), 10.0f)) {
+            const bool assigned = API(AssignCameraToScene)(scene, c) != 0;
             cameras_.push_back({c, assigned ? scene : nullptr});
-            if (assigned) SetActiveSceneCamera(scene, c);
+            if (assigned) API(SetActiveSceneCamera)(scene, c);
         }
         if (ViewportRec *v = Pick(viewports_)) {
             Note("SetSceneViewport");
-            SetSceneViewport(scene, v->viewport);
+            API(SetSceneViewport)(scene, v->viewport);
         }
     }
 
@@ -204,13 +146,22 @@ private:
         Mesh *mesh = nullptr;
         const Vector3 scale = {Real(0.1f, 3.0f), Real(0.1f, 3.0f), Real(0.1f, 3.0f)};
         const uint32_t color = static_cast<uint32_t>(Int(0, 0xFFFFFF));
-        switch (Int(0, 7)) {
-        case 0: Note("CubeCreate"); mesh = CubeCreate(Real(1, 100), &scale, color); break;
-        case 1: Note("SphereCreate"); mesh = SphereCreate(Real(1, 100), &scale, Int(2, 8), Int(3, 9), color); break;
-        case 2: Note("GridCreate"); mesh = GridCreate(Real(1, 100), &scale, Int(1, 5), Int(1, 5), color); break;
-        case 3: Note("TorusCreate"); mesh = TorusCreate(Real(10, 60), Real(1, 9), &scale, Int(3, 7), Int(3, 7), color); break;
-        case 4: Note("CylinderCreate"); mesh = CylinderCreate(Real(1, 50), Real(0, 50), Real(1, 80), &scale, Int(3, 9), color); break;
-        case 5: Note("GeoSphereCreate"); mesh = GeoSphereCreate(Real(1, 80), &scale, Int(1, 3), color, Int(0, 2)); break;
+        switch (Int(0, 13)) {
+        case 8: Note("BillboardCreate"); mesh = API(BillboardCreate)(Real(1, 100), &scale, color); break;
+        case 9: Note("ChCubeCreate"); mesh = API(ChCubeCreate)(Real(2, 100), Real(0, 20), &scale, Int(1, 4), color); break;
+        case 10: Note("DiskCreate"); mesh = API(DiskCreate)(Real(1, 80), &scale, Int(3, 12), color); break;
+        case 11: Note("RingCreate"); mesh = API(RingCreate)(Real(20, 80), Real(1, 19), &scale, Int(3, 12), color); break;
+        case 12:
+            Note("HemisphereCreate");
+            mesh = API(HemisphereCreate)(Real(1, 80), &scale, Int(2, 6), Int(3, 9), color, Int(0, 1));
+            break;
+        case 13: Note("TubeCreate"); mesh = API(TubeCreate)(Real(20, 60), Real(5, 19), Real(1, 80), &scale, Int(3, 9), color); break;
+        case 0: Note("CubeCreate"); mesh = API(CubeCreate)(Real(1, 100), &scale, color); break;
+        case 1: Note("SphereCreate"); mesh = API(SphereCreate)(Real(1, 100), &scale, Int(2, 8), Int(3, 9), color); break;
+        case 2: Note("GridCreate"); mesh = API(GridCreate)(Real(1, 100), &scale, Int(1, 5), Int(1, 5), color); break;
+        case 3: Note("TorusCreate"); mesh = API(TorusCreate)(Real(10, 60), Real(1, 9), &scale, Int(3, 7), Int(3, 7), color); break;
+        case 4: Note("CylinderCreate"); mesh = API(CylinderCreate)(Real(1, 50), Real(0, 50), Real(1, 80), &scale, Int(3, 9), color); break;
+        case 5: Note("GeoSphereCreate"); mesh = API(GeoSphereCreate)(Real(1, 80), &scale, Int(1, 3), color, Int(0, 2)); break;
         case 6: mesh = BuildByHand(); break;
         default: mesh = BuildWithAdds(); break;
         }
@@ -218,17 +169,17 @@ private:
         meshes_.push_back({mesh});
         if (SceneRec *s = Pick(scenes_); s != nullptr && Chance(75)) {
             Note("AssignMeshToScene");
-            AssignMeshToScene(s->scene, mesh, 0);
+            API(AssignMeshToScene)(s->scene, mesh, 0);
         }
     }
 
     Mesh *BuildByHand() {
         const int vertices = Int(3, 12), polygons = Int(1, 10);
         Note("CreateMesh");
-        Mesh *mesh = CreateMesh(vertices, polygons, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
+        Mesh *mesh = API(CreateMesh)(vertices, polygons, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
         if (mesh == nullptr) return nullptr;
         for (int i = 0; i < vertices; ++i) {
-            SetMeshVertex(mesh, i, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
+            API(SetMeshVertex)(mesh, i, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
         }
         for (int i = 0; i < polygons; ++i) {
             const int a = Int(0, vertices - 1);
@@ -236,14 +187,14 @@ private:
             if (b == a) b = (a + 1) % vertices;
             if (c == a || c == b) c = (std::max(a, b) + 1) % vertices;
             if (c == a || c == b) c = (c + 1) % vertices;
-            SetMeshTriPolygon(mesh, i, a, b, c, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 3));
-            SetMeshTriTexCoords(mesh, i, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2));
+            API(SetMeshTriPolygon)(mesh, i, a, b, c, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 3));
+            API(SetMeshTriTexCoords)(mesh, i, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2));
         }
         Note("ValidateMesh");
-        Mesh *valid = ValidateMesh(mesh);
+        Mesh *valid = API(ValidateMesh)(mesh);
         if (valid == nullptr) {
             Note("DeleteMesh");
-            DeleteMesh(mesh);  // refused (a degenerate polygon): the mesh is still the client's
+            API(DeleteMesh)(mesh);  // refused (a degenerate polygon): the mesh is still the client's
         }
         return valid;
     }
@@ -251,22 +202,22 @@ private:
     // A mesh built vertex by vertex, activated so that a scene takes it before it is validated.
     Mesh *BuildWithAdds() {
         Note("CreateMesh (0, 0)");
-        Mesh *mesh = CreateMesh(0, 0, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
+        Mesh *mesh = API(CreateMesh)(0, 0, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
         if (mesh == nullptr) return nullptr;
         const int vertices = Int(3, 6);
-        for (int i = 0; i < vertices; ++i) AddMeshVertex(mesh, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
+        for (int i = 0; i < vertices; ++i) API(AddMeshVertex)(mesh, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
         const int polygons = Int(1, 4);
         for (int i = 0; i < polygons; ++i) {
             const int a = Int(0, vertices - 1);
-            AddMeshTriPolygon(mesh, a, (a + 1) % vertices, (a + 2) % vertices, static_cast<uint32_t>(Int(0, 0xFFFFFF)), 0);
+            API(AddMeshTriPolygon)(mesh, a, (a + 1) % vertices, (a + 2) % vertices, static_cast<uint32_t>(Int(0, 0xFFFFFF)), 0);
         }
         if (mesh->vertexCount == 0 || mesh->polygonCount == 0) {  // memory ran out on the way
             Note("DeleteMesh");
-            DeleteMesh(mesh);
+            API(DeleteMesh)(mesh);
             return nullptr;
         }
         Note("ActivateMesh");
-        ActivateMesh(mesh);
+        API(ActivateMesh)(mesh);
         return mesh;
     }
 
@@ -275,25 +226,16 @@ private:
         for (MeshRec &m : meshes_) {
             if (m.mesh->renderQueue != nullptr) continue;  // packed already
             Note("ValidateMesh");
-            if (Mesh *valid = ValidateMesh(m.mesh)) m.mesh = valid;  // null: the old one is still ours
+            if (Mesh *valid = API(ValidateMesh)(m.mesh)) m.mesh = valid;  // null: the old one is still ours
             return;
         }
     }
 
-    // The root of a mesh's hierarchy: the mesh the scenes list for it.
-    static Mesh *RootOf(Mesh *mesh) {
-        while (mesh->node.parent != nullptr && IsMeshType(mesh->node.parent)) mesh = reinterpret_cast<Mesh *>(mesh->node.parent);
-        return mesh;
-    }
-    static bool IsMeshType(const NodeHeader *node) {
-        const uint16_t type = node->type & NodeTypeMask;
-        return type == NodeTypeMesh || type == NodeTypeMeshLike;
-    }
     // The first of our scenes, listed or left out of the list by a start, that lists the mesh's root.
     Scene *ListingScene(Mesh *mesh) {
         Mesh *root = RootOf(mesh);
         for (SceneRec &s : scenes_) {
-            if (GetListElementIndex(&s.scene->meshes, root) >= 0) return s.scene;
+            if (API(GetListElementIndex)(&s.scene->meshes, root) >= 0) return s.scene;
         }
         return nullptr;
     }
@@ -302,12 +244,15 @@ private:
     static void CollectMeshes(NodeHeader *node, std::vector<Mesh *> &out, const std::vector<NodeHeader *> &spared = {}) {
         for (int32_t i = 0; i < node->childCount; ++i) {
             NodeHeader *child = node->children[i];
-            if ((child->type & NodeTypeMask) == NodeTypeMesh) out.push_back(reinterpret_cast<Mesh *>(child));
+            // A mesh bound to a client object is only detached; what hangs below it dies all the same.
+            if ((child->type & NodeTypeMask) == NodeTypeMesh && reinterpret_cast<Mesh *>(child)->userObject == nullptr)
+                out.push_back(reinterpret_cast<Mesh *>(child));
             if (std::find(spared.begin(), spared.end(), child) == spared.end()) CollectMeshes(child, out, spared);
         }
     }
-    // The meshes that die with a scene: those it lists and their subtrees. DeleteWholeScene deletes
-    // the scene's cameras before its meshes, so what hangs below those cameras lives on.
+    // The meshes that die with a scene: those it lists and their subtrees, but for those bound to a
+    // client object. DeleteWholeScene deletes the scene's cameras before its meshes, so what hangs below
+    // those cameras lives on.
     static std::vector<Mesh *> MeshesDyingWith(Scene *scene, bool whole) {
         std::vector<NodeHeader *> spared;
         for (int32_t i = 0; whole && i < scene->cameras.count; ++i) {
@@ -318,6 +263,7 @@ private:
         std::vector<Mesh *> out;
         for (int32_t i = 0; i < scene->meshes.count; ++i) {
             auto *mesh = static_cast<Mesh *>(scene->meshes.items[i]);
+            if (mesh->userObject != nullptr) continue;  // a mesh bound to a client object is only removed
             out.push_back(mesh);
             CollectMeshes(&mesh->node, out, spared);
         }
@@ -331,10 +277,10 @@ private:
         Scene *listing = ListingScene(m->mesh);
         if (listing == nullptr || Chance(20)) {
             Note("AssignMeshToScene");
-            AssignMeshToScene(s->scene, m->mesh, static_cast<uint32_t>(Int(0, 1)));
+            API(AssignMeshToScene)(s->scene, m->mesh, static_cast<uint32_t>(Int(0, 1)));
         } else {
             Note("RemoveMeshFromScene");
-            RemoveMeshFromScene(Chance(30) ? nullptr : listing, Chance(80) ? RootOf(m->mesh) : m->mesh, Int(0, 1));
+            API(RemoveMeshFromScene)(Chance(30) ? nullptr : listing, Chance(80) ? RootOf(m->mesh) : m->mesh, Int(0, 1));
         }
     }
 
@@ -361,7 +307,7 @@ private:
             // A mesh below a camera is a top-level mesh of its own.
             if (auto *c = Pick(cameras_)) {
                 Note("AttachChildToNode (camera)");
-                AttachChildToNode(&c->object->node, &parent->mesh->node);
+                API(AttachChildToNode)(&c->object->node, &parent->mesh->node);
             }
             return;
         default:
@@ -369,7 +315,7 @@ private:
                 MeshRec *m = Pick(meshes_);
                 if (m->mesh->node.parent != nullptr) {
                     Note("DetachChildFromNode");
-                    DetachChildFromNode(m->mesh->node.parent, &m->mesh->node);
+                    API(DetachChildFromNode)(m->mesh->node.parent, &m->mesh->node);
                     return;
                 }
             }
@@ -377,7 +323,7 @@ private:
         }
         if (child == nullptr) return;
         Note("AttachChildToNode");
-        AttachChildToNode(&parent->mesh->node, child);  // one that would hang below itself is refused
+        API(AttachChildToNode)(&parent->mesh->node, child);  // one that would hang below itself is refused
     }
 
     // Engine starts and releases between the calls: the scenes live on, out of the global list; a
@@ -392,7 +338,7 @@ private:
                 }
             }
             Note("ReleaseEngine3D");
-            ReleaseEngine3D();
+            API(ReleaseEngine3D)();
             if (engineReady_) {
                 skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), [](const auto &r) { return r.registered; }),
                                  skeletons_.end());
@@ -401,7 +347,7 @@ private:
         }
         if (how != 1) {
             Note("InitEngine3D");
-            InitEngine3D();
+            API(InitEngine3D)();
             for (auto &s : skeletons_) s.registered = false;  // ours now, to delete
             engineReady_ = true;
         }
@@ -412,11 +358,11 @@ private:
     void ClientRecord() {
         auto record = std::make_unique<Scene>();
         if (Chance(60)) {
-            if (MeshRec *m = Pick(meshes_)) AddListElement(&record->meshes, m->mesh);
-            if (auto *c = Pick(cameras_)) AddListElement(&record->cameras, c->object);
-            if (auto *l = Pick(lights_)) AddListElement(&record->lights, l->object);
-            if (MaterialRec *m = Pick(materials_)) AddListElement(&record->materials, m->material);
-            if (auto *k = Pick(skeletons_)) AddListElement(&record->skeletons, k->object);
+            if (MeshRec *m = Pick(meshes_)) API(AddListElement)(&record->meshes, m->mesh);
+            if (auto *c = Pick(cameras_)) API(AddListElement)(&record->cameras, c->object);
+            if (auto *l = Pick(lights_)) API(AddListElement)(&record->lights, l->object);
+            if (MaterialRec *m = Pick(materials_)) API(AddListElement)(&record->materials, m->material);
+            if (auto *k = Pick(skeletons_)) API(AddListElement)(&record->skeletons, k->object);
             record->flags = SceneFlagReady;
             if (ViewportRec *v = Pick(viewports_)) record->viewport = v->viewport;
             record->totalPolygonCount = Int(0, 40);
@@ -437,30 +383,30 @@ private:
             bool needs;  // the member it is given exists
             std::function<intptr_t()> call;
         } calls[] = {
-            {"AssignMeshToScene", mesh != nullptr, [&] { return reinterpret_cast<intptr_t>(AssignMeshToScene(scene, mesh, 1)); }},
-            {"RemoveMeshFromScene", mesh != nullptr, [&] { return intptr_t{RemoveMeshFromScene(scene, mesh, 1)}; }},
-            {"AssignCameraToScene", camera != nullptr, [&] { return intptr_t{AssignCameraToScene(scene, camera)}; }},
-            {"RemoveCameraFromScene", camera != nullptr, [&] { return intptr_t{RemoveCameraFromScene(scene, camera)}; }},
-            {"SetActiveSceneCamera", true, [&] { SetActiveSceneCamera(scene, camera); return intptr_t{0}; }},
-            {"GetActiveSceneCamera", true, [&] { return reinterpret_cast<intptr_t>(GetActiveSceneCamera(scene)); }},
-            {"AssignLightToScene", light != nullptr, [&] { return intptr_t{AssignLightToScene(scene, light, 1)}; }},
-            {"RemoveLightFromScene", light != nullptr, [&] { return intptr_t{RemoveLightFromScene(scene, light)}; }},
-            {"AssignMaterialToScene", material != nullptr, [&] { return intptr_t{AssignMaterialToScene(scene, material)}; }},
-            {"RemoveMaterialFromScene", material != nullptr, [&] { return intptr_t{RemoveMaterialFromScene(scene, material)}; }},
-            {"AssignSkeletonToScene", skeleton != nullptr, [&] { return intptr_t{AssignSkeletonToScene(scene, skeleton)}; }},
-            {"RemoveSkeletonFromScene", skeleton != nullptr, [&] { return intptr_t{RemoveSkeletonFromScene(scene, skeleton)}; }},
-            {"SetSceneViewport", true, [&] { SetSceneViewport(scene, viewport); return intptr_t{0}; }},
-            {"GetSceneViewport", true, [&] { return reinterpret_cast<intptr_t>(GetSceneViewport(scene)); }},
-            {"GetSceneNumberOfMeshes", true, [&] { return intptr_t{GetSceneNumberOfMeshes(scene)}; }},
-            {"GetSceneNumberOfCameras", true, [&] { return intptr_t{GetSceneNumberOfCameras(scene)}; }},
-            {"GetSceneTotalNumberOfMeshes", true, [&] { return intptr_t{GetSceneTotalNumberOfMeshes(scene)}; }},
-            {"SearchCameraByIndex", true, [&] { return reinterpret_cast<intptr_t>(SearchCameraByIndex(scene, 0)); }},
-            {"SearchLightByName", light != nullptr, [&] { return reinterpret_cast<intptr_t>(SearchLightByName(scene, light->name)); }},
-            {"SearchSkeletonByName", true, [&] { return reinterpret_cast<intptr_t>(SearchSkeletonByName(scene, "b0")); }},
-            {"DrawScene", true, [&] { DrawScene(scene); return intptr_t{0}; }},
-            {"RenderSceneDepthBuffered", true, [&] { RenderSceneDepthBuffered(scene, 40, 40); return intptr_t{0}; }},
-            {"PickSceneMeshPolygon", true, [&] { return reinterpret_cast<intptr_t>(PickSceneMeshPolygon(scene, &ray)); }},
-            {"DeleteWholeScene", true, [&] { DeleteWholeScene(scene); return intptr_t{0}; }},
+            {"AssignMeshToScene", mesh != nullptr, [&] { return reinterpret_cast<intptr_t>(API(AssignMeshToScene)(scene, mesh, 1)); }},
+            {"RemoveMeshFromScene", mesh != nullptr, [&] { return intptr_t{API(RemoveMeshFromScene)(scene, mesh, 1)}; }},
+            {"AssignCameraToScene", camera != nullptr, [&] { return intptr_t{API(AssignCameraToScene)(scene, camera)}; }},
+            {"RemoveCameraFromScene", camera != nullptr, [&] { return intptr_t{API(RemoveCameraFromScene)(scene, camera)}; }},
+            {"SetActiveSceneCamera", true, [&] { API(SetActiveSceneCamera)(scene, camera); return intptr_t{0}; }},
+            {"GetActiveSceneCamera", true, [&] { return reinterpret_cast<intptr_t>(API(GetActiveSceneCamera)(scene)); }},
+            {"AssignLightToScene", light != nullptr, [&] { return intptr_t{API(AssignLightToScene)(scene, light, 1)}; }},
+            {"RemoveLightFromScene", light != nullptr, [&] { return intptr_t{API(RemoveLightFromScene)(scene, light)}; }},
+            {"AssignMaterialToScene", material != nullptr, [&] { return intptr_t{API(AssignMaterialToScene)(scene, material)}; }},
+            {"RemoveMaterialFromScene", material != nullptr, [&] { return intptr_t{API(RemoveMaterialFromScene)(scene, material)}; }},
+            {"AssignSkeletonToScene", skeleton != nullptr, [&] { return intptr_t{API(AssignSkeletonToScene)(scene, skeleton)}; }},
+            {"RemoveSkeletonFromScene", skeleton != nullptr, [&] { return intptr_t{API(RemoveSkeletonFromScene)(scene, skeleton)}; }},
+            {"SetSceneViewport", true, [&] { API(SetSceneViewport)(scene, viewport); return intptr_t{0}; }},
+            {"GetSceneViewport", true, [&] { return reinterpret_cast<intptr_t>(API(GetSceneViewport)(scene)); }},
+            {"GetSceneNumberOfMeshes", true, [&] { return intptr_t{API(GetSceneNumberOfMeshes)(scene)}; }},
+            {"GetSceneNumberOfCameras", true, [&] { return intptr_t{API(GetSceneNumberOfCameras)(scene)}; }},
+            {"GetSceneTotalNumberOfMeshes", true, [&] { return intptr_t{API(GetSceneTotalNumberOfMeshes)(scene)}; }},
+            {"SearchCameraByIndex", true, [&] { return reinterpret_cast<intptr_t>(API(SearchCameraByIndex)(scene, 0)); }},
+            {"SearchLightByName", light != nullptr, [&] { return reinterpret_cast<intptr_t>(API(SearchLightByName)(scene, light->name)); }},
+            {"SearchSkeletonByName", true, [&] { return reinterpret_cast<intptr_t>(API(SearchSkeletonByName)(scene, "b0")); }},
+            {"DrawScene", true, [&] { API(DrawScene)(scene); return intptr_t{0}; }},
+            {"RenderSceneDepthBuffered", true, [&] { API(RenderSceneDepthBuffered)(scene, 40, 40); return intptr_t{0}; }},
+            {"PickSceneMeshPolygon", true, [&] { return reinterpret_cast<intptr_t>(API(PickSceneMeshPolygon)(scene, &ray)); }},
+            {"DeleteWholeScene", true, [&] { API(DeleteWholeScene)(scene); return intptr_t{0}; }},
         };
         const auto &call = calls[Int(0, static_cast<int>(std::size(calls)) - 1)];
         if (call.needs) {
@@ -471,7 +417,7 @@ private:
             if (std::memcmp(&before, scene, sizeof before) != 0) Fail(std::string(call.name) + " wrote a record the client made");
         }
         for (List *list : {&record->meshes, &record->cameras, &record->lights, &record->materials, &record->skeletons})
-            FreeMemory(list->items);
+            API(FreeMemory)(list->items);
     }
 
     void MeshModes() {
@@ -481,18 +427,18 @@ private:
         static const uint32_t shades[] = {1, 3, 7};
         static const uint32_t culls[] = {0x08, 0x10, 0x20};
         switch (Int(0, 6)) {
-        case 0: Note("SetMeshRenderMode"); SetMeshRenderMode(m->mesh, renders[Int(0, 6)]); break;
-        case 1: Note("SetMeshShadeMode"); SetMeshShadeMode(m->mesh, shades[Int(0, 2)]); break;
-        case 2: Note("SetMeshCullMode"); SetMeshCullMode(m->mesh, culls[Int(0, 2)]); break;
-        case 3: Note("SetMeshPickable"); SetMeshPickable(m->mesh, Int(0, 1)); break;
-        case 4: Note("HideMesh"); Chance(50) ? HideMesh(m->mesh) : ShowMesh(m->mesh); break;
+        case 0: Note("SetMeshRenderMode"); API(SetMeshRenderMode)(m->mesh, renders[Int(0, 6)]); break;
+        case 1: Note("SetMeshShadeMode"); API(SetMeshShadeMode)(m->mesh, shades[Int(0, 2)]); break;
+        case 2: Note("SetMeshCullMode"); API(SetMeshCullMode)(m->mesh, culls[Int(0, 2)]); break;
+        case 3: Note("SetMeshPickable"); API(SetMeshPickable)(m->mesh, Int(0, 1)); break;
+        case 4: Note("HideMesh"); Chance(50) ? API(HideMesh)(m->mesh) : API(ShowMesh)(m->mesh); break;
         case 5:
             Note("SetMeshModelPosition");
-            SetMeshModelPosition(m->mesh, Coordinate(400) - 200, Coordinate(400) - 200, Coordinate(800) - 100);
+            API(SetMeshModelPosition)(m->mesh, Coordinate(400) - 200, Coordinate(400) - 200, Coordinate(800) - 100);
             break;
         default:
             Note("SetMeshModelAngles");
-            SetMeshModelAngles(m->mesh, Real(-720, 720), Real(-720, 720), Real(-720, 720));
+            API(SetMeshModelAngles)(m->mesh, Real(-720, 720), Real(-720, 720), Real(-720, 720));
             break;
         }
     }
@@ -500,7 +446,7 @@ private:
     void NewMaterial() {
         if (materials_.size() >= 12) return;
         Note("CreateMaterial");
-        if (Material *m = CreateMaterial(nullptr)) materials_.push_back({m});
+        if (Material *m = API(CreateMaterial)(nullptr)) materials_.push_back({m});
     }
 
     void MaterialUse() {
@@ -510,31 +456,31 @@ private:
         case 0:
             if (MeshRec *mesh = Pick(meshes_)) {
                 Note("SetMaterial");
-                SetMaterial(mesh->mesh, m->material, Int(0, 2), Int(0, 1));
+                API(SetMaterial)(mesh->mesh, m->material, Int(0, 2), Int(0, 1));
             }
             break;
-        case 1: Note("SetMaterialAlphaMode"); SetMaterialAlphaMode(m->material, static_cast<uint32_t>(Int(0, 4))); break;
-        case 2: Note("SetMaterialAlphaLevel"); SetMaterialAlphaLevel(m->material, Int(-10, 300)); break;
+        case 1: Note("SetMaterialAlphaMode"); API(SetMaterialAlphaMode)(m->material, static_cast<uint32_t>(Int(0, 4))); break;
+        case 2: Note("SetMaterialAlphaLevel"); API(SetMaterialAlphaLevel)(m->material, Int(-10, 300)); break;
         case 3:
             Note("SetMaterialRenderMode");
-            SetMaterialRenderMode(m->material, Chance(50) ? 0x700000 : (Chance(50) ? 0xF00000 : 0x1700000));
+            API(SetMaterialRenderMode)(m->material, Chance(50) ? 0x700000 : (Chance(50) ? 0xF00000 : 0x1700000));
             break;
         case 4:
             Note("SetMaterialColor");
-            SetMaterialColor(m->material, static_cast<uint32_t>(Int(0, 3)), Real(-10, 300), Real(-10, 300), Real(-10, 300));
+            API(SetMaterialColor)(m->material, static_cast<uint32_t>(Int(0, 3)), Real(-10, 300), Real(-10, 300), Real(-10, 300));
             break;
         case 5:
             if (m->scene == nullptr) {
                 if (SceneRec *s = Pick(scenes_)) {
                     Note("AssignMaterialToScene");
-                    if (AssignMaterialToScene(s->scene, m->material)) m->scene = s->scene;
+                    if (API(AssignMaterialToScene)(s->scene, m->material)) m->scene = s->scene;
                 }
             }
             break;
         default:
             if (MeshRec *mesh = Pick(meshes_); mesh != nullptr && mesh->mesh->polygonCount > 0) {
                 Note("SetFaceMaterial");
-                SetFaceMaterial(mesh->mesh, Int(0, mesh->mesh->polygonCount - 1), m->material, 0, Int(0, 2));
+                API(SetFaceMaterial)(mesh->mesh, Int(0, mesh->mesh->polygonCount - 1), m->material, 0, Int(0, 2));
             }
             break;
         }
@@ -556,11 +502,11 @@ private:
         if (Chance(50)) {
             if (MaterialRec *m = Pick(materials_)) {
                 Note("SetMaterialTexture");
-                SetMaterialTexture(m->material, static_cast<uint32_t>(Int(0, 2)), texture, Chance(50) ? 16 : 32);
+                API(SetMaterialTexture)(m->material, static_cast<uint32_t>(Int(0, 2)), texture, Chance(50) ? 16 : 32);
             }
         } else if (MeshRec *mesh = Pick(meshes_)) {
             Note("SetTexture");
-            SetTexture(mesh->mesh, texture, Int(0, 1));
+            API(SetTexture)(mesh->mesh, texture, Int(0, 1));
         }
     }
 
@@ -569,10 +515,11 @@ private:
         const Vector3 eye = {Real(-300, 300), Real(-300, 300), Real(-600, -50)};
         const Vector3 target = {Real(-50, 50), Real(-50, 50), Real(-50, 50)};
         Note("CreateCamera");
-        if (Camera *c = CreateCamera(&eye, &target, Real(-180, 180), Real(1, 179), Real(10, 50))) cameras_.push_back({c});
+        if (Camera *c = API(CreateCamera)(&eye, &target, Real(-180, 180), Real(1, 179), Real(10, 50))) cameras_.push_back({c});
     }
 
     void CameraUse() {
+        ForgetFrame();  // the current viewport or camera changes
         MemberRec<Camera> *c = Pick(cameras_);
         if (c == nullptr) return;
         switch (Int(0, 3)) {
@@ -580,25 +527,25 @@ private:
             if (c->scene == nullptr) {
                 if (SceneRec *s = Pick(scenes_)) {
                     Note("AssignCameraToScene");
-                    if (AssignCameraToScene(s->scene, c->object)) c->scene = s->scene;
-                    if (c->scene != nullptr && Chance(70)) SetActiveSceneCamera(c->scene, c->object);
+                    if (API(AssignCameraToScene)(s->scene, c->object)) c->scene = s->scene;
+                    if (c->scene != nullptr && Chance(70)) API(SetActiveSceneCamera)(c->scene, c->object);
                 }
             } else {
                 Note("SetActiveSceneCamera");
-                SetActiveSceneCamera(c->scene, c->object);
+                API(SetActiveSceneCamera)(c->scene, c->object);
             }
             break;
-        case 1: Note("SetCameraFov"); SetCameraFov(c->object, Real(-10, 200)); break;
+        case 1: Note("SetCameraFov"); API(SetCameraFov)(c->object, Real(-10, 200)); break;
         case 2: {
             Note("SetCameraPosition");
             const Vector3 p = {Coordinate(600) - 300, Coordinate(600) - 300, Coordinate(600) - 300};
-            SetCameraPosition(c->object, &p, Int(0, 1));
+            API(SetCameraPosition)(c->object, &p, Int(0, 1));
             break;
         }
         default:
             Note("SetCameraNear");
-            SetCameraNear(c->object, Real(0, 500));
-            SetCameraFar(c->object, Chance(50) ? 1e8f : Real(0, 3000));
+            API(SetCameraNear)(c->object, Real(0, 500));
+            API(SetCameraFar)(c->object, Chance(50) ? 1e8f : Real(0, 3000));
             break;
         }
     }
@@ -608,8 +555,8 @@ private:
         const Vector3 p = {Real(-300, 300), Real(-300, 300), Real(-300, 300)};
         const Vector3 t = {0, 0, 0};
         const float color[4] = {Real(0, 1), Real(0, 1), Real(0, 1), 1};
-        Light *light = Chance(50) ? CreateOmniLight(&p, color, Real(0, 2), Real(0, 100), Real(100, 900), 0)
-                                  : CreateDirectLight(&p, &t, color, Real(0, 2), 0);
+        Light *light = Chance(50) ? API(CreateOmniLight)(&p, color, Real(0, 2), Real(0, 100), Real(100, 900), 0)
+                                  : API(CreateDirectLight)(&p, &t, color, Real(0, 2), 0);
         Note("CreateLight");
         if (light != nullptr) lights_.push_back({light});
     }
@@ -622,40 +569,40 @@ private:
             if (l->scene == nullptr) {
                 if (SceneRec *s = Pick(scenes_)) {
                     Note("AssignLightToScene");
-                    if (AssignLightToScene(s->scene, l->object, 0)) l->scene = s->scene;
+                    if (API(AssignLightToScene)(s->scene, l->object, 0)) l->scene = s->scene;
                 }
             }
             break;
         case 1:
             if (MeshRec *m = Pick(meshes_)) {
                 Note("AssignLightToMesh");
-                Chance(70) ? AssignLightToMesh(l->object, m->mesh) : RemoveLightFromMesh(l->object, m->mesh);
+                Chance(70) ? API(AssignLightToMesh)(l->object, m->mesh) : API(RemoveLightFromMesh)(l->object, m->mesh);
             }
             break;
-        default: Note("SetLightStatus"); SetLightStatus(l->object, Int(0, 1), Int(0, 1), Int(0, 1), Int(0, 1)); break;
+        default: Note("SetLightStatus"); API(SetLightStatus)(l->object, Int(0, 1), Int(0, 1), Int(0, 1), Int(0, 1)); break;
         }
     }
 
     void NewSkeleton() {
         if (skeletons_.size() >= 3) return;
         Note("CreateSkeleton");
-        Skeleton *skeleton = CreateSkeleton();
+        Skeleton *skeleton = API(CreateSkeleton)();
         if (skeleton == nullptr) return;
         skeletons_.push_back({skeleton});
         const int bones = Int(1, 6);
         for (int i = 0; i < bones; ++i) {
-            Bone *bone = CreateBone();
+            Bone *bone = API(CreateBone)();
             if (bone == nullptr) continue;
             const Vector3 p = {Real(-20, 20), Real(-20, 20), Real(-20, 20)};
-            SetBonePosition(bone, &p, 1);
+            API(SetBonePosition)(bone, &p, 1);
             const std::string name = "b" + std::to_string(i);
             const std::string parent = i == 0 ? std::string() : "b" + std::to_string(Int(0, i - 1));
             Note("AttachBoneToSkeleton");
-            if (i == 0) SetBoneRoot(bone);
+            if (i == 0) API(SetBoneRoot)(bone);
             // A refused bone stays the client's.
-            if (!AttachBoneToSkeleton(skeleton, i == 0 ? nullptr : parent.c_str(), bone, name.c_str())) {
-                DeleteBVSphere(bone->sphere);
-                FreeMemory(bone);
+            if (!API(AttachBoneToSkeleton)(skeleton, i == 0 ? nullptr : parent.c_str(), bone, name.c_str())) {
+                API(DeleteBVSphere)(bone->sphere);
+                API(FreeMemory)(bone);
             }
         }
     }
@@ -666,35 +613,44 @@ private:
         if (Chance(40) && s->scene == nullptr) {
             if (SceneRec *scene = Pick(scenes_)) {
                 Note("AssignSkeletonToScene");
-                if (AssignSkeletonToScene(scene->scene, s->object)) s->scene = scene->scene;
+                if (API(AssignSkeletonToScene)(scene->scene, s->object)) s->scene = scene->scene;
             }
             return;
         }
         if (MeshRec *m = Pick(meshes_)) {
             if (m->skeleton == nullptr) {
                 Note("AssignSkeletonToMesh");
-                if (AssignSkeletonToMesh(m->mesh, s->object)) m->skeleton = s->object;
+                if (API(AssignSkeletonToMesh)(m->mesh, s->object)) m->skeleton = s->object;
             } else {
                 Note("RemoveSkeletonFromMesh");
-                RemoveSkeletonFromMesh(m->mesh);
+                API(RemoveSkeletonFromMesh)(m->mesh);
                 m->skeleton = nullptr;
             }
         }
         Note("SetSkeletonXFormState");
-        SetSkeletonXFormState(s->object, Int(0, 1));
+        API(SetSkeletonXFormState)(s->object, Int(0, 1));
     }
 
     void NewViewport() {
         if (viewports_.size() >= 4) return;
         const int w = Chance(20) ? Int(1, 3) : Int(1, 70), h = Chance(20) ? Int(1, 3) : Int(1, 50);
         ViewportRec rec;
-        rec.target = std::make_unique<GuardedTarget>(w, h, 3, Int(0, 3), 0x123456);
+        if (Chance(30)) {
+            // A window of a larger image: the image's pitch, the pixels at the window's first one; now
+            // and then at the image's bottom-right corner, where the image's storage ends.
+            const bool corner = Chance(40);
+            const GuardedTarget::Sides sides = {Int(0, 2 * h), corner ? 0 : Int(1, 2 * h), Int(0, 2 * w),
+                                                corner ? 0 : Int(1, 2 * w)};
+            rec.target = std::make_unique<GuardedTarget>(w, h, sides, 0x123456);
+        } else {
+            rec.target = std::make_unique<GuardedTarget>(w, h, 3, Int(0, 3), 0x123456);  // padded or packed rows
+        }
         if (Chance(30)) {  // a target that states only its pixels and pitch
             rec.target->texture.width = 0;
             rec.target->texture.height = 0;
         }
         Note("CreateViewport");
-        rec.viewport = CreateViewport(&rec.target->texture, w, h, Int(0, 1), Int(0, 2));
+        rec.viewport = API(CreateViewport)(&rec.target->texture, w, h, Int(0, 1), Int(0, 2));
         if (rec.viewport == nullptr) return;
         rec.viewport->flags |= VIEWPORT_DRAWABLE;
         viewports_.push_back(std::move(rec));
@@ -712,14 +668,14 @@ private:
             auto side = [&](float size) {
                 return Chance(30) ? std::floor(Real(-2, size + 1)) : Real(-2, size + 1);
             };
-            SetViewportScissor(vp, side(w), side(w), side(h), side(h));
+            API(SetViewportScissor)(vp, side(w), side(w), side(h), side(h));
             break;
         }
-        case 2: Note("SetViewportSuperSampleState"); SetViewportSuperSampleState(vp, Int(0, 3)); break;
-        case 3: Note("ClearViewportDepthBuffer"); if (vp->depthBuffer) ClearViewportDepthBuffer(vp, static_cast<uint32_t>(Int(0, 1000))); break;
-        case 4: Note("ClearViewportAABuffer"); ClearViewportAABuffer(vp); break;
-        case 5: Note("DownSampleAAViewport"); if (vp->flags & VIEWPORT_SUPERSAMPLED) DownSampleAAViewport(vp); break;
-        default: Note("SetViewportDepthState"); SetViewportDepthState(vp, Int(0, 1)); break;
+        case 2: Note("SetViewportSuperSampleState"); API(SetViewportSuperSampleState)(vp, Int(0, 3)); break;
+        case 3: Note("ClearViewportDepthBuffer"); if (vp->depthBuffer) API(ClearViewportDepthBuffer)(vp, static_cast<uint32_t>(Int(0, 1000))); break;
+        case 4: Note("ClearViewportAABuffer"); API(ClearViewportAABuffer)(vp); break;
+        case 5: Note("DownSampleAAViewport"); if (vp->flags & VIEWPORT_SUPERSAMPLED) API(DownSampleAAViewport)(vp); break;
+        default: Note("SetViewportDepthState"); API(SetViewportDepthState)(vp, Int(0, 1)); break;
         }
     }
 
@@ -728,49 +684,64 @@ private:
         ViewportRec *v = Pick(viewports_);
         if (s == nullptr) return;
         Note("SetSceneViewport");
-        SetSceneViewport(s->scene, v != nullptr && Chance(85) ? v->viewport : nullptr);
+        API(SetSceneViewport)(s->scene, v != nullptr && Chance(85) ? v->viewport : nullptr);
     }
 
     void Draw() {
         SceneRec *s = Pick(scenes_);
         if (s == nullptr) return;
-        if (Camera *camera = GetActiveSceneCamera(s->scene); camera != nullptr && GetSceneViewport(s->scene) != nullptr) {
+        if (Camera *camera = API(GetActiveSceneCamera)(s->scene); camera != nullptr && API(GetSceneViewport)(s->scene) != nullptr) {
             Note("AdjustCameraFocale");
-            AdjustCameraFocale(GetSceneViewport(s->scene), camera);
+            API(AdjustCameraFocale)(API(GetSceneViewport)(s->scene), camera);
         }
         GuardedTarget *target = nullptr;
         for (ViewportRec &v : viewports_) {
-            if (v.viewport == GetSceneViewport(s->scene)) target = v.target.get();
+            if (v.viewport == API(GetSceneViewport)(s->scene)) target = v.target.get();
         }
         const std::vector<uint32_t> before = target != nullptr ? target->Picture() : std::vector<uint32_t>();
+        // Whether the frame is drawn (the scene's own numbers say): the queue routines may then follow.
+        Scene *scene = s->scene;
+        Viewport *viewport = scene->viewport;
+        const bool drawn = (scene->flags & SceneFlagReady) != 0 && scene->meshes.count != 0 && scene->cameras.count != 0 &&
+                           viewport != nullptr && API(GetActiveSceneCamera)(scene) != nullptr &&
+                           (viewport->flags & VIEWPORT_DRAWABLE) != 0;
         Note("DrawScene");
-        DrawScene(s->scene);
-        if (target != nullptr && (target->Picture() != before || GetSceneNumberOfVisibleMeshes(s->scene) > 0)) ++drawnFrames_;
+        API(DrawScene)(scene);
+        if (drawn) {
+            lastFrame_.scene = scene;
+            lastFrame_.viewport = viewport;
+            lastFrame_.state = *viewport;
+        } else if (lastFrame_.scene == scene) {
+            ForgetFrame();  // an undrawn frame leaves a queue of another time
+        }
+        if (target != nullptr && (target->Picture() != before || API(GetSceneNumberOfVisibleMeshes)(s->scene) > 0)) ++drawnFrames_;
     }
 
     void Picking() {
         SceneRec *s = Pick(scenes_);
         if (s == nullptr) return;
-        Viewport *vp = GetSceneViewport(s->scene);
-        Camera *camera = GetActiveSceneCamera(s->scene);
+        ForgetFrame();  // the ray sets the camera's focal length for the viewport given
+        Viewport *vp = API(GetSceneViewport)(s->scene);
+        Camera *camera = API(GetActiveSceneCamera)(s->scene);
         if (vp == nullptr || camera == nullptr) return;
         const float screen[2] = {Real(-10, vp->width + 10), Real(-10, vp->height + 10)};
         Rayon ray;
         Note("CreateRayonFromMouse");
-        CreateRayonFromMouse(&ray, screen, vp, camera);
+        API(CreateRayonFromMouse)(&ray, screen, vp, camera);
         switch (Int(0, 2)) {
-        case 0: Note("PickSceneMesh"); PickSceneMesh(s->scene, &ray); break;
-        case 1: Note("PickSceneMeshPolygon"); PickSceneMeshPolygon(s->scene, &ray); break;
+        case 0: Note("PickSceneMesh"); API(PickSceneMesh)(s->scene, &ray); break;
+        case 1: Note("PickSceneMeshPolygon"); API(PickSceneMeshPolygon)(s->scene, &ray); break;
         default:
             if (MeshRec *m = Pick(meshes_)) {
                 Note("PickMeshPolygon");
-                PickMeshPolygon(s->scene, m->mesh, &ray);
+                API(PickMeshPolygon)(s->scene, m->mesh, &ray);
             }
             break;
         }
     }
 
     void Lines() {
+        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         const float w = v->viewport->width, h = v->viewport->height;
@@ -778,11 +749,12 @@ private:
         const Vector3 b = {Coordinate(w), Coordinate(h), Real(0.01f, 2)};
         MaterialRec *m = Pick(materials_);
         Note("DrawLine2D");
-        DrawLine2D(&a, &b, static_cast<uint32_t>(Int(0, 0xFFFFFF)), v->viewport, Chance(70) ? 1 : Int(0, 6),
+        API(DrawLine2D)(&a, &b, static_cast<uint32_t>(Int(0, 0xFFFFFF)), v->viewport, Chance(70) ? 1 : Int(0, 6),
                    m != nullptr && Chance(50) ? m->material : nullptr, Int(0, 8));
     }
 
     void Triangles2D() {
+        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         const Viewport &vp = *v->viewport;
@@ -807,19 +779,20 @@ private:
         polygon.colors[0] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
         if (m != nullptr && Chance(50)) {
             Note("DrawTexturedTriangle2D" + Describe(vp, vertices));
-            DrawTexturedTriangle2D(&polygon, vertices, v->viewport);
+            API(DrawTexturedTriangle2D)(&polygon, vertices, v->viewport);
         } else {
             Note("DrawTriangle2D" + Describe(vp, vertices));
-            if (polygon.frontMaterial != nullptr) DrawTriangle2D(&polygon, vertices, v->viewport);
+            if (polygon.frontMaterial != nullptr) API(DrawTriangle2D)(&polygon, vertices, v->viewport);
         }
     }
 
     // Wire triangles draw into the current viewport: a client makes it current first.
     void Wires() {
+        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         Note("SetRenderInfos");
-        SetRenderInfos(v->viewport, nullptr);
+        API(SetRenderInfos)(v->viewport, nullptr);
         const Viewport &vp = *v->viewport;
         MeshVertex vertices[3] = {};
         MeshPolygon polygon{};
@@ -836,45 +809,46 @@ private:
         polygon.frontMaterial = polygon.backMaterial = m->material;
         if (Chance(50)) {
             Note("FlatWireTriangle");
-            FlatWireTriangle(&polygon, vertices);
+            API(FlatWireTriangle)(&polygon, vertices);
         } else {
             Note("GouraudWireTriangle");
-            GouraudWireTriangle(&polygon, vertices);
+            API(GouraudWireTriangle)(&polygon, vertices);
         }
     }
 
     void Layers() {
+        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         MaterialRec *m = Pick(materials_);
         Note("SetViewportMaterial");
-        SetViewportMaterial(v->viewport, m != nullptr && Chance(80) ? m->material : nullptr, Int(0, 1));
+        API(SetViewportMaterial)(v->viewport, m != nullptr && Chance(80) ? m->material : nullptr, Int(0, 1));
         if (Chance(50)) {
             Note("DrawViewportPreFX");
-            DrawViewportPreFX(v->viewport);
+            API(DrawViewportPreFX)(v->viewport);
         } else {
             Note("DrawViewportPostFX");
-            DrawViewportPostFX(v->viewport);
+            API(DrawViewportPostFX)(v->viewport);
         }
     }
 
     void NewSequence() {
         if (contexts_.size() < 6) contexts_.push_back(std::make_unique<Context>());
         Note("KfSequenceCreate");
-        KfSequence *s = KfSequenceCreate();
+        KfSequence *s = API(KfSequenceCreate)();
         if (s == nullptr) return;
         const int channels = Int(0, 3);
         for (int c = 0; c < channels; ++c) {
             Note("KfCreateKey");
-            const int32_t k = KfCreateKey(s, Int(2, 8), BindValues);
+            const int32_t k = API(KfCreateKey)(s, Int(2, 8), BindValues);
             if (k == 0) continue;
-            KfSetInterpolationType(s, k, static_cast<uint32_t>(Int(0, 3)));
-            KfSetKeyExtrapolator(s, k, static_cast<uint32_t>(Int(0, 3) | (Int(0, 3) << 16)));
+            API(KfSetInterpolationType)(s, k, static_cast<uint32_t>(Int(0, 3)));
+            API(KfSetKeyExtrapolator)(s, k, static_cast<uint32_t>(Int(0, 3) | (Int(0, 3) << 16)));
             const int keys = Int(0, 5);
             for (int i = 0; i < keys; ++i) {
                 const float values[4] = {Real(-100, 100), Real(-100, 100), Real(-100, 100), Real(-1, 1)};
                 Note("KfAddKey");
-                KfAddKey(s, k, values, Real(-1, 5), Chance(20) ? 0x10000u : 0u);
+                API(KfAddKey)(s, k, values, Real(-1, 5), Chance(20) ? 0x10000u : 0u);
             }
         }
         sequences_.push_back(s);
@@ -887,29 +861,30 @@ private:
         switch (Int(0, 8)) {
         case 0: {
             Note("KfSequencePlay");
-            void *context = Pick(contexts_)->get();
+            // Values of the client's, or a client object, whose callbacks the sequence then runs.
+            void *context = contexts_.empty() || Chance(15) ? static_cast<void *>(ClientObject()) : Pick(contexts_)->get();
             static const uint32_t flags[] = {0, 1, 2, 0x80, 0x82, 0x81};
-            if (KfSequence *played = KfSequencePlay(Chance(90) ? s : nullptr, context, flags[Int(0, 5)])) {
+            if (KfSequence *played = API(KfSequencePlay)(Chance(90) ? s : nullptr, context, flags[Int(0, 5)])) {
                 sequences_.push_back(played);
             }
             break;
         }
-        case 1: Note("KfSequenceSeek"); KfSequenceSeek(s, Real(-3, 8), Int(0, 2)); break;
-        case 2: Note("KfSequenceStop"); Chance(50) ? KfSequenceStop(s) : KfSequencePause(s); break;
-        case 3: Note("KfSequenceResume"); KfSequenceResume(s); break;
-        case 4: Note("KfSequenceSetRange"); KfSequenceSetRange(s, Real(-2, 3), Real(-2, 6)); KfSequenceSetLoop(s, Int(0, 1)); break;
+        case 1: Note("KfSequenceSeek"); API(KfSequenceSeek)(s, Real(-3, 8), Int(0, 2)); break;
+        case 2: Note("KfSequenceStop"); Chance(50) ? API(KfSequenceStop)(s) : API(KfSequencePause)(s); break;
+        case 3: Note("KfSequenceResume"); API(KfSequenceResume)(s); break;
+        case 4: Note("KfSequenceSetRange"); API(KfSequenceSetRange)(s, Real(-2, 3), Real(-2, 6)); API(KfSequenceSetLoop)(s, Int(0, 1)); break;
         case 5:
             Note("KfSequenceDuplicate");
-            if (KfSequence *copy = KfSequenceDuplicate(s, static_cast<uint32_t>(Int(0, 1)))) sequences_.push_back(copy);
+            if (KfSequence *copy = API(KfSequenceDuplicate)(s, static_cast<uint32_t>(Int(0, 1)))) sequences_.push_back(copy);
             break;
-        case 6: Note("KfSequenceMerge"); KfSequenceMerge(s, Chance(30) ? s : *Pick(sequences_)); break;
+        case 6: Note("KfSequenceMerge"); API(KfSequenceMerge)(s, Chance(30) ? s : *Pick(sequences_)); break;
         case 7:
             if (!contexts_.empty()) {
                 Note("KfSequenceSetContext");
-                KfSequenceSetContext(s, Pick(contexts_)->get(), Chance(50) ? 0x82u : 0x2u);
+                API(KfSequenceSetContext)(s, Pick(contexts_)->get(), Chance(50) ? 0x82u : 0x2u);
             }
             break;
-        default: Note("KfSequenceFree"); KfSequenceFree(s); break;
+        default: Note("KfSequenceFree"); API(KfSequenceFree)(s); break;
         }
         Prune();
     }
@@ -917,7 +892,7 @@ private:
     void GroupUse() {
         if (groups_.size() < 3 && (groups_.empty() || Chance(20))) {
             Note("KfGroupCreate");
-            if (KfGroup *g = KfGroupCreate()) groups_.push_back(g);
+            if (KfGroup *g = API(KfGroupCreate)()) groups_.push_back(g);
             return;
         }
         KfGroup **pick = Pick(groups_);
@@ -927,56 +902,45 @@ private:
         case 0:
             if (KfSequence **s = Pick(sequences_)) {
                 Note("KfGroupAssignSequence");
-                if (KfSequence *member = KfGroupAssignSequence(g, *s, static_cast<uint32_t>(Int(0, 1)))) {
+                if (KfSequence *member = API(KfGroupAssignSequence)(g, *s, static_cast<uint32_t>(Int(0, 1)))) {
                     sequences_.push_back(member);
                 }
             }
             break;
-        case 1: Note("KfGroupPlay"); KfGroupPlay(g); break;
-        case 2: Note("KfGroupSeek"); KfGroupSeek(g, Real(-2, 8), Int(0, 2)); break;
-        case 3: Note("KfGroupStop"); Chance(50) ? KfGroupStop(g) : KfGroupPause(g); break;
-        case 4: Note("KfGroupSetRange"); KfGroupSetRange(g, Real(-1, 2), Real(-1, 6)); KfGroupSetLoop(g, Int(0, 1)); break;
+        case 1: Note("KfGroupPlay"); API(KfGroupPlay)(g); break;
+        case 2: Note("KfGroupSeek"); API(KfGroupSeek)(g, Real(-2, 8), Int(0, 2)); break;
+        case 3: Note("KfGroupStop"); Chance(50) ? API(KfGroupStop)(g) : API(KfGroupPause)(g); break;
+        case 4: Note("KfGroupSetRange"); API(KfGroupSetRange)(g, Real(-1, 2), Real(-1, 6)); API(KfGroupSetLoop)(g, Int(0, 1)); break;
         case 5: {
             Note("KfGroupAddChapter");
             KfChapter chapter{};
             chapter.time = Real(-1, 6);
             std::snprintf(chapter.name, sizeof chapter.name, "chapter %d", Int(0, 5));
-            KfGroupAddChapter(g, &chapter);
-            KfGroupSetCurrentChapter(g, Int(-1, 4));
+            API(KfGroupAddChapter)(g, &chapter);
+            API(KfGroupSetCurrentChapter)(g, Int(-1, 4));
             break;
         }
         case 6:
             if (KfGroup **child = Pick(groups_); child != nullptr && *child != g) {
                 Note("KfGroupAssignGroup");
-                Chance(70) ? KfGroupAssignGroup(g, *child) : KfGroupReleaseGroup(g, *child);
+                Chance(70) ? API(KfGroupAssignGroup)(g, *child) : API(KfGroupReleaseGroup)(g, *child);
             }
             break;
-        default: Note("KfGroupFree"); KfGroupFree(g); break;
+        default: Note("KfGroupFree"); API(KfGroupFree)(g); break;
         }
         Prune();
     }
 
     void Tick() {
-        g_clock += Chance(10) ? Real(0, 20) : Real(0, 0.1f);
+        clock_ += Chance(10) ? Real(0, 20) : Real(0, 0.1f);
         Note("KfFlush");
-        KfFlush(2);
+        API(KfFlush)(2);
         Prune();
-    }
-
-    // Handles the keyframer no longer knows are dropped: it checks its own.
-    void Prune() {
-        sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                        [](KfSequence *s) { return KfCheckSequence(s) == nullptr; }),
-                         sequences_.end());
-        std::sort(sequences_.begin(), sequences_.end());
-        sequences_.erase(std::unique(sequences_.begin(), sequences_.end()), sequences_.end());
-        groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](KfGroup *g) { return KfCheckGroup(g) == nullptr; }),
-                      groups_.end());
     }
 
     // ---- handing objects back, with the clean-up a careful client does first ----
     void DeleteSomething() {
-        switch (Int(0, 8)) {
+        switch (Int(0, 9)) {
         case 0: if (SceneRec *s = Pick(scenes_)) DropScene(s->scene, Chance(50)); break;
         case 1: if (MeshRec *m = Pick(meshes_)) DropMesh(m->mesh); break;
         case 2: if (MaterialRec *m = Pick(materials_)) DropMaterial(m->material); break;
@@ -985,7 +949,16 @@ private:
         case 5: if (auto *l = Pick(lights_)) DropLight(l->object); break;
         case 6: if (auto *s = Pick(skeletons_)) DropSkeleton(s->object); break;
         case 7: if (ViewportRec *v = Pick(viewports_)) DropViewport(v->viewport); break;
-        default: if (!contexts_.empty()) { Note("KfSequenceFreeFromContext"); KfSequenceFreeFromContext(Pick(contexts_)->get()); Prune(); } break;
+        case 8: if (CheckerRec *c = Pick(checkers_)) DropChecker(c->texture); break;
+        default:
+            if (!contexts_.empty() || !objects_.empty()) {
+                Note("KfSequenceFreeFromContext");
+                void *context = objects_.empty() || (!contexts_.empty() && Chance(70)) ? static_cast<void *>(Pick(contexts_)->get())
+                                                                                      : Pick(objects_)->get();
+                API(KfSequenceFreeFromContext)(context);
+                Prune();
+            }
+            break;
         }
     }
 
@@ -996,17 +969,17 @@ private:
     }
     void ForgetMaterial(Material *material, const std::vector<Mesh *> &dying) {
         for (MeshRec &m : meshes_) {
-            if (!Among(dying, m.mesh)) RemoveMaterialFromMesh(material, m.mesh);
+            if (!Among(dying, m.mesh)) API(RemoveMaterialFromMesh)(material, m.mesh);
         }
         for (ViewportRec &v : viewports_) {
-            if (GetViewportMaterial(v.viewport, 0) == material) SetViewportMaterial(v.viewport, nullptr, 0);
-            if (GetViewportMaterial(v.viewport, 1) == material) SetViewportMaterial(v.viewport, nullptr, 1);
+            if (API(GetViewportMaterial)(v.viewport, 0) == material) API(SetViewportMaterial)(v.viewport, nullptr, 0);
+            if (API(GetViewportMaterial)(v.viewport, 1) == material) API(SetViewportMaterial)(v.viewport, nullptr, 1);
         }
     }
     void ForgetSkeleton(Skeleton *skeleton, const std::vector<Mesh *> &dying) {
         for (MeshRec &m : meshes_) {
             if (m.skeleton == skeleton && !Among(dying, m.mesh)) {
-                RemoveSkeletonFromMesh(m.mesh);
+                API(RemoveSkeletonFromMesh)(m.mesh);
                 m.skeleton = nullptr;
             }
         }
@@ -1014,23 +987,30 @@ private:
 
     // What a scene deletes is what its lists hold (a light bound to a mesh is listed in the scenes of
     // that mesh as well) and the hierarchies of its meshes.
+    // DeleteScene keeps the members bound to a client object, DeleteWholeScene none but such meshes.
     template <typename T>
-    static std::vector<T *> Listed(const List &list) {
+    static std::vector<T *> Listed(const List &list, bool whole) {
         std::vector<T *> out;
-        for (int32_t i = 0; i < list.count; ++i) out.push_back(static_cast<T *>(list.items[i]));
+        for (int32_t i = 0; i < list.count; ++i) {
+            T *member = static_cast<T *>(list.items[i]);
+            if (whole || member->userObject == nullptr) out.push_back(member);
+        }
         return out;
     }
     void DropScene(Scene *scene, bool whole) {
+        if (lastFrame_.scene == scene) ForgetFrame();
         const std::vector<Mesh *> dying = MeshesDyingWith(scene, whole);
-        const auto materials = Listed<Material>(scene->materials);
-        const auto cameras = Listed<Camera>(scene->cameras);
-        const auto lights = Listed<Light>(scene->lights);
-        const auto skeletons = Listed<Skeleton>(scene->skeletons);
+        const auto materials = Listed<Material>(scene->materials, whole);
+        const auto cameras = Listed<Camera>(scene->cameras, whole);
+        const auto lights = Listed<Light>(scene->lights, whole);
+        const auto skeletons = Listed<Skeleton>(scene->skeletons, whole);
+        if (!cameras.empty()) ForgetFrame();  // the current camera may be one of them
+        for (Camera *camera : cameras) ForgetCamera(camera);
         for (Material *material : materials) ForgetMaterial(material, dying);
         for (Skeleton *skeleton : skeletons) ForgetSkeleton(skeleton, dying);
         Note(whole ? "DeleteWholeScene" : "DeleteScene");
-        if (whole) DeleteWholeScene(scene);
-        else DeleteScene(scene);
+        if (whole) API(DeleteWholeScene)(scene);
+        else API(DeleteScene)(scene);
         for (Mesh *mesh : dying) Drop(meshes_, mesh);
         for (Material *material : materials) Drop(materials_, material);
         for (Camera *camera : cameras) Drop(cameras_, camera);
@@ -1046,53 +1026,51 @@ private:
         std::vector<Mesh *> dying = {mesh};
         CollectMeshes(&mesh->node, dying);  // the meshes below it go with it
         Note("DeleteMesh");
-        DeleteMesh(mesh);
+        API(DeleteMesh)(mesh);
         for (Mesh *each : dying) Drop(meshes_, each);
     }
     void DropMaterial(Material *material) {
         ForgetMaterial(material, {});
         for (MaterialRec &m : materials_) {
-            if (m.material == material && m.scene != nullptr) RemoveMaterialFromScene(m.scene, material);
+            if (m.material == material && m.scene != nullptr) API(RemoveMaterialFromScene)(m.scene, material);
         }
         Note("DeleteMaterial");
-        DeleteMaterial(material);
+        API(DeleteMaterial)(material);
         Drop(materials_, material);
     }
     void DropTexture(Texture *texture) {
         Note("RemoveTextureFromMaterial");
-        auto unbind = [texture](Material *material) {
-            for (int i = 0; i < 3 && RemoveTextureFromMaterial(texture, material) != nullptr; ++i) {
-            }
-        };
-        for (MaterialRec &m : materials_) unbind(m.material);
-        for (MeshRec &m : meshes_) unbind(GetMeshDefaultMaterial(m.mesh));
+        UnbindTexture(texture);
         Drop(textures_, texture);
     }
     void DropCamera(Camera *camera) {
+        ForgetFrame();
+        ForgetCamera(camera);
         Note("DeleteCamera");
-        DeleteCamera(camera);
+        API(DeleteCamera)(camera);
         Drop(cameras_, camera);
     }
     void DropLight(Light *light) {
         Note("DeleteLight");
-        DeleteLight(light);
+        API(DeleteLight)(light);
         Drop(lights_, light);
     }
     void DropSkeleton(Skeleton *skeleton) {
         ForgetSkeleton(skeleton, {});
         Note("DeleteSkeleton");
-        DeleteSkeleton(skeleton);
+        API(DeleteSkeleton)(skeleton);
         Drop(skeletons_, skeleton);
     }
     void DropViewport(Viewport *viewport) {
+        if (lastFrame_.viewport == viewport) ForgetFrame();
         for (SceneRec &s : scenes_) {
-            if (GetSceneViewport(s.scene) == viewport) SetSceneViewport(s.scene, nullptr);
+            if (API(GetSceneViewport)(s.scene) == viewport) API(SetSceneViewport)(s.scene, nullptr);
         }
         for (MeshRec &m : meshes_) {
-            if (GetMeshViewport(m.mesh) == viewport) SetMeshViewport(m.mesh, nullptr);
+            if (API(GetMeshViewport)(m.mesh) == viewport) API(SetMeshViewport)(m.mesh, nullptr);
         }
         Note("DeleteViewport");
-        DeleteViewport(viewport);
+        API(DeleteViewport)(viewport);
         Drop(viewports_, viewport);
     }
 
@@ -1107,13 +1085,14 @@ private:
             [this] { if (lights_.empty()) return false; DropLight(Pick(lights_)->object); return true; },
             [this] { if (skeletons_.empty()) return false; DropSkeleton(Pick(skeletons_)->object); return true; },
             [this] { if (viewports_.empty()) return false; DropViewport(Pick(viewports_)->viewport); return true; },
+            [this] { if (checkers_.empty()) return false; DropChecker(Pick(checkers_)->texture); return true; },
             [this] {
                 if (groups_.empty() && sequences_.empty()) return false;
                 Note("KfGroupFree");
                 if (!groups_.empty()) {
-                    KfGroupFree(*Pick(groups_));
+                    API(KfGroupFree)(*Pick(groups_));
                 } else {
-                    KfSequenceFree(*Pick(sequences_));
+                    API(KfSequenceFree)(*Pick(sequences_));
                 }
                 Prune();
                 return true;
@@ -1133,18 +1112,6 @@ private:
 
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
-    bool engineReady_ = true;
-    std::vector<SceneRec> scenes_;
-    std::vector<MeshRec> meshes_;
-    std::vector<MaterialRec> materials_;
-    std::vector<std::unique_ptr<GuardedTarget>> textures_;
-    std::vector<MemberRec<Camera>> cameras_;
-    std::vector<MemberRec<Light>> lights_;
-    std::vector<MemberRec<Skeleton>> skeletons_;
-    std::vector<ViewportRec> viewports_;
-    std::vector<KfSequence *> sequences_;
-    std::vector<KfGroup *> groups_;
-    std::vector<std::unique_ptr<Context>> contexts_;
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Seeded random sequences of public engine calls, as a client would make them (valid calls, values the
 // headers allow, objects handed back in every order, now and then an allocation that fails; links below
 // meshes and cameras, second engine starts and releases between the calls with the scenes used on,
-// Scene records of the client's own handed to the scene calls), checking after every call that nothing
-// was written outside the guard bands around the client's buffers and the engine's own blocks.
+// Scene records of the client's own handed to the scene calls; every function the library exports,
+// before and after frames and lay-outs; targets with packed or padded rows, bare ones and windows of a
+// larger image), checking after every call that nothing was written outside the client's pictures and
+// the engine's own blocks.
 #pragma once
 
 #include <cstdint>

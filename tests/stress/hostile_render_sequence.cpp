@@ -176,7 +176,7 @@ private:
     }
     void Check() {
         for (const ViewportRec &v : viewports_) {
-            if (v.target && v.target->SpoiltOutsideBuffer() != 0) Fail("written outside a viewport's target");
+            if (v.target && v.target->SpoiltGuards() != 0) Fail("written outside a viewport's target");
             const Viewport &vp = *v.viewport;
             if (!Inside(vp.scissorX0, vp.width) || !Inside(vp.scissorX1, vp.width) ||
                 !Inside(vp.scissorY0, vp.height) || !Inside(vp.scissorY1, vp.height)) {

@@ -18,7 +18,7 @@ KIRO_API void DeleteBVSphere(BVSphere *sphere);                                 
 KIRO_API void ComputeBVSphere(BVSphere *sphere, const Vector3 *points, int32_t count); /* centroid and farthest point; count 0 changes nothing */
 KIRO_API void MergeBVSphere(BVSphere *sphere, const Vector3 *centre, float radius);    /* grows the sphere to enclose the other one */
 KIRO_API void MergeBVSpheres(BVSphere *sphere, const BVSphere *other);                 /* has no effect */
-KIRO_API void CreateMeshBVSphere(Mesh *mesh);                                          /* new sphere around the vertices, stored in the mesh */
+KIRO_API void CreateMeshBVSphere(Mesh *mesh);                                          /* new sphere around the vertices, in place of the mesh's old one (freed) */
 KIRO_API Mesh *CreateAABB(Mesh *source);                                               /* wireframe box mesh; writes the source's extent maxima */
 
 KIRO_END_DECLS

@@ -107,6 +107,7 @@ KIRO_API void DrawScene(Scene *scene) {
     const bool depthBuffered = (viewport->flags & VIEWPORT_DEPTH_BUFFER) != 0;
     StartRenderQueue(scene->queueStart, scene->totalPolygonCount, depthBuffered);
     if (!BuildRenderQueue(scene)) return;
+    KeepOnlyFrameSlots(scene, QueueCursors.sortedCount, QueueCursors.opaqueCount);
     uint32_t *order = scene->polygonBuffer;
     if (depthBuffered) {
         RadixQueueSorter(QueueCursors.sortedCount, scene->queueStart, order);

@@ -8,8 +8,10 @@
 
 namespace {
 
-// A client may call the render routines itself: counts beyond the queue are limited to it.
+// A client may call the render routines itself: counts beyond the queue are limited to it, and a
+// count of 0 or less (the most negative one too, which the walks could not count down from) is none.
 inline int32_t LimitToQueue(int32_t count, const Scene *scene) {
+    if (count <= 0) return 0;
     return count > scene->totalPolygonCount ? scene->totalPolygonCount : count;
 }
 
@@ -34,8 +36,13 @@ inline void WalkDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int3
     for (int32_t k = sortedCount - 1; k >= 0; --k) visit(&queue[order[k]], true);
 }
 
+// A client may call the render routines itself, with counts of its own: a slot the scene pass did not
+// fill since the queue was laid out holds no triangle and is passed over.
 struct DrawQueued {
-    void operator()(const RenderQueueEntry *entry, TriangleEntry draw) const { DrawQueuedPolygon(entry, draw); }
+    void operator()(const RenderQueueEntry *entry, TriangleEntry draw) const {
+        if (entry->mesh == nullptr || entry->polygon == nullptr) return;
+        DrawQueuedPolygon(entry, draw);
+    }
 };
 
 // Calls a visitor function per entry.

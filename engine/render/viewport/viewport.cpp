@@ -83,8 +83,9 @@ KIRO_API void ClearViewportDepthBuffer(Viewport *viewport, uint32_t value) {
 }
 
 KIRO_API void ClearViewportAABuffer(Viewport *viewport) {
-    // Rows are stepped by the pitch: on a target whose rows are wider than the picture, stepping by the
-    // width would clear rows above the band and leave its last rows uncleared.
+    // Rows are stepped by the pitch and each cleared over the width: on a target whose rows are wider
+    // than the picture, stepping by the width would clear rows above the band and leave its last rows
+    // uncleared, and clearing whole pitches would clear the image beside a window of it.
     ClearScissorBand(viewport, viewport->frameBuffer, viewport->pitch, viewport->clearColor);
 }
 

@@ -1,6 +1,7 @@
 // Sizing, allocating and band-clearing the viewport's buffers.
 #include "render/viewport/viewport_buffers.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
@@ -55,17 +56,47 @@ void FillBandWords(uint32_t *dest, uint32_t value, size_t count) {
     }
 }
 
+namespace {
+
+// Words of a band's float size, rounded to nearest (ties to even); 0 for none or not a number.
+int64_t BandWords(float words) {
+    if (!(words > 0.0f)) return 0;
+    if (words >= 9.0e18f) return INT64_MAX;
+    return static_cast<int64_t>(std::nearbyint(static_cast<double>(words)));
+}
+
+}  // namespace
+
 void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLength, uint32_t value) {
     if (buffer == nullptr) return;
-    const float length = static_cast<float>(rowLength);
+    // The band is counted in words of the picture, rows of the viewport's width: from the first
+    // scissor row on, (scissorY1 - scissorY0) rows of it, the last one cut short when the scissor ends
+    // inside a row. Each of its rows is cleared over the width (never past the row length, as no row
+    // of the buffer reaches further) at its own place, rows apart by the row length: a target that is
+    // a window of a larger image keeps the pixels beside the window, and a buffer that ends with its
+    // last row's pixels is not written past. Offsets are 64-bit: a row of a pitch near 2^31 bytes
+    // lies past the 32-bit range of words.
+    const int64_t width = ViewportPixels(viewport->width);
+    const int64_t rows = ViewportPixels(viewport->height);
     const int32_t firstRow = kiro_round_to_int(viewport->scissorY0);
-    const int32_t start = kiro_round_to_int(static_cast<float>(firstRow) * length);
-    int32_t count = kiro_round_to_int((viewport->scissorY1 - viewport->scissorY0) * length);
-    if (start < 0 || count <= 0) return;
-    // The rounded band may begin or end past the buffer (a fractional scissor in its last row): it
-    // ends at the buffer's last word.
-    const int64_t words = static_cast<int64_t>(rowLength) * ViewportPixels(viewport->height);
-    if (start >= words) return;
-    if (count > words - start) count = static_cast<int32_t>(words - start);
-    FillBandWords(buffer + start, value, static_cast<size_t>(count));
+    const int64_t count = BandWords((viewport->scissorY1 - viewport->scissorY0) * static_cast<float>(width));
+    const int64_t length = width < rowLength ? width : rowLength;
+    if (firstRow < 0 || firstRow >= rows || count <= 0 || length <= 0) return;
+    // Whole rows, then what the band takes of the next one; the band ends at the buffer's last row (a
+    // fractional scissor in its last row rounds past it).
+    int64_t wholeRows = count / width;
+    int64_t rest = count % width;
+    if (wholeRows >= rows - firstRow) {
+        wholeRows = rows - firstRow;
+        rest = 0;
+    }
+    uint32_t *row = buffer + static_cast<int64_t>(firstRow) * rowLength;
+    if (length == rowLength) {
+        FillBandWords(row, value, static_cast<size_t>(wholeRows * length));  // rows without a gap: one fill
+        row += wholeRows * length;
+    } else {
+        for (int64_t y = 0; y < wholeRows; ++y, row += rowLength)
+            FillBandWords(row, value, static_cast<size_t>(length));
+    }
+    if (rest > 0) FillBandWords(row, value, static_cast<size_t>(rest < length ? rest : length));
 }

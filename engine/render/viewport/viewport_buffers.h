@@ -38,8 +38,9 @@ uint32_t DepthRowLengthFor(const Viewport *viewport);
 // reading them in first, which leaves the frame drawn after the clear more of the memory's time.
 void FillBandWords(uint32_t *dest, uint32_t value, size_t count);
 
-// Fills the scissor rows (scissorY0 to scissorY1) of a buffer whose rows are rowLength words long;
-// the band never reaches past the buffer's rowLength x round(height) words.
+// Fills the scissor rows (scissorY0 to scissorY1) of a buffer whose rows lie rowLength words apart,
+// each over the viewport's width (at most rowLength words); the band never reaches past the buffer's
+// round(height) rows.
 void ClearScissorBand(const Viewport *viewport, uint32_t *buffer, uint32_t rowLength, uint32_t value);
 
 inline bool IsSuperSampled(const Viewport *viewport) { return (viewport->flags & VIEWPORT_SUPERSAMPLED) != 0; }
