@@ -2,7 +2,9 @@
  * CreateScene made: never drawn, drawn and then changed (a mesh more, a mesh fewer, its only mesh
  * hidden, another viewport), with counts up to the queue's capacity and beyond. A slot the last frame
  * did not fill holds no triangle and draws nothing; a change of the scene's meshes empties its queue and
- * leaves a queued count of 0. What the scene pass did queue is drawn again exactly as DrawScene drew it. */
+ * leaves a queued count of 0. What the scene pass did queue is drawn again exactly as DrawScene drew it,
+ * and whatever the client changed since the frame (corners, scissor, the render state, the camera), it
+ * is drawn inside the scene's viewport alone. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -197,7 +199,8 @@ static void earlier_frames_stay_out(void) {
     int32_t depth;
     for (depth = 0; depth <= 1; ++depth) {
         enum { kLargeWidth = 160, kLargeHeight = 120, kGuards = 2 * kWidth };
-        const char *which = depth ? "depth-buffered, after a frame into a larger viewport" : "depth-sorted, after a frame into a larger viewport";
+        const char *which = depth ? "depth-buffered, after a frame into a larger viewport"
+                                  : "depth-sorted, after a frame into a larger viewport";
         Fixture f;
         uint32_t *large = calloc((size_t)kLargeWidth * kLargeHeight, sizeof(uint32_t));
         uint32_t guarded[kWidth * kHeight + kGuards], frame[kWidth * kHeight];
@@ -255,11 +258,187 @@ static void earlier_frames_stay_out(void) {
     }
 }
 
+static int guards_hold(const uint32_t *canvas, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight,
+                       uint32_t guard) {
+    int x, y;
+    for (y = 0; y < canvasHeight; ++y) {
+        for (x = 0; x < canvasWidth; ++x) {
+            if ((x >= windowWidth || y >= windowHeight) && canvas[(size_t)y * canvasWidth + x] != guard) return 0;
+        }
+    }
+    return 1;
+}
+
+/* What a client may do between a frame and its own call of the routines, each on a fresh scene whose
+ * viewport is the top-left window of a larger image. The queue was projected for the scene's viewport
+ * and camera: whatever the client changed since, the routines draw inside that window alone. */
+typedef void (*Between)(Fixture *f, Viewport *other);
+
+/* Every triangle of the sphere given the corners of the one most nearly opposite it: corners the frame
+   into the larger viewport placed, seen from the other side then, which this frame's lazy projection
+   passed over as facing away. */
+static void corners_changed(Fixture *f, Viewport *other) {
+    Mesh *sphere = f->sphere;
+    const int32_t n = sphere->polygonCount;
+    int32_t i, j, k;
+    uint32_t(*corners)[3] = malloc((size_t)n * sizeof *corners);
+    (void)other;
+    if (corners == NULL) return;
+    for (i = 0; i < n; ++i) {
+        float best = 1e30f, ci[3] = {0, 0, 0};
+        int32_t opposite = i;
+        for (k = 0; k < 3; ++k) {
+            const Vector3 *p = &sphere->vertices[sphere->polygons[i].vertexIndex[k]].modelPosition;
+            ci[0] += p->x, ci[1] += p->y, ci[2] += p->z;
+        }
+        for (j = 0; j < n; ++j) {
+            float cj[3] = {0, 0, 0}, dot;
+            for (k = 0; k < 3; ++k) {
+                const Vector3 *p = &sphere->vertices[sphere->polygons[j].vertexIndex[k]].modelPosition;
+                cj[0] += p->x, cj[1] += p->y, cj[2] += p->z;
+            }
+            dot = ci[0] * cj[0] + ci[1] * cj[1] + ci[2] * cj[2];
+            if (dot < best) best = dot, opposite = j;
+        }
+        for (k = 0; k < 3; ++k) corners[i][k] = sphere->polygons[opposite].vertexIndex[k];
+    }
+    for (i = 0; i < n; ++i) {
+        SetMeshTriPolygon(sphere, i, (int32_t)corners[i][2], (int32_t)corners[i][1], (int32_t)corners[i][0], 0x00FFFFFFu, 0);
+    }
+    free(corners);
+}
+/* A 2D call leaves no current camera and its own viewport's clip rectangle. */
+static void line_drawn_2d(Fixture *f, Viewport *other) {
+    const Vector3 a = {0.0f, 0.0f, 1.0f}, b = {100.0f, 70.0f, 1.0f};
+    (void)f;
+    DrawLine2D(&a, &b, 0x00FFFFFFu, other, 1, NULL, 0);
+}
+static void other_state_made_current(Fixture *f, Viewport *other) {
+    (void)f;
+    SetRenderInfos(other, NULL);
+}
+static void scissor_narrowed(Fixture *f, Viewport *other) {
+    (void)other;
+    SetViewportScissor(f->viewport, 8.0f, 24.0f, 4.0f, 20.0f);
+}
+
+static const struct {
+    const char *name;
+    Between between;
+    int samePicture; /* the routines redraw the frame exactly */
+} kBetweens[] = {
+    {"corners given after the frame", corners_changed, 0},
+    {"a 2D line drawn into another viewport", line_drawn_2d, 1},
+    {"another viewport and no camera made current", other_state_made_current, 1},
+    {"the scissor narrowed", scissor_narrowed, 0},
+};
+
+static void changes_after_the_frame_stay_inside(void) {
+    enum { kImageWidth = 200, kImageHeight = 150, kLargeWidth = 160, kLargeHeight = 120 };
+    const uint32_t guard = 0x5A5A5A5Au;
+    size_t c;
+    int32_t depth;
+    for (c = 0; c < sizeof kBetweens / sizeof kBetweens[0]; ++c) {
+        for (depth = 0; depth <= 1; ++depth) {
+            Fixture f;
+            char which[128];
+            uint32_t *image = malloc((size_t)kImageWidth * kImageHeight * sizeof(uint32_t));
+            uint32_t *large = calloc((size_t)kLargeWidth * kLargeHeight, sizeof(uint32_t));
+            uint32_t frame[kWidth * kHeight];
+            Texture windowTarget, largeTarget;
+            Viewport *window = NULL, *largeViewport = NULL;
+            const Vector3 nearEye = {0.0f, 0.0f, 35.0f}, origin = {0.0f, 0.0f, 0.0f};
+            int i, y;
+            snprintf(which, sizeof which, "%s, %s", kBetweens[c].name, depth ? "depth-buffered" : "depth-sorted");
+            memset(&windowTarget, 0, sizeof windowTarget);
+            memset(&largeTarget, 0, sizeof largeTarget);
+            if (image != NULL) {
+                for (i = 0; i < kImageWidth * kImageHeight; ++i) image[i] = guard;
+            }
+            windowTarget.pixels = image;
+            windowTarget.pitch = kImageWidth * 4;
+            largeTarget.pixels = large;
+            largeTarget.pitch = kLargeWidth * 4;
+            if (image == NULL || large == NULL || !make_fixture(&f, depth) ||
+                (window = CreateViewport(&windowTarget, kWidth, kHeight, depth, 0)) == NULL ||
+                (largeViewport = CreateViewport(&largeTarget, kLargeWidth, kLargeHeight, depth, 0)) == NULL) {
+                printf("FAIL %s: no fixture\n", which);
+                ++failures;
+            } else {
+                window->flags |= VIEWPORT_DRAWABLE;
+                window->clearColor = kClear;
+                largeViewport->flags |= VIEWPORT_DRAWABLE;
+                AssignMeshToScene(f.scene, f.sphere, 0);
+                /* The larger frame sees the meshes from the far side; this frame from so near that they
+                   cross the camera's near plane, and those triangles are clipped. */
+                SetSceneViewport(f.scene, largeViewport);
+                DrawScene(f.scene);
+                SetCameraPosition(f.camera, &nearEye, 0);
+                SetCameraPosition(f.camera, &origin, 1);
+                SetSceneViewport(f.scene, window);
+                ClearViewportAABuffer(window);
+                if (depth) ClearViewportDepthBuffer(window, 0);
+                DrawScene(f.scene);
+                for (y = 0; y < kHeight; ++y) memcpy(frame + y * kWidth, image + (size_t)y * kImageWidth, kWidth * 4);
+                kBetweens[c].between(&f, largeViewport);
+                ClearViewportAABuffer(window);
+                if (depth) ClearViewportDepthBuffer(window, 0);
+                if (depth) {
+                    RenderSceneDepthBuffered(f.scene, f.scene->totalPolygonCount, f.scene->totalPolygonCount);
+                } else {
+                    RenderSceneDepthSorted(f.scene);
+                }
+                if (kBetweens[c].samePicture) {
+                    int same = 1;
+                    for (y = 0; y < kHeight; ++y) {
+                        same &= memcmp(frame + y * kWidth, image + (size_t)y * kImageWidth, kWidth * 4) == 0;
+                    }
+                    expect_int("the frame's picture again", which, same, 1);
+                }
+                expect_int("image outside the window untouched", which,
+                           guards_hold(image, kImageWidth, kImageHeight, kWidth, kHeight, guard), 1);
+            }
+            if (f.scene != NULL) SetSceneViewport(f.scene, f.viewport);
+            release_fixture(&f);
+            DeleteViewport(window);
+            DeleteViewport(largeViewport);
+            free(image);
+            free(large);
+        }
+    }
+}
+
+/* The scene's camera deleted after the frame: the queue has no camera to be drawn with, and nothing is
+ * read of the freed one. */
+static void camera_deleted_after_the_frame(void) {
+    int32_t depth;
+    for (depth = 0; depth <= 1; ++depth) {
+        Fixture f;
+        const char *which = depth ? "camera deleted, depth-buffered" : "camera deleted, depth-sorted";
+        if (!make_fixture(&f, depth)) {
+            printf("FAIL %s: no fixture\n", which);
+            ++failures;
+            release_fixture(&f);
+            continue;
+        }
+        DrawScene(f.scene);
+        DeleteCamera(f.camera);
+        f.camera = NULL;
+        clear(&f);
+        RenderSceneDepthSorted(f.scene);
+        RenderSceneDepthBuffered(f.scene, f.scene->totalPolygonCount, f.scene->totalPolygonCount);
+        expect_int("pixels drawn", which, changed_pixels(&f), 0);
+        release_fixture(&f);
+    }
+}
+
 int main(void) {
     InitEngine3D();
     empty_queues_draw_nothing();
     queued_triangles_draw_as_the_frame_did();
     earlier_frames_stay_out();
+    changes_after_the_frame_stay_inside();
+    camera_deleted_after_the_frame();
     ReleaseEngine3D();
     if (failures != 0) return 1;
     printf("queue routines: all cases passed\n");

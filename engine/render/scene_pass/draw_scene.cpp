@@ -8,6 +8,7 @@
 #include "raster/render_target.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/mesh_projection.h"
+#include "render/scene_pass/queue_order.h"
 #include "render/scene_pass/scene_pass.h"
 
 namespace {
@@ -111,10 +112,10 @@ KIRO_API void DrawScene(Scene *scene) {
     uint32_t *order = scene->polygonBuffer;
     if (depthBuffered) {
         RadixQueueSorter(QueueCursors.sortedCount, scene->queueStart, order);
-        RenderSceneDepthBuffered(scene, QueueCursors.opaqueCount, QueueCursors.sortedCount);
+        DrawFrameDepthBuffered(scene, QueueCursors.opaqueCount, QueueCursors.sortedCount);
     } else {
         RadixQueueSorter(scene->queuedPolygonCount, scene->queueStart, order);
-        RenderSceneDepthSorted(scene);
+        DrawFrameDepthSorted(scene);
     }
 }
 

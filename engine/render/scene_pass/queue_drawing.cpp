@@ -1,7 +1,13 @@
 // Drawing a filled and sorted render queue: in painter's order (farthest first) for depth-sorted
 // frames, or opaque triangles first and then the sorted ones against the depth buffer.
 #include "core/scene_internal.h"
+#include "kiro/camera.h"
+#include "kiro/mesh.h"
+#include "kiro/render_state.h"
 #include "kiro/renderer.h"
+#include "kiro/scene.h"
+#include "kiro/viewport.h"
+#include "raster/render_target.h"
 #include "render/scene_pass/clipper.h"
 #include "render/scene_pass/entry_drawer.h"
 #include "render/scene_pass/queue_order.h"
@@ -36,14 +42,60 @@ inline void WalkDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int3
     for (int32_t k = sortedCount - 1; k >= 0; --k) visit(&queue[order[k]], true);
 }
 
-// A client may call the render routines itself, with counts of its own: a slot the scene pass did not
-// fill since the queue was laid out holds no triangle and is passed over.
+// The scene pass's own walk: a slot the scene pass did not fill since the queue was laid out holds no
+// triangle and is passed over.
 struct DrawQueued {
     void operator()(const RenderQueueEntry *entry, TriangleEntry draw) const {
         if (entry->mesh == nullptr || entry->polygon == nullptr) return;
         DrawQueuedPolygon(entry, draw);
     }
 };
+
+// The outcodes of a corner, from its view depth and screen position, as the projection gives them.
+inline void RefreshCornerOutcode(MeshVertex *vertex, const Camera &camera) {
+    const float z = vertex->viewPosition.z;
+    uint32_t code;
+    if (!(z > camera.nearPlane)) {
+        code = ClipOutcodeNear;  // a NaN depth too: it is clipped, never drawn as it stands
+    } else if (z > camera.farPlane) {
+        code = ClipOutcodeFar;
+    } else {
+        code = ComputeScreenOutcode(vertex->screenX, vertex->screenY, CurrentClipper);
+    }
+    vertex->word = (vertex->word & ~static_cast<uint32_t>(VertexOutcodeMask)) | code;
+}
+
+// A client's walk. Between the frame and this call the client may have given a polygon other corners
+// (whose screen positions may date from a frame of a larger viewport), resized the viewport, or made
+// another viewport or no camera current: each corner's outcodes are worked out again against the
+// scene's own viewport and camera, so that whatever lies outside is clipped, never drawn past the
+// target.
+struct DrawClientQueued {
+    const Camera *camera;
+    void operator()(const RenderQueueEntry *entry, TriangleEntry draw) const {
+        Mesh *mesh = entry->mesh;
+        const MeshPolygon *polygon = entry->polygon;
+        if (mesh == nullptr || polygon == nullptr || mesh->vertices == nullptr) return;
+        for (int32_t k = 0; k < 3; ++k) {
+            const uint32_t index = polygon->vertexIndex[k];
+            if (index >= static_cast<uint32_t>(mesh->vertexCount)) return;
+            RefreshCornerOutcode(&mesh->vertices[index], *camera);
+        }
+        DrawQueuedPolygon(entry, draw);
+    }
+};
+
+// The render state a client's call draws in: the scene's viewport and active camera, as DrawScene makes
+// them current; null when the scene has no drawable viewport or no such camera, and nothing is drawn.
+const Camera *MakeSceneRenderState(Scene *scene) {
+    Viewport *viewport = scene->viewport;
+    if (viewport == nullptr || !(viewport->flags & VIEWPORT_DRAWABLE) || viewport->frameBuffer == nullptr)
+        return nullptr;
+    Camera *camera = scene->activeCamera == -1 ? nullptr : SearchCameraByIndex(scene, scene->activeCamera);
+    if (camera == nullptr) return nullptr;
+    SetRenderInfos(viewport, camera);
+    return camera;
+}
 
 // Calls a visitor function per entry.
 struct CallVisitor {
@@ -63,17 +115,31 @@ void VisitDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t so
     WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, call);
 }
 
+void DrawFrameDepthSorted(Scene *scene) {
+    EntryDrawer<DrawQueued> draw(DrawQueued{}, false);
+    WalkDepthSortedQueue(scene, draw);
+}
+
+void DrawFrameDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount) {
+    EntryDrawer<DrawQueued> draw(DrawQueued{}, true);
+    WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, draw);
+}
+
 extern "C" {
 
 KIRO_API void RenderSceneDepthSorted(Scene *scene) {
     if (!IsEngineScene(scene)) return;  // refused as by every scene call: its queue is no scene pass's
-    EntryDrawer<DrawQueued> draw(DrawQueued{}, false);
+    const Camera *camera = MakeSceneRenderState(scene);
+    if (camera == nullptr) return;
+    EntryDrawer<DrawClientQueued> draw(DrawClientQueued{camera}, false);
     WalkDepthSortedQueue(scene, draw);
 }
 
 KIRO_API void RenderSceneDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount) {
     if (!IsEngineScene(scene)) return;  // as RenderSceneDepthSorted
-    EntryDrawer<DrawQueued> draw(DrawQueued{}, true);
+    const Camera *camera = MakeSceneRenderState(scene);
+    if (camera == nullptr) return;
+    EntryDrawer<DrawClientQueued> draw(DrawClientQueued{camera}, true);
     WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, draw);
 }
 

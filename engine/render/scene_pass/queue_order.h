@@ -14,3 +14,8 @@ void VisitDepthSortedQueue(const Scene *scene, QueueEntryVisitor visit);
 // Depth-buffered frame: the opaque entries in storage order from capacity - opaqueCount up, then the
 // sorted ones by descending depth key. Counts beyond the queue are limited to it.
 void VisitDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t sortedCount, QueueEntryVisitor visit);
+
+// The scene pass's own drawing of the queue it has just filled, in the render state it has just set:
+// every slot it reads was written by this frame, so nothing is checked again.
+void DrawFrameDepthSorted(Scene *scene);
+void DrawFrameDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount);
