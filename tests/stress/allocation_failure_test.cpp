@@ -391,6 +391,33 @@ TEST_F(AllocationFailure, LinkingBelowADrawnMeshLeavesNoReadySceneWithoutBuffers
     EXPECT_GT(runs, 4);
 }
 
+// A scene whose queue could not be laid out for a mesh more is not ready and has no queue: a client's
+// own calls of the queue routines, with counts up to its polygon count, draw nothing of it.
+TEST_F(AllocationFailure, TheQueueRoutinesDrawNothingOfASceneWithoutItsQueue) {
+    DrawnScene drawn;
+    Mesh *second = nullptr;
+    const int runs = ForEveryAllocation(
+        [&] { second = ValidateMesh(BuildQuadMesh(30.0f)); },
+        [&] { AssignMeshToScene(drawn.scene, second, 0); },
+        [&](int n, bool) {
+            Scene *scene = drawn.scene;
+            ClearViewportAABuffer(drawn.viewport);
+            const std::vector<uint32_t> cleared = drawn.target.Picture();
+            const int32_t capacity = scene->totalPolygonCount;
+            RenderSceneDepthBuffered(scene, capacity, capacity);
+            scene->queuedPolygonCount = capacity;  // a count of the client's own
+            RenderSceneDepthSorted(scene);
+            if (scene->queueStart == nullptr) {
+                EXPECT_EQ(drawn.target.Picture(), cleared) << n << ": drawn from a queue that is not there";
+            }
+            EXPECT_EQ(drawn.target.SpoiltGuards(), 0) << n;
+            RemoveMeshFromScene(scene, second, 0);
+            DeleteMesh(second);
+            drawn.ExpectWhole(n);
+        });
+    EXPECT_GT(runs, 0);
+}
+
 float g_clock = 0.0f;
 float ReadClock() { return g_clock; }
 int32_t BindValue(void **target, KfSequence *, int32_t, void *context) {

@@ -1,5 +1,4 @@
-// The random client's shared helpers: values, the hierarchy, client objects, textures handed back,
-// and whether the last frame's viewport is still as the frame left it.
+// The random client's shared helpers: values, the hierarchy, client objects and textures handed back.
 #include "stress/api_client.h"
 
 #include <cmath>
@@ -74,16 +73,4 @@ void ApiClient::ForgetCamera(Camera *camera) {
     for (ViewportRec &v : viewports_) {
         if (API(GetViewportCamera)(v.viewport) == camera) API(SetViewportCamera)(v.viewport, nullptr);
     }
-}
-
-bool ApiClient::FrameStillCurrent() const {
-    const Viewport *viewport = lastFrame_.viewport;
-    if (lastFrame_.scene == nullptr || viewport == nullptr) return false;
-    // The fields the queue's clipping depends on: size, scissor, buffers and flags.
-    const Viewport &then = lastFrame_.state;
-    return viewport->width == then.width && viewport->height == then.height &&
-           viewport->scissorX0 == then.scissorX0 && viewport->scissorX1 == then.scissorX1 &&
-           viewport->scissorY0 == then.scissorY0 && viewport->scissorY1 == then.scissorY1 &&
-           viewport->frameBuffer == then.frameBuffer && viewport->depthBuffer == then.depthBuffer &&
-           viewport->pitch == then.pitch && viewport->flags == then.flags;
 }

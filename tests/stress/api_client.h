@@ -113,18 +113,12 @@ protected:
     void KeyframerMore();    // the keyframer's accessors, callbacks, clocks and its global switches
     void RenderMore();       // the queue routines after a frame, projection, clip rectangle, tables
 
-    // What the last frame drew, for the queue routines: the scene, and its viewport as it stood then.
-    // The queue is clipped to that viewport, so the routines are called only while it is current and
-    // unchanged (docs/engine.md): any call that changes the current viewport or the scene's viewport
-    // forgets the frame.
+    // The scene the last frame drew, which the queue routines favour; forgotten with the scene.
     struct LastFrame {
         Scene *scene = nullptr;
-        Viewport *viewport = nullptr;
-        Viewport state{};
     };
     LastFrame lastFrame_;
     void ForgetFrame() { lastFrame_ = LastFrame{}; }
-    bool FrameStillCurrent() const;
 
     bool engineReady_ = true;
     std::vector<SceneRec> scenes_;

@@ -205,7 +205,6 @@ void ApiClient::MemberSettings() {
     case 1: {
         MemberRec<Camera> *c = Pick(cameras_);
         if (c == nullptr) return;
-        ForgetFrame();  // the frame's camera may change
         switch (Int(0, 2)) {
         case 0: Note("SetCameraName"); API(SetCameraName)(c->object, name.c_str()); break;
         case 1: Note("SetCameraRoll"); API(SetCameraRoll)(c->object, Real(-400, 400)); break;

@@ -1,5 +1,6 @@
-// The random client's renderer calls beside drawing scenes: the two queue routines after a frame (with
-// the counts a client may pass, up to the queue's capacity and past it), making a viewport current,
+// The random client's renderer calls beside drawing scenes: the two queue routines on any scene after
+// whatever came since its last frame (with the counts a client may pass, up to the queue's capacity and
+// past it), making a viewport current,
 // the clip rectangle, and the projection helpers.
 #include <cmath>
 
@@ -11,11 +12,17 @@ void ApiClient::RenderMore() {
     switch (Int(0, 3)) {
     case 0:
     case 1: {
-        // The queue of the last frame, while its viewport is current and as the frame left it; in
-        // between, the scene may have been changed (a mesh more or fewer, hidden, moved) or the
-        // engine started again.
-        if (!FrameStillCurrent()) return;
+        // The queue of the last frame, or of any scene: in between, the scene may have been changed (a
+        // mesh more or fewer, hidden, moved, given other corners), its viewport narrowed or taken away,
+        // its camera deleted, another viewport or no camera made current, the engine started again, or
+        // the scene never drawn at all. The routines draw inside the scene's viewport whatever came
+        // between, which the guarded targets check.
         Scene *scene = lastFrame_.scene;
+        if (scene == nullptr || Chance(30)) {
+            SceneRec *s = Pick(scenes_);
+            if (s == nullptr) return;
+            scene = s->scene;
+        }
         const int32_t capacity = scene->totalPolygonCount;
         auto count = [&]() {
             switch (Int(0, 4)) {
@@ -28,7 +35,7 @@ void ApiClient::RenderMore() {
         };
         // Either routine after either kind of frame: a depth-buffered queue drawn in painter's order, or
         // a depth-sorted one through the depth-buffered entries (with no depth buffer to test).
-        const bool depthBuffered = lastFrame_.viewport->depthBuffer != nullptr;
+        const bool depthBuffered = scene->viewport != nullptr && scene->viewport->depthBuffer != nullptr;
         if (Chance(depthBuffered ? 70 : 30)) {
             Note("RenderSceneDepthBuffered");
             API(RenderSceneDepthBuffered)(scene, count(), count());
@@ -45,8 +52,6 @@ void ApiClient::RenderMore() {
         if (v == nullptr) return;
         MemberRec<Camera> *c = Pick(cameras_);
         Camera *camera = c != nullptr && Chance(70) ? c->object : nullptr;
-        if (v->viewport != lastFrame_.viewport) ForgetFrame();
-        if (lastFrame_.scene != nullptr && camera != API(GetActiveSceneCamera)(lastFrame_.scene)) ForgetFrame();
         Note("SetRenderInfos");
         API(SetRenderInfos)(v->viewport, camera);
         float rect[4];
@@ -74,7 +79,6 @@ void ApiClient::RenderMore() {
         Viewport *viewport = API(GetSceneViewport)(s->scene);
         Camera *camera = API(GetActiveSceneCamera)(s->scene);
         if (viewport == nullptr || camera == nullptr) return;
-        ForgetFrame();  // the camera's focal length follows the viewport given
         const float screen[2] = {Real(-10, viewport->width + 10), Real(-10, viewport->height + 10)};
         float world[3];
         Note("UnTransformOneVertex");

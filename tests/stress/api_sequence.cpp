@@ -519,7 +519,6 @@ private:
     }
 
     void CameraUse() {
-        ForgetFrame();  // the current viewport or camera changes
         MemberRec<Camera> *c = Pick(cameras_);
         if (c == nullptr) return;
         switch (Int(0, 3)) {
@@ -699,7 +698,7 @@ private:
             if (v.viewport == API(GetSceneViewport)(s->scene)) target = v.target.get();
         }
         const std::vector<uint32_t> before = target != nullptr ? target->Picture() : std::vector<uint32_t>();
-        // Whether the frame is drawn (the scene's own numbers say): the queue routines may then follow.
+        // Whether the frame is drawn (the scene's own numbers say): the queue routines favour its scene.
         Scene *scene = s->scene;
         Viewport *viewport = scene->viewport;
         const bool drawn = (scene->flags & SceneFlagReady) != 0 && scene->meshes.count != 0 && scene->cameras.count != 0 &&
@@ -707,20 +706,13 @@ private:
                            (viewport->flags & VIEWPORT_DRAWABLE) != 0;
         Note("DrawScene");
         API(DrawScene)(scene);
-        if (drawn) {
-            lastFrame_.scene = scene;
-            lastFrame_.viewport = viewport;
-            lastFrame_.state = *viewport;
-        } else if (lastFrame_.scene == scene) {
-            ForgetFrame();  // an undrawn frame leaves a queue of another time
-        }
+        if (drawn) lastFrame_.scene = scene;
         if (target != nullptr && (target->Picture() != before || API(GetSceneNumberOfVisibleMeshes)(s->scene) > 0)) ++drawnFrames_;
     }
 
     void Picking() {
         SceneRec *s = Pick(scenes_);
         if (s == nullptr) return;
-        ForgetFrame();  // the ray sets the camera's focal length for the viewport given
         Viewport *vp = API(GetSceneViewport)(s->scene);
         Camera *camera = API(GetActiveSceneCamera)(s->scene);
         if (vp == nullptr || camera == nullptr) return;
@@ -741,7 +733,6 @@ private:
     }
 
     void Lines() {
-        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         const float w = v->viewport->width, h = v->viewport->height;
@@ -754,7 +745,6 @@ private:
     }
 
     void Triangles2D() {
-        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         const Viewport &vp = *v->viewport;
@@ -788,7 +778,6 @@ private:
 
     // Wire triangles draw into the current viewport: a client makes it current first.
     void Wires() {
-        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         Note("SetRenderInfos");
@@ -817,7 +806,6 @@ private:
     }
 
     void Layers() {
-        ForgetFrame();  // the current viewport or camera changes
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
         MaterialRec *m = Pick(materials_);
@@ -1004,7 +992,6 @@ private:
         const auto cameras = Listed<Camera>(scene->cameras, whole);
         const auto lights = Listed<Light>(scene->lights, whole);
         const auto skeletons = Listed<Skeleton>(scene->skeletons, whole);
-        if (!cameras.empty()) ForgetFrame();  // the current camera may be one of them
         for (Camera *camera : cameras) ForgetCamera(camera);
         for (Material *material : materials) ForgetMaterial(material, dying);
         for (Skeleton *skeleton : skeletons) ForgetSkeleton(skeleton, dying);
@@ -1044,7 +1031,6 @@ private:
         Drop(textures_, texture);
     }
     void DropCamera(Camera *camera) {
-        ForgetFrame();
         ForgetCamera(camera);
         Note("DeleteCamera");
         API(DeleteCamera)(camera);
@@ -1062,7 +1048,6 @@ private:
         Drop(skeletons_, skeleton);
     }
     void DropViewport(Viewport *viewport) {
-        if (lastFrame_.viewport == viewport) ForgetFrame();
         for (SceneRec &s : scenes_) {
             if (API(GetSceneViewport)(s.scene) == viewport) API(SetSceneViewport)(s.scene, nullptr);
         }

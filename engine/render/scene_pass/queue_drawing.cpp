@@ -21,25 +21,40 @@ inline int32_t LimitToQueue(int32_t count, const Scene *scene) {
     return count > scene->totalPolygonCount ? scene->totalPolygonCount : count;
 }
 
+// The entry at position k of the sorted order. A client's walk (Checked) passes over a position that
+// names no slot of the queue, which only a queue whose lay-out failed could hold.
+template <bool Checked, typename Visitor>
+inline void VisitOrdered(const RenderQueueEntry *queue, const uint32_t *order, int32_t k, int32_t capacity,
+                         Visitor &visit, bool depthBuffered) {
+    const uint32_t slot = order[k];
+    if (Checked && slot >= static_cast<uint32_t>(capacity)) return;
+    visit(&queue[slot], depthBuffered);
+}
+
 // The two drawing orders, over any visitor taking (entry, depthBuffered).
-template <typename Visitor>
+template <bool Checked = false, typename Visitor>
 inline void WalkDepthSortedQueue(const Scene *scene, Visitor &visit) {
     const uint32_t *order = scene->polygonBuffer;
     const RenderQueueEntry *queue = scene->queueStart;
-    for (int32_t k = LimitToQueue(scene->queuedPolygonCount, scene) - 1; k >= 0; --k) visit(&queue[order[k]], false);
+    const int32_t capacity = scene->totalPolygonCount;
+    if (Checked && (order == nullptr || queue == nullptr)) return;
+    for (int32_t k = LimitToQueue(scene->queuedPolygonCount, scene) - 1; k >= 0; --k) {
+        VisitOrdered<Checked>(queue, order, k, capacity, visit, false);
+    }
 }
 
-template <typename Visitor>
+template <bool Checked = false, typename Visitor>
 inline void WalkDepthBufferedQueue(const Scene *scene, int32_t opaqueCount, int32_t sortedCount, Visitor &visit) {
     const uint32_t *order = scene->polygonBuffer;
     const RenderQueueEntry *queue = scene->queueStart;
     const int32_t capacity = scene->totalPolygonCount;
+    if (Checked && (order == nullptr || queue == nullptr)) return;
     opaqueCount = LimitToQueue(opaqueCount, scene);
     sortedCount = LimitToQueue(sortedCount, scene);
     if (opaqueCount > 0) {
         for (int32_t position = capacity - opaqueCount; position < capacity; ++position) visit(&queue[position], true);
     }
-    for (int32_t k = sortedCount - 1; k >= 0; --k) visit(&queue[order[k]], true);
+    for (int32_t k = sortedCount - 1; k >= 0; --k) VisitOrdered<Checked>(queue, order, k, capacity, visit, true);
 }
 
 // The scene pass's own walk: a slot the scene pass did not fill since the queue was laid out holds no
@@ -86,8 +101,10 @@ struct DrawClientQueued {
 };
 
 // The render state a client's call draws in: the scene's viewport and active camera, as DrawScene makes
-// them current; null when the scene has no drawable viewport or no such camera, and nothing is drawn.
+// them current; null, and nothing is drawn, when the scene has no drawable viewport or no such camera,
+// or no queue for its polygons (its last lay-out ran out of memory).
 const Camera *MakeSceneRenderState(Scene *scene) {
+    if (!(scene->flags & SceneFlagReady)) return nullptr;
     Viewport *viewport = scene->viewport;
     if (viewport == nullptr || !(viewport->flags & VIEWPORT_DRAWABLE) || viewport->frameBuffer == nullptr)
         return nullptr;
@@ -132,7 +149,7 @@ KIRO_API void RenderSceneDepthSorted(Scene *scene) {
     const Camera *camera = MakeSceneRenderState(scene);
     if (camera == nullptr) return;
     EntryDrawer<DrawClientQueued> draw(DrawClientQueued{camera}, false);
-    WalkDepthSortedQueue(scene, draw);
+    WalkDepthSortedQueue<true>(scene, draw);
 }
 
 KIRO_API void RenderSceneDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount) {
@@ -140,7 +157,7 @@ KIRO_API void RenderSceneDepthBuffered(Scene *scene, int32_t opaqueCount, int32_
     const Camera *camera = MakeSceneRenderState(scene);
     if (camera == nullptr) return;
     EntryDrawer<DrawClientQueued> draw(DrawClientQueued{camera}, true);
-    WalkDepthBufferedQueue(scene, opaqueCount, sortedCount, draw);
+    WalkDepthBufferedQueue<true>(scene, opaqueCount, sortedCount, draw);
 }
 
 }  // extern "C"
