@@ -247,19 +247,23 @@ std::string BigScene(int start, int end) {
              {"rotation", Controller("tcb", turns, 3)},
              {"color", Controller("bezier", {json{1, 0, 0}, json{0, 1, 0}, json{0, 0, 1}, json{1, 1, 1}}, 4)}});
     add(json{{"type", "light"}, {"position", Controller("tcb", places, 0)}, {"parent", carrier}, {"intensity", 1.5}});
-    // A light of linear colour and multiplier, TCB attenuation; a camera whose look-at scales and rolls by TCB keys.
+    // A light of linear colour and multiplier, TCB attenuation; a camera whose look-at scales and rolls by TCB keys,
+    // with its geometry offset from its pivot.
     add(json{{"type", "light"},
              {"position", json{-10, 0, 30}},
              {"color", Controller("linear", {json{1, 1, 1}, json{0.5, 0, 1}, json{0, 1, 0.25}, json{2, 0.5, 0}}, 5)},
              {"intensity", Controller("linear", {json(0.5), json(1.5), json(-1), json(2)}, 6)},
              {"attenuation", json{Controller("tcb", {json(5), json(20), json(10), json(40)}, 3),
                                   Controller("bezier", {json(50), json(80), json(60), json(90)}, 4)}}});
-    const std::string stretched = add(json{{"type", "camera"},
-                                           {"parent", carrier},
-                                           {"position", Controller("tcb", places, 4)},
-                                           {"target", json{5, 5, 5}},
-                                           {"scale", Controller("tcb", sizes, 5)},
-                                           {"roll", Controller("tcb", angles, 6)}});
+    const std::string stretched =
+        add(json{{"type", "camera"},
+                 {"parent", carrier},
+                 {"position", Controller("tcb", places, 4)},
+                 {"target", json{5, 5, 5}},
+                 {"scale", Controller("tcb", sizes, 5)},
+                 {"roll", Controller("tcb", angles, 6)},
+                 {"object_offset",
+                  {{"position", json{1, -2, 3}}, {"rotation", Quaternion(1, 1, 0, 60)}, {"scale", json{1, -1, 2}}}}});
     add(json{{"type", "dummy"},
              {"parent", stretched},
              {"position", json{2, 3, -10}},
