@@ -531,7 +531,8 @@ TEST_P(ExampleSceneModelTest, NodeTransformsAgreeWithTheModelAndHoldWhereTheySay
 
 TEST_P(ExampleSceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) { CheckChannels(); }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ExampleSceneModelTest, ::testing::ValuesIn(ExampleScenes()));
+INSTANTIATE_TEST_SUITE_P(Scenes, ExampleSceneModelTest, ::testing::ValuesIn(ExampleScenes()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 // Mirrors set by matrix, as the host's own controllers take a transform given so: a matrix of negative
 // determinant is a mirror on every axis with a half turn (its decomposition's), and a controller that
