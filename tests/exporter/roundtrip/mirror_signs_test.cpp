@@ -30,7 +30,8 @@ protected:
     // A mesh of scale s (by its parts, or held by a scale controller), turned a little about x and then,
     // from the range's start (or 0) to its end (or 4800), a quarter about z: by linear rotation keys, or by
     // an Euler rotation whose z angle is keyed.
-    void AddTurningMirror(const std::string &name, INode *parent, const D3 &s, bool copied, bool scaleController, const D3 &at) {
+    void AddTurningMirror(const std::string &name, INode *parent, const D3 &s, bool copied, bool scaleController,
+                          const D3 &at) {
         const Interval range = scene.Host().GetAnimRange();
         const TimeValue from = std::min<TimeValue>(0, range.Start()), to = std::max<TimeValue>(4800, range.End());
         INode *node = AddMeshOf(name, {{1, 2, 3}, {4, 0, 1}, {0, 5, 2}});
@@ -44,22 +45,28 @@ protected:
                 {host_controllers::PointKey(from, scale), host_controllers::PointKey(to, scale)}));
         }
         if (copied) {
-            host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                    {host_controllers::RotationKey(from, Quat(Turn(0, 0.4).ToHost())),
-                                                                     host_controllers::RotationKey(to, Quat(Turn(0, 0.4).Then(Turn(2, kPi / 2)).ToHost()))}));
+            host_controllers::TurnsBy(
+                node, host_controllers::Keyed(
+                          Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                          {host_controllers::RotationKey(from, Quat(Turn(0, 0.4).ToHost())),
+                           host_controllers::RotationKey(to, Quat(Turn(0, 0.4).Then(Turn(2, kPi / 2)).ToHost()))}));
         } else {
             // The host's Euler angles turn the other way from the model's turns: x -0.4 is Turn(0, 0.4).
             auto *euler = new Control(Class_ID(EULER_CONTROL_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
             auto *x = new Control(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID);
             x->SetConstant(-0.4f);
             euler->SetAxisController(0, x);
-            euler->SetAxisController(2, host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                                                {host_controllers::FloatKey(from, 0.0f),
-                                                                 host_controllers::FloatKey(to, static_cast<float>(-kPi / 2))}));
+            euler->SetAxisController(
+                2, host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                           {host_controllers::FloatKey(from, 0.0f),
+                                            host_controllers::FloatKey(to, static_cast<float>(-kPi / 2))}));
             host_controllers::TurnsBy(node, euler);
         }
         model.Follows(node, [=](TimeValue t) {
-            return Scale(s[0], s[1], s[2]).Then(Turn(0, 0.4)).Then(Turn(2, kPi / 2 * Progress(t, from, to))).Then(Translate(at[0], at[1], at[2]));
+            return Scale(s[0], s[1], s[2])
+                .Then(Turn(0, 0.4))
+                .Then(Turn(2, kPi / 2 * Progress(t, from, to)))
+                .Then(Translate(at[0], at[1], at[2]));
         });
     }
 };
@@ -71,8 +78,8 @@ TEST_P(MirrorSignsTest, EverySignPatternTurnsAsTheHostTurnsIt) {
     model.Place(two, Scale(1, -1, -1).Then(Turn(0, 0.7)).Then(Translate(0, -100, 20)));
     int i = 0;
     for (const D3 &s : kSigns) {
-        const std::string signs = std::to_string(static_cast<int>(s[0])) + " " + std::to_string(static_cast<int>(s[1])) + " " +
-                                  std::to_string(static_cast<int>(s[2]));
+        const std::string signs = std::to_string(static_cast<int>(s[0])) + " " +
+                                  std::to_string(static_cast<int>(s[1])) + " " + std::to_string(static_cast<int>(s[2]));
         for (bool copied : {true, false}) {
             for (bool byController : {false, true}) {
                 const std::string kind = std::string(copied ? " copied" : " sampled") + (byController ? " held" : "");
@@ -87,13 +94,15 @@ TEST_P(MirrorSignsTest, EverySignPatternTurnsAsTheHostTurnsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, MirrorSignsTest,
-                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(0, 4800), std::make_pair(1600, 4800)),
+                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(0, 4800),
+                                           std::make_pair(1600, 4800)),
                          [](const ::testing::TestParamInfo<std::pair<TimeValue, TimeValue>> &info) {
                              return RangeName(info.param.first, info.param.second);
                          });
 
 // The scene as a user writes it: a mesh mirrored on y and z whose linear rotation keys the exporter copies.
-// Its first key is no turn at all, and the file plays it upright at every frame.
+// Its first key is no turn at all, and the file and the preview play it upright at every frame, as the
+// guide's words make it: the mirror, then a steady quarter turn about z that takes x to -y.
 TEST_F(RoundTripTest, AMeshMirroredOnTwoAxesKeepsItsCopiedTurn) {
     compareBetweenKeys = true;
     const char *text =
@@ -103,6 +112,8 @@ TEST_F(RoundTripTest, AMeshMirroredOnTwoAxesKeepsItsCopiedTurn) {
     const auto error = kirohost::BuildSceneFromText(text, "two.json", Folder().string(), scene, summary);
     ASSERT_FALSE(error.has_value()) << error->message;
     const kirocheck::ReadBackFile file = Export();
+    model.Follows(HostNode("Two"),
+                  [](TimeValue t) { return Scale(1, -1, -1).Then(Turn(2, -kPi / 2 * Progress(t, 0, 4800))); });
     CheckAll(file);
     const KeyTrack *track = NodeKeyTrack(Node("Two"), KEY_TRACK_NODE);
     ASSERT_NE(track, nullptr);

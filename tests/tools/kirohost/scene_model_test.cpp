@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -17,6 +20,7 @@
 
 #include <genlight.h>
 
+#include "sample_scene.h"
 #include "scene_file.h"
 #include "scene_model.h"
 
@@ -90,7 +94,8 @@ json Plateau(const std::string &type, const json &a, const json &b, const json &
         }
         keys.push_back(k);
     }
-    return json{{"type", type}, {"keys", keys}, {"before", kOutOfRange[index % 7]}, {"after", kOutOfRange[(index + 3) % 7]}};
+    return json{
+        {"type", type}, {"keys", keys}, {"before", kOutOfRange[index % 7]}, {"after", kOutOfRange[(index + 3) % 7]}};
 }
 
 json Quaternion(double ax, double ay, double az, double degrees) {
@@ -110,7 +115,8 @@ std::string BigScene(int start, int end) {
     const std::vector<json> angles = {json(0), json(45), json(-30), json(120)};
 
     json nodes = json::array();
-    const char *kinds[] = {"mesh", "dummy", "bone", "bone_object", "biped_body", "biped_part", "footsteps", "footprints"};
+    const char *kinds[] = {"mesh",       "dummy",      "bone",      "bone_object",
+                           "biped_body", "biped_part", "footsteps", "footprints"};
     const char *types[] = {"linear", "tcb", "bezier"};
     size_t index = 0;
     auto add = [&](json node) {
@@ -144,11 +150,17 @@ std::string BigScene(int start, int end) {
     // Constants: mirrors by parts on one, two and three axes, turned, with and without an animated turn.
     const json mirrors[] = {json{-1, 1, 1}, json{1, -1, -1}, json{-1, -1, -1}, json{2, -1, 0.5}};
     for (size_t m = 0; m < 4; ++m) {
-        json node{{"type", m % 2 ? "dummy" : "mesh"}, {"position", json{5.0 * m, 2, 1}}, {"scale", mirrors[m]},
+        json node{{"type", m % 2 ? "dummy" : "mesh"},
+                  {"position", json{5.0 * m, 2, 1}},
+                  {"scale", mirrors[m]},
                   {"rotation", m < 2 ? Quaternion(1, 2, 3, 50) : Controller("linear", turns, m)}};
         const std::string name = add(node);
-        add(json{{"type", "mesh"}, {"parent", name}, {"position", json{1, 2, 3}}, {"rotation", Quaternion(0, 0, 1, 30)},
-                 {"object_offset", {{"position", json{0, 0, 4}}, {"rotation", Quaternion(1, 0, 0, 90)}, {"scale", json{1, 2, 1}}}}});
+        add(json{{"type", "mesh"},
+                 {"parent", name},
+                 {"position", json{1, 2, 3}},
+                 {"rotation", Quaternion(0, 0, 1, 30)},
+                 {"object_offset",
+                  {{"position", json{0, 0, 4}}, {"rotation", Quaternion(1, 0, 0, 90)}, {"scale", json{1, 2, 1}}}}});
     }
     // Controllers that hold still between keys, with one key, and with none.
     for (size_t p = 0; p < 6; ++p) {
@@ -163,7 +175,9 @@ std::string BigScene(int start, int end) {
             for (size_t k = 2; p % 2 == 1 && k < 5; k += 2)
                 for (auto &c : node["rotation"]["keys"][k]["value"]) c = -c.get<double>();
         }
-        if (p % 3 == 2) node["rotation"] = json{{"type", "euler"}, {"y", Plateau(types[p % 2], angles[1], angles[2], angles[3], p)}};
+        if (p % 3 == 2)
+            node["rotation"] =
+                json{{"type", "euler"}, {"y", Plateau(types[p % 2], angles[1], angles[2], angles[3], p)}};
         add(node);
     }
     add(json{{"type", "dummy"},
@@ -181,49 +195,92 @@ std::string BigScene(int start, int end) {
             if (e == 2) k["in"] = "linear", k["out"] = i == 1 ? json{2, -1, 0.5} : json("smooth");
             keys.push_back(k);
         }
-        add(json{{"type", "dummy"}, {"position", {{"type", types[e]}, {"keys", keys}, {"before", "linear"}, {"after", "ping_pong"}}}});
+        add(json{{"type", "dummy"},
+                 {"position", {{"type", types[e]}, {"keys", keys}, {"before", "linear"}, {"after", "ping_pong"}}}});
     }
     // The older keys form, and a visibility of each kind.
     add(json{{"type", "mesh"},
-             {"keys", {{"position", json{{-800, 0, 0, 0}, {1600, 10, 0, 0}}}, {"rotation", json{{0, 0, 0, 0, 1}, {3200, 0, 0, 1, 0}}}}},
+             {"keys",
+              {{"position", json{{-800, 0, 0, 0}, {1600, 10, 0, 0}}},
+               {"rotation", json{{0, 0, 0, 0, 1}, {3200, 0, 0, 1, 0}}}}},
              {"visibility_keys", json{{0, 1}, {2400, -1}}}});
     add(json{{"type", "mesh"}, {"visibility", Controller("bezier", {json(1), json(0), json(0.5), json(-1)}, 3)}});
-    add(json{{"type", "mesh"}, {"visibility", json{{"type", "on_off"}, {"keys", json{-200, 1000, 2600}}, {"start", false}}}});
+    add(json{{"type", "mesh"},
+             {"visibility", json{{"type", "on_off"}, {"keys", json{-200, 1000, 2600}}, {"start", false}}}});
     add(json{{"type", "mesh"}, {"visibility", 0.25}});
     // Cameras and lights looking at targets: still, moving, under a moving node; eyes that move; rolls.
-    const std::string carrier = add(json{{"type", "dummy"}, {"position", Controller("linear", places, 5)},
-                                         {"rotation", Controller("tcb", turns, 2)}, {"scale", json{1, -1, 2}}});
+    const std::string carrier = add(json{{"type", "dummy"},
+                                         {"position", Controller("linear", places, 5)},
+                                         {"rotation", Controller("tcb", turns, 2)},
+                                         {"scale", json{1, -1, 2}}});
     add(json{{"type", "camera"}, {"position", json{0, -100, 20}}, {"target", json{0, 0, 0}}, {"fov", 50}});
-    add(json{{"type", "camera"}, {"position", Controller("bezier", places, 1)},
+    add(json{{"type", "camera"},
+             {"position", Controller("bezier", places, 1)},
              {"target", {{"position", Controller("tcb", places, 6)}}},
              {"fov", Controller("tcb", {json(40), json(60), json(30), json(70)}, 2)},
              {"roll", Controller("linear", angles, 4)}});
-    add(json{{"type", "camera"}, {"parent", carrier}, {"position", json{0, 30, 5}},
-             {"target", {{"position", json{10, 0, 0}}, {"parent", carrier}}}, {"roll", 25}, {"scale", json{1, 1, 2}}});
-    add(json{{"type", "camera"}, {"position", json{0, -50, 0}}, {"target", {{"position", json{0, 5, 0}}, {"parent", "N3"}}},
+    add(json{{"type", "camera"},
+             {"parent", carrier},
+             {"position", json{0, 30, 5}},
+             {"target", {{"position", json{10, 0, 0}}, {"parent", carrier}}},
+             {"roll", 25},
+             {"scale", json{1, 1, 2}}});
+    add(json{{"type", "camera"},
+             {"position", json{0, -50, 0}},
+             {"target", {{"position", json{0, 5, 0}}, {"parent", "N3"}}},
              {"roll", Controller("bezier", angles, 5)}});
     add(json{{"type", "camera"}, {"position", json{3, 4, 60}}, {"target", json{3, 4, 0}}});
     add(json{{"type", "camera"}, {"position", json{3, 4, 0}}, {"target", json{3, 4, 50}}});
-    add(json{{"type", "camera"}, {"rotation", Controller("linear", turns, 1)}, {"fov", Controller("linear", angles, 0)}});
-    const std::string spot = add(json{{"type", "light"}, {"light", "spot"}, {"position", json{20, 20, 40}},
-                                      {"target", {{"position", Controller("linear", places, 3)}}},
-                                      {"color", Controller("tcb", {json{1, 1, 1}, json{1, 0.5, 0}, json{0, 1, 0}, json{0.2, 0.2, 1}}, 1)},
-                                      {"intensity", Controller("bezier", {json(1), json(2), json(0.5), json(1)}, 2)},
-                                      {"attenuation", json{10, Controller("linear", {json(100), json(200), json(150), json(300)}, 0)}}});
+    add(json{
+        {"type", "camera"}, {"rotation", Controller("linear", turns, 1)}, {"fov", Controller("linear", angles, 0)}});
+    const std::string spot =
+        add(json{{"type", "light"},
+                 {"light", "spot"},
+                 {"position", json{20, 20, 40}},
+                 {"target", {{"position", Controller("linear", places, 3)}}},
+                 {"color", Controller("tcb", {json{1, 1, 1}, json{1, 0.5, 0}, json{0, 1, 0}, json{0.2, 0.2, 1}}, 1)},
+                 {"intensity", Controller("bezier", {json(1), json(2), json(0.5), json(1)}, 2)},
+                 {"attenuation", json{10, Controller("linear", {json(100), json(200), json(150), json(300)}, 0)}}});
     add(json{{"type", "mesh"}, {"parent", spot}, {"position", json{0, 0, -10}}});
-    add(json{{"type", "light"}, {"light", "directional"}, {"rotation", Controller("tcb", turns, 3)},
+    add(json{{"type", "light"},
+             {"light", "directional"},
+             {"rotation", Controller("tcb", turns, 3)},
              {"color", Controller("bezier", {json{1, 0, 0}, json{0, 1, 0}, json{0, 0, 1}, json{1, 1, 1}}, 4)}});
     add(json{{"type", "light"}, {"position", Controller("tcb", places, 0)}, {"parent", carrier}, {"intensity", 1.5}});
+    // A light of linear colour and multiplier, TCB attenuation; a camera whose look-at scales and rolls by TCB keys,
+    // with its geometry offset from its pivot.
+    add(json{{"type", "light"},
+             {"position", json{-10, 0, 30}},
+             {"color", Controller("linear", {json{1, 1, 1}, json{0.5, 0, 1}, json{0, 1, 0.25}, json{2, 0.5, 0}}, 5)},
+             {"intensity", Controller("linear", {json(0.5), json(1.5), json(-1), json(2)}, 6)},
+             {"attenuation", json{Controller("tcb", {json(5), json(20), json(10), json(40)}, 3),
+                                  Controller("bezier", {json(50), json(80), json(60), json(90)}, 4)}}});
+    const std::string stretched =
+        add(json{{"type", "camera"},
+                 {"parent", carrier},
+                 {"position", Controller("tcb", places, 4)},
+                 {"target", json{5, 5, 5}},
+                 {"scale", Controller("tcb", sizes, 5)},
+                 {"roll", Controller("tcb", angles, 6)},
+                 {"object_offset",
+                  {{"position", json{1, -2, 3}}, {"rotation", Quaternion(1, 1, 0, 60)}, {"scale", json{1, -1, 2}}}}});
+    add(json{{"type", "dummy"},
+             {"parent", stretched},
+             {"position", json{2, 3, -10}},
+             {"rotation", Quaternion(0, 1, 0, 40)}});
     json scene{{"ticks_per_frame", 160}, {"range", json{start, end}}, {"nodes", nodes}};
     return scene.dump();
 }
 
-class SceneModelTest : public ::testing::TestWithParam<std::pair<int, int>> {
+// A scene text built by the loader and read by the model, compared over the range [first, last].
+class ModelCheck : public ::testing::Test {
 protected:
-    void SetUp() override {
-        text = BigScene(GetParam().first, GetParam().second);
+    void Build(const std::string &sceneText, const std::string &folder, int rangeFirst, int rangeLast) {
+        text = sceneText;
+        first = rangeFirst;
+        last = rangeLast;
         kirohost::SceneSummary summary;
-        const auto error = kirohost::BuildSceneFromText(text, "model.json", "/scenes", host, summary);
+        const auto error = kirohost::BuildSceneFromText(text, "model.json", folder, host, summary);
         ASSERT_FALSE(error.has_value()) << error->Text();
         model = std::make_unique<scene_model::Scene>(text);
     }
@@ -231,8 +288,8 @@ protected:
     // The ticks compared: every frame of the range, and ticks between frames.
     std::vector<TimeValue> Times() const {
         std::vector<TimeValue> times;
-        for (TimeValue t = GetParam().first; t <= GetParam().second; t += 160) times.push_back(t);
-        for (TimeValue t = GetParam().first + 37; t <= GetParam().second; t += 531) times.push_back(t);
+        for (TimeValue t = first; t <= last; t += 160) times.push_back(t);
+        for (TimeValue t = first + 37; t <= last; t += 531) times.push_back(t);
         return times;
     }
 
@@ -241,9 +298,10 @@ protected:
         for (int r = 0; r < 4; ++r) {
             const Point3 row = host.GetRow(r);
             for (int c = 0; c < 3; ++c) {
-                if (std::fabs(row[c] - want.m[r][c]) <= tolerance * (r == 3 ? 1.0 + std::fabs(want.m[r][c]) : 1.0)) continue;
-                ADD_FAILURE() << what << " row " << r << ": host (" << row.x << ", " << row.y << ", " << row.z << "), model ("
-                              << want.m[r][0] << ", " << want.m[r][1] << ", " << want.m[r][2] << ")";
+                if (std::fabs(row[c] - want.m[r][c]) <= tolerance * (r == 3 ? 1.0 + std::fabs(want.m[r][c]) : 1.0))
+                    continue;
+                ADD_FAILURE() << what << " row " << r << ": host (" << row.x << ", " << row.y << ", " << row.z
+                              << "), model (" << want.m[r][0] << ", " << want.m[r][1] << ", " << want.m[r][2] << ")";
                 return false;
             }
         }
@@ -253,22 +311,34 @@ protected:
     // Every tick of valid inside the window gives exactly what t gave; each interval is walked once.
     template <typename Read>
     void ExpectHolds(const std::string &what, TimeValue t, const Interval &valid, Read read) {
-        ASSERT_TRUE(valid.InInterval(t)) << what << " at " << t << " holds over [" << valid.Start() << ", " << valid.End() << "]";
+        ASSERT_TRUE(valid.InInterval(t)) << what << " at " << t << " holds over [" << valid.Start() << ", "
+                                         << valid.End() << "]";
         const auto key = std::make_tuple(what, valid.Start(), valid.End());
         if (!walked.insert(key).second) return;
-        const TimeValue from = std::max<TimeValue>(valid.Start(), GetParam().first - 800);
-        const TimeValue to = std::min<TimeValue>(valid.End(), GetParam().second + 800);
+        const TimeValue from = std::max<TimeValue>(valid.Start(), first - 800);
+        const TimeValue to = std::min<TimeValue>(valid.End(), last + 800);
         const auto at = read(t);
         for (TimeValue u = from; u <= to; ++u) {
-            ASSERT_TRUE(read(u) == at) << what << " holds over [" << valid.Start() << ", " << valid.End() << "] at " << t
-                                       << " but differs at " << u;
+            ASSERT_TRUE(read(u) == at) << what << " holds over [" << valid.Start() << ", " << valid.End() << "] at "
+                                       << t << " but differs at " << u;
         }
     }
 
+    void CheckNodeTransforms();
+    void CheckChannels();
+
     std::string text;
+    int first = 0, last = 0;
     kiro::testing::HostScene host;
     std::unique_ptr<scene_model::Scene> model;
     std::set<std::tuple<std::string, TimeValue, TimeValue>> walked;
+};
+
+class SceneModelTest : public ModelCheck, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        Build(BigScene(GetParam().first, GetParam().second), "/scenes", GetParam().first, GetParam().second);
+    }
 };
 
 struct Rows {
@@ -276,7 +346,7 @@ struct Rows {
     bool operator==(const Rows &o) const { return m.Equals(o.m, 0.0f); }
 };
 
-TEST_P(SceneModelTest, NodeTransformsAgreeWithTheModelAndHoldWhereTheySay) {
+void ModelCheck::CheckNodeTransforms() {
     for (const auto &node : model->nodes) {
         INode *hostNode = FindNode(host.Root(), node->name);
         ASSERT_NE(hostNode, nullptr) << node->name;
@@ -296,7 +366,7 @@ TEST_P(SceneModelTest, NodeTransformsAgreeWithTheModelAndHoldWhereTheySay) {
 
 // Each channel's own value and validity: the transform's channels, Euler angles, visibility, field of
 // view and the light's values.
-TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
+void ModelCheck::CheckChannels() {
     for (const auto &node : model->nodes) {
         INode *hostNode = FindNode(host.Root(), node->name);
         ASSERT_NE(hostNode, nullptr) << node->name;
@@ -312,9 +382,11 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
             channels.push_back({"rotation", tm->GetRotationController(), node->rotation.get()});
             channels.push_back({"scale", tm->GetScaleController(), node->scale.get()});
             channels.push_back({"roll", tm->GetRollController(), node->roll.get()});
-            if (Control *r = tm->GetRotationController(); r != nullptr && node->rotation && node->rotation->type == "euler") {
+            if (Control *r = tm->GetRotationController();
+                r != nullptr && node->rotation && node->rotation->type == "euler") {
                 const char *axes[] = {"x angle", "y angle", "z angle"};
-                for (int a = 0; a < 3; ++a) channels.push_back({axes[a], r->GetAxisController(a), node->rotation->axes[a].get()});
+                for (int a = 0; a < 3; ++a)
+                    channels.push_back({axes[a], r->GetAxisController(a), node->rotation->axes[a].get()});
             }
         }
         channels.push_back({"visibility", hostNode->GetVisController(), node->visibility.get()});
@@ -340,10 +412,12 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
                     got[0] = f;
                 }
                 bool same = true;
-                for (int k = 0; k < c.curve->Dims(); ++k) same = same && std::fabs(got[k] - want[k]) <= 1e-4 * (1.0 + std::fabs(want[k]));
+                for (int k = 0; k < c.curve->Dims(); ++k)
+                    same = same && std::fabs(got[k] - want[k]) <= 1e-4 * (1.0 + std::fabs(want[k]));
                 if (!same) {
-                    ADD_FAILURE() << what << " at " << t << ": host (" << got[0] << ", " << got[1] << ", " << got[2] << ", " << got[3]
-                                  << "), model (" << want[0] << ", " << want[1] << ", " << want[2] << ", " << want[3] << ")";
+                    ADD_FAILURE() << what << " at " << t << ": host (" << got[0] << ", " << got[1] << ", " << got[2]
+                                  << ", " << got[3] << "), model (" << want[0] << ", " << want[1] << ", " << want[2]
+                                  << ", " << want[3] << ")";
                     break;
                 }
                 // A rotation holds as a turn: q and -q are one (a held turn may be written with either sign).
@@ -352,7 +426,8 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
                     Interval ignored = FOREVER;
                     std::array<float, 4> v{0, 0, 0, 0};
                     c.control->GetValue(u, v.data(), ignored);
-                    const bool negative = v[3] < 0 || (v[3] == 0 && (v[2] < 0 || (v[2] == 0 && (v[1] < 0 || (v[1] == 0 && v[0] < 0)))));
+                    const bool negative =
+                        v[3] < 0 || (v[3] == 0 && (v[2] < 0 || (v[2] == 0 && (v[1] < 0 || (v[1] == 0 && v[0] < 0)))));
                     if (turn && negative)
                         for (float &x : v) x = -x;
                     return v;
@@ -365,7 +440,8 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
             Interval visible = FOREVER;
             const float visibility = hostNode->GetVisibility(t, &visible);
             EXPECT_NEAR(visibility, node->visibility ? node->visibility->At(t)[0] : 1.0, 1e-5) << what << " visibility";
-            ExpectHolds(node->name + " visibility", t, visible, [&](TimeValue u) { return hostNode->GetVisibility(u); });
+            ExpectHolds(node->name + " visibility", t, visible,
+                        [&](TimeValue u) { return hostNode->GetVisibility(u); });
             Object *object = hostNode->GetObjectRef();
             if (node->type == "camera") {
                 auto *camera = static_cast<GenCamera *>(object);
@@ -384,13 +460,17 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
                 Interval valid = FOREVER;
                 LightState state;
                 light->EvalLightState(t, valid, &state);
-                const std::array<double, 4> color = node->color ? node->color->At(t) : std::array<double, 4>{1, 1, 1, 0};
+                const std::array<double, 4> color =
+                    node->color ? node->color->At(t) : std::array<double, 4>{1, 1, 1, 0};
                 EXPECT_NEAR(state.color.r, color[0], 1e-5) << what << " red";
                 EXPECT_NEAR(state.color.g, color[1], 1e-5) << what << " green";
                 EXPECT_NEAR(state.color.b, color[2], 1e-5) << what << " blue";
-                EXPECT_NEAR(state.intens, node->intensity ? node->intensity->At(t)[0] : 1.0, 1e-5) << what << " multiplier";
-                if (node->atten[0]) EXPECT_NEAR(state.attenStart, node->atten[0]->At(t)[0], 1e-3) << what << " attenuation start";
-                if (node->atten[1]) EXPECT_NEAR(state.attenEnd, node->atten[1]->At(t)[0], 1e-3) << what << " attenuation end";
+                EXPECT_NEAR(state.intens, node->intensity ? node->intensity->At(t)[0] : 1.0, 1e-5)
+                    << what << " multiplier";
+                if (node->atten[0])
+                    EXPECT_NEAR(state.attenStart, node->atten[0]->At(t)[0], 1e-3) << what << " attenuation start";
+                if (node->atten[1])
+                    EXPECT_NEAR(state.attenEnd, node->atten[1]->At(t)[0], 1e-3) << what << " attenuation end";
                 ExpectHolds(node->name + " light", t, valid, [&](TimeValue u) {
                     Interval ignored = FOREVER;
                     LightState s;
@@ -402,12 +482,57 @@ TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) {
     }
 }
 
+TEST_P(SceneModelTest, NodeTransformsAgreeWithTheModelAndHoldWhereTheySay) { CheckNodeTransforms(); }
+
+TEST_P(SceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) { CheckChannels(); }
+
 INSTANTIATE_TEST_SUITE_P(Ranges, SceneModelTest,
-                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(0, 4800), std::make_pair(1600, 6400)),
+                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(0, 4800),
+                                           std::make_pair(1600, 6400)),
                          [](const ::testing::TestParamInfo<std::pair<int, int>> &info) {
-                             const auto tick = [](int t) { return t < 0 ? "minus" + std::to_string(-t) : std::to_string(t); };
+                             const auto tick = [](int t) {
+                                 return t < 0 ? "minus" + std::to_string(-t) : std::to_string(t);
+                             };
                              return "from_" + tick(info.param.first) + "_to_" + tick(info.param.second);
                          });
+
+// The sample and the names of the example scenes.
+std::vector<std::string> ExampleScenes() {
+    std::vector<std::string> names{"sample"};
+    for (const auto &entry : std::filesystem::directory_iterator(std::string(KIRO_SOURCE_DIR) + "/examples/scenes")) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin() + 1, names.end());
+    return names;
+}
+
+// The scenes users start from, the sample and every example scene, played by the stand-in as the model
+// plays them, at every frame of each scene's own range; a missing bitmap leaves a map without image and
+// changes no transform.
+class ExampleSceneModelTest : public ModelCheck, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        const std::string folder = std::string(KIRO_SOURCE_DIR) + "/examples/scenes";
+        std::string sceneText;
+        if (GetParam() == "sample") {
+            sceneText = kirohost::SampleSceneText(kirohost::kSampleBitmapName);
+        } else {
+            std::ifstream in(folder + "/" + GetParam() + ".json");
+            ASSERT_TRUE(in) << GetParam();
+            sceneText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const json doc = json::parse(sceneText);
+        const json range = doc.value("range", json{0, 4800});
+        Build(sceneText, folder, range[0].get<int>(), range[1].get<int>());
+    }
+};
+
+TEST_P(ExampleSceneModelTest, NodeTransformsAgreeWithTheModelAndHoldWhereTheySay) { CheckNodeTransforms(); }
+
+TEST_P(ExampleSceneModelTest, ChannelsAgreeWithTheModelAndHoldWhereTheySay) { CheckChannels(); }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ExampleSceneModelTest, ::testing::ValuesIn(ExampleScenes()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 // Mirrors set by matrix, as the host's own controllers take a transform given so: a matrix of negative
 // determinant is a mirror on every axis with a half turn (its decomposition's), and a controller that
@@ -424,7 +549,8 @@ TEST(SceneModelMatrices, AMirrorSetByMatrixStaysAMirrorOnEveryAxis) {
     node->SetLocalTM(rows);
     const auto expect = [](const Matrix3 &host, const M43 &want, const std::string &what) {
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 3; ++j) EXPECT_NEAR(host.GetRow(i)[j], want.m[i][j], 1e-5) << what << " " << i << " " << j;
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(host.GetRow(i)[j], want.m[i][j], 1e-5) << what << " " << i << " " << j;
     };
     expect(node->GetNodeTM(0), given, "as given");
     // A controller turns the node from no turn to a quarter about z: the mirror on every axis stays.
