@@ -11,15 +11,19 @@
 # Not part of ctest or the CI: 100 seeds take a few minutes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/script_output.sh"
+script_words "$0" "$@"
 seeds=${1:-100}
 steps=${2:-5000}
 first=${3:-1000}
 build=${4:-$root/build/asan}
+script_number api_sequences.sh "the number of seeds" "$seeds" 1
+script_number api_sequences.sh "the number of steps" "$steps" 1
+script_number api_sequences.sh "the first seed" "$first" 0
 # A relative build dir is the caller's, not the source tree's, for the configure below as for the build.
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 # The configure and the build show a line per stage and the build's percentage (a first build in a fresh
 # folder takes several minutes); what they print goes to the log beside the build.
-. "$root/scripts/script_output.sh"
 progress_begin api_sequences.sh "$build/api_sequences.log" "the configure and the build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   progress_stage "configuring $(printable "$build") with the asan preset" \

@@ -12,10 +12,13 @@
 # Not part of ctest or the CI: it takes a few minutes and its figures depend on the machine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/script_output.sh"
+script_words "$0" "$@"
 build=${1:-$root/build/default}
 # A relative build dir is the caller's, not the source tree's, for the configure below as for the build.
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 reps=${2:-5}
+script_number bench_compare.sh "the number of rounds" "$reps" 1
 cpu=${KIRO_BENCH_CPU:-$(($(nproc) - 1))}
 softpipe=${KIRO_BENCH_SOFTPIPE:-1}
 keyframer=${KIRO_BENCH_KEYFRAMER:-1}
@@ -23,7 +26,6 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The set-up, the configure and the build show a line per stage and the build's percentage; what they print
 # goes to the log beside the build.
-. "$root/scripts/script_output.sh"
 progress_begin bench_compare.sh "$build/bench_compare.log" "the set-up and the build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   progress_stage "installing the packages it needs" bash "$root/scripts/setup.sh" build bench

@@ -6,6 +6,11 @@
 # The formatter is Debian's clang-format (scripts/setup.sh format); another version may format otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/script_output.sh
+case ${1:-} in
+  '' | --fix) [ $# -le 1 ] || script_words scripts/check_format.sh "${@:2}" ;;
+  *) script_words scripts/check_format.sh "$@" ;;
+esac
 
 # The folders kept formatted; add a folder here once it has been reformatted in a commit of its own.
 folders=(engine wizard tools/common tools/kirohost)

@@ -10,7 +10,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 wizard=no
 for argument in "$@"; do
+  [ "$argument" = "--" ] && break
   [ "$argument" = "--wizard" ] && wizard=yes
+  # Its help needs no build: this usage, and kirohost's options where kirohost is built already.
+  if [ "$argument" = "--help" ] || [ "$argument" = "-h" ]; then
+    sed -n '2,/^[^#]/{/^#/!d;s/^# \{0,1\}//;p;}' scripts/main_job.sh
+    if [ -x build/default/tools/kirohost/kirohost ]; then
+      echo
+      exec ./build/default/tools/kirohost/kirohost --help
+    fi
+    echo "kirohost --help lists kirohost's options once the job has built it."
+    exit 0
+  fi
 done
 . scripts/script_output.sh
 progress_begin main_job.sh build/main_job.log "the set-up and the build"

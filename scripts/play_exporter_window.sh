@@ -4,12 +4,15 @@
 # saving, KIRO_FRAME_FOLDER). Usage: scripts/play_exporter_window.sh [host build 3..4] [every n-th frame]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/script_output.sh
+script_words "scripts/$(basename "$0")" "$@"
 host="${1:-4}"
 every="${2:-1}"
+script_number play_exporter_window.sh "the host build" "$host" 3 4
+script_number play_exporter_window.sh "the frame step" "$every" 1
 folder="$PWD/build/exporter_window"
 # The configure and the build show a line per stage and the build's percentage; what they print goes to
 # build/play_exporter_window.log.
-. scripts/script_output.sh
 progress_begin play_exporter_window.sh build/play_exporter_window.log "the configure and the build"
 progress_stage "configuring the build (cmake --preset default)" cmake --preset default
 progress_build "building kiro_exporter_dialog_host${host}_tests" \

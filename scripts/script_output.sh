@@ -7,6 +7,13 @@
 #   progress_build TITLE CMD...  the same for a build, showing its percentage: rewritten in place on a
 #                                terminal, else each further tenth once
 # Both stop the script when CMD fails, showing the end of the log, where its error is.
+#   script_words SCRIPT WORD...  what a script of plain words (a folder, a count, a group) does with its own:
+#                                -h or --help prints SCRIPT's opening comment, its usage, and ends the script
+#                                (status 0); another word that starts with "-" is refused as an unknown option
+#                                (status 2), so that no option is taken for a folder or a count
+#   script_number NAME WHAT VALUE LOWEST [HIGHEST]
+#                                ends the script (status 2) with one line unless VALUE is a whole number
+#                                from LOWEST (to HIGHEST)
 
 progress_begin() {
   progress_name=$1
@@ -93,4 +100,40 @@ progress_build() {
   _code=$(cat "$_status")
   rm -f "$_status"
   [ "$_code" = 0 ] || progress_failed "$_title"
+}
+
+script_words() {
+  _script=$1
+  shift
+  for _word in "$@"; do
+    case $_word in
+      -h | --help)
+        # The opening comment, without the interpreter's line and the comment marks.
+        sed -n '2,/^[^#]/{/^#/!d;s/^# \{0,1\}//;p;}' "$_script"
+        exit 0
+        ;;
+    esac
+  done
+  for _word in "$@"; do
+    case $_word in
+      -*)
+        _name=$(basename "$_script")
+        _shown=$(printable "$_word")
+        echo "$_name: unknown option '$_shown' ($_name --help tells more)" >&2
+        exit 2
+        ;;
+    esac
+  done
+}
+
+script_number() {
+  case $3 in
+    '' | *[!0-9]*) _ok=no ;;
+    *) _ok=yes ;;
+  esac
+  if [ "$_ok" = yes ] && [ "$3" -ge "$4" ] && { [ -z "${5:-}" ] || [ "$3" -le "$5" ]; }; then return 0; fi
+  _range="a whole number from $4"
+  [ -z "${5:-}" ] || _range="$_range to $5"
+  echo "$1: $2 must be $_range, not '$(printable "$3")'" >&2
+  exit 2
 }

@@ -6,6 +6,7 @@
 # format, screenshots (all but display, format and screenshots by default).
 set -euo pipefail
 . "$(dirname "$0")/script_output.sh"
+script_words "$0" "$@"
 
 packages_of() {
   case "$1" in

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Builds the engine, the wizard and the tests with one preset (default or asan) and runs the test suite.
+# Builds the engine, the wizard and the tests with one preset (default or asan) and runs the test suite:
+#   scripts/test.sh [default|asan]    (default: default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/script_output.sh
+script_words scripts/test.sh "$@"
 preset="${1:-default}"
+case $preset in
+  default | asan) ;;
+  *) echo "test.sh: no preset '$(printable "$preset")': default or asan" >&2; exit 2 ;;
+esac
 bash scripts/setup.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"

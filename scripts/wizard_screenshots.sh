@@ -9,10 +9,11 @@
 #   exported file  the file the wizard is started on (default: a sample robot.skn made in a temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/script_output.sh
+script_words scripts/wizard_screenshots.sh "$@"
 build="${1:-build/default}"
 out="${2:-$build/wizard-screenshots}"
 wizard="$build/wizard/kirowizard"
-. scripts/script_output.sh
 [ -x "$wizard" ] || { echo "no $(printable "$wizard"): build the kirowizard target first" >&2; exit 1; }
 
 mkdir -p "$out"

@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/staged_files.h"
 #include "kiro_wizard.h"
 #include "wizard_command_line.h"
 
@@ -30,12 +32,18 @@ int Answered(const WizardCommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A publish ended by a signal (kill, Ctrl-C, a closed terminal) leaves the folder as it was, without the
+  // part of a file it was writing.
+  kiro::tools::RemoveStagedFilesWhenInterrupted();
   // --help and --version are answered before the toolkit starts, which wants a display.
   const WizardCommandLine early = ReadWizardCommandLine(Words(argc, argv), true);
   if (early.action != WizardCommandLine::kOpen) return Answered(early);
+  // The toolkit's own threads, started with the application, leave those signals to the thread that publishes.
+  std::optional<kiro::tools::SignalsHeld> hold(std::in_place);
+  QApplication application(argc, argv);
+  hold.reset();
   // The toolkit takes out the options it understands from argv; the words left are read by their bytes,
   // since the toolkit's own decoding of them would lose a file name that is not UTF-8.
-  QApplication application(argc, argv);
   const WizardCommandLine line = ReadWizardCommandLine(Words(argc, argv), false);
   if (line.action != WizardCommandLine::kOpen) return Answered(line);
   const WizardStartup startup{line.arguments, QCoreApplication::applicationDirPath(), nullptr};

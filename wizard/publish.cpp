@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/printable.h"
+#include "common/staged_files.h"
 #include "file_names.h"
 #include "wizard/build_settings.h"
 
@@ -124,11 +125,15 @@ class ReplacementFile {
   explicit ReplacementFile(const QString& path) : m_path(path) {
     const QString folder = QFileInfo(path).absolutePath();
     m_temporary = LocalBytes(folder + QStringLiteral("/.kirowizard-XXXXXX"));
+    // Listed as it is made, so that a wizard ended by a signal (kill, a closed terminal) leaves no part of it
+    // in the folder.
+    const kiro::tools::SignalsHeld hold;
     m_fd = ::mkstemp(m_temporary.data());
     if (m_fd < 0) {
       m_error = errno;
       return;
     }
+    kiro::tools::StagedFileMade(m_temporary.toStdString());
     // mkstemp makes the file private; a published page must be readable as any new file would be.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -165,6 +170,7 @@ class ReplacementFile {
       Discard();
       return false;
     }
+    kiro::tools::StagedFileDone(m_temporary.toStdString());
     m_temporary.clear();
     return true;
   }
@@ -176,7 +182,10 @@ class ReplacementFile {
   void Discard() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+    if (!m_temporary.isEmpty()) {
+      ::unlink(m_temporary.constData());
+      kiro::tools::StagedFileDone(m_temporary.toStdString());
+    }
     m_temporary.clear();
   }
   QString m_path;

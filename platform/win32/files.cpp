@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +212,29 @@ kiro::testing::NewFileWatcher& Watcher() {
     return watcher;
 }
 
+// While it lives, the calling thread holds back every signal but those its own faults raise: a new file and
+// the watcher's word of it come together, so that a program that removes the new files when a signal ends it
+// never sees the file without its word. A signal sent meanwhile waits until the hold ends.
+class SignalsHeld {
+public:
+    explicit SignalsHeld(bool hold) : held(hold) {
+        if (!held) return;
+        sigset_t all;
+        sigfillset(&all);
+        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+    }
+    ~SignalsHeld() {
+        if (held) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    bool held;
+    sigset_t before{};
+};
+
 kiro::testing::FileWriteWatcher& WriteWatcher() {
     static kiro::testing::FileWriteWatcher watcher = nullptr;
     return watcher;
@@ -312,6 +337,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
     default: break;
     }
+    const bool watched = dwCreationDisposition == CREATE_NEW && kiro::win32::Watcher();
+    const kiro::win32::SignalsHeld hold(watched);
     // Never blocking, so that a FIFO put in place since the check above is refused below instead of waited on.
     int fd = open(posix->c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
@@ -328,7 +355,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return INVALID_HANDLE_VALUE;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (dwCreationDisposition == CREATE_NEW && kiro::win32::Watcher()) kiro::win32::Watcher()(*posix, true);
+    if (watched) kiro::win32::Watcher()(*posix, true);
     const bool created = !exists && dwCreationDisposition != OPEN_EXISTING;
     if (created || dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING)
         kiro::win32::NoteFileWritten(*posix);

@@ -3,7 +3,7 @@
 # their arguments: a build folder named on the command line that is not configured yet is configured itself
 # (with the preset the script names), a relative one from the caller's folder; the configure and the build
 # show their progress as the main job's do; scripts/test.sh leaves the number of parallel tests to an existing
-# CTEST_PARALLEL_LEVEL.
+# CTEST_PARALLEL_LEVEL; each takes --help and refuses an option it does not know.
 #   tests/scripts/build_folders_test.sh SOURCE_DIR
 set -euo pipefail
 root=$1
@@ -101,6 +101,40 @@ expect "test.sh" "ctest [--preset] [default] [-j] [$(nproc)]"
 : >"$calls"
 CTEST_PARALLEL_LEVEL=2 bash "$root/scripts/test.sh" asan >/dev/null 2>&1
 expect "test.sh with CTEST_PARALLEL_LEVEL" "ctest [--preset] [asan]"
+
+# Each script's --help prints its usage and does nothing else: no set-up, no configure, no build, no run; an
+# option it does not know, or a count that is no number, is refused with one line that shows the word as the
+# tools print it (ESC as \u001b), before anything is done. The main job, which passes its options to
+# kirohost, answers --help before its set-up and build as well.
+esc=$(printf '\033')
+for script in bench_compare api_sequences play_exporter_window wizard_screenshots test setup check_format main_job; do
+  : >"$calls"
+  help=$(cd "$work/caller" && bash "$root/scripts/$script.sh" --help 2>&1) && status=0 || status=$?
+  case $status:$help in
+    0:*"scripts/$script.sh"*) ;;
+    *) echo "FAIL: $script.sh --help ended $status saying:" >&2; printf '%s\n' "$help" | sed 's/^/    /' >&2
+       failures=$((failures + 1)) ;;
+  esac
+  expect_not "$script.sh --help" "."
+  [ "$script" = main_job ] && continue
+  : >"$calls"
+  refused=$(cd "$work/caller" && bash "$root/scripts/$script.sh" "--fr${esc}ob" 2>&1) && status=0 || status=$?
+  [ "$status:$refused" = "2:$script.sh: unknown option '--fr\u001bob' ($script.sh --help tells more)" ] ||
+    { echo "FAIL: $script.sh --fr<ESC>ob ended $status saying: $refused" >&2; failures=$((failures + 1)); }
+  expect_not "$script.sh with an unknown option" "."
+done
+for words in "bench_compare.sh:$work/b 1${esc}" "api_sequences.sh:x${esc}" "play_exporter_window.sh:9"; do
+  script=${words%%:*}
+  : >"$calls"
+  # shellcheck disable=SC2086
+  refused=$(cd "$work/caller" && bash "$root/scripts/$script" ${words#*:} 2>&1) && status=0 || status=$?
+  case $status:$refused in
+    2:"$script: "*" must be a whole number "*", not '"*"'") ;;
+    *) echo "FAIL: $script ${words#*:} ended $status saying: $refused" >&2; failures=$((failures + 1)) ;;
+  esac
+  case $refused in *"$esc"*) echo "FAIL: $script printed a raw ESC" >&2; failures=$((failures + 1)) ;; esac
+  expect_not "$script with a wrong count" "."
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures" >&2

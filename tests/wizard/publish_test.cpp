@@ -15,13 +15,16 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include <functional>
 
+#include "common/staged_files.h"
 #include "file_names.h"
 #include "kiro_wizard.h"
 #include "publish.h"
@@ -651,6 +654,55 @@ class PublishTest : public QObject {
     QCOMPARE(messages.size(), 3);
     QVERIFY(messages[1].startsWith("kirowizard: cannot write " + page + ": "));
     QVERIFY(messages[2].startsWith("kirowizard: cannot copy " + source + " to " + copy + ": "));
+  }
+
+  // A wizard ended by a signal from outside (kill, Ctrl-C, a closed terminal) while it copies a large file
+  // into the folder: the part it was writing is gone, the earlier copy is as it was, and the process ends by
+  // the signal, as a shell expects.
+  void ASignalDuringACopyLeavesTheFolderAsItWas() {
+    const QString copy = m_out + "/robot.msh";
+    const QString source = m_source + "/robot.msh";
+    // Sparse: read back as zeros at once, while its copy writes every byte.
+    QVERIFY(WriteAll(source, "MSH"));
+    QCOMPARE(::truncate(QFile::encodeName(source).constData(), off_t(256) << 20), 0);
+    const QByteArray folder = QFile::encodeName(m_out);
+    const auto staged = [&]() {
+      DIR* listing = ::opendir(folder.constData());
+      bool found = false;
+      while (const dirent* entry = listing ? ::readdir(listing) : nullptr) {
+        found = found || std::strncmp(entry->d_name, ".kirowizard-", 12) == 0;
+      }
+      if (listing) ::closedir(listing);
+      return found;
+    };
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+      bool checked = false;
+      // A machine busy enough to hold the signal back until the copy is in place makes an attempt say nothing.
+      for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
+        QVERIFY(WriteAll(copy, "old copy"));
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+          const struct rlimit noCore = {0, 0};  // SIGQUIT's core is not wanted
+          ::setrlimit(RLIMIT_CORE, &noCore);
+          kiro::tools::RemoveStagedFilesWhenInterrupted();
+          ::_exit(CopyPublishedFile(source, copy) ? 0 : 1);
+        }
+        int status = 0;
+        bool seen = false;
+        while (!seen && ::waitpid(pid, &status, WNOHANG) == 0) seen = staged();
+        if (seen) {
+          ::kill(pid, signal);
+          QCOMPARE(::waitpid(pid, &status, 0), pid);
+        }
+        if (!seen || ReadAll(copy) != "old copy") continue;  // the copy was done when the signal came
+        checked = true;
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(QString::number(status)));
+        QVERIFY(!staged());
+        QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList{"robot.msh"});
+      }
+      QVERIFY2(checked, qPrintable(QStringLiteral("signal %1 came after the copy in every attempt").arg(signal)));
+    }
   }
 
   void ReplacedFilesLoseTheirOldContent() {

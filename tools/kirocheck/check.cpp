@@ -55,7 +55,13 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        result.message = "not a regular file: " + shown;
+        // What it is, as the user sees it in a listing: the reason the file is not read.
+        const char *kind = S_ISDIR(info.st_mode)                            ? "a folder"
+                           : S_ISFIFO(info.st_mode)                         ? "a FIFO"
+                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                           : S_ISSOCK(info.st_mode)                         ? "a socket"
+                                                                            : "no regular file";
+        result.message = "cannot check " + shown + ": it is " + kind + ", not a file";
         return result;
     }
     if (static_cast<uint64_t>(info.st_size) > kLargestCheckedFile) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/printable.h"
+#include "common/staged_files.h"
 
 namespace kirohost {
 
@@ -64,6 +65,10 @@ ProgressLine::ProgressLine(std::ostream &err, bool on, bool heartbeat, int colum
       memory(memory ? std::move(memory) : ResidentMemoryBytes) {
     since = drawn = this->now();
     if (on && heartbeat) {
+        // A signal that ends the run is taken by the main thread, which stages the plug-in's files and holds
+        // signals back while it makes one: taken by this thread, it could come between a file and its listing.
+        // The thread starts with the signals held, and holds them as long as it lives.
+        const kiro::tools::SignalsHeld hold;
         beat = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex);
             while (!wake.wait_for(lock, kBeatEvery, [this] { return stopping; }))

@@ -98,11 +98,15 @@ TEST(KirocheckProgram, RefusesWhatIsNotARegularFile) {
     std::filesystem::create_directories(dir);
     const std::string fifo = (dir / "pipe.scn").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string cases[] = {dir.string(), fifo, "/dev/zero"};
-    for (const std::string &path : cases) {
-        const ProgramRun run = RunKirocheck("'" + path + "'");
-        EXPECT_EQ(run.status, 2) << path << ": " << run.output;
-        EXPECT_EQ(run.output, "kirocheck: not a regular file: " + path + "\n");
+    struct Case {
+        std::string path;
+        const char *kind;  // the reason the message gives
+    };
+    const Case cases[] = {{dir.string(), "a folder"}, {fifo, "a FIFO"}, {"/dev/zero", "a device"}};
+    for (const Case &c : cases) {
+        const ProgramRun run = RunKirocheck("'" + c.path + "'");
+        EXPECT_EQ(run.status, 2) << c.path << ": " << run.output;
+        EXPECT_EQ(run.output, "kirocheck: cannot check " + c.path + ": it is " + c.kind + ", not a file\n");
     }
     std::filesystem::remove_all(dir);
 }

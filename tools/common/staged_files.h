@@ -1,0 +1,44 @@
+// Files a program stages: each is written under a name of its own beside the one chosen and renamed into place
+// once it is whole. A signal that ends the program from outside between the two would leave the staged part
+// behind, so the program lists what it stages where a signal handler can find it and remove it.
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+
+namespace kiro::tools {
+
+// From now on each signal that ends a process by default and comes from outside it — SIGHUP (the terminal or
+// the ssh session closed), SIGINT (Ctrl-C), SIGQUIT (Ctrl-\), SIGTERM (kill, a job manager), SIGPIPE (the
+// output it prints to closed), SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU and SIGXFSZ (the limits a job manager sets) —
+// removes the files listed as staged (every other file, the user's above all, stays as it is), and then ends
+// the process by that signal with its default action, so that a shell sees 128 + the signal's number (130 for
+// SIGINT, 143 for SIGTERM, 129 for SIGHUP). A signal that was ignored when the program started (nohup's SIGHUP)
+// stays ignored. For a program's main, before it stages anything.
+void RemoveStagedFilesWhenInterrupted();
+
+// The file at path, made by the program just now, is staged: a signal that ends the run removes it until
+// StagedFileDone(path). path is absolute, or relative to a working folder the program keeps; a path too long
+// for the system to have made is not listed. Up to 64 files are listed at once.
+void StagedFileMade(const std::string &path);
+
+// The staged file at path was renamed into place or removed: a signal no longer touches that path.
+void StagedFileDone(const std::string &path);
+
+// While it lives, the calling thread holds back every signal but those its own faults raise (a signal sent
+// meanwhile waits until the hold ends): around the making of a staged file and its listing, so that no signal
+// comes between the two, and around the start of a thread that stages nothing, which then holds them for its
+// whole life, so that a signal that ends the run is taken by the thread that stages.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t before;
+};
+
+}  // namespace kiro::tools
