@@ -283,15 +283,18 @@ KIRO_API KfSequence *KfGroupAssignSequence(KfGroup *group, KfSequence *sequence,
     if (FindKfGroup(group) == nullptr || FindKfSequence(sequence) == nullptr) return nullptr;
     KfSequence *member = (flags & KfAssignItself) ? sequence : KfSequenceDuplicate(sequence, KfDuplicateWithoutGroup);
     if (member == nullptr) return nullptr;
+    // Listed in the new group before it leaves its old one: without memory for the new listing the
+    // sequence stays where it was, listed by the group it names, which frees it with itself. Taken out
+    // first, it named a group that no longer listed it, and played on from it once that group was freed.
+    if (FindCollectionElement(group->members, AsKey(member)) == 0 &&
+        AddCollectionElement(group->members, AsKey(member), AsKey(group)) == 0) {
+        return nullptr;
+    }
     if (member->group != nullptr && member->group != group && FindKfGroup(member->group) != nullptr) {
         RemoveCollectionElement(member->group->members, AsKey(member));  // a sequence has one group
     }
     group->rangeStart = MinOf(group->rangeStart, member->rangeStart);
     group->rangeEnd = MaxOf(group->rangeEnd, member->rangeEnd);
-    if (FindCollectionElement(group->members, AsKey(member)) == 0 &&
-        AddCollectionElement(group->members, AsKey(member), AsKey(group)) == 0) {
-        return nullptr;
-    }
     member->group = group;
     return member;
 }

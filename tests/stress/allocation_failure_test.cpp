@@ -471,4 +471,35 @@ TEST_F(AllocationFailure, KeyInsertionKeepsTheKeysThere) {
     TimerSetCustom(nullptr);
 }
 
+// A sequence moved from one group to another whose listing cannot be had stays in its first group,
+// listed by it: freeing that group frees the sequence too, and nothing plays on from the freed group.
+TEST_F(AllocationFailure, ASequenceMovedBetweenGroupsStaysListedByTheGroupItNames) {
+    TimerSetCustom(ReadClock);
+    ASSERT_EQ(KfInit(), 1);
+    KfRefreshSet(0.0f);
+    KfGroup *first = nullptr, *second = nullptr;
+    KfSequence *sequence = nullptr, *moved = nullptr;
+    const int runs = ForEveryAllocation(
+        [&] {
+            first = KfGroupCreate();
+            second = KfGroupCreate();
+            sequence = KfSequenceCreate();
+            ASSERT_EQ(KfGroupAssignSequence(first, sequence, KfAssignItself), sequence);
+        },
+        [&] { moved = KfGroupAssignSequence(second, sequence, KfAssignItself); },
+        [&](int n, bool) {
+            EXPECT_TRUE(moved == nullptr || moved == sequence) << n;
+            KfGroupPlay(first);
+            KfGroupPlay(second);
+            KfGroupFree(first);
+            g_clock += 0.5f;
+            KfFlush(2);  // the sequence went with the first group, or plays in the second
+            EXPECT_EQ(KfCheckSequence(sequence) != nullptr, moved != nullptr) << n;
+            KfGroupFree(second);
+        });
+    EXPECT_GT(runs, 0);
+    KfRelease();
+    TimerSetCustom(nullptr);
+}
+
 }  // namespace

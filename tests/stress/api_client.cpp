@@ -54,6 +54,11 @@ void ApiClient::UnbindTexture(Texture *texture) {
     auto unbind = [texture](Material *material) {
         for (int i = 0; i < 3 && API(RemoveTextureFromMaterial)(texture, material) != nullptr; ++i) {
         }
+        // RemoveTextureFromMaterial takes a texture only from a material that binds no other: a slot
+        // still holding it beside another is emptied by hand, before the texture's pixels are freed.
+        for (uint32_t slot = 0; slot < 3; ++slot) {
+            if (API(GetMaterialTexture)(material, slot)->texture == texture) API(SetMaterialTexture)(material, slot, nullptr, 0);
+        }
     };
     for (MaterialRec &m : materials_) unbind(m.material);
     for (MeshRec &m : meshes_) unbind(API(GetMeshDefaultMaterial)(m.mesh));
