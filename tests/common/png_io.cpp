@@ -32,8 +32,9 @@ bool ReadPngPixels(const std::string &path, std::vector<uint32_t> *pixels, int *
     return true;
 }
 
-std::string CompareWithGolden(const std::string &name, const uint32_t *pixels, int width, int height) {
-    const std::string base = std::string(KIRO_TEST_DATA_DIR) + "/" + name;
+std::string CompareWithGoldenIn(const std::string &folder, const std::string &name, const uint32_t *pixels, int width,
+                                int height) {
+    const std::string base = folder + "/" + name;
     if (UpdatingGoldenFiles()) {
         WritePngPixels(base + ".png", pixels, width, height);
         return std::string();

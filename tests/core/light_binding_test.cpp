@@ -18,7 +18,7 @@ namespace {
 const Vector3 kOrigin = {0, 0, 0};
 const float kWhite[4] = {1, 1, 1, 0};
 
-Light *MakeOmni() { return CreateOmniLight(&kOrigin, kWhite, 1.0f, 0.0f, 100.0f, 0); }
+Light *MakeWhiteOmni() { return CreateOmniLight(&kOrigin, kWhite, 1.0f, 0.0f, 100.0f, 0); }
 
 std::vector<Light *> TableOf(const Mesh *mesh) {
     std::vector<Light *> lights;
@@ -32,7 +32,7 @@ protected:
         mesh = MakeTriangleMesh();
         ASSERT_NE(mesh, nullptr);
         for (int i = 0; i < KIRO_MESH_MAX_LIGHTS + 1; ++i) {
-            lights.push_back(MakeOmni());
+            lights.push_back(MakeWhiteOmni());
             ASSERT_NE(lights.back(), nullptr);
         }
     }
@@ -91,7 +91,7 @@ TEST(LightHierarchy, ReachesChildrenAndOnlyTheScenesOfTheRoot) {
     Camera *camera = CreateCamera(&eye, &target, 0, 60, 10);
     Scene *withParent = CreateScene();
     Scene *withoutParent = CreateScene();
-    Light *light = MakeOmni();
+    Light *light = MakeWhiteOmni();
     ASSERT_TRUE(parent && child && belowCamera && unrelated && camera && withParent && withoutParent && light);
     AttachChildToNode(&parent->node, &child->node);
     AttachChildToNode(&child->node, &camera->node);
@@ -106,7 +106,7 @@ TEST(LightHierarchy, ReachesChildrenAndOnlyTheScenesOfTheRoot) {
     EXPECT_EQ(GetSceneNumberOfLights(withoutParent), 0);
 
     // Through a child only the child's subtree is lit, and no scene lists the child as a root.
-    Light *second = MakeOmni();
+    Light *second = MakeWhiteOmni();
     ASSERT_NE(second, nullptr);
     AssignLightToMesh(second, child);
     EXPECT_EQ(TableOf(parent), std::vector<Light *>{light});
@@ -130,8 +130,8 @@ TEST(LightHierarchy, SceneOptionsBindTheSceneLights) {
     Scene *scene = CreateScene();
     Mesh *first = MakeTriangleMesh();
     Mesh *second = MakeTriangleMesh();
-    Light *a = MakeOmni();
-    Light *b = MakeOmni();
+    Light *a = MakeWhiteOmni();
+    Light *b = MakeWhiteOmni();
     ASSERT_TRUE(scene && first && second && a && b);
     AssignMeshToScene(scene, first, 0);
     AssignLightToScene(scene, a, SceneBindLights);
@@ -154,8 +154,8 @@ TEST(LightDelete, NoTableKeepsADeletedLight) {
     Mesh *lit = MakeTriangleMesh();
     Mesh *litChild = MakeTriangleMesh();
     Mesh *elsewhere = MakeTriangleMesh();
-    Light *light = MakeOmni();
-    Light *kept = MakeOmni();
+    Light *light = MakeWhiteOmni();
+    Light *kept = MakeWhiteOmni();
     ASSERT_TRUE(listing && notListing && lit && litChild && elsewhere && light && kept);
     AttachChildToNode(&lit->node, &litChild->node);
     AssignMeshToScene(listing, lit, 0);
@@ -179,7 +179,7 @@ TEST(LightDelete, NoTableKeepsADeletedLight) {
 TEST(LightDelete, MeshInNoSceneAndOutsideTheHierarchyLosesItToo) {
     Mesh *loose = MakeTriangleMesh();
     Mesh *looseChild = MakeTriangleMesh();
-    Light *light = MakeOmni();
+    Light *light = MakeWhiteOmni();
     ASSERT_TRUE(loose && looseChild && light);
     AttachChildToNode(&loose->node, &looseChild->node);
     AssignLightToMesh(light, loose);

@@ -11,14 +11,14 @@ namespace {
 
 constexpr uint32_t kPlain = 0;
 constexpr uint32_t kWide = CpuFeatureWide64;
-constexpr size_t kGuard = 16;
-constexpr uint8_t kGuardByte = 0xA5;
+constexpr size_t kFillGuard = 16;
+constexpr uint8_t kFillGuardByte = 0xA5;
 
 enum class Width { Bytes, Words, Dwords };
 
 // What the routine must leave: count / width whole elements of the value, every other byte untouched.
 std::vector<uint8_t> Expected(size_t total, size_t offset, Width width, uint32_t value, int32_t count) {
-    std::vector<uint8_t> out(total, kGuardByte);
+    std::vector<uint8_t> out(total, kFillGuardByte);
     if (count < 1) return out;
     const size_t size = width == Width::Bytes ? 1 : width == Width::Words ? 2 : 4;
     const size_t elements = static_cast<size_t>(count) / size;
@@ -47,11 +47,11 @@ TEST(FillMemory, EveryPathMatchesTheReferenceAtEverySizeAndAlignment) {
             for (int32_t count : counts) {
                 for (size_t offset : offsets) {
                     const uint32_t value = values[static_cast<int>(width)];
-                    const size_t total = kGuard + static_cast<size_t>(count) + kGuard;
-                    std::vector<uint8_t> buffer(total, kGuardByte);
-                    void *dest = &buffer[kGuard - offset];
+                    const size_t total = kFillGuard + static_cast<size_t>(count) + kFillGuard;
+                    std::vector<uint8_t> buffer(total, kFillGuardByte);
+                    void *dest = &buffer[kFillGuard - offset];
                     ASSERT_EQ(Fill(width, dest, value, count), dest);
-                    ASSERT_TRUE(buffer == Expected(total, kGuard - offset, width, value, count))
+                    ASSERT_TRUE(buffer == Expected(total, kFillGuard - offset, width, value, count))
                         << "FillMemory" << WidthName(width) << " flags " << flags << " count " << count << " offset " << offset;
                 }
             }

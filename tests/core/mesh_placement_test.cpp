@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "core/mesh_placement.h"
 #include "kiro/camera.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 void ExpectRotation(const Matrix3x4 &m, const double expected[3][3], double tolerance) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.m[i][j], expected[i][j], tolerance) << i << "," << j;
@@ -23,7 +22,7 @@ void ExpectRotation(const Matrix3x4 &m, const double expected[3][3], double tole
 
 // Rz(z) Ry(y) Rx(x) in double precision, angles in degrees.
 void ReferenceAngles(double x, double y, double z, double out[3][3]) {
-    const double p = x * kPi / 180, q = y * kPi / 180, r = z * kPi / 180;
+    const double p = x * std::numbers::pi / 180, q = y * std::numbers::pi / 180, r = z * std::numbers::pi / 180;
     const double rx[3][3] = {{1, 0, 0}, {0, std::cos(p), -std::sin(p)}, {0, std::sin(p), std::cos(p)}};
     const double ry[3][3] = {{std::cos(q), 0, std::sin(q)}, {0, 1, 0}, {-std::sin(q), 0, std::cos(q)}};
     const double rz[3][3] = {{std::cos(r), -std::sin(r), 0}, {std::sin(r), std::cos(r), 0}, {0, 0, 1}};
@@ -66,7 +65,7 @@ TEST(MeshModelOrientation, SetsTheRotationAndKeepsTheTranslation) {
     Mesh *mesh = MakeTriangleMesh();
     ASSERT_NE(mesh, nullptr);
     SetMeshModelPosition(mesh, 4, 5, 6);
-    const float h = static_cast<float>(std::sin(kPi / 4));
+    const float h = static_cast<float>(std::sin(std::numbers::pi / 4));
     const Quaternion quarterTurnZ = {0, 0, h, h};
     SetMeshModelOrientation(mesh, &quarterTurnZ, 1);
     const double usual[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};

@@ -9,6 +9,7 @@
 #include "kiro/engine.h"
 #include "kiro/qvobject.h"
 #include "scene_model_fixtures.h"
+#include "vector_length.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ Mesh *AddBuiltTriangle() {
     AddMeshTriPolygon(mesh, 0, 1, 2, 0, 4);
     return mesh;
 }
-
-double Length(const Vector3 &v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
 
 // Every polygon's normal is a unit vector and its plane passes through its three corners.
 void ExpectPlanesThroughCorners(const Mesh *mesh) {

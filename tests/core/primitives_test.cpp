@@ -16,6 +16,7 @@
 #include "kiro/mesh_modes.h"
 #include "kiro/primitives.h"
 #include "kiro/uvmapper.h"
+#include "vector_length.h"
 
 namespace {
 
@@ -93,8 +94,6 @@ std::vector<GeneratorCase> GeneratorCases() {
         {"torus 7x11 stretched", [&] { return TorusCreate(2, 0.5f, &kStretch, 7, 11, 0); }, "Torus", 77, 154, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
     };
 }
-
-double Length(const Vector3 &v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
 
 // Watertight and consistently wound: every directed edge appears once and its reverse once. An open
 // surface may miss the reverse along its boundary. Returns the number of undirected edges.

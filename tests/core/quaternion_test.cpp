@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "core/quaternion.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr float kTolerance = 2e-6f;
-const float kPi = 3.14159265f;
 
 Quaternion RandomUnit(std::mt19937 &rng) {
     std::normal_distribution<float> normal;
@@ -185,10 +185,10 @@ TEST(Quaternion, SquadTakesTheStepTheAngleCallsFor) {
     };
     // Below one turn: the plain squad blend.
     for (float t : {0.0f, 0.3f, 1.0f}) ExpectBits(squad(0.8f, t), blend(p, q, a, b, t));
-    ExpectBits(squad(2 * kPi - 0.0003f, 0.6f), blend(p, q, a, b, 0.6f));
+    ExpectBits(squad(2 * std::numbers::pi_v<float> - 0.0003f, 0.6f), blend(p, q, a, b, 0.6f));
 
     // Three half turns: one extra turn, omega = pi / 2.
-    const float angle = 3 * kPi;
+    const float angle = 3 * std::numbers::pi_v<float>;
     const Quaternion rp = Product(p, axisQ);
     Quaternion rq = Product(q, axisQ);
     rq = {-rq.x, -rq.y, -rq.z, rq.w};
@@ -254,8 +254,8 @@ TEST(Quaternion, AxisAngleEdgeCases) {
     };
     const Case cases[] = {
         {{0, 0, 0, 1}, 0.0f, {0, 0, 0}},
-        {{0, 0, 0, -1}, 2 * kPi, {0, 0, 0}},
-        {{1, 0, 0, 0}, kPi, {1, 0, 0}},
+        {{0, 0, 0, -1}, 2 * std::numbers::pi_v<float>, {0, 0, 0}},
+        {{1, 0, 0, 0}, std::numbers::pi_v<float>, {1, 0, 0}},
         {{0, 0, 0, 0}, 0.0f, {0, 0, 0}},
         {{0, 0, 0, 5}, 0.0f, {0, 0, 0}},
     };

@@ -55,11 +55,11 @@ private:
     Mesh *mesh_ = nullptr;
 };
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kUvTolerance = 1e-5f;
 
 void ExpectUV(const PolygonCorner &corner, float u, float v, const char *what) {
-    EXPECT_NEAR(corner.u0, u, kTolerance) << what;
-    EXPECT_NEAR(corner.v0, v, kTolerance) << what;
+    EXPECT_NEAR(corner.u0, u, kUvTolerance) << what;
+    EXPECT_NEAR(corner.v0, v, kUvTolerance) << what;
 }
 
 Matrix3x4 Translation(float x, float y, float z) { return {{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}}}; }
@@ -206,9 +206,9 @@ TEST_F(UVMapperTest, SphericalCornerAtTheCentreIsFinite) {
     m.Apply(UVMapperSpherical);
     // The centre has no direction: it is taken as (1, 1, 1), longitude 45 degrees, latitude 90.
     const PolygonCorner centre = m.UV(0, 0);
-    EXPECT_NEAR(centre.v0, 1.0f, kTolerance);
+    EXPECT_NEAR(centre.v0, 1.0f, kUvTolerance);
     EXPECT_TRUE(std::isfinite(centre.u0) && std::isfinite(centre.v0));
-    EXPECT_NEAR(centre.u0, 0.625f, kTolerance);
+    EXPECT_NEAR(centre.u0, 0.625f, kUvTolerance);
 }
 
 TEST_F(UVMapperTest, SeamFixBringsTheHighCornerBackOneTurn) {

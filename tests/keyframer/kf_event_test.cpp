@@ -124,7 +124,7 @@ TEST_F(EventTest, EventMayFreeItsOwnSequence) {
 }
 
 // A ramp (0 s, 0) to (2 s, 2) on a float.
-KfSequence *MakeRamp() {
+KfSequence *MakeEventRamp() {
     KfSequence *sequence = KfSequenceCreate();
     const int32_t k = KfCreateKey(sequence, KfFormatFloat, BindToContext);
     const float zero = 0.0f;
@@ -142,7 +142,7 @@ float g_startedValue = kPoison;
 int32_t FireAndReplace(KfSequence *, uintptr_t key, uintptr_t) {
     Log("fire:" + std::to_string(key));
     KfSequenceFree(g_doomed);
-    g_started = KfSequencePlay(MakeRamp(), &g_startedValue, 0x82);
+    g_started = KfSequencePlay(MakeEventRamp(), &g_startedValue, 0x82);
     return 1;
 }
 
@@ -150,8 +150,8 @@ TEST_F(EventTest, EventMayFreeALaterSequenceAndStartAnother) {
     KfSequencePlay(MakeEvents(FireAndReplace), nullptr, 0);
     float doomed = kPoison;
     float last = kPoison;
-    g_doomed = KfSequencePlay(MakeRamp(), &doomed, 0x82);
-    KfSequencePlay(MakeRamp(), &last, 0x82);
+    g_doomed = KfSequencePlay(MakeEventRamp(), &doomed, 0x82);
+    KfSequencePlay(MakeEventRamp(), &last, 0x82);
     RunTicks(3, 0.25f);  // 0.75 s: key 1 has not fired yet
     EXPECT_EQ(doomed, 0.75f);
     EXPECT_EQ(last, 0.75f);
@@ -184,7 +184,7 @@ TEST_F(EventTest, ACallbackGivenDuringTheTickRunsInTheSameTick) {
     // Until the event, no sequence has a callback and the tick's callback phases have nothing to call.
     KfSequencePlay(MakeEvents(FireAndListen), nullptr, 0);
     float value = kPoison;
-    g_listener = KfSequencePlay(MakeRamp(), &value, 0x82);
+    g_listener = KfSequencePlay(MakeEventRamp(), &value, 0x82);
     RunTicks(3, 0.25f);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "update:listener"), 0);
     Tick(0.5f);  // key 1 fires, then the update callbacks run

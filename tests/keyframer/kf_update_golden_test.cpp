@@ -51,15 +51,15 @@ int32_t LogEvent(KfSequence *, uintptr_t argument1, uintptr_t argument2) {
     return 1;
 }
 
-void LogUpdate(void *context, void *) { Log(std::string("update:") + static_cast<Actor *>(context)->name); }
-void LogPre(void *context, void *) { Log(std::string("pre:") + static_cast<Actor *>(context)->name); }
-void LogPost(void *context, void *) { Log(std::string("post:") + static_cast<Actor *>(context)->name); }
+void LogActorUpdate(void *context, void *) { Log(std::string("update:") + static_cast<Actor *>(context)->name); }
+void LogActorPre(void *context, void *) { Log(std::string("pre:") + static_cast<Actor *>(context)->name); }
+void LogActorPost(void *context, void *) { Log(std::string("post:") + static_cast<Actor *>(context)->name); }
 
 void SetCallbacks(KfSequence *sequence) {
     KfCallBackBlock block{};
-    block.pre = LogPre;
-    block.update = LogUpdate;
-    block.post = LogPost;
+    block.pre = LogActorPre;
+    block.update = LogActorUpdate;
+    block.post = LogActorPost;
     KfSequenceSetCallBack(sequence, &block);
 }
 

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include <control.h>
 
+#include "same_rotation.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using host_sdk_test::ExpectSameRotation;
 
 HostKey Key(TimeValue t, float v) {
     HostKey k;
@@ -227,12 +230,6 @@ double AngleAboutZ(const Quat &q) {
     EXPECT_NEAR(q.x, 0.0f, 1e-6);
     EXPECT_NEAR(q.y, 0.0f, 1e-6);
     return 2.0 * std::atan2(double(q.z), double(q.w));
-}
-
-// q and -q are the same rotation.
-void ExpectSameRotation(const Quat &a, const Quat &b, float tolerance = 1e-5f) {
-    const float sign = (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) < 0.0f ? -1.0f : 1.0f;
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a[c], sign * b[c], tolerance);
 }
 
 // Turns about one axis commute, so a TCB rotation through them is the TCB spline of their angles.

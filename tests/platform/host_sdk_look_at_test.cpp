@@ -10,10 +10,12 @@
 #include <string>
 
 #include "common/look_at_frame.h"
+#include "host_sdk_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {
 
+using host_sdk_test::Linear;
 using look_at::D3;
 
 D3 Of(const Point3 &p) { return D3{p.x, p.y, p.z}; }
@@ -36,12 +38,6 @@ HostKey FloatKey(TimeValue t, float v) {
     k.time = t;
     k.value[0] = v;
     return k;
-}
-
-Control *Linear(unsigned long classA, SClass_ID superClass, std::initializer_list<HostKey> keys) {
-    auto *c = new Control(Class_ID(classA, 0), superClass);
-    for (const HostKey &k : keys) c->AddKey(k);
-    return c;
 }
 
 // A camera whose transform controller looks at its target, the host's own for a target camera.

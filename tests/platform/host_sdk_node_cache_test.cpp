@@ -5,9 +5,12 @@
 
 #include <functional>
 
+#include "host_sdk_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {
+
+using host_sdk_test::Transform;
 
 HostKey At(TimeValue t, float x) {
     HostKey k;
@@ -20,11 +23,6 @@ Control *MovingX(std::initializer_list<HostKey> keys) {
     auto *c = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
     for (const HostKey &k : keys) c->AddKey(k);
     return c;
-}
-
-Control *Transform(INode *node) {
-    if (!node->GetTMController()) node->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-    return node->GetTMController();
 }
 
 // A chain root -> mid -> tip, one unit apart along y; the root moves along x from 0 at tick 0 to 10 at

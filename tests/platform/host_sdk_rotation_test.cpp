@@ -8,17 +8,11 @@
 #include <decomp.h>
 
 #include "kiro_testing/host_scene.h"
+#include "same_rotation.h"
 
 namespace {
 
-// q and -q are the same rotation.
-void ExpectSameRotation(const Quat &a, const Quat &b, float tolerance = 1e-5f) {
-    float sign = (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) < 0.0f ? -1.0f : 1.0f;
-    EXPECT_NEAR(a.x, sign * b.x, tolerance);
-    EXPECT_NEAR(a.y, sign * b.y, tolerance);
-    EXPECT_NEAR(a.z, sign * b.z, tolerance);
-    EXPECT_NEAR(a.w, sign * b.w, tolerance);
-}
+using host_sdk_test::ExpectSameRotation;
 
 Quat RotationOf(const Matrix3 &m) {
     AffineParts parts;
@@ -26,7 +20,7 @@ Quat RotationOf(const Matrix3 &m) {
     return parts.q.Normalize();
 }
 
-Matrix3 Rotation(const Quat &q) {
+Matrix3 SetRotateMatrix(const Quat &q) {
     Matrix3 m;
     m.SetRotate(q);
     return m;
@@ -36,8 +30,8 @@ Matrix3 Rotation(const Quat &q) {
 
 TEST(HostRotationConvention, AnUnanimatedChildOfARotatedParentSamplesAsTheIdentity) {
     kiro::testing::HostScene scene;
-    Matrix3 parentTM = Rotation(QFromAngAxis(0.9f, Point3(0.3f, 1.0f, 0.2f))) * TransMatrix(Point3(10.0f, -4.0f, 2.5f));
-    Matrix3 childLocal = Rotation(QFromAngAxis(-0.4f, Point3(1.0f, 0.0f, 0.5f))) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));
+    Matrix3 parentTM = SetRotateMatrix(QFromAngAxis(0.9f, Point3(0.3f, 1.0f, 0.2f))) * TransMatrix(Point3(10.0f, -4.0f, 2.5f));
+    Matrix3 childLocal = SetRotateMatrix(QFromAngAxis(-0.4f, Point3(1.0f, 0.0f, 0.5f))) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));
     INode *parent = scene.AddDummy("Parent").World(parentTM);
     INode *child = scene.AddMesh("Child").Under(parent).Local(childLocal);
 
@@ -78,7 +72,7 @@ TEST(HostRotationConvention, DecompositionGivesTheRowsRotationScaleParityAndTran
     Quat q = QFromAngAxis(1.2f, Point3(-0.2f, 0.7f, 0.4f));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scale.z);
-        Matrix3 m = ScaleMatrix(c.scale) * Rotation(q) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));
+        Matrix3 m = ScaleMatrix(c.scale) * SetRotateMatrix(q) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));
         AffineParts parts;
         decomp_affine(m, &parts);
         EXPECT_EQ(parts.f, c.parity);
@@ -88,7 +82,7 @@ TEST(HostRotationConvention, DecompositionGivesTheRowsRotationScaleParityAndTran
         EXPECT_EQ(parts.t, Point3(1.0f, 2.0f, 3.0f));
         if (c.parity > 0.0f) ExpectSameRotation(parts.q, q);
         // R(q) equals the unscaled rotation rows, read as a column-vector matrix.
-        Matrix3 rows = Rotation(parts.q);
+        Matrix3 rows = SetRotateMatrix(parts.q);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 EXPECT_NEAR(rows.GetRow(i)[j], m.GetRow(i)[j] * c.parity / parts.k[i], 1e-5f);
@@ -99,7 +93,7 @@ TEST(HostRotationConvention, HamiltonProductAndDivision) {
     Quat a = QFromAngAxis(0.8f, Point3(1.0f, 2.0f, 0.5f));
     Quat b = QFromAngAxis(-1.1f, Point3(0.0f, 1.0f, 3.0f));
     // R(a * b) = R(a) R(b): the rows of the product's matrix are those of the matrix product.
-    EXPECT_TRUE(Rotation(a * b).Equals(Rotation(a) * Rotation(b), 1e-5f));
+    EXPECT_TRUE(SetRotateMatrix(a * b).Equals(SetRotateMatrix(a) * SetRotateMatrix(b), 1e-5f));
     // a / b undoes a product from the left: b * (a / b) = a.
     ExpectSameRotation(b * (a / b), a);
     ExpectSameRotation(a / b, Inverse(b) * a);

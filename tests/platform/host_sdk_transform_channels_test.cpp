@@ -5,12 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "kiro_testing/host_scene.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A row-vector transform in double precision: rows 0 to 2 the axes, row 3 the place.
 using D43 = std::array<std::array<double, 3>, 4>;
@@ -47,7 +46,7 @@ Control *QuarterTurn() {
     HostKey from, to;
     from.time = 0;
     to.time = 4800;
-    const Quat q = TurnAboutZ(kPi / 2);
+    const Quat q = TurnAboutZ(std::numbers::pi / 2);
     to.value[0] = q.x;
     to.value[1] = q.y;
     to.value[2] = q.z;
@@ -116,7 +115,7 @@ TEST(HostTransformChannels, AMirrorStaysOnItsAxisWithAndWithoutControllers) {
             INode *node = scene.AddMesh("Mirrored").Under(parent).Local(Point3(0.0f, 3.0f, 0.0f), TurnAboutZ(0.25), scale);
             if (controlled) node->GetTMController()->SetRotationController(QuarterTurn());
             for (const TimeValue t : {0, 1200, 4800, 9600}) {
-                const double angle = controlled ? kPi / 2 * std::min(t, 4800) / 4800.0 : 0.25;
+                const double angle = controlled ? std::numbers::pi / 2 * std::min(t, 4800) / 4800.0 : 0.25;
                 D43 want = Compose(m, angle, {0, 3, 0});
                 want[3][0] += 5.0;  // the parent's place
                 ExpectTransform(node->GetNodeTM(t), want,

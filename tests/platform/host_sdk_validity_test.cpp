@@ -7,28 +7,21 @@
 #include <genlight.h>
 #include <stdmat.h>
 
+#include "host_sdk_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {
 
-HostKey Key(TimeValue t, float a, float b = 0.0f, float c = 0.0f) {
+using host_sdk_test::Linear;
+using host_sdk_test::Transform;
+
+HostKey ValidityKey(TimeValue t, float a, float b = 0.0f, float c = 0.0f) {
     HostKey k;
     k.time = t;
     k.value[0] = a;
     k.value[1] = b;
     k.value[2] = c;
     return k;
-}
-
-Control *Linear(unsigned long classA, SClass_ID superClass, std::initializer_list<HostKey> keys) {
-    auto *c = new Control(Class_ID(classA, 0), superClass);
-    for (const HostKey &k : keys) c->AddKey(k);
-    return c;
-}
-
-Control *Transform(INode *node) {
-    if (!node->GetTMController()) node->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-    return node->GetTMController();
 }
 
 Interval NodeHolds(INode *node, TimeValue t) {
@@ -43,7 +36,7 @@ TEST(HostValidity, NodeTransformsHoldWhereTheirControllersAndParentsHold) {
     INode *parent = scene.AddDummy("Parent");
     // The parent stands from 0 to 100, moves to 200, stands after.
     Transform(parent)->SetPositionController(Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID,
-                                                    {Key(0, 0), Key(100, 0), Key(200, 50)}));
+                                                    {ValidityKey(0, 0), ValidityKey(100, 0), ValidityKey(200, 50)}));
     INode *child = scene.AddMesh("Child").Under(parent).Local(TransMatrix(Point3(0.0f, 10.0f, 0.0f)));
     // A child that turns from 150 on.
     INode *turning = scene.AddMesh("Turning").Under(parent);
@@ -94,13 +87,13 @@ TEST(HostValidity, TransformChannelsComposeWithTheFixedParts) {
     Matrix3 turn;
     fixedTurn.MakeMatrix(turn);
     INode *node = scene.AddDummy("Node").World(ScaleMatrix(Point3(2.0f, 3.0f, 4.0f)) * turn * TransMatrix(Point3(5.0f, 6.0f, 7.0f)));
-    Transform(node)->SetScaleController(Linear(LININTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, {Key(0, 1, 1, 1), Key(100, 3, 1, 1)}));
+    Transform(node)->SetScaleController(Linear(LININTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, {ValidityKey(0, 1, 1, 1), ValidityKey(100, 3, 1, 1)}));
     const Matrix3 expected = ScaleMatrix(Point3(2.0f, 1.0f, 1.0f)) * turn * TransMatrix(Point3(5.0f, 6.0f, 7.0f));
     EXPECT_TRUE(node->GetNodeTM(50).Equals(expected, 1e-5f));
 
     INode *body = scene.AddBipedBody("Body");
     body->GetTMController()->SetPositionController(
-        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {Key(0, 0), Key(100, 10)}));
+        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {ValidityKey(0, 0), ValidityKey(100, 10)}));
     EXPECT_EQ(body->GetTMController()->GetPositionController(), nullptr);
     EXPECT_EQ(body->GetNodeTM(50).GetTrans(), Point3(5.0f, 0.0f, 0.0f));
 }
@@ -109,7 +102,7 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
     // The field of view is its controller's: at a key's time, the key's value.
     GenCamera camera(Class_ID(LOOKAT_CAM_CLASS_ID, 0));
     camera.SetFOV(0, 1.047f);
-    camera.SetFOVControl(Linear(TCBINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {Key(0, 0.5f), Key(1600, 0.5f)}));
+    camera.SetFOVControl(Linear(TCBINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 0.5f), ValidityKey(1600, 0.5f)}));
     CameraState cs;
     Interval valid = FOREVER;
     camera.EvalCameraState(800, valid, &cs);
@@ -120,10 +113,10 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
 
     GenLight light(Class_ID(OMNI_LIGHT_CLASS_ID, 0), OMNI_LGT);
     // The multiplier ramps from 1 to 2 over 0..3200 and holds; the colour changes over 1000..2000.
-    light.SetIntensityControl(Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {Key(0, 1), Key(3200, 2)}));
+    light.SetIntensityControl(Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 1), ValidityKey(3200, 2)}));
     light.SetColorControl(
-        Linear(TCBINTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID, {Key(1000, 1, 1, 1), Key(2000, 0, 0, 1)}));
-    light.SetAttenControl(1, Linear(HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {Key(0, 100)}));
+        Linear(TCBINTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID, {ValidityKey(1000, 1, 1, 1), ValidityKey(2000, 0, 0, 1)}));
+    light.SetAttenControl(1, Linear(HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 100)}));
     struct Case {
         TimeValue t;
         Interval holds;
@@ -150,18 +143,18 @@ TEST(HostValidity, MaterialsAndVisibilityHoldWhereTheirControllersHold) {
     StdMat material("M");
     EXPECT_EQ(material.Validity(100), FOREVER);
     material.SetController(StdMatValue::Opacity,
-                           Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {Key(0, 1), Key(800, 1), Key(1600, 0.5f)}));
+                           Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 1), ValidityKey(800, 1), ValidityKey(1600, 0.5f)}));
     EXPECT_EQ(material.Validity(100), Interval(TIME_NegInfinity, 800));
     EXPECT_EQ(material.GetOpacity(1200), 0.75f);
     material.SetController(StdMatValue::Diffuse, Linear(LININTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID,
-                                                        {Key(0, 0, 0, 0), Key(400, 1, 1, 1)}));
+                                                        {ValidityKey(0, 0, 0, 0), ValidityKey(400, 1, 1, 1)}));
     EXPECT_EQ(material.Validity(100), Interval(100, 100));
     EXPECT_EQ(material.GetDiffuse(200), Color(0.5f, 0.5f, 0.5f));
 
     INode node("Blinking");
     EXPECT_EQ(node.GetVisibility(0), 1.0f);
     auto *onOff = new Control(BOOLCNTRL_CLASS_ID, CTRL_FLOAT_CLASS_ID);
-    onOff->AddKey(Key(160, 0));
+    onOff->AddKey(ValidityKey(160, 0));
     node.SetVisController(onOff);
     Interval valid = FOREVER;
     EXPECT_EQ(node.GetVisibility(320, &valid), 0.0f);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "common/same_bits.h"
 #include "random_floats.h"
 #include "raster/gouraud_edge_columns.h"
 #include "raster/gouraud_setup_wide.h"
@@ -122,8 +123,6 @@ TEST(GouraudSetupIdentity, RangeWordAcceptsOnlyCornersTheSmallEdgesTake) {
         }
     }
 }
-
-bool SameLanes(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF; }
 
 // The constants the common walk keeps without writing the raster state are those the stored form returns.
 TEST(GouraudSetupIdentity, KeptSpanConstantsEqualTheStoredOnes) {

@@ -10,6 +10,7 @@
 
 #include <emmintrin.h>
 
+#include "common/same_bits.h"
 #include "random_floats.h"
 #include "raster/raster_state.h"
 #include "raster/textured_gradients.h"
@@ -18,12 +19,6 @@
 #include "raster/textured_span_lanes.h"
 
 namespace {
-
-bool SameFloat(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-
-bool SameLanes(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF; }
 
 template <TexelAddressing A>
 void ExpectSameSource(const TexelSource<A> &a, const TexelSource<A> &e) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "common/same_bits.h"
 #include "random_edges.h"
 #include "raster/raster_state.h"
 #include "raster/small_division.h"
@@ -24,7 +25,7 @@
 namespace {
 
 // Floats a set-up can meet: ordinary values, both zeros, values no conversion holds, infinities and NaN.
-float AnyFloat(std::mt19937 &random) {
+float AnyTexturedFloat(std::mt19937 &random) {
     std::uniform_int_distribution<int> kind(0, 11);
     std::uniform_real_distribution<float> small(-300.0f, 300.0f), unit(0.0f, 1.5f), large(-1e12f, 1e12f);
     switch (kind(random)) {
@@ -51,15 +52,8 @@ void RandomCorners(std::mt19937 &random, TriangleCorner<N> *corners) {
     for (int k = 0; k < 3; ++k) {
         corners[k].x = AnyCoordinate(random);
         corners[k].y = AnyCoordinate(random);
-        for (float &v : corners[k].value) v = AnyFloat(random);
+        for (float &v : corners[k].value) v = AnyTexturedFloat(random);
     }
-}
-
-// Equal bits, or both NaN: which NaN a product of two NaNs gives depends on the operand order the
-// compiler chose for a commutative operation, and every consumer (conversion, comparison) treats
-// all NaNs alike.
-bool SameFloat(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
 }
 
 template <size_t N>
@@ -81,7 +75,7 @@ TEST(TexturedLanesIdentity, CornerValuesEqualTheScalarCornerValues) {
         const uint32_t channel = static_cast<uint32_t>(trial / 3 % 256) << shift;
         const uint32_t c = (word(random) & ~(0xFFu << shift)) | channel;
         const uint32_t s = (word(random) & ~(0xFFu << shift)) | channel;
-        const float w = AnyFloat(random), u = AnyFloat(random), v = AnyFloat(random);
+        const float w = AnyTexturedFloat(random), u = AnyTexturedFloat(random), v = AnyTexturedFloat(random);
         TriangleCorner<9> specular;
         PutCornerValuesLanes(specular, w, u, v, c, s);
         ExpectSameFloats(specular.value,
@@ -165,8 +159,8 @@ void CheckSpanConstants(std::mt19937 &random) {
         TriangleCorner<N> corners[3];
         RandomCorners(random, corners);
         PlaneGradients<N> g;
-        for (float &v : g.dX) v = AnyFloat(random);
-        for (float &v : g.dY) v = AnyFloat(random);
+        for (float &v : g.dX) v = AnyTexturedFloat(random);
+        for (float &v : g.dY) v = AnyTexturedFloat(random);
         // The rounding rules turn on exact zeros and on gradients equal to the corner's value.
         if (trial % 5 == 0) g.dX[1] = g.dX[2] = 0.0f;
         if (trial % 5 == 1) {
@@ -195,8 +189,8 @@ void CheckEdgeValues(std::mt19937 &random) {
         TriangleCorner<N> corners[3];
         RandomCorners(random, corners);
         PlaneGradients<N> g;
-        for (float &v : g.dX) v = AnyFloat(random);
-        for (float &v : g.dY) v = AnyFloat(random);
+        for (float &v : g.dX) v = AnyTexturedFloat(random);
+        for (float &v : g.dY) v = AnyTexturedFloat(random);
         // An edge as SetupEdgeColumns leaves it, with interpolants from an earlier triangle.
         TriangleEdge<N> edge;
         edge.x = column(random);
@@ -206,9 +200,9 @@ void CheckEdgeValues(std::mt19937 &random) {
         edge.numerator = edge.errorTerm = 0;
         edge.denominator = 16;
         for (int i = 0; i < N; ++i) {
-            edge.value[i] = AnyFloat(random);
-            edge.step[i] = AnyFloat(random);
-            edge.stepExtra[i] = AnyFloat(random);
+            edge.value[i] = AnyTexturedFloat(random);
+            edge.step[i] = AnyTexturedFloat(random);
+            edge.stepExtra[i] = AnyTexturedFloat(random);
         }
         const TriangleEdge<N> before = edge;
         TriangleEdge<N> expected = edge;
@@ -285,9 +279,9 @@ TEST(TexturedLanesIdentity, EdgeColumnsEqualTheSharedEdgeColumns) {
 }
 
 template <int Carried, int N>
-void CheckEdgeSteps(std::mt19937 &random) {
+void CheckTexturedEdgeSteps(std::mt19937 &random) {
     for (int trial = 0; trial < 1000; ++trial) {
-        TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 20, AnyFloat);
+        TriangleEdge<N> edge = RandomSteppingEdge<N>(random, 20, AnyTexturedFloat);
         // A right edge's uncarried interpolants as its set-up leaves them (EdgeValuesEqualTheScalarEdgeValues):
         // +0 in value, step and stepExtra, which its step keeps +0.
         for (int i = Carried; i < N; ++i) edge.value[i] = edge.step[i] = edge.stepExtra[i] = 0.0f;
@@ -308,11 +302,11 @@ void CheckEdgeSteps(std::mt19937 &random) {
 
 TEST(TexturedLanesIdentity, EdgeStepsEqualTheSharedEdgeSteps) {
     std::mt19937 random(36);
-    CheckEdgeSteps<6, 6>(random);  // a register of four and one of two
-    CheckEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond stay +0
-    CheckEdgeSteps<9, 9>(random);  // two registers of four and one alone
-    CheckEdgeSteps<3, 9>(random);
-    CheckEdgeSteps<3, 3>(random);  // the shared step itself
+    CheckTexturedEdgeSteps<6, 6>(random);  // a register of four and one of two
+    CheckTexturedEdgeSteps<3, 6>(random);  // a right edge: lane 3 and beyond stay +0
+    CheckTexturedEdgeSteps<9, 9>(random);  // two registers of four and one alone
+    CheckTexturedEdgeSteps<3, 9>(random);
+    CheckTexturedEdgeSteps<3, 3>(random);  // the shared step itself
 }
 
 // What a walk hands its spans: the row pointer and both edges as they stand at each call.
@@ -335,7 +329,7 @@ TEST(TexturedLanesIdentity, TexturedWalkEqualsTheSharedWalk) {
         for (TriangleCorner<6> &c : corners) {
             c.x = coordinate(random);
             c.y = std::abs(coordinate(random));
-            for (float &v : c.value) v = AnyFloat(random);
+            for (float &v : c.value) v = AnyTexturedFloat(random);
         }
         const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
         const PlaneGradients<6> g = ComputeAreaGradients(corners);
@@ -506,7 +500,7 @@ void CheckGouraudTexturedSpans(std::mt19937 &random) {
     for (int trial = 0; trial < 3000; ++trial) {
         const bool extreme = trial % 6 == 5;  // now and then values no conversion holds
         const auto pick = [&](std::uniform_real_distribution<float> &ordinary) {
-            return extreme ? AnyFloat(random) : ordinary(random);
+            return extreme ? AnyTexturedFloat(random) : ordinary(random);
         };
         rs.blendFactor = factor(random);
         rs.depthStep = static_cast<int32_t>(word(random) >> 8) - 0x800000;

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "common/same_bits.h"
 #include "raster/raster_state.h"
 #include "raster/textured_edge_columns.h"
 #include "raster/textured_fillers.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // Ordinary values, both zeros, huge values, infinities and NaN.
-float AnyFloat(std::mt19937 &random) {
+float AnySetupFloat(std::mt19937 &random) {
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_real_distribution<float> small(-300.0f, 300.0f), large(-1e30f, 1e30f);
     switch (kind(random)) {
@@ -34,14 +35,9 @@ float AnyFloat(std::mt19937 &random) {
     }
 }
 
-// Equal bits, or both NaN (which NaN a product of two gives depends on the operand order chosen).
-bool SameFloat(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-
 // What a walk hands a span: the row, the width and the interpolants both edges carry there.
 template <int N>
-struct SpanCall {
+struct SetupSpanCall {
     int64_t row;
     int32_t width, leftX;
     std::array<float, N> left;
@@ -58,7 +54,7 @@ void CheckSetupAndWalk(std::mt19937 &random, int &spans) {
         for (TriangleCorner<N> &c : corners) {
             c.x = coordinate(random);
             c.y = std::abs(coordinate(random));
-            for (float &v : c.value) v = AnyFloat(random);
+            for (float &v : c.value) v = AnySetupFloat(random);
         }
         if (CornersShareOneRow(corners[0].y, corners[1].y, corners[2].y)) continue;
         const TriangleOrder order = SortTriangleCorners(corners[0].y, corners[1].y, corners[2].y);
@@ -74,13 +70,13 @@ void CheckSetupAndWalk(std::mt19937 &random, int &spans) {
         SetupTriangleEdgeValues<TexturedRightInterpolants>(expected, order, corners, g);
 
         const auto walk = [&](bool textured, TriangleEdges<N> &e) {
-            std::vector<SpanCall<N>> calls;
+            std::vector<SetupSpanCall<N>> calls;
             rs.colorRow = target.data();
             rs.depthRow = depth.data();
             rs.pitchPixels = 64;
             rs.pitchBytes = 256;
             auto record = [&](const TriangleEdge<N> &left, const TriangleEdge<N> &right, int32_t width) {
-                SpanCall<N> call{rs.colorRow - target.data(), width, left.x, left.value, {}};
+                SetupSpanCall<N> call{rs.colorRow - target.data(), width, left.x, left.value, {}};
                 for (int i = 0; i < 4; ++i) call.right[i] = right.value[i];
                 calls.push_back(call);
             };
@@ -88,7 +84,7 @@ void CheckSetupAndWalk(std::mt19937 &random, int &spans) {
             else WalkTriangle<true, TexturedRightInterpolants>(e, middleOnRight, record);
             return calls;
         };
-        const std::vector<SpanCall<N>> got = walk(true, actual), want = walk(false, expected);
+        const std::vector<SetupSpanCall<N>> got = walk(true, actual), want = walk(false, expected);
         ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
         for (size_t k = 0; k < got.size(); ++k) {
             ASSERT_EQ(got[k].row, want[k].row) << "trial " << trial;

@@ -36,7 +36,7 @@ ShadedColors ReferenceCombine(const float sums[3], float specularSum, bool textu
 }
 
 // Values a sum or a material component may hold, the ordinary range weighted most.
-float AnyFloat(std::mt19937 &random) {
+float AnyCombineFloat(std::mt19937 &random) {
     std::uniform_int_distribution<int> kind(0, 12);
     std::uniform_real_distribution<float> unit(-0.5f, 1.5f), wide(-600.0f, 600.0f), huge(-3e38f, 3e38f);
     std::uniform_int_distribution<int> half(-2, 300);
@@ -59,17 +59,17 @@ TEST(CombineLightSumsIdentity, MatchesTheChannelByChannelFormForEveryClass) {
     for (int trial = 0; trial < 200000; ++trial) {
         Material material{};
         for (int c = 0; c < 4; ++c) {
-            material.ambient[c] = AnyFloat(random);
-            material.diffuse[c] = AnyFloat(random);
-            material.specular[c] = AnyFloat(random);
-            material.emissive[c] = AnyFloat(random);
+            material.ambient[c] = AnyCombineFloat(random);
+            material.diffuse[c] = AnyCombineFloat(random);
+            material.specular[c] = AnyCombineFloat(random);
+            material.emissive[c] = AnyCombineFloat(random);
         }
-        material.specularLevel = AnyFloat(random);
+        material.specularLevel = AnyCombineFloat(random);
         material.flags = (trial & 1) != 0 ? static_cast<uint32_t>(MaterialFlagSpecular) : 0u;
         const bool textured = (trial & 2) != 0;
         // Sums as the lights leave them: mostly 0..1 and a few hundred at most, sometimes odd.
-        const float sums[3] = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-        const float specularSum = AnyFloat(random);
+        const float sums[3] = {AnyCombineFloat(random), AnyCombineFloat(random), AnyCombineFloat(random)};
+        const float specularSum = AnyCombineFloat(random);
 
         const ShadedColors expected = ReferenceCombine(sums, specularSum, textured, material);
         const ShadedColors actual = CombineLightSums(sums[0], sums[1], sums[2], specularSum, textured, &material);

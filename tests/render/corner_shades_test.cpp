@@ -15,6 +15,9 @@
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/shading.h"
 
+// A namespace of its own: the fixture bears the name of the engine's corner table, which the engine's
+// headers name unqualified.
+namespace corner_shades_test {
 namespace {
 
 struct Lit {
@@ -146,3 +149,4 @@ TEST_F(CornerShades, NothingKeptLeaksOutOfThePassOrIntoAnotherMesh) {
 }
 
 }  // namespace
+}  // namespace corner_shades_test

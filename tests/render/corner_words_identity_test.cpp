@@ -21,14 +21,9 @@
 #include "render/lighting/shading.h"
 #include "render/scene_pass/lazy_projection.h"
 #include "render/scene_pass/mesh_projection.h"
+#include "shaded_corners.h"
 
 namespace {
-
-struct Shaded {
-    uint32_t colors[3];
-    uint32_t speculars[3];
-    uint32_t flags;
-};
 
 TEST(CornerWordsIdentity, AFaceWithoutVertexColoursIsShadedAsTheWordReadingDriverShadesIt) {
     InitFastRSqrtTable();

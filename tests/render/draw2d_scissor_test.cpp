@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t Face = 0x3060C0;
+constexpr uint32_t kScissorFace = 0x3060C0;
 
 // The rasterizer's corners are in 28.4 fixed point and it fills the pixels whose sample point
 // (the integer coordinate) lies at or after the left or top edge and before the right or bottom one.
@@ -24,11 +24,11 @@ bool InsideScissor(const Viewport &vp, int32_t x, int32_t y) {
            16 * y < Fixed(vp.scissorY1);
 }
 
-struct Triangle2D {
+struct ScissorTriangle {
     MeshVertex vertices[3] = {};
     MeshPolygon polygon{};
 
-    Triangle2D(const float (&xy)[6], Material *material) {
+    ScissorTriangle(const float (&xy)[6], Material *material) {
         for (int k = 0; k < 3; ++k) {
             vertices[k].screenX = xy[2 * k];
             vertices[k].screenY = xy[2 * k + 1];
@@ -38,7 +38,7 @@ struct Triangle2D {
         }
         polygon.flags = MeshRenderSolid | MeshShadeUnlit;
         polygon.frontMaterial = polygon.backMaterial = material;
-        polygon.colors[0] = Face;
+        polygon.colors[0] = kScissorFace;
     }
     // Either winding may be the drawn one: the back side is drawn from the back material.
     void MarkAgainst(const Viewport &vp) {
@@ -70,7 +70,7 @@ struct TexturedMaterial {
 
 enum class Call { Flat, Textured };
 
-void Draw(Call call, Triangle2D &t, Viewport *vp) {
+void Draw(Call call, ScissorTriangle &t, Viewport *vp) {
     if (call == Call::Flat) {
         DrawTriangle2D(&t.polygon, t.vertices, vp);
     } else {
@@ -105,7 +105,7 @@ TEST(Draw2DScissor, TriangleWhollyAboveTheScissorDrawsNothing) {
         GuardedTarget target(48, 40);
         Viewport *vp = CreateViewport(&target.texture, 48, 40, 0, 0);
         SetViewportScissor(vp, 8, 40, 6, 30);
-        Triangle2D t(xy, &textured.material);
+        ScissorTriangle t(xy, &textured.material);
         t.MarkAgainst(*vp);
         Draw(call, t, vp);
         // Seen from the other side as well.
@@ -139,7 +139,7 @@ TEST(Draw2DScissor, CornersNearTheEndsOfTheFloatRangeStayInside) {
             GuardedTarget target(c.width, c.height);
             Viewport *vp = CreateViewport(&target.texture, c.width, c.height, 0, 0);
             SetViewportScissor(vp, c.x0, c.x1, c.y0, c.y1);
-            Triangle2D t(c.xy, &textured.material);
+            ScissorTriangle t(c.xy, &textured.material);
             t.MarkAgainst(*vp);
             Draw(call, t, vp);
             std::swap(t.polygon.vertexIndex[1], t.polygon.vertexIndex[2]);
@@ -171,7 +171,7 @@ TEST(Draw2DScissor, ACornerThatIsNotANumberDrawsNothing) {
             GuardedTarget target(48, 40);
             Viewport *vp = CreateViewport(&target.texture, 48, 40, 0, 0);
             SetViewportScissor(vp, 4, 44, 3, 37);
-            Triangle2D t(c.xy, &textured.material);
+            ScissorTriangle t(c.xy, &textured.material);
             t.MarkAgainst(*vp);
             Draw(call, t, vp);
             std::swap(t.polygon.vertexIndex[1], t.polygon.vertexIndex[2]);
@@ -217,7 +217,7 @@ TEST(Draw2DScissor, RandomTrianglesStayInsideTheScissor) {
                         xy[2 * k + 1] = ys(rng);
                     }
                 }
-                Triangle2D t(xy, &textured.material);
+                ScissorTriangle t(xy, &textured.material);
                 t.MarkAgainst(*vp);
                 Draw(call, t, vp);
                 const Damage d = Inspect(target, *vp);

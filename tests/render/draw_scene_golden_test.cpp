@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kGoldenSceneWidth = 64;
+constexpr int kGoldenSceneHeight = 48;
 
 enum class Content { Cube, Hierarchy, Billboard, SkinnedStrip, Overlap };
 
@@ -31,7 +31,7 @@ class DrawSceneGolden : public ::testing::TestWithParam<GoldenCase> {
 protected:
     void SetUp() override {
         InitEngine3D();
-        ASSERT_TRUE(SampleTargetInit(&target, kWidth, kHeight));
+        ASSERT_TRUE(SampleTargetInit(&target, kGoldenSceneWidth, kGoldenSceneHeight));
         viewport = SampleViewport(&target, GetParam().depth);
         scene = CreateScene();
         ASSERT_NE(viewport, nullptr);
@@ -80,7 +80,7 @@ TEST_P(DrawSceneGolden, MatchesTheFixture) {
     }
     SampleClear(viewport);
     DrawScene(scene);
-    EXPECT_EQ(CompareWithGolden(c.name, target.pixels, kWidth, kHeight), "");
+    EXPECT_EQ(CompareWithGolden(c.name, target.pixels, kGoldenSceneWidth, kGoldenSceneHeight), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DrawSceneGolden,

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kSceneWidth = 64;
+constexpr int kSceneHeight = 48;
 
 struct DrawSceneFixture : ::testing::Test {
     SampleTarget target{};
@@ -23,7 +23,7 @@ struct DrawSceneFixture : ::testing::Test {
 
     void SetUp() override {
         InitEngine3D();
-        ASSERT_TRUE(SampleTargetInit(&target, kWidth, kHeight));
+        ASSERT_TRUE(SampleTargetInit(&target, kSceneWidth, kSceneHeight));
         viewport = SampleViewport(&target, 0);
         scene = CreateScene();
         ASSERT_NE(viewport, nullptr);
@@ -43,7 +43,7 @@ struct DrawSceneFixture : ::testing::Test {
         SampleClear(viewport);
         DrawScene(scene);
         int drawn = 0;
-        for (int i = 0; i < kWidth * kHeight; ++i) drawn += target.pixels[i] != viewport->clearColor ? 1 : 0;
+        for (int i = 0; i < kSceneWidth * kSceneHeight; ++i) drawn += target.pixels[i] != viewport->clearColor ? 1 : 0;
         return drawn;
     }
 

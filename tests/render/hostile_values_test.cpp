@@ -7,27 +7,26 @@
 #include <limits>
 
 #include "common/guarded_target.h"
+#include "hostile_floats.h"
 #include "kiro/engine.h"
 #include "scenes/sample_scene.h"
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
+constexpr int32_t kHostileWidth = 64;
+constexpr int32_t kHostileHeight = 48;
 
 // A cube in front of the camera and larger than the picture, drawn into a 64 x 48 target with guard
 // bands around it.
 struct CubeFrame {
-    GuardedTarget target{kWidth, kHeight};
+    GuardedTarget target{kHostileWidth, kHostileHeight};
     Viewport *viewport = nullptr;
     Scene *scene = nullptr;
     Mesh *cube = nullptr;
 
     CubeFrame(int32_t depth, int32_t superSample) {
         InitEngine3D();
-        viewport = CreateViewport(&target.texture, kWidth, kHeight, depth, superSample);
+        viewport = CreateViewport(&target.texture, kHostileWidth, kHostileHeight, depth, superSample);
         scene = CreateScene();
         if (viewport == nullptr || scene == nullptr) return;
         viewport->flags |= VIEWPORT_DRAWABLE;
@@ -58,14 +57,14 @@ TEST(HostileValues, ScissorsThatAreNotNumbersDrawInsideTheTarget) {
         float scissor[4];
     };
     const Case cases[] = {
-        {"bottom not a number", 0, 0, MeshRenderSolid, {0, kWidth, 0, NaN}},
-        {"right not a number, depth and supersampling", 1, 2, MeshRenderSolid, {0, NaN, 0, kHeight}},
-        {"left and top not numbers, depth", 1, 0, MeshRenderSolid, {NaN, kWidth, NaN, kHeight}},
+        {"bottom not a number", 0, 0, MeshRenderSolid, {0, kHostileWidth, 0, NaN}},
+        {"right not a number, depth and supersampling", 1, 2, MeshRenderSolid, {0, NaN, 0, kHostileHeight}},
+        {"left and top not numbers, depth", 1, 0, MeshRenderSolid, {NaN, kHostileWidth, NaN, kHostileHeight}},
         {"all four not numbers, supersampled", 0, 1, MeshRenderSolid, {NaN, NaN, NaN, NaN}},
-        {"left and top minus infinity", 1, 0, MeshRenderSolid, {-Inf, kWidth, -Inf, kHeight}},
+        {"left and top minus infinity", 1, 0, MeshRenderSolid, {-Inf, kHostileWidth, -Inf, kHostileHeight}},
         // A wire face once walked its off-screen edge pixel by pixel, for half a minute.
-        {"wire faces, left not a number", 0, 0, MeshRenderWire, {NaN, kWidth, 0, kHeight}},
-        {"wire faces, bottom not a number, depth", 1, 0, MeshRenderWire, {0, kWidth, 0, NaN}},
+        {"wire faces, left not a number", 0, 0, MeshRenderWire, {NaN, kHostileWidth, 0, kHostileHeight}},
+        {"wire faces, bottom not a number, depth", 1, 0, MeshRenderWire, {0, kHostileWidth, 0, NaN}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +77,7 @@ TEST(HostileValues, ScissorsThatAreNotNumbersDrawInsideTheTarget) {
         for (int i = 0; i < 4; ++i) {
             EXPECT_FALSE(std::isnan(kept[i])) << i;
             EXPECT_GE(kept[i], 0.0f) << i;
-            EXPECT_LE(kept[i], i < 2 ? kWidth : kHeight) << i;
+            EXPECT_LE(kept[i], i < 2 ? kHostileWidth : kHostileHeight) << i;
         }
         frame.Draw();
         EXPECT_EQ(frame.target.SpoiltGuards(), 0);

@@ -47,7 +47,7 @@ struct TableModel {
 
 enum class Step { Assign, Remove, Delete };
 
-struct TableCase {
+struct TerminatorCase {
     const char *name;
     int32_t filled;  // lights 0 .. filled - 1 assigned first, in order
     std::vector<std::pair<Step, int32_t>> steps;
@@ -56,7 +56,7 @@ struct TableCase {
 const int32_t kLast = KIRO_MESH_MAX_LIGHTS - 1;
 
 TEST(LightTableTerminator, StaysNullThroughEveryChangeOfTheTable) {
-    const TableCase cases[] = {
+    const TerminatorCase cases[] = {
         {"one more than the table holds", KIRO_MESH_MAX_LIGHTS + 1, {}},
         {"full, first removed", KIRO_MESH_MAX_LIGHTS, {{Step::Remove, 0}}},
         {"full, last removed", KIRO_MESH_MAX_LIGHTS, {{Step::Remove, kLast}}},
@@ -73,7 +73,7 @@ TEST(LightTableTerminator, StaysNullThroughEveryChangeOfTheTable) {
           {Step::Assign, 0},
           {Step::Assign, 1}}},
     };
-    for (const TableCase &c : cases) {
+    for (const TerminatorCase &c : cases) {
         SCOPED_TRACE(c.name);
         Mesh *mesh = MakeLitTriangle();
         ASSERT_NE(mesh, nullptr);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kLitSceneWidth = 64;
+constexpr int kLitSceneHeight = 48;
 
 struct LitCase {
     const char *name;
@@ -30,7 +30,7 @@ TEST_P(LitSceneGolden, MatchesTheFixture) {
     const LitCase &c = GetParam();
     InitEngine3D();
     SampleTarget target{};
-    ASSERT_TRUE(SampleTargetInit(&target, kWidth, kHeight));
+    ASSERT_TRUE(SampleTargetInit(&target, kLitSceneWidth, kLitSceneHeight));
     Viewport *viewport = SampleViewport(&target, c.depth);
     Scene *scene = CreateScene();
     ASSERT_NE(viewport, nullptr);
@@ -40,13 +40,13 @@ TEST_P(LitSceneGolden, MatchesTheFixture) {
     ASSERT_TRUE(SampleLitScene(scene, 55.0f));
     SampleClear(viewport);
     DrawScene(scene);
-    const std::vector<uint32_t> actual(target.pixels, target.pixels + kWidth * kHeight);
+    const std::vector<uint32_t> actual(target.pixels, target.pixels + kLitSceneWidth * kLitSceneHeight);
     DeleteWholeScene(scene);
     DeleteViewport(viewport);
     SampleTargetRelease(&target);
     ReleaseEngine3D();
 
-    EXPECT_EQ(CompareWithGolden(c.name, actual.data(), kWidth, kHeight), "");
+    EXPECT_EQ(CompareWithGolden(c.name, actual.data(), kLitSceneWidth, kLitSceneHeight), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LitSceneGolden,

@@ -3,16 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kiro/engine.h"
-#include "kiro/picking.h"
+#include "picking_ray.h"
 
 namespace {
-
-Rayon MakeRay(Vector3 origin, Vector3 direction) {
-    Rayon ray;
-    ray.origin = origin;
-    ray.direction = direction;
-    return ray;
-}
 
 TEST(RayTriangleBehind, HitBehindTheOriginKeepsItsNegativeDistance) {
     Vector3 p0 = {0.0f, 0.0f, 10.0f}, p1 = {0.0f, 4.0f, 10.0f}, p2 = {4.0f, 0.0f, 10.0f};

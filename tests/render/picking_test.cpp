@@ -5,17 +5,10 @@
 
 #include <cmath>
 
+#include "picking_ray.h"
 #include "scenes/sample_scene.h"
-#include "kiro/picking.h"
 
 namespace {
-
-Rayon MakeRay(Vector3 origin, Vector3 direction) {
-    Rayon ray;
-    ray.origin = origin;
-    ray.direction = direction;
-    return ray;
-}
 
 TEST(RayTests, Sphere) {
     const float sphere[4] = {0.0f, 0.0f, 100.0f, 10.0f};

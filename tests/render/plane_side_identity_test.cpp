@@ -8,17 +8,12 @@
 #include <cstdint>
 #include <random>
 
+#include "common/same_bits.h"
 #include "core/vector_maths.h"
 #include "raster/random_floats.h"
 #include "render/scene_pass/face_side.h"
 
 namespace {
-
-// Equal bits, or both NaN: the payload of a NaN depends on which operand the compiler puts first.
-bool SameFloat(float a, float b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
 
 Vector3 AnyVector(std::mt19937 &random) {
     return {AnyFloat(random, WithInfinities::Yes), AnyFloat(random, WithInfinities::Yes),

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kPrimitivesWidth = 64;
+constexpr int kPrimitivesHeight = 48;
 
 struct PrimitivesCase {
     const char *name;
@@ -24,7 +24,7 @@ TEST_P(PrimitivesGolden, MatchesTheFixture) {
     const PrimitivesCase &c = GetParam();
     InitEngine3D();
     SampleTarget target{};
-    ASSERT_TRUE(SampleTargetInit(&target, kWidth, kHeight));
+    ASSERT_TRUE(SampleTargetInit(&target, kPrimitivesWidth, kPrimitivesHeight));
     Viewport *viewport = SampleViewport(&target, c.depth);
     Scene *scene = CreateScene();
     // Coarser squares than the sample's, so that each shape shows a few whole squares at this size.
@@ -39,7 +39,7 @@ TEST_P(PrimitivesGolden, MatchesTheFixture) {
     SampleClear(viewport);
     DrawScene(scene);
     EXPECT_EQ(GetSceneNumberOfVisibleMeshes(scene), 12);
-    EXPECT_EQ(CompareWithGolden(c.name, target.pixels, kWidth, kHeight), "");
+    EXPECT_EQ(CompareWithGolden(c.name, target.pixels, kPrimitivesWidth, kPrimitivesHeight), "");
 
     DeleteWholeScene(scene);
     DeleteViewport(viewport);

@@ -11,7 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "common/same_bits.h"
 #include "core/fast_sqrt.h"
+#include "hostile_floats.h"
 #include "identity_matrix.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
@@ -24,20 +26,12 @@
 #include "render/lighting/shading.h"
 #include "render/scene_pass/clipper.h"
 #include "render/scene_pass/mesh_projection.h"
+#include "shaded_corners.h"
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
-
-// Equal bits, or both NaN: the payload of a NaN depends on which operand the compiler puts first.
-bool SameFloat(float a, float b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
 // Values a model position, a matrix entry or a texture coordinate may hold, ordinary ones most often.
-float AnyFloat(std::mt19937 &random) {
+float AnyFastPathFloat(std::mt19937 &random) {
     std::uniform_int_distribution<int> kind(0, 15);
     std::uniform_real_distribution<float> small(-300.0f, 300.0f), unit(-1.5f, 2.5f), large(-1e30f, 1e30f);
     switch (kind(random)) {
@@ -136,17 +130,17 @@ TEST(LazyProjectionIdentity, TrianglesProjectAsThePerVertexProjectorDid) {
         mesh.modelViewMatrix = IdentityMatrix();
         if (trial % 2 == 0) {
             for (auto &row : mesh.modelViewMatrix.m) {
-                for (float &m : row) m = AnyFloat(random) * 0.01f;
+                for (float &m : row) m = AnyFastPathFloat(random) * 0.01f;
             }
         }
-        mesh.modelViewMatrix.m[2][3] = trial % 5 == 0 ? AnyFloat(random) : 400.0f;
-        mesh.pivot = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
+        mesh.modelViewMatrix.m[2][3] = trial % 5 == 0 ? AnyFastPathFloat(random) : 400.0f;
+        mesh.pivot = {AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)};
         if (trial % 4 != 0) mesh.pivot = {0.0f, 0.0f, 0.0f};
         std::vector<MeshVertex> vertices(6), expected(6);
         for (int v = 0; v < 6; ++v) {
             vertices[v].word = word(random);  // colour and influence bits survive, outcodes are replaced
-            vertices[v].modelPosition = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-            vertices[v].viewPosition = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
+            vertices[v].modelPosition = {AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)};
+            vertices[v].viewPosition = {AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)};
             vertices[v].screenX = vertices[v].screenY = vertices[v].inverseZ = -7.0f;
         }
         expected = vertices;
@@ -252,19 +246,19 @@ TEST(QueuedTriangleCopy, InsideTheScissorTheEntryGetsACopyConvertedAsWrittenOut)
         MeshPolygon polygon{};
         polygon.flags = (word(random) & ~0xFCu & ~static_cast<uint32_t>(PolygonFlagBackSide)) |
                         (trial % 2 == 0 ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
-        polygon.plane = {{AnyFloat(random), AnyFloat(random), AnyFloat(random)}, AnyFloat(random)};
+        polygon.plane = {{AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)}, AnyFastPathFloat(random)};
         polygon.frontMaterial = &materials[0];
         polygon.backMaterial = &materials[1];
         for (int k = 0; k < 3; ++k) {
             polygon.vertexIndex[k] = static_cast<uint32_t>(k);
             polygon.normalIndex[k] = word(random);
-            polygon.corners[k] = {AnyFloat(random), AnyFloat(random), AnyFloat(random), AnyFloat(random)};
+            polygon.corners[k] = {AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)};
             polygon.colors[k] = word(random) & 0xFFFFFFu;
             polygon.speculars[k] = word(random) & 0xFFFFFFu;
             vertices[k].word = word(random) & ~0xFCu;  // inside every plane
             vertices[k].screenX = static_cast<float>(10 + 70 * k);
             vertices[k].screenY = static_cast<float>(20 + 50 * (k % 2));
-            vertices[k].inverseZ = trial % 7 == 0 ? AnyFloat(random) : 1.0f / static_cast<float>(2 + size(random));
+            vertices[k].inverseZ = trial % 7 == 0 ? AnyFastPathFloat(random) : 1.0f / static_cast<float>(2 + size(random));
         }
         Mesh mesh{};
         mesh.vertices = vertices;
@@ -301,12 +295,6 @@ TEST(QueuedTriangleCopy, InsideTheScissorTheEntryGetsACopyConvertedAsWrittenOut)
 }
 
 // --- Kept corner colours -----------------------------------------------------------------------------
-
-struct Shaded {
-    uint32_t colors[3];
-    uint32_t speculars[3];
-    uint32_t flags;
-};
 
 // A lit mesh of eight vertices and many triangles over them, with random corner normals, sides,
 // materials, texture classes and vertex colours: shaded once in a pass (corners kept) and once

@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+#include "common/same_bits.h"
+#include "hostile_floats.h"
 #include "kiro/camera.h"
 #include "kiro/viewport.h"
 #include "raster/render_target.h"
@@ -18,17 +20,8 @@
 
 namespace {
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
-
-// Equal bits, or both NaN: the payload of a NaN depends on which operand the compiler puts first.
-bool SameFloat(float a, float b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
 // Ordinary values most often, then both zeros, huge, infinite, NaN and denormal ones.
-float AnyFloat(std::mt19937 &random) {
+float AnyPassLanesFloat(std::mt19937 &random) {
     std::uniform_int_distribution<int> kind(0, 19);
     std::uniform_real_distribution<float> small(-300.0f, 300.0f), unit(-1.5f, 1.5f), large(-1e30f, 1e30f);
     switch (kind(random)) {
@@ -52,25 +45,25 @@ TEST(ProjectionLanesIdentity, EveryVertexProjectsAsTheScalarProjectionDoes) {
     CurrentClipper = {0.0f, 256.0f, 0.0f, 192.0f, 255.0f, 191.0f};
     for (int trial = 0; trial < 20000; ++trial) {
         Viewport viewport{};
-        viewport.centreX = trial % 9 == 0 ? AnyFloat(random) : 128.0f;
-        viewport.centreY = trial % 11 == 0 ? AnyFloat(random) : 96.0f;
+        viewport.centreX = trial % 9 == 0 ? AnyPassLanesFloat(random) : 128.0f;
+        viewport.centreY = trial % 11 == 0 ? AnyPassLanesFloat(random) : 96.0f;
         viewport.ySign = trial % 2 == 0 ? -1.0f : 1.0f;
         Camera camera{};
-        camera.focal = trial % 13 == 0 ? AnyFloat(random) : 180.0f;
+        camera.focal = trial % 13 == 0 ? AnyPassLanesFloat(random) : 180.0f;
         camera.nearPlane = 1.0f;
         camera.farPlane = 5000.0f;
         Mesh mesh{};
         for (auto &row : mesh.modelViewMatrix.m) {
-            for (float &m : row) m = trial % 3 == 0 ? AnyFloat(random) : AnyFloat(random) * 0.01f;
+            for (float &m : row) m = trial % 3 == 0 ? AnyPassLanesFloat(random) : AnyPassLanesFloat(random) * 0.01f;
         }
         if (trial % 4 == 0) mesh.modelViewMatrix.m[2][3] = 400.0f;  // mostly in front of the eye
         mesh.pivot = trial % 2 == 0 ? Vector3{0.0f, 0.0f, 0.0f}
-                                    : Vector3{AnyFloat(random), AnyFloat(random), AnyFloat(random)};
+                                    : Vector3{AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
         MeshVertex vertex{};
         vertex.word = word(random);  // colour and influence bits survive, outcodes are replaced
-        vertex.modelPosition = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-        vertex.worldPosition = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};  // never read
-        vertex.viewPosition = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
+        vertex.modelPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
+        vertex.worldPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};  // never read
+        vertex.viewPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
         vertex.screenX = vertex.screenY = vertex.inverseZ = -7.0f;
         uint32_t bits[1] = {0};
         mesh.vertices = &vertex;
@@ -101,9 +94,9 @@ TEST(FaceSideIdentity, APivotAtTheOriginDecidesAsTheFullPlaneTestDoes) {
     std::mt19937 random(7);
     const float zeros[2] = {0.0f, -0.0f};
     for (int trial = 0; trial < 200000; ++trial) {
-        const Vector3 n = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-        const Vector3 eye = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-        const float d = AnyFloat(random);
+        const Vector3 n = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
+        const Vector3 eye = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
+        const float d = AnyPassLanesFloat(random);
         const Vector3 pivot = {zeros[trial & 1], zeros[(trial >> 1) & 1], zeros[(trial >> 2) & 1]};
         ASSERT_TRUE(PivotAtOrigin(pivot));
         // The side as the processors form it, from the same normal: infinite and NaN normals, huge
@@ -116,9 +109,9 @@ TEST(FaceSideIdentity, APivotAtTheOriginDecidesAsTheFullPlaneTestDoes) {
     }
     // Any other pivot takes the full test.
     for (int trial = 0; trial < 20000; ++trial) {
-        const Vector3 n = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-        const Vector3 pivot = {AnyFloat(random), AnyFloat(random), AnyFloat(random)};
-        const float side = AnyFloat(random);
+        const Vector3 n = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
+        const Vector3 pivot = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
+        const float side = AnyPassLanesFloat(random);
         if (PivotAtOrigin(pivot)) continue;
         EXPECT_EQ(EyeOnBackSide(side, n, pivot, false), side - Dot(n, pivot) >= 0.0f) << "trial " << trial;
     }

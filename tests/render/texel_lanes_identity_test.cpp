@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "common/same_bits.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 #include "raster/random_floats.h"
@@ -15,12 +16,6 @@
 #include "render/scene_pass/texel_lanes.h"
 
 namespace {
-
-// Equal bits, or both NaN: the payload of a NaN depends on which operand the compiler puts first.
-bool SameFloat(float a, float b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
 
 // Coordinates near the clamp limits as often as anywhere else: exactly 0, 1, just past them.
 float AnyCoordinate(std::mt19937 &random) {

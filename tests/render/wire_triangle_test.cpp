@@ -216,13 +216,13 @@ TEST_F(WireTriangles, EdgesDrawNothingInARectangleWithoutPixels) {
 }
 
 // A rasteriser that only keeps the DDA it was handed.
-std::vector<LineDDA> recorded;
-void RecordLine() { recorded.push_back(theLineState.dda); }
+std::vector<LineDDA> recordedLines;
+void RecordLine() { recordedLines.push_back(theLineState.dda); }
 
 class LineClipping : public ::testing::Test {
 protected:
     void SetUp() override {
-        recorded.clear();
+        recordedLines.clear();
         SetRenderInfos(canvas.viewport, nullptr);
         SetLineTarget(canvas.viewport, true);  // as the set-ups do: the clip holds the ends inside its buffer
         theLineState.rasteriser = &RecordLine;
@@ -237,8 +237,8 @@ TEST_F(LineClipping, ScreenClippedEndKeepsItsDepthOnTheLine) {
     a.screenX = -10.0f; a.screenY = 5.0f; a.w = 0.5f;
     b.screenX = 30.0f; b.screenY = 5.0f; b.w = 0.1f;
     ClipLine2D(&a, &b);
-    ASSERT_EQ(recorded.size(), 1u);
-    const LineDDA &dda = recorded[0];
+    ASSERT_EQ(recordedLines.size(), 1u);
+    const LineDDA &dda = recordedLines[0];
     // From the right end (1/z 0.1) to x = 0, where 1/z is 0.5 + (0.1 - 0.5) x 10 / 40 = 0.4.
     EXPECT_EQ(dda.majorEnd, 0);
     const double end = dda.depthStart + 30.0 * dda.depthStep;
@@ -267,21 +267,21 @@ TEST_F(LineClipping, NearAndFarPlanes) {
     const LineVertex nearEnd = project(-40.0f, 0.0f, 100.0f, 0);
     const LineVertex farEnd = project(400.0f, 0.0f, 1000.0f, ClipOutcodeFar);
     ClipLine3D(&nearEnd, &farEnd);
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].depthStart, std::lrint((1.0f / 500.0f) * 1073741824.0f));  // the cut is the right end
+    ASSERT_EQ(recordedLines.size(), 1u);
+    EXPECT_EQ(recordedLines[0].depthStart, std::lrint((1.0f / 500.0f) * 1073741824.0f));  // the cut is the right end
     const float t = (500.0f - 100.0f) / 900.0f;
     const float cutX = vp.centreX + (-40.0f + 440.0f * t) * 50.0f / 500.0f;
-    EXPECT_NEAR(static_cast<double>(recorded[0].majorStart) / 1048576.0, cutX, 1e-4);
+    EXPECT_NEAR(static_cast<double>(recordedLines[0].majorStart) / 1048576.0, cutX, 1e-4);
 
     // Both ends beyond the same plane: nothing; near and far at once: from the near to the far point.
-    recorded.clear();
+    recordedLines.clear();
     const LineVertex tooNear = project(-1.0f, 0.0f, 5.0f, ClipOutcodeNear);
     const LineVertex alsoNear = project(1.0f, 0.0f, 8.0f, ClipOutcodeNear);
     ClipLine3D(&tooNear, &alsoNear);
-    EXPECT_TRUE(recorded.empty());
+    EXPECT_TRUE(recordedLines.empty());
     ClipLine3D(&tooNear, &farEnd);
-    ASSERT_EQ(recorded.size(), 1u);
-    const double startW = recorded[0].depthStart / 1073741824.0;
+    ASSERT_EQ(recordedLines.size(), 1u);
+    const double startW = recordedLines[0].depthStart / 1073741824.0;
     EXPECT_NEAR(startW, 1.0 / 500.0, 1e-6);  // the far point lies to the right
     DeleteCamera(camera);
 }

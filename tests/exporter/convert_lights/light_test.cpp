@@ -12,6 +12,7 @@
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
 #include "placed_fixture.h"
+#include "tested_build.h"
 
 namespace placed_test {
 namespace {
@@ -295,10 +296,10 @@ TEST_F(LightTest, ExclusionsFollowTheHostBuild) {
     const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT);
     const size_t countAt = 40 + 1 + 4;
     const int tableIndex = theExporterUtility.FindNodeRecord(table)->nodeIndex;
-    if constexpr (host_variant::Host5Variant) {
+    if (TestedHostVersion() == 5) {
         EXPECT_TRUE(Lights(tableMesh, light)) << "host 5 reads no exclusions";
         EXPECT_EQ(U16(chunk, countAt), 0u);
-    } else if constexpr (host_variant::Host3Variant) {
+    } else if (host_variant::Host3Variant) {
         // Names are matched exactly in the preview and ignoring case in the file.
         EXPECT_TRUE(Lights(tableMesh, light));
         ASSERT_EQ(U16(chunk, countAt), 1u);

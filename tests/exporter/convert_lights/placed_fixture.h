@@ -26,6 +26,7 @@
 #include "kirocheck/check.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
+#include "tested_build.h"
 
 namespace placed_test {
 
@@ -37,7 +38,7 @@ protected:
         ScriptedDesktopTest::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         // One folder per host build: the four programs run side by side.
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro placed " + std::to_string(KIRO_HOST_VERSION)) /
+        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro placed " + std::to_string(TestedHostVersion())) /
                   (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);

@@ -27,6 +27,9 @@
 
 namespace driver_test {
 
+// The question the exporter asks after a scene file is saved, as its message box shows it.
+inline constexpr const char *kWizardQuestion = "Would you like to run the Kiro publish wizard ?";
+
 class DriverTest : public kiro::testing::ScriptedDesktopTest {
 protected:
     void SetUp() override {
@@ -135,7 +138,7 @@ protected:
     int32_t SaveScene(const std::string &name, int wizardAnswer = IDNO) {
         kiro::testing::QueueSaveFileAnswer(Win32Path(name));
         if (wizardAnswer != 0) {
-            kiro::testing::QueueMessageBoxAnswer(wizardAnswer, "Would you like to run the Kiro publish wizard ?", "KiRo");
+            kiro::testing::QueueMessageBoxAnswer(wizardAnswer, kWizardQuestion, "KiRo");
         }
         return utility.ExportScene(0);
     }

@@ -13,7 +13,6 @@ using kiro::testing::MessageBoxCalls;
 using kiro::testing::QueueMessageBoxAnswer;
 using kiro::testing::ShellExecuteCalls;
 
-constexpr const char *kQuestion = "Would you like to run the Kiro publish wizard ?";
 constexpr const char *kCannotStart = "Can't execute Kiro publish wizard";
 
 class PublishWizardTest : public DriverTest {
@@ -41,7 +40,7 @@ protected:
 
 TEST_F(PublishWizardTest, YesStartsTheWizardWithTheQuotedPathAsItsOneArgument) {
     ASSERT_EQ(GetActiveWindow(), owner_);
-    QueueMessageBoxAnswer(IDYES, kQuestion, "KiRo");
+    QueueMessageBoxAnswer(IDYES, kWizardQuestion, "KiRo");
     RunPublishWizard("Z:\\my exports\\a scene.scn");
     ASSERT_EQ(MessageBoxCalls().size(), 1u);
     EXPECT_EQ(MessageBoxCalls()[0].owner, owner_);
@@ -62,7 +61,7 @@ TEST_F(PublishWizardTest, YesStartsTheWizardWithTheQuotedPathAsItsOneArgument) {
 
 TEST_F(PublishWizardTest, AnyAnswerButYesAndANullPathStartNothing) {
     for (int answer : {IDNO}) {
-        QueueMessageBoxAnswer(answer, kQuestion, "KiRo");
+        QueueMessageBoxAnswer(answer, kWizardQuestion, "KiRo");
         RunPublishWizard("Z:\\a.msh");
     }
     RunPublishWizard(nullptr);
@@ -94,7 +93,7 @@ TEST_F(PublishWizardTest, AnInstallationThatCannotStartTheWizardShowsTheErrorBox
         SetInstallPath(c.installPath);
         const size_t before = ShellExecuteCalls().size();
         const size_t boxes = MessageBoxCalls().size();
-        QueueMessageBoxAnswer(IDYES, kQuestion, "KiRo");
+        QueueMessageBoxAnswer(IDYES, kWizardQuestion, "KiRo");
         QueueMessageBoxAnswer(IDOK, kCannotStart, "KiRo");
         RunPublishWizard(c.file.c_str());
         EXPECT_EQ(ShellExecuteCalls().size(), before + (c.asked ? 1 : 0));
@@ -104,7 +103,7 @@ TEST_F(PublishWizardTest, AnInstallationThatCannotStartTheWizardShowsTheErrorBox
     }
     // A folder given with its closing backslash still starts.
     SetInstallPath("C:\\Program Files\\Kiro\\");
-    QueueMessageBoxAnswer(IDYES, kQuestion, "KiRo");
+    QueueMessageBoxAnswer(IDYES, kWizardQuestion, "KiRo");
     RunPublishWizard("Z:\\a.scn");
     EXPECT_GT(ShellExecuteCalls().back().result, 32);
 }

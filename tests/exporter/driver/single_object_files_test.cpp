@@ -22,7 +22,6 @@ using kiro::testing::MessageBoxCalls;
 using kiro::testing::QueueMessageBoxAnswer;
 using Bytes = std::vector<uint8_t>;
 
-constexpr const char *kQuestion = "Would you like to run the Kiro publish wizard ?";
 constexpr uint32_t kBoneKeys = 0x80000000u;  // a BON chunk's flag: its key block follows
 
 class SingleObjectTest : public DriverTest {
@@ -62,7 +61,7 @@ protected:
 TEST_F(SingleObjectTest, AMeshWithoutMaterialIsOneChunkAndIsOfferedToTheWizard) {
     scene.AddMesh("Plain", 3, 1);
     ASSERT_EQ(BuildPreview(), 1);
-    QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+    QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     EXPECT_EQ(SaveMesh(Node("Plain"), Win32Path("plain.msh").c_str()), 1);
     const kirocheck::CheckResult result = Check("plain.msh");
     ASSERT_TRUE(result.ok);
@@ -84,7 +83,7 @@ TEST_F(SingleObjectTest, AMeshFileLinksToNoNodeItLacks) {
     ASSERT_EQ(BuildPreview(), 1);
     for (const char *name : {"Lid", "Held"}) {
         SCOPED_TRACE(name);
-        QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+        QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
         const std::string file = std::string(name) + ".msh";
         ASSERT_EQ(SaveMesh(Node(name), Win32Path(file).c_str()), 1);
         const kirocheck::CheckResult result = Check(file);
@@ -93,7 +92,7 @@ TEST_F(SingleObjectTest, AMeshFileLinksToNoNodeItLacks) {
         EXPECT_EQ(result.frame->chunks[0].object.link, 0xFFFFu);
     }
     kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
-    QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+    QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     ASSERT_EQ(utility.ExportScene(0), 1);
     const kirocheck::CheckResult result = Check("scene.scn");
     ASSERT_TRUE(result.ok);
@@ -127,7 +126,7 @@ TEST_F(SingleObjectTest, MaterialsComeInTheOrderOfFirstUseByTheSameRuleAsTheFace
         utility.RecordHostScene();
         const std::string file = std::string(c.name) + ".msh";
         const std::vector<int32_t> before = FileIndices();
-        QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+        QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
         ASSERT_EQ(SaveMesh(Node("Lid"), Win32Path(file).c_str()), 1);
         EXPECT_EQ(FileIndices(), before) << "the scene's numbering is kept";
         const kirocheck::CheckResult result = Check(file);
@@ -155,7 +154,7 @@ TEST_F(SingleObjectTest, TexturesOfTheMeshFollowItsChunk) {
     steel->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage("steel.png", 4, 4, 0x808080)));
     scene.AddMesh("Box", 3, 1).WithMaterial(steel);
     ASSERT_EQ(BuildPreview(), 1);
-    QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+    QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     ASSERT_EQ(SaveMesh(Node("Box"), Win32Path("box.msh").c_str()), 1);
     const kirocheck::CheckResult result = Check("box.msh");
     EXPECT_EQ(Tags(result), (std::vector<std::string>{"MAT", "MSH", "TEX"}));
@@ -180,7 +179,7 @@ TEST_F(SingleObjectTest, AnUntickedMeshWritesNothingAndAFailedOneIsReported) {
     ExpectSwitchesAtRest(false);
 
     // A full disk while a good file is there: the good file stays.
-    QueueMessageBoxAnswer(IDNO, kQuestion, "KiRo");
+    QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     ASSERT_EQ(SaveMesh(box, Win32Path("box.msh").c_str()), 1);
     const Bytes good = ReadBytes("box.msh");
     kiro::testing::SetDiskSpaceLimit(30);

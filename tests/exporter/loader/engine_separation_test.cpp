@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "tested_build.h"
+
 namespace {
 
 typedef int32_t (*InitFunction)();
@@ -17,7 +19,7 @@ typedef void (*ReleaseFunction)();
 TEST(EngineSeparation, TheModuleAndTheSharedEngineDoNotShareState) {
     void *engine = dlopen(KIRO_ENGINE_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(engine, nullptr) << dlerror();
-    HMODULE module = LoadLibraryA(KIRO_MODULE_PATH);
+    HMODULE module = LoadLibraryA(TestedModulePath());
     ASSERT_NE(module, nullptr);
 
     auto moduleInit = reinterpret_cast<InitFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfInit")));

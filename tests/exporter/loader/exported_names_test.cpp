@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "tested_build.h"
+
 namespace {
 
 std::set<std::string> DefinedDynamicNames(const std::string &library) {
@@ -30,7 +32,7 @@ TEST(ModuleExports, TheEngineNamesAndThePluginEntryPointsOnly) {
     ASSERT_FALSE(expected.empty()) << "could not read " << KIRO_ENGINE_LIBRARY;
     for (const char *name : {"DllMain", "LibDescription", "LibNumberClasses", "LibClassDesc", "LibVersion", "KiroModuleResources"})
         expected.insert(name);
-    const std::set<std::string> exported = DefinedDynamicNames(KIRO_MODULE_PATH);
+    const std::set<std::string> exported = DefinedDynamicNames(TestedModulePath());
     for (const auto &name : expected) EXPECT_TRUE(exported.count(name)) << "not exported: " << name;
     for (const auto &name : exported) EXPECT_TRUE(expected.count(name)) << "exported besides: " << name;
 }

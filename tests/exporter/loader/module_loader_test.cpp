@@ -10,6 +10,7 @@
 
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
+#include "tested_build.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class ModuleLoaderTest : public kiro::testing::ScriptedDesktopTest {
 protected:
     static void SetUpTestSuite() {
         initsBefore = HostCustomControlsInitCount();
-        module = LoadLibraryA(KIRO_MODULE_PATH);
+        module = LoadLibraryA(TestedModulePath());
     }
     static void TearDownTestSuite() {
         if (module) FreeLibrary(module);
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(ModuleLoaderTest, LoadingRunsTheEntryRoutineOnce) {
-    ASSERT_NE(module, nullptr) << KIRO_MODULE_PATH;
+    ASSERT_NE(module, nullptr) << TestedModulePath();
     EXPECT_EQ(HostCustomControlsInitCount() - initsBefore, 1);
     EXPECT_EQ(HostCustomControlsLastModule(), module);
     EXPECT_TRUE(kiro::testing::CommonControlsInitialised());
@@ -66,7 +67,8 @@ TEST_F(ModuleLoaderTest, EntryPointsAnswerForTheBuild) {
     auto libClassDesc = Entry<LibClassDescFunction>("LibClassDesc");
     ASSERT_TRUE(libVersion && libDescription && libNumberClasses && libClassDesc);
 
-    const ULONG expectedVersion = KIRO_HOST_VERSION == 3 ? 0x0C1C0700u : KIRO_HOST_VERSION == 4 ? 0x10680800u : 0x13880800u;
+    const int host = TestedHostVersion();
+    const ULONG expectedVersion = host == 3 ? 0x0C1C0700u : host == 4 ? 0x10680800u : 0x13880800u;
     EXPECT_EQ(libVersion(), expectedVersion);
     ASSERT_NE(libDescription(), nullptr);
     EXPECT_STREQ(libDescription(), "Vendrel Exporter Utility For Vendrel Script.");
@@ -111,7 +113,7 @@ TEST_F(ModuleLoaderTest, OpeningAndLeavingTheUtilityAddsAndRemovesTheRollup) {
     EXPECT_STREQ(page.title, "Parameters");
     EXPECT_EQ(page.param, 0);
     EXPECT_EQ(page.flags, 0u);
-    if (KIRO_HOST_VERSION == 3) {
+    if (TestedHostVersion() == 3) {
         EXPECT_FALSE(page.categoryGiven) << "host 3 has no rollup categories";
     } else {
         EXPECT_TRUE(page.categoryGiven);

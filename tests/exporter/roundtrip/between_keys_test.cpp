@@ -5,6 +5,7 @@
 // not only at key times.
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,8 +17,6 @@
 
 namespace roundtrip_test {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 HostKey QuatKey(TimeValue t, const Quat &q) { return host_controllers::RotationKey(t, q); }
 
@@ -42,7 +41,7 @@ const TurnCase kTurns[] = {
 
 // Between two linear rotation keys the host turns the short way, whatever the sign of either key: a turn
 // of more than half a turn is the short turn the other way round.
-double ShortTurn(double degrees) { return (degrees <= 180 ? degrees : degrees - 360) * kPi / 180; }
+double ShortTurn(double degrees) { return (degrees <= 180 ? degrees : degrees - 360) * std::numbers::pi / 180; }
 
 // How the host holds the turns: linear rotation keys, which the exporter copies, or TCB rotation keys,
 // which it samples at every frame.
@@ -72,7 +71,7 @@ protected:
     void TurnBetweenKeys(INode *node, const TurnCase &c, int axis, const D3 &at) {
         const TimeValue from = std::min<TimeValue>(0, Range().Start());
         node->SetLocalTM(TransMatrix(Point3(at[0], at[1], at[2])));
-        const DMatrix end = Turn(axis, c.degrees * kPi / 180);
+        const DMatrix end = Turn(axis, c.degrees * std::numbers::pi / 180);
         host_controllers::TurnsBy(node, TurnKeys(from, Quat(), 2400, Written(end, c.sign)));
         // The host's TCB curve through two keys is its own to evaluate; a linear one turns steadily.
         if (Kind() == Turns::Linear) {
@@ -115,8 +114,8 @@ protected:
         INode *arm = scene.AddBoneHelper("Arm");
         arm->SetLocalTM(TransMatrix(Point3(10.0f, -40.0f, 0.0f)));
         host_controllers::TurnsBy(arm, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(2, kPi / 2).ToHost()))}));
-        model.Follows(arm, [=](TimeValue t) { return Turn(2, kPi / 2 * Progress(t, from, to)).Then(Translate(10, -40, 0)); });
+                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(2, std::numbers::pi / 2).ToHost()))}));
+        model.Follows(arm, [=](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, from, to)).Then(Translate(10, -40, 0)); });
 
         INode *lamp = scene.AddLight("Lamp");
         lamp->SetLocalTM(TransMatrix(Point3(-30.0f, -40.0f, 10.0f)));
@@ -124,7 +123,7 @@ protected:
                                                                 {host_controllers::PointKey(from, Point3(-30.0f, -40.0f, 10.0f)),
                                                                  host_controllers::PointKey(to, Point3(-10.0f, -40.0f, 30.0f))}));
         host_controllers::TurnsBy(lamp, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(0, kPi / 3).ToHost()))}));
+                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(0, std::numbers::pi / 3).ToHost()))}));
 
         kiro::testing::NodeBuilder eye = scene.AddCamera("Eye");
         model.Place(eye.TargetNode(), Translate(0, 0, 0));
@@ -133,7 +132,7 @@ protected:
                                                                {host_controllers::PointKey(from, Point3(0.0f, -120.0f, 20.0f)),
                                                                 host_controllers::PointKey(to, Point3(40.0f, -100.0f, 20.0f))}));
         host_controllers::TurnsBy(eye, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(1, -kPi / 4).ToHost()))}));
+                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(1, -std::numbers::pi / 4).ToHost()))}));
 
         for (INode *parent : {static_cast<INode *>(arm), lamp, eye.Node()}) {
             const std::string name = parent->GetName();
@@ -182,9 +181,9 @@ protected:
                 node->SetLocalTM(Point3(static_cast<float>(x), 80.0f, 3.0f), still, Point3(s[0], s[1], s[2]));
                 if (turned) {
                     host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(2, kPi / 2).ToHost()))}));
+                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(2, std::numbers::pi / 2).ToHost()))}));
                     model.Follows(node, [=](TimeValue t) {
-                        return Scale(s[0], s[1], s[2]).Then(Turn(2, kPi / 2 * Progress(t, 0, 4800))).Then(Translate(x, 80, 3));
+                        return Scale(s[0], s[1], s[2]).Then(Turn(2, std::numbers::pi / 2 * Progress(t, 0, 4800))).Then(Translate(x, 80, 3));
                     });
                 } else {
                     model.Follows(node, [=](TimeValue) { return Scale(s[0], s[1], s[2]).Then(Turn(0, 0.4)).Then(Translate(x, 80, 3)); });
@@ -199,8 +198,8 @@ protected:
         INode *flip = scene.AddDummy("Flip");
         flip->SetLocalTM(Point3(-40.0f, 80.0f, 0.0f), Quat(), Point3(-1.0f, 1.0f, 1.0f));
         host_controllers::TurnsBy(flip, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(1, kPi / 2).ToHost()))}));
-        model.Follows(flip, [](TimeValue t) { return Scale(-1, 1, 1).Then(Turn(1, kPi / 2 * Progress(t, 0, 4800))).Then(Translate(-40, 80, 0)); });
+                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(1, std::numbers::pi / 2).ToHost()))}));
+        model.Follows(flip, [](TimeValue t) { return Scale(-1, 1, 1).Then(Turn(1, std::numbers::pi / 2 * Progress(t, 0, 4800))).Then(Translate(-40, 80, 0)); });
         INode *riding = AddMeshOf("Flip rider", triangle);
         flip->AttachChild(riding, 0);
         model.Place(riding, Translate(5, 0, 2));
@@ -240,7 +239,7 @@ TEST_F(RoundTripTest, WhatHoldsStillGetsNoKeys) {
     const std::vector<D3> triangle = {{0, 2, 0}, {2, 0, 0}, {0, 0, 2}};
     INode *carrier = scene.AddDummy("Carrier");
     model.Animate(carrier, scene.Host().GetAnimRange(),
-                  [](TimeValue t) { return Turn(2, 0.3 + 0.4 * kPi * t / 4800.0).Then(Translate(10 + 0.003 * t, -5, 2)); });
+                  [](TimeValue t) { return Turn(2, 0.3 + 0.4 * std::numbers::pi * t / 4800.0).Then(Translate(10 + 0.003 * t, -5, 2)); });
     INode *rider = AddMeshOf("Rider", triangle);
     carrier->AttachChild(rider, 0);
     model.Place(rider, Turn(0, 0.7).Then(Translate(3, 4, 5)));
@@ -285,7 +284,7 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
                                                                 {host_controllers::PointKey(from, Point3(at[0], at[1], at[2])),
                                                                  host_controllers::PointKey(to, Point3(at[0] + 30, at[1], at[2]))}));
         host_controllers::TurnsBy(node, host_controllers::Keyed(turn, CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(from, Quat()), QuatKey(to, Written(Turn(2, 1.5 * kPi), -1))}));
+                                                                {QuatKey(from, Quat()), QuatKey(to, Written(Turn(2, 1.5 * std::numbers::pi), -1))}));
     };
     const Class_ID linearPlace(LININTERP_POSITION_CLASS_ID, 0), linearTurn(LININTERP_ROTATION_CLASS_ID, 0);
     // Copied keys, with the host's own account of them; sampled keys (a TCB turn); a bone.
@@ -293,7 +292,7 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
     moveAndTurn(copied, linearPlace, linearTurn, {0, 0, 0});
     model.Follows(copied, [=](TimeValue t) {
         const double u = Progress(t, from, to);
-        return Turn(2, -0.5 * kPi * u).Then(Translate(30 * u, 0, 0));
+        return Turn(2, -0.5 * std::numbers::pi * u).Then(Translate(30 * u, 0, 0));
     });
     moveAndTurn(AddMeshOf("Sampled", triangle), Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
                 Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0), {0, 20, 0});

@@ -3,6 +3,7 @@
 // dummy, a mesh that starts to move, a camera's field of view, a light's colour and a free light's aim, over
 // ranges that start before, at and after 0. Every sampled track keys the stretch as the host holds it, so
 // nothing ramps across it but from tick 0 (or the range's first sample, for a range without 0).
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,6 @@
 
 namespace roundtrip_test {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class HeldStartTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {
 protected:
@@ -30,8 +29,8 @@ protected:
         arm->SetLocalTM(TransMatrix(Point3(10.0f, -40.0f, 0.0f)));
         host_controllers::TurnsBy(arm, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
                                                                {host_controllers::RotationKey(160, Quat()),
-                                                                host_controllers::RotationKey(4800, Quat(Turn(2, kPi / 2).ToHost()))}));
-        model.Follows(arm, [](TimeValue t) { return Turn(2, kPi / 2 * Progress(t, 160, 4800)).Then(Translate(10, -40, 0)); });
+                                                                host_controllers::RotationKey(4800, Quat(Turn(2, std::numbers::pi / 2).ToHost()))}));
+        model.Follows(arm, [](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, 160, 4800)).Then(Translate(10, -40, 0)); });
         INode *carried = AddMeshOf("Carried", triangle);
         arm->AttachChild(carried, 0);
         model.Place(carried, Translate(20, 0, 0));
@@ -41,8 +40,8 @@ protected:
         dummy->SetLocalTM(TransMatrix(Point3(-20.0f, 0.0f, 0.0f)));
         host_controllers::TurnsBy(dummy, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
                                                                  {host_controllers::RotationKey(160, Quat(Turn(2, 0.2).ToHost())),
-                                                                  host_controllers::RotationKey(4800, Quat(Turn(2, 0.2 + kPi / 2).ToHost()))}));
-        model.Follows(dummy, [](TimeValue t) { return Turn(2, 0.2 + kPi / 2 * Progress(t, 160, 4800)).Then(Translate(-20, 0, 0)); });
+                                                                  host_controllers::RotationKey(4800, Quat(Turn(2, 0.2 + std::numbers::pi / 2).ToHost()))}));
+        model.Follows(dummy, [](TimeValue t) { return Turn(2, 0.2 + std::numbers::pi / 2 * Progress(t, 160, 4800)).Then(Translate(-20, 0, 0)); });
         INode *child = AddMeshOf("Euler child", triangle);
         dummy->AttachChild(child, 0);
         child->SetLocalTM(TransMatrix(Point3(8.0f, 0.0f, 0.0f)));

@@ -4,6 +4,7 @@
 // on two axes, over ranges that start before, at and after 0. The file and the preview play each at every
 // frame as the host holds it.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,6 @@
 
 namespace roundtrip_test {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 const D3 kSigns[] = {{1, 1, 1},   {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
                      {-1, -1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}};
@@ -49,7 +48,7 @@ protected:
                 node, host_controllers::Keyed(
                           Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
                           {host_controllers::RotationKey(from, Quat(Turn(0, 0.4).ToHost())),
-                           host_controllers::RotationKey(to, Quat(Turn(0, 0.4).Then(Turn(2, kPi / 2)).ToHost()))}));
+                           host_controllers::RotationKey(to, Quat(Turn(0, 0.4).Then(Turn(2, std::numbers::pi / 2)).ToHost()))}));
         } else {
             // The host's Euler angles turn the other way from the model's turns: x -0.4 is Turn(0, 0.4).
             auto *euler = new Control(Class_ID(EULER_CONTROL_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
@@ -59,13 +58,13 @@ protected:
             euler->SetAxisController(
                 2, host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
                                            {host_controllers::FloatKey(from, 0.0f),
-                                            host_controllers::FloatKey(to, static_cast<float>(-kPi / 2))}));
+                                            host_controllers::FloatKey(to, static_cast<float>(-std::numbers::pi / 2))}));
             host_controllers::TurnsBy(node, euler);
         }
         model.Follows(node, [=](TimeValue t) {
             return Scale(s[0], s[1], s[2])
                 .Then(Turn(0, 0.4))
-                .Then(Turn(2, kPi / 2 * Progress(t, from, to)))
+                .Then(Turn(2, std::numbers::pi / 2 * Progress(t, from, to)))
                 .Then(Translate(at[0], at[1], at[2]));
         });
     }
@@ -113,7 +112,7 @@ TEST_F(RoundTripTest, AMeshMirroredOnTwoAxesKeepsItsCopiedTurn) {
     ASSERT_FALSE(error.has_value()) << error->message;
     const kirocheck::ReadBackFile file = Export();
     model.Follows(HostNode("Two"),
-                  [](TimeValue t) { return Scale(1, -1, -1).Then(Turn(2, -kPi / 2 * Progress(t, 0, 4800))); });
+                  [](TimeValue t) { return Scale(1, -1, -1).Then(Turn(2, -std::numbers::pi / 2 * Progress(t, 0, 4800))); });
     CheckAll(file);
     const KeyTrack *track = NodeKeyTrack(Node("Two"), KEY_TRACK_NODE);
     ASSERT_NE(track, nullptr);

@@ -2,6 +2,7 @@
 // still, move, or move and then hold; cameras, lights and their targets under turned, scaled, mirrored
 // and moving parents; bones. The scene file read back and the preview as the engine plays it give what
 // the host holds at the range's first and last tick and at every key time.
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -15,8 +16,6 @@
 namespace roundtrip_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The parents the children stand under: still and turned, non-uniformly scaled, mirrored, and moving.
 struct ParentCase {
     const char *name;
@@ -26,7 +25,7 @@ struct ParentCase {
 };
 
 const ParentCase kParents[] = {
-    {"Rig", true, false, Turn(2, kPi / 2).Then(Translate(50, 0, 0))},
+    {"Rig", true, false, Turn(2, std::numbers::pi / 2).Then(Translate(50, 0, 0))},
     {"Stretched", false, false, Scale(1, 2, 0.5).Then(Turn(0, 0.4)).Then(Translate(-20, 10, 5))},
     {"Mirror", true, false, Scale(-1, 1, 1).Then(Turn(1, 0.3)).Then(Translate(0, -30, 8))},
     {"Carrier", true, true, DMatrix{}},
@@ -51,7 +50,7 @@ protected:
             INode *parent = c.dummy ? scene.AddDummy(name).Node() : AddMeshOf(name, triangle);
             if (c.moving) {
                 model.Animate(parent, Range(), [](TimeValue t) {
-                    return Turn(2, 0.3 + 0.25 * kPi * t / 4800.0).Then(Translate(10 + 0.004 * t, -5, 2 - 0.001 * t));
+                    return Turn(2, 0.3 + 0.25 * std::numbers::pi * t / 4800.0).Then(Translate(10 + 0.004 * t, -5, 2 - 0.001 * t));
                 }, Keys());
             } else {
                 model.Place(parent, c.place);
@@ -96,7 +95,7 @@ protected:
         INode *mover = AddMeshOf("Mover", triangle);
         model.Animate(mover, Interval(0, 1600), [](TimeValue t) { return Translate(100 * Progress(t, 0, 1600), 0, 0); }, Keys());
         INode *turner = scene.AddDummy("Turner");
-        model.Animate(turner, Interval(0, 1600), [](TimeValue t) { return Turn(2, kPi / 2 * Progress(t, 0, 1600)); }, Keys());
+        model.Animate(turner, Interval(0, 1600), [](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, 0, 1600)); }, Keys());
         INode *again = AddMeshOf("Again", triangle);
         model.Animate(again, Range(), [](TimeValue t) {
             return Translate(-10 + 30 * Progress(t, 0, 1600) + 15 * Progress(t, 3200, 4800), 5, 0);
@@ -121,14 +120,14 @@ protected:
         // A directional light without a target node, aimed down its axis, turning through the range.
         INode *beacon = scene.AddNode("Beacon", new GenLight(Class_ID(DIR_LIGHT_CLASS_ID, 0), DIRECT_LGT));
         model.Animate(beacon, Range(), [](TimeValue t) {
-            return Turn(0, 0.3 + 0.5 * kPi * t / 4800.0).Then(Translate(0, 0, 50 + 0.002 * t));
+            return Turn(0, 0.3 + 0.5 * std::numbers::pi * t / 4800.0).Then(Translate(0, 0, 50 + 0.002 * t));
         }, Keys());
         INode *still = AddMeshOf("Still", triangle);
         model.Place(still, Turn(1, 0.7).Then(Translate(4, 4, 4)));
 
         INode *root = scene.AddBoneHelper("Hip");
         model.Animate(root, Interval(0, 1600), [](TimeValue t) {
-            return Turn(2, kPi / 2 * Progress(t, 0, 1600)).Then(Translate(0, 0, 10));
+            return Turn(2, std::numbers::pi / 2 * Progress(t, 0, 1600)).Then(Translate(0, 0, 10));
         }, Keys());
         INode *thigh = scene.AddBoneHelper("Thigh");
         root->AttachChild(thigh, 0);

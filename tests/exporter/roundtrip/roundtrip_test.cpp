@@ -1,5 +1,6 @@
 // The round trip over scenes that reach the transforms, skins and bone motion: the scene file read back
 // gives the host's world vertices and bone poses at every sampled time.
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,6 @@
 namespace roundtrip_test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A turning, travelling chain of bone helpers: the first under the scene root (or under `under`),
 // each other bone under the one before, 10 units along its parent's y axis, keyed over the scene's
 // range. Every bone turns at its own steady speed, so that linear keys at every frame follow it exactly.
@@ -23,7 +22,7 @@ std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model,
     std::vector<INode *> bones;
     for (size_t i = 0; i < names.size(); ++i) {
         INode *bone = scene.AddBoneHelper(names[i]);
-        const double w = speed * (0.3 + 0.1 * static_cast<double>(i)) * kPi / 4800.0;
+        const double w = speed * (0.3 + 0.1 * static_cast<double>(i)) * std::numbers::pi / 4800.0;
         const int axis = static_cast<int>(i % 3);
         INode *parent = i == 0 ? under : bones.back();
         if (parent == nullptr) {
@@ -40,7 +39,7 @@ std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model,
 // A node that travels and turns about the host's z axis over the scene's range.
 void Travel(kiro::testing::HostScene &scene, HostModel &model, INode *node, const D3 &from) {
     model.Animate(node, scene.Host().GetAnimRange(), [from](TimeValue t) {
-        return Turn(2, 0.4 + 0.2 * kPi * t / 4800.0).Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
+        return Turn(2, 0.4 + 0.2 * std::numbers::pi * t / 4800.0).Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
     });
 }
 
@@ -53,7 +52,7 @@ void RoundTripTest::AddMovingHierarchy() {
     Travel(scene, model, carrier, {10, -5, 2});
     INode *spinner = AddMeshOf("Spinner", triangle);
     carrier->AttachChild(spinner, 0);
-    model.Animate(spinner, range, [](TimeValue t) { return Turn(0, 0.3 + 0.5 * kPi * t / 4800.0).Then(Translate(0, 6, 1)); });
+    model.Animate(spinner, range, [](TimeValue t) { return Turn(0, 0.3 + 0.5 * std::numbers::pi * t / 4800.0).Then(Translate(0, 6, 1)); });
     INode *slider = AddMeshOf("Slider", triangle);
     spinner->AttachChild(slider, 0);
     model.Animate(slider, range, [](TimeValue t) { return Turn(1, 0.2).Then(Translate(3 + 0.002 * t, 0, -2)); });
@@ -81,7 +80,7 @@ TEST_F(RoundTripTest, TransformsGiveTheHostsWorldVertices) {
     model.Place(stretched, Scale(1, 1, 2));
     INode *turned = AddMeshOf("Turned", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
     stretched->AttachChild(turned, 0);
-    model.Place(turned, Turn(0, kPi / 4).Then(Translate(0, 0, 5)));
+    model.Place(turned, Turn(0, std::numbers::pi / 4).Then(Translate(0, 0, 5)));
 
     INode *holder = scene.AddDummy("Holder");
     model.Place(holder, Translate(50, 0, 0));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tested_build.h"
 #include "walk_fixture.h"
 
 TEST_F(WalkTest, LookupsOutsideATableGiveNothing) {
@@ -25,7 +26,7 @@ TEST_F(WalkTest, LookupsOutsideATableGiveNothing) {
     EXPECT_NE(utility.GetNodeRecordAt(0), nullptr);
     EXPECT_EQ(GetMaterialFileIndex(utility.materials, 0), -1);
     int reported = HostAssertionCount() - assertionsBefore;
-    if (KIRO_HOST_VERSION <= 4) EXPECT_EQ(reported, 3 * 7);
+    if (TestedHostVersion() <= 4) EXPECT_EQ(reported, 3 * 7);
     else EXPECT_EQ(reported, 0);
     EXPECT_EQ(FindRecordIndex(utility.nodes, static_cast<INode *>(nullptr)), -1);
     EXPECT_EQ(utility.FindNodeRecord(scene.Root()), nullptr);

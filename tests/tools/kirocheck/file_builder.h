@@ -57,6 +57,9 @@ inline FileBuilder FileHeader(const char *magic, uint32_t flags, uint32_t count)
     return f;
 }
 
+// What the flags word of a .msh, .skn or .scn header starts from, before its content bits.
+constexpr uint32_t kHeaderBase = 0x01008000;
+
 // A hand-built file and the verdict a rule must give it.
 struct RuleCase {
     const char *name;

@@ -19,8 +19,8 @@ using kirocheck_test::FileBuilder;
 using kirocheck_test::FileHeader;
 using kirocheck_test::MaterialChunk;
 using kirocheck_test::MeshChunk;
+using kirocheck_test::kHeaderBase;
 
-constexpr uint32_t kBase = 0x01008000;
 constexpr uint32_t kMeshBit = 0x1, kMaterialBit = 0x40, kTextureBit = 0x80, kSampledKeys = 0x100;
 constexpr uint32_t kTextureNames = 0x400, kSkeletonBit = 0x4000;
 constexpr bool kKeys = true;
@@ -30,7 +30,7 @@ using Case = kirocheck_test::RuleCase;
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     {
-        FileBuilder f = FileHeader("MSH", kBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
+        FileBuilder f = FileHeader("MSH", kHeaderBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
         MaterialChunk(f, "Wood");
         MeshChunk(f, 4, 0xFFFF, {{0}});
         FileBuilder texture;
@@ -39,7 +39,7 @@ std::vector<Case> Cases() {
         cases.push_back({"mesh file", f, ""});
     }
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit | kMaterialBit, 4);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit | kMaterialBit, 4);
         MaterialChunk(f, "Skin");
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         BoneChunk(f, false, 1, 0, "Arm");
@@ -47,7 +47,7 @@ std::vector<Case> Cases() {
         cases.push_back({"skinned mesh file", f, ""});
     }
     {
-        FileBuilder f = FileHeader("SCN", kBase | kMeshBit | kMaterialBit | kSampledKeys | kSkeletonBit, 4);
+        FileBuilder f = FileHeader("SCN", kHeaderBase | kMeshBit | kMaterialBit | kSampledKeys | kSkeletonBit, 4);
         MaterialChunk(f, "Pulse", kKeys);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root", kKeys);
         MeshChunk(f, 1, 0xFFFF, {{0}}, "Root", {0, 0, 0});
@@ -61,7 +61,7 @@ std::vector<Case> Cases() {
         cases.push_back({"bone motion with keys", f, ""});
     }
     {
-        FileBuilder f = FileHeader("MSH", kBase | kMeshBit, 1);
+        FileBuilder f = FileHeader("MSH", kHeaderBase | kMeshBit, 1);
         MeshChunk(f, 4, 0xFFFF, {{}}, "Root", {0, 0, 0});
         cases.push_back({"mesh file whose mesh has a skin", f,
                          "offset 20 (0x14): the object flags 0x40000000 of the MSH chunk at 12 mark a skin block "
@@ -69,13 +69,13 @@ std::vector<Case> Cases() {
                          20});
     }
     {
-        FileBuilder f = FileHeader("MSH", kBase | kMeshBit, 1);
+        FileBuilder f = FileHeader("MSH", kHeaderBase | kMeshBit, 1);
         MeshChunk(f, 4, 0xFFFF, {{}}, "", {}, kKeys);
         cases.push_back({"mesh file whose mesh has keys", f,
                          "the object flags 0x80000002 of the MSH chunk at 12 mark a key block (0x80000002)", 20});
     }
     {
-        FileBuilder f = FileHeader("MSH", kBase | kMeshBit | kMaterialBit, 2);
+        FileBuilder f = FileHeader("MSH", kHeaderBase | kMeshBit | kMaterialBit, 2);
         MaterialChunk(f, "Pulse", kKeys);
         MeshChunk(f, 4, 0xFFFF, {{0}});
         cases.push_back({"mesh file whose material has keys", f,
@@ -84,7 +84,7 @@ std::vector<Case> Cases() {
                          20});
     }
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit | kMaterialBit, 3);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit | kMaterialBit, 3);
         MaterialChunk(f, "Pulse", kKeys);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         MeshChunk(f, 9, 0xFFFF, {{0}}, "Root", {0, 0, 0});
@@ -94,7 +94,7 @@ std::vector<Case> Cases() {
                          20});
     }
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 3);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit, 3);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t arm = f.Size();
         BoneChunk(f, false, 1, 0, "Arm", kKeys);
@@ -105,7 +105,7 @@ std::vector<Case> Cases() {
                          arm + 8});
     }
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 2);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit, 2);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}}, "", {}, kKeys);
@@ -116,7 +116,7 @@ std::vector<Case> Cases() {
     }
     // A skinned mesh file always holds its skeleton's bones and a mesh with its skin block.
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit | kMaterialBit | kTextureBit | kTextureNames, 3);
         MaterialChunk(f, "Wood");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 4, 0xFFFF, {{0}});
@@ -129,13 +129,13 @@ std::vector<Case> Cases() {
                          mesh});
     }
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 1);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit, 1);
         MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 0, 0});
         cases.push_back({"skinned mesh file with a skin but no bones", f,
                          "expected the BON chunks of the skin's skeleton before the MSH chunk at 12", 12});
     }
     {
-        FileBuilder f = FileHeader("SKN", kBase | kMeshBit, 2);
+        FileBuilder f = FileHeader("SKN", kHeaderBase | kMeshBit, 2);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}});
@@ -158,7 +158,7 @@ std::vector<Case> Cases() {
         {"camera in a skinned mesh file", "SKN", "CAM", "a CAM chunk, which a skinned mesh file never holds"},
     };
     for (const auto &s : strangers) {
-        FileBuilder f = FileHeader(s.magic, kBase | kMeshBit, 2);
+        FileBuilder f = FileHeader(s.magic, kHeaderBase | kMeshBit, 2);
         MeshChunk(f, 4, 0xFFFF, {{}});
         const uint64_t at = f.Size();
         f.Object(s.tag, 0, 5, 0xFFFF, 8);

@@ -17,13 +17,12 @@ using kirocheck::CheckResult;
 const kirocheck::BodyReaderRegistry kFrameOnly;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::PutU32;
-
-constexpr uint32_t kBase = 0x01008000;
+using kirocheck_test::kHeaderBase;
 
 // .msh: MAT (flags word and 4 more bytes), MSH, TEX (8 bytes of body).
 FileBuilder MeshFile() {
     FileBuilder f;
-    f.Tag("MSH").U32(kBase | 0x1 | 0x40 | 0x80).U32(3);
+    f.Tag("MSH").U32(kHeaderBase | 0x1 | 0x40 | 0x80).U32(3);
     f.Chunk("MAT", {0x61, 0x02, 0, 0, 1, 2, 3, 0});
     f.Object("MSH", 0x4, 7, 0xFFFF, 6);
     f.Chunk("TEX", {0, 0, 1, 0, 1, 0, 0, 0});
@@ -33,7 +32,7 @@ FileBuilder MeshFile() {
 // .scn with a synchro block of two keys, a HLP with a key block and a CAM.
 FileBuilder SceneFile() {
     FileBuilder f;
-    f.Tag("SCN").U32(kBase | 0x20 | 0x4 | 0x100).U32(2);
+    f.Tag("SCN").U32(kHeaderBase | 0x20 | 0x4 | 0x100).U32(2);
     f.U32(0x80000000).U32(0x00336699).U32(0).U32(16000);
     f.U32(2).U32(0).U8(1).F32(1.0f).U32(2400).U8(0);
     f.Object("HLP", 0x80000001, 2, 0x0000FFFF, 12);
@@ -48,14 +47,14 @@ TEST(KirocheckFrame, WellFormedFilesPass) {
         std::vector<std::string> lines;  // each must appear in the tree
     };
     FileBuilder emptyScene;
-    emptyScene.Tag("SCN").U32(kBase | 0x400).U32(0).U32(0).U32(0).U32(0xFFFFFFF0).U32(100);
+    emptyScene.Tag("SCN").U32(kHeaderBase | 0x400).U32(0).U32(0).U32(0).U32(0xFFFFFFF0).U32(100);
     FileBuilder emptyMotion;
     emptyMotion.Tag("MOT").U32(0x01000000).U32(0).U32(30);
     FileBuilder motion;
     motion.Tag("MOT").U32(0x01004000).U32(2).U32(30);
     motion.Object("BON", 0x3, 0, 0xFFFFFFFF, 3).Object("BON", 0, 1, 0, 0);
     FileBuilder skinned;
-    skinned.Tag("SKN").U32(kBase | 0x1 | 0x800).U32(2);
+    skinned.Tag("SKN").U32(kHeaderBase | 0x1 | 0x800).U32(2);
     skinned.Object("BON", 0x3, 0, 0xFFFFFFFF).Object("MSH", 0x40000000, 4, 0xFFFF, 1);
     const Case cases[] = {
         {"mesh", MeshFile(),
@@ -134,31 +133,31 @@ TEST(KirocheckFrame, DamageFailsAtItsOffset) {
         {"count one high", [] { auto b = MeshFile().bytes; PutU32(b, 8, 4); return b; }, 8,
          "expected 4 chunks as the chunk count says, found 3"},
         {"count zero", [] { auto b = MeshFile().bytes; PutU32(b, 8, 0); return b; }, 8, "found 3"},
-        {"header bit missing", [] { auto b = MeshFile().bytes; PutU32(b, 4, kBase | 0x40 | 0x80); return b; }, 4,
+        {"header bit missing", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0x40 | 0x80); return b; }, 4,
          "0x00000001 is clear but the file holds a MSH chunk"},
-        {"header bit without chunk", [] { auto b = SceneFile().bytes; PutU32(b, 4, kBase | 0x12C); return b; }, 4,
+        {"header bit without chunk", [] { auto b = SceneFile().bytes; PutU32(b, 4, kHeaderBase | 0x12C); return b; }, 4,
          "0x00000008 is set but the file holds no LGT chunk"},
-        {"camera bit in a mesh file", [] { auto b = MeshFile().bytes; PutU32(b, 4, kBase | 0xC5); return b; }, 4,
+        {"camera bit in a mesh file", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0xC5); return b; }, 4,
          "carry the bits 0x00000004, which a mesh file never sets"},
-        {"stray header bit", [] { auto b = MeshFile().bytes; PutU32(b, 4, kBase | 0xC1 | 0x10); return b; }, 4,
+        {"stray header bit", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0xC1 | 0x10); return b; }, 4,
          "carry the bits 0x00000010"},
-        {"sampled keys in a mesh file", [] { auto b = MeshFile().bytes; PutU32(b, 4, kBase | 0x1C1); return b; }, 4,
+        {"sampled keys in a mesh file", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0x1C1); return b; }, 4,
          "never sets"},
         {"base bits missing", [] { auto b = MeshFile().bytes; PutU32(b, 4, 0x010000C1); return b; }, 4,
          "start from 0x01008000"},
-        {"motion with the scene base", [] { return FileBuilder().Tag("MOT").U32(kBase).U32(0).U32(30).bytes; }, 4,
+        {"motion with the scene base", [] { return FileBuilder().Tag("MOT").U32(kHeaderBase).U32(0).U32(30).bytes; }, 4,
          "carry the bits 0x00008000"},
-        {"sampled keys clear under a key block", [] { auto b = SceneFile().bytes; PutU32(b, 4, kBase | 0x24); return b; },
+        {"sampled keys clear under a key block", [] { auto b = SceneFile().bytes; PutU32(b, 4, kHeaderBase | 0x24); return b; },
          4, "clear but the HLP chunk at 46 carries a key block"},
         {"sampled keys set without a key block",
          [] { auto b = SceneFile().bytes; PutU32(b, 54, 0x1); return b; }, 4, "set but no chunk carries"},
         {"MSH before MAT", [] {
              FileBuilder f;
-             f.Tag("MSH").U32(kBase | 0x41).U32(2).Object("MSH", 0, 0, 0xFFFF).Chunk("MAT", {0, 0, 0, 0});
+             f.Tag("MSH").U32(kHeaderBase | 0x41).U32(2).Object("MSH", 0, 0, 0xFFFF).Chunk("MAT", {0, 0, 0, 0});
              return f.bytes; }, 32, "found a MAT chunk after the MSH chunk at 12"},
         {"two meshes in a mesh file", [] {
              FileBuilder f;
-             f.Tag("MSH").U32(kBase | 0x1).U32(2).Object("MSH", 0, 0, 0xFFFF).Object("MSH", 0, 1, 0xFFFF);
+             f.Tag("MSH").U32(kHeaderBase | 0x1).U32(2).Object("MSH", 0, 0, 0xFFFF).Object("MSH", 0, 1, 0xFFFF);
              return f.bytes; }, 32, "a second MSH chunk"},
         {"material in a motion file", [] {
              FileBuilder f;
@@ -166,14 +165,14 @@ TEST(KirocheckFrame, DamageFailsAtItsOffset) {
              return f.bytes; }, 16, "a MAT chunk, which a bone motion file never holds"},
         {"bone in a mesh file", [] {
              FileBuilder f;
-             f.Tag("MSH").U32(kBase).U32(1).Object("BON", 3, 0, 0xFFFFFFFF);
+             f.Tag("MSH").U32(kHeaderBase).U32(1).Object("BON", 3, 0, 0xFFFFFFFF);
              return f.bytes; }, 12, "never holds"},
         {"object padding", [] { auto b = MeshFile().bytes; b[42] = 1; return b; }, 42, "zero padding"},
         {"mesh link high bits", [] { auto b = MeshFile().bytes; PutU32(b, 44, 0x0001FFFF); return b; }, 44,
          "high 16 bits are 0 in a MSH chunk"},
         {"material without its flags word", [] {
              FileBuilder f;
-             f.Tag("MSH").U32(kBase | 0x40).U32(1).Chunk("MAT", {0, 0});
+             f.Tag("MSH").U32(kHeaderBase | 0x40).U32(1).Chunk("MAT", {0, 0});
              return f.bytes; }, 20, "the chunk's flags (4 bytes), but only 2 bytes are left in the MAT chunk at 12"},
         {"scene keys then a mangled camera tag", [] { auto b = SceneFile().bytes; b[78] = 'c'; return b; }, 78,
          "found 63 41 4D 01"},

@@ -15,8 +15,8 @@ namespace {
 using kirocheck::CheckBytes;
 using kirocheck::CheckDepth;
 using kirocheck_test::FileBuilder;
+using kirocheck_test::kHeaderBase;
 
-constexpr uint32_t kBase = 0x01008000;
 constexpr uint32_t kHelperBit = 0x20;
 constexpr uint16_t kNoParent = 0xFFFF;
 constexpr size_t kHelperSize = 20 + 12 + 16 + 24 + 1;  // headers, position, rotation, box, empty name
@@ -30,7 +30,7 @@ struct Helpers {
 FileBuilder SceneOfHelpers(const Helpers &h) {
     FileBuilder f;
     f.bytes.reserve(28 + h.nodes.size() * kHelperSize);
-    f.Tag("SCN").U32(kBase | kHelperBit).U32(static_cast<uint32_t>(h.nodes.size())).U32(0).U32(0).U32(0).U32(0);
+    f.Tag("SCN").U32(kHeaderBase | kHelperBit).U32(static_cast<uint32_t>(h.nodes.size())).U32(0).U32(0).U32(0).U32(0);
     for (size_t i = 0; i < h.nodes.size(); ++i) {
         f.Tag("HLP").U32(kHelperSize).U32(0).U16(h.nodes[i]).U16(0).U32(h.parents[i]);
         for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) f.F32(v);

@@ -16,8 +16,8 @@ using kirocheck::CheckDepth;
 using kirocheck_test::BoneChunk;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::MeshChunk;
+using kirocheck_test::kHeaderBase;
 
-constexpr uint32_t kBase = 0x01008000;
 constexpr uint32_t kNoMaterial = kirocheck_test::kNoMaterial;
 
 // The built-in readers of the bodies these rules look into; other bodies are placeholders, skipped.
@@ -30,7 +30,7 @@ const kirocheck::BodyReaderRegistry &MeshAndBoneReaders() {
     return readers;
 }
 
-FileBuilder Scene(uint32_t flags, uint32_t count) { return kirocheck_test::FileHeader("SCN", kBase | flags, count); }
+FileBuilder Scene(uint32_t flags, uint32_t count) { return kirocheck_test::FileHeader("SCN", kHeaderBase | flags, count); }
 
 using Case = kirocheck_test::RuleCase;
 
@@ -81,7 +81,7 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     }
     {
         FileBuilder f;
-        f.Tag("MSH").U32(kBase | 0x40).U32(1);
+        f.Tag("MSH").U32(kHeaderBase | 0x40).U32(1);
         f.Chunk("MAT", {0, 0, 0, 0});
         cases.push_back({"mesh file without its mesh", f, "expected the one MSH chunk of a", 12});
     }
@@ -126,7 +126,7 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     }
     {
         FileBuilder f;
-        f.Tag("SKN").U32(kBase | 0x1).U32(3);
+        f.Tag("SKN").U32(kHeaderBase | 0x1).U32(3);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         BoneChunk(f, false, 1, 0, "Arm");
         MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 1, 0xFF});
@@ -134,7 +134,7 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     }
     {
         FileBuilder f;
-        f.Tag("SKN").U32(kBase | 0x1).U32(2);
+        f.Tag("SKN").U32(kHeaderBase | 0x1).U32(2);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}}, "Other", {0, 0, 0});
@@ -143,7 +143,7 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
     }
     {
         FileBuilder f;
-        f.Tag("SKN").U32(kBase | 0x1).U32(2);
+        f.Tag("SKN").U32(kHeaderBase | 0x1).U32(2);
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 3, 0});
@@ -171,7 +171,7 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
 // not looked into.
 TEST(KirocheckWholeFile, BodiesReadByOtherReadersAreNotLookedInto) {
     FileBuilder f;
-    f.Tag("SKN").U32(kBase | 0x1).U32(2);
+    f.Tag("SKN").U32(kHeaderBase | 0x1).U32(2);
     f.Object("BON", 0x3, 0, 0xFFFFFFFF, 5);
     f.Object("MSH", 0x40000000, 4, 0xFFFF, 7);
     const kirocheck::BodyReaderRegistry none;

@@ -18,6 +18,7 @@
 #include <triobj.h>
 #include <windows.h>
 
+#include "host_tree.h"
 #include "scene_file.h"
 
 namespace {
@@ -27,13 +28,6 @@ using kirohost::BuildSceneFromFile;
 using kirohost::BuildSceneFromText;
 using kirohost::SceneError;
 using kirohost::SceneSummary;
-
-INode *FindNode(INode *node, const std::string &name) {
-    if (name == node->GetName()) return node;
-    for (int i = 0; i < node->NumberOfChildren(); ++i)
-        if (INode *found = FindNode(node->GetChildNode(i), name)) return found;
-    return nullptr;
-}
 
 std::optional<SceneError> Build(const std::string &text, HostScene &scene, const std::string &base = "/scenes") {
     SceneSummary summary;

@@ -20,6 +20,7 @@
 
 #include <genlight.h>
 
+#include "host_tree.h"
 #include "sample_scene.h"
 #include "scene_file.h"
 #include "scene_model.h"
@@ -28,13 +29,6 @@ namespace {
 
 using scene_model::json;
 using scene_model::M43;
-
-INode *FindNode(INode *node, const std::string &name) {
-    if (name == node->GetName()) return node;
-    for (int i = 0; i < node->NumberOfChildren(); ++i)
-        if (INode *found = FindNode(node->GetChildNode(i), name)) return found;
-    return nullptr;
-}
 
 json Key(int t, json value) { return json{{"t", t}, {"value", std::move(value)}}; }
 
