@@ -23,7 +23,7 @@ HostKey QuatKey(TimeValue t, const Quat &q) { return host_controllers::RotationK
 
 // The host's rotation of a model turn, written with the sign given: -q is the same turn as q.
 Quat Written(const DMatrix &turn, double sign) {
-    const Quat q(turn.ToHost());
+    const Quat q(ToHost(turn));
     const float s = static_cast<float>(sign);
     return Quat(q.x * s, q.y * s, q.z * s, q.w * s);
 }
@@ -115,7 +115,7 @@ protected:
         INode *arm = scene.AddBoneHelper("Arm");
         arm->SetLocalTM(TransMatrix(Point3(10.0f, -40.0f, 0.0f)));
         host_controllers::TurnsBy(arm, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(2, kPi / 2).ToHost()))}));
+                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(2, kPi / 2))))}));
         model.Follows(arm, [=](TimeValue t) { return Turn(2, kPi / 2 * Progress(t, from, to)).Then(Translate(10, -40, 0)); });
 
         INode *lamp = scene.AddLight("Lamp");
@@ -124,7 +124,7 @@ protected:
                                                                 {host_controllers::PointKey(from, Point3(-30.0f, -40.0f, 10.0f)),
                                                                  host_controllers::PointKey(to, Point3(-10.0f, -40.0f, 30.0f))}));
         host_controllers::TurnsBy(lamp, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(0, kPi / 3).ToHost()))}));
+                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(0, kPi / 3))))}));
 
         kiro::testing::NodeBuilder eye = scene.AddCamera("Eye");
         model.Place(eye.TargetNode(), Translate(0, 0, 0));
@@ -133,7 +133,7 @@ protected:
                                                                {host_controllers::PointKey(from, Point3(0.0f, -120.0f, 20.0f)),
                                                                 host_controllers::PointKey(to, Point3(40.0f, -100.0f, 20.0f))}));
         host_controllers::TurnsBy(eye, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(1, -kPi / 4).ToHost()))}));
+                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(1, -kPi / 4))))}));
 
         for (INode *parent : {static_cast<INode *>(arm), lamp, eye.Node()}) {
             const std::string name = parent->GetName();
@@ -178,11 +178,11 @@ protected:
             auto mirrored = [&](const std::string &name, INode *parent, bool turned) {
                 INode *node = AddMeshOf(name, triangle);
                 if (parent != nullptr) parent->AttachChild(node, 0);
-                const Quat still(Turn(0, 0.4).ToHost());
+                const Quat still(ToHost(Turn(0, 0.4)));
                 node->SetLocalTM(Point3(static_cast<float>(x), 80.0f, 3.0f), still, Point3(s[0], s[1], s[2]));
                 if (turned) {
                     host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(2, kPi / 2).ToHost()))}));
+                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(2, kPi / 2))))}));
                     model.Follows(node, [=](TimeValue t) {
                         return Scale(s[0], s[1], s[2]).Then(Turn(2, kPi / 2 * Progress(t, 0, 4800))).Then(Translate(x, 80, 3));
                     });
@@ -199,7 +199,7 @@ protected:
         INode *flip = scene.AddDummy("Flip");
         flip->SetLocalTM(Point3(-40.0f, 80.0f, 0.0f), Quat(), Point3(-1.0f, 1.0f, 1.0f));
         host_controllers::TurnsBy(flip, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(1, kPi / 2).ToHost()))}));
+                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(1, kPi / 2))))}));
         model.Follows(flip, [](TimeValue t) { return Scale(-1, 1, 1).Then(Turn(1, kPi / 2 * Progress(t, 0, 4800))).Then(Translate(-40, 80, 0)); });
         INode *riding = AddMeshOf("Flip rider", triangle);
         flip->AttachChild(riding, 0);

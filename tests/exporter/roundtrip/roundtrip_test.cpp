@@ -17,7 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 // A turning, travelling chain of bone helpers: the first under the scene root (or under `under`),
 // each other bone under the one before, 10 units along its parent's y axis, keyed over the scene's
 // range. Every bone turns at its own steady speed, so that linear keys at every frame follow it exactly.
-std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model, const std::vector<std::string> &names,
+std::vector<INode *> AddChain(kiro::testing::HostScene &scene, ModelBinding &model, const std::vector<std::string> &names,
                               double speed = 1.0, INode *under = nullptr) {
     const Interval range = scene.Host().GetAnimRange();
     std::vector<INode *> bones;
@@ -38,7 +38,7 @@ std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model,
 }
 
 // A node that travels and turns about the host's z axis over the scene's range.
-void Travel(kiro::testing::HostScene &scene, HostModel &model, INode *node, const D3 &from) {
+void Travel(kiro::testing::HostScene &scene, ModelBinding &model, INode *node, const D3 &from) {
     model.Animate(node, scene.Host().GetAnimRange(), [from](TimeValue t) {
         return Turn(2, 0.4 + 0.2 * kPi * t / 4800.0).Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
     });
@@ -218,16 +218,12 @@ class SceneFileRoundTripTest : public RoundTripTest, public ::testing::WithParam
 
 TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
     const std::string name = GetParam();
-    kirohost::SceneSummary summary;
-    std::optional<kirohost::SceneError> error;
     if (name == "sample") {
         ASSERT_TRUE(kirohost::WriteSampleBitmap((Folder() / kirohost::kSampleBitmapName).string()));
-        error = kirohost::BuildSceneFromText(kirohost::SampleSceneText(kirohost::kSampleBitmapName), "sample",
-                                             Folder().string(), scene, summary);
+        ASSERT_NO_FATAL_FAILURE(BuildFromText(kirohost::SampleSceneText(kirohost::kSampleBitmapName), "sample"));
     } else {
-        error = kirohost::BuildSceneFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json", scene, summary);
+        ASSERT_NO_FATAL_FAILURE(BuildFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json"));
     }
-    ASSERT_FALSE(error.has_value()) << error->message;
     const kirocheck::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
