@@ -761,10 +761,11 @@ protected:
     // Never between TCB keys (the engine draws its own spline) or beyond keys that do not hold their ends
     // (the reader holds them). Between two keys more than a sample apart across which the host held the
     // first key's value until the sample before the second, the engine ramps from the first key: the
-    // change-key rule's ramp, spared when it starts from the sampled track's start (tick 0, or the
-    // range's first sample when the range does not hold 0) or from the sample where the host last
-    // changed. A ramp from any other key (the range's start, where the host already held still before)
-    // is compared, and fails where it moves what the host holds still.
+    // change-key rule's ramp, spared when it starts from tick 0 (from the range's start, for a range that
+    // starts after 0) or, after 0, from the sample where the host last changed. Before 0 every change is
+    // keyed from the sample before it, so that the file holds what the host holds there, from the range's
+    // start on; a ramp from any other key (a key before 0, or the range's start where the host already
+    // held still before) is compared, and fails where it moves what the host holds still.
     bool Compared(const ChannelKeys &keys, TimeValue t, const HostValue &host, uint32_t step = 1) const {
         if (compareBetweenKeys || keys.times.empty()) return true;
         if (std::find(keys.times.begin(), keys.times.end(), t) != keys.times.end()) return true;
@@ -779,8 +780,8 @@ protected:
         if (at == times.begin() || *(at - 1) <= from) return false;
         if (!Same(host(from), host(*(at - 1)))) return true;        // the host moves between the keys
         const Interval range = utility.ip->GetAnimRange();
-        const TimeValue trackStart = range.Start() <= 0 && range.End() >= 0 ? 0 : range.Start();
-        if (from == trackStart) return false;
+        if (from == (range.Start() > 0 ? range.Start() : 0)) return false;
+        if (from < 0) return true;
         const auto fromAt = std::lower_bound(times.begin(), times.end(), from);
         const bool changed = fromAt != times.begin() && fromAt != times.end() && *fromAt == from && !Same(host(*(fromAt - 1)), host(from));
         return !changed;
