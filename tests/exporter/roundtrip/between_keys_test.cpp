@@ -3,8 +3,10 @@
 // cameras, mirrored nodes with and without controllers, ticks at the ends of their range) are read back
 // from the scene file and played in the preview, and compared with the host at every frame of the range,
 // not only at key times.
+#include <array>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -40,6 +42,26 @@ const TurnCase kTurns[] = {
     {"181", 181, 1}, {"181 negated", 181, -1}, {"270", 270, 1}, {"270 negated", 270, -1},
 };
 
+// The host's TCB rotation through two keys as the guide draws it: the model's curve of those keys.
+std::shared_ptr<host_model::Curve> BetweenKeysTcbTurn(TimeValue from, const Quat &first, TimeValue to, const Quat &second) {
+    auto curve = std::make_shared<host_model::Curve>();
+    curve->type = "tcb";
+    curve->form = host_model::Form::Rotation;
+    for (const auto &[t, q] : {std::pair{from, first}, std::pair{to, second}}) {
+        host_model::Key key;
+        key.t = t;
+        key.v[0] = q.x, key.v[1] = q.y, key.v[2] = q.z, key.v[3] = q.w;
+        curve->keys.push_back(key);
+    }
+    return curve;
+}
+
+// The turn of such a curve at t, as rows.
+DMatrix BetweenKeysTurnAt(const host_model::Curve &curve, TimeValue t) {
+    const std::array<double, 4> q = curve.At(t);
+    return host_model::Turning(Q4{q[0], q[1], q[2], q[3]});
+}
+
 // Between two linear rotation keys the host turns the short way, whatever the sign of either key: a turn
 // of more than half a turn is the short turn the other way round.
 double ShortTurn(double degrees) { return (degrees <= 180 ? degrees : degrees - 360) * kPi / 180; }
@@ -74,12 +96,15 @@ protected:
         node->SetLocalTM(TransMatrix(Point3(at[0], at[1], at[2])));
         const DMatrix end = Turn(axis, c.degrees * kPi / 180);
         host_controllers::TurnsBy(node, TurnKeys(from, Quat(), 2400, Written(end, c.sign)));
-        // The host's TCB curve through two keys is its own to evaluate; a linear one turns steadily.
+        // A linear turn runs steadily; a TCB one along the model's spline through the two keys.
         if (Kind() == Turns::Linear) {
             const double angle = ShortTurn(c.degrees);
             model.Follows(node, [=](TimeValue t) {
                 return Turn(axis, angle * Progress(t, from, 2400)).Then(Translate(at[0], at[1], at[2]));
             });
+        } else {
+            const auto curve = BetweenKeysTcbTurn(from, Quat(), 2400, Written(end, c.sign));
+            model.Follows(node, [=](TimeValue t) { return BetweenKeysTurnAt(*curve, t).Then(Translate(at[0], at[1], at[2])); });
         }
     }
 
@@ -295,10 +320,17 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
         const double u = Progress(t, from, to);
         return Turn(2, -0.5 * kPi * u).Then(Translate(30 * u, 0, 0));
     });
-    moveAndTurn(AddMeshOf("Sampled", triangle), Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
-                Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0), {0, 20, 0});
+    INode *sampled = AddMeshOf("Sampled", triangle);
+    moveAndTurn(sampled, Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0), {0, 20, 0});
+    // Two Bezier keys of smooth tangents run straight; the turn runs along the TCB spline of its two keys.
+    const auto spline = BetweenKeysTcbTurn(from, Quat(), to, Written(Turn(2, 1.5 * kPi), -1));
+    model.Follows(sampled, [=](TimeValue t) { return BetweenKeysTurnAt(*spline, t).Then(Translate(30 * Progress(t, from, to), 20, 0)); });
     INode *bone = scene.AddBoneHelper("Spine");
     moveAndTurn(bone, linearPlace, linearTurn, {0, 40, 0});
+    model.Follows(bone, [=](TimeValue t) {
+        const double u = Progress(t, from, to);
+        return Turn(2, -0.5 * kPi * u).Then(Translate(30 * u, 40, 0));
+    });
     // A light carried by the bone, whose multiplier and colour change over the range.
     auto *object = new GenLight(Class_ID(OMNI_LIGHT_CLASS_ID, 0), OMNI_LGT);
     object->SetIntensityControl(host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,

@@ -1,8 +1,12 @@
 // The round trip over scenes that reach the transforms, skins and bone motion: the scene file read back
 // gives the host's world vertices and bone poses at every sampled time.
+#include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "files/single_object_files.h"
 #include "roundtrip/roundtrip_fixture.h"
@@ -232,5 +236,32 @@ TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileRoundTripTest,
                          ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"));
+
+// The example scenes over ranges of their neighbours: one that starts before 0 on a frame, one off a frame,
+// and one after 0, the scene otherwise as written (its maps, which lie beside it, left out).
+class OtherRangeSceneTest : public RoundTripTest,
+                            public ::testing::WithParamInterface<std::tuple<const char *, std::pair<TimeValue, TimeValue>>> {};
+
+TEST_P(OtherRangeSceneTest, FilesAndPreviewGiveTheHostsScene) {
+    const auto [name, range] = GetParam();
+    std::ifstream in(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json", std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    nlohmann::json scene = nlohmann::json::parse(in);
+    scene["range"] = {range.first, range.second};
+    ASSERT_NO_FATAL_FAILURE(BuildFromText(scene.dump(), std::string(name) + ".json"));
+    const kirocheck::ReadBackFile file = Export();
+    LearnSkins();
+    CheckAll(file);
+    CheckPreviewSkins();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, OtherRangeSceneTest,
+                         ::testing::Combine(::testing::Values("transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"),
+                                            ::testing::Values(std::make_pair(-800, 4800), std::make_pair(-250, 3200),
+                                                              std::make_pair(1600, 4800))),
+                         [](const ::testing::TestParamInfo<OtherRangeSceneTest::ParamType> &info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    RangeName(std::get<1>(info.param).first, std::get<1>(info.param).second);
+                         });
 
 }  // namespace roundtrip_test
