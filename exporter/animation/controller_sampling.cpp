@@ -158,8 +158,9 @@ bool TurnHolds(INode *node, Control *rotation, bool local, const SamplingClock &
 // keys, the value at the placement's tick, and its last sample time at FirstLastSampleTime: a range that
 // starts where the node stands elsewhere (it moved before the range) keys that place at the start, even
 // when it holds still through the whole range; a value held from the range's start through the
-// placement's tick keys nothing until its first change, ramped from that tick. Nothing is sampled when
-// the value holds through the range.
+// placement's tick keys nothing until its first change, ramped from that tick, and one held up to a
+// change before it is keyed at the sample before the change (ChangeKey). Nothing is sampled when the
+// value holds through the range.
 template <typename Value, typename Measure, typename Sample>
 void ForEachFrame(KeyTrack *track, const SamplingClock &clock, bool holds, Value &current, Measure measure,
                   Sample sample) {

@@ -38,12 +38,18 @@ void ForEachSampleTime(int64_t start, int64_t end, int ticksPerFrame, uint32_t s
     }
 }
 
-// The tick a per-frame sampler's track starts its last sample time at. The track's current value is the
-// one at tick 0, so a first change keys that value at tick 0 and ramps from there: when the range holds
-// tick 0, a value the host holds from the range's start through 0 plays still up to 0. A range without
-// tick 0 starts at its first sample, which the sampler visits first, so that no key lies outside it.
-inline TimeValue FirstLastSampleTime(const SamplingClock &clock) {
-    return clock.start <= 0 && clock.end >= 0 ? 0 : clock.start;
+// The tick a per-frame sampler's track starts its last sample time at: the range's start, which the sampler
+// visits first, so that no key lies outside the range. The track's current value is the one at tick 0
+// (what it plays without keys); a start that shows another value keys that value there.
+inline TimeValue FirstLastSampleTime(const SamplingClock &clock) { return clock.start; }
+
+// The last sample time after a sample at t that changed nothing. Up to tick 0 it follows such samples: the
+// host held the track's value from the last change (or the range's start) through t, so a change keys that
+// value at the sample before it, and the files hold what the host holds before 0, a stretch before the
+// first change included. A stretch held across tick 0 is kept from 0 on, and after 0 the time stays at the
+// last change: a change after a still stretch ramps from 0 or from the last change before it.
+inline void HoldLastSampleTime(KeyTrack *track, TimeValue t) {
+    if (track->lastSampleTime < 0) track->lastSampleTime = t < 0 ? t : 0;
 }
 
 // 1 for the controller classes whose keys are copied (linear float, position and rotation; TCB float,
@@ -77,13 +83,17 @@ bool LinkedToParent(const NodeRecord *record, int which);
 // The change-key rule of every per-frame sampler: when sample differs from the track's current value
 // (exact equality of every component), the record at the last sample time gets the current value,
 // the record at t the sample, both with bit; then the current value becomes the sample and the last
-// sample time t. Returns true when keys were set.
+// sample time t. A sample that changes nothing holds the last sample time (HoldLastSampleTime). Returns
+// true when keys were set.
 template <typename Value, typename Store>
 bool ChangeKey(KeyTrack *track, Value &current, const Value &sample, int32_t t, Store store);
 
 template <typename Value, typename Store>
 bool ChangeKey(KeyTrack *track, Value &current, const Value &sample, int32_t t, Store store) {
-    if (current == sample) return false;
+    if (current == sample) {
+        HoldLastSampleTime(track, t);
+        return false;
+    }
     if (KeyRecord *before = InsertKeyRecord(track->lastSampleTime, track)) store(before, current);
     if (KeyRecord *after = InsertKeyRecord(t, track)) store(after, sample);
     current = sample;

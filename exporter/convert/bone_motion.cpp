@@ -49,7 +49,10 @@ void SampleTrack(KeyTrack *track, TimeValue t, bool root) {
     if (root) {
         Vector3 position;
         Quaternion rotation;
-        if (!SampleRootBonePose(track, t, &position, &rotation)) return;
+        if (!SampleRootBonePose(track, t, &position, &rotation)) {
+            HoldLastSampleTime(track, t);
+            return;
+        }
         if (KeyRecord *before = InsertKeyRecord(track->lastSampleTime, track)) {
             before->position = track->position;
             before->rotation = track->rotation;
@@ -64,7 +67,10 @@ void SampleTrack(KeyTrack *track, TimeValue t, bool root) {
         track->rotation = rotation;
     } else {
         Quaternion rotation;
-        if (!SampleChildBoneRotation(track, t, &rotation)) return;
+        if (!SampleChildBoneRotation(track, t, &rotation)) {
+            HoldLastSampleTime(track, t);
+            return;
+        }
         if (KeyRecord *before = InsertKeyRecord(track->lastSampleTime, track)) {
             before->rotation = track->rotation;
             before->flags |= bone_keys::kRotationLinear;
@@ -98,9 +104,10 @@ void SampleBoneMotion() {
         if (track == nullptr || track->owner == nullptr) continue;
         roots[static_cast<size_t>(i)].root = IsRootTrack(track);
         // The track starts from the pose its chunk holds, the one at tick 0 (AddBoneTrack), and its last
-        // sample time at FirstLastSampleTime: a range that starts after the bone moved keys the pose
-        // there, even when the bone holds it through the whole range; a pose held from the range's start
-        // through tick 0 keys nothing until the first change.
+        // sample time at FirstLastSampleTime: a range that starts where the bone stands otherwise keys the
+        // pose there, even when the bone holds it through the whole range; a pose held from the range's
+        // start through tick 0 keys nothing until the first change, and one held up to a change before 0
+        // is keyed at the sample before it (HoldLastSampleTime).
         if (track->keyCount == 0) track->lastSampleTime = FirstLastSampleTime(clock);
     }
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, theExporterUtility.context.boneSampleRate,

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <string>
 
-#include "common/look_at_frame.h"
+#include "host_model/host_model.h"
 #include "host_sdk_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {
 
+using D3 = host_model::V3;
 using host_sdk_test::Linear;
-using look_at::D3;
 
 D3 Of(const Point3 &p) { return D3{p.x, p.y, p.z}; }
 
@@ -49,8 +49,8 @@ kiro::testing::NodeBuilder AimingCamera(kiro::testing::HostScene &scene, const s
 
 void ExpectAimed(INode *node, TimeValue t, const D3 &eye, const D3 &target, double roll, const std::string &what) {
     const Matrix3 tm = node->GetNodeTM(t);
-    const std::array<D3, 3> axes = look_at::Axes(eye, target, roll);
-    for (int r = 0; r < 3; ++r) ExpectNear(tm.GetRow(r), axes[r], 1e-5, what + " axis " + std::to_string(r));
+    const host_model::M43 axes = host_model::LookAt(eye, target, roll);
+    for (int r = 0; r < 3; ++r) ExpectNear(tm.GetRow(r), axes.Row(r), 1e-5, what + " axis " + std::to_string(r));
     ExpectNear(tm.GetTrans(), eye, 1e-4, what + " place");
 }
 

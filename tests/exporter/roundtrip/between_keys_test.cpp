@@ -3,8 +3,10 @@
 // cameras, mirrored nodes with and without controllers, ticks at the ends of their range) are read back
 // from the scene file and played in the preview, and compared with the host at every frame of the range,
 // not only at key times.
+#include <array>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -22,7 +24,7 @@ HostKey QuatKey(TimeValue t, const Quat &q) { return host_controllers::RotationK
 
 // The host's rotation of a model turn, written with the sign given: -q is the same turn as q.
 Quat Written(const DMatrix &turn, double sign) {
-    const Quat q(turn.ToHost());
+    const Quat q(ToHost(turn));
     const float s = static_cast<float>(sign);
     return Quat(q.x * s, q.y * s, q.z * s, q.w * s);
 }
@@ -38,6 +40,26 @@ const TurnCase kTurns[] = {
     {"90", 90, 1},   {"90 negated", 90, -1},   {"179", 179, 1}, {"179 negated", 179, -1},
     {"181", 181, 1}, {"181 negated", 181, -1}, {"270", 270, 1}, {"270 negated", 270, -1},
 };
+
+// The host's TCB rotation through two keys as the guide draws it: the model's curve of those keys.
+std::shared_ptr<host_model::Curve> BetweenKeysTcbTurn(TimeValue from, const Quat &first, TimeValue to, const Quat &second) {
+    auto curve = std::make_shared<host_model::Curve>();
+    curve->type = "tcb";
+    curve->form = host_model::Form::Rotation;
+    for (const auto &[t, q] : {std::pair{from, first}, std::pair{to, second}}) {
+        host_model::Key key;
+        key.t = t;
+        key.v[0] = q.x, key.v[1] = q.y, key.v[2] = q.z, key.v[3] = q.w;
+        curve->keys.push_back(key);
+    }
+    return curve;
+}
+
+// The turn of such a curve at t, as rows.
+DMatrix BetweenKeysTurnAt(const host_model::Curve &curve, TimeValue t) {
+    const std::array<double, 4> q = curve.At(t);
+    return host_model::Turning(Q4{q[0], q[1], q[2], q[3]});
+}
 
 // Between two linear rotation keys the host turns the short way, whatever the sign of either key: a turn
 // of more than half a turn is the short turn the other way round.
@@ -73,12 +95,15 @@ protected:
         node->SetLocalTM(TransMatrix(Point3(at[0], at[1], at[2])));
         const DMatrix end = Turn(axis, c.degrees * std::numbers::pi / 180);
         host_controllers::TurnsBy(node, TurnKeys(from, Quat(), 2400, Written(end, c.sign)));
-        // The host's TCB curve through two keys is its own to evaluate; a linear one turns steadily.
+        // A linear turn runs steadily; a TCB one along the model's spline through the two keys.
         if (Kind() == Turns::Linear) {
             const double angle = ShortTurn(c.degrees);
             model.Follows(node, [=](TimeValue t) {
                 return Turn(axis, angle * Progress(t, from, 2400)).Then(Translate(at[0], at[1], at[2]));
             });
+        } else {
+            const auto curve = BetweenKeysTcbTurn(from, Quat(), 2400, Written(end, c.sign));
+            model.Follows(node, [=](TimeValue t) { return BetweenKeysTurnAt(*curve, t).Then(Translate(at[0], at[1], at[2])); });
         }
     }
 
@@ -114,7 +139,7 @@ protected:
         INode *arm = scene.AddBoneHelper("Arm");
         arm->SetLocalTM(TransMatrix(Point3(10.0f, -40.0f, 0.0f)));
         host_controllers::TurnsBy(arm, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(2, std::numbers::pi / 2).ToHost()))}));
+                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
         model.Follows(arm, [=](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, from, to)).Then(Translate(10, -40, 0)); });
 
         INode *lamp = scene.AddLight("Lamp");
@@ -123,7 +148,7 @@ protected:
                                                                 {host_controllers::PointKey(from, Point3(-30.0f, -40.0f, 10.0f)),
                                                                  host_controllers::PointKey(to, Point3(-10.0f, -40.0f, 30.0f))}));
         host_controllers::TurnsBy(lamp, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(0, std::numbers::pi / 3).ToHost()))}));
+                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(0, std::numbers::pi / 3))))}));
 
         kiro::testing::NodeBuilder eye = scene.AddCamera("Eye");
         model.Place(eye.TargetNode(), Translate(0, 0, 0));
@@ -132,7 +157,7 @@ protected:
                                                                {host_controllers::PointKey(from, Point3(0.0f, -120.0f, 20.0f)),
                                                                 host_controllers::PointKey(to, Point3(40.0f, -100.0f, 20.0f))}));
         host_controllers::TurnsBy(eye, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(Turn(1, -std::numbers::pi / 4).ToHost()))}));
+                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(1, -std::numbers::pi / 4))))}));
 
         for (INode *parent : {static_cast<INode *>(arm), lamp, eye.Node()}) {
             const std::string name = parent->GetName();
@@ -177,11 +202,11 @@ protected:
             auto mirrored = [&](const std::string &name, INode *parent, bool turned) {
                 INode *node = AddMeshOf(name, triangle);
                 if (parent != nullptr) parent->AttachChild(node, 0);
-                const Quat still(Turn(0, 0.4).ToHost());
+                const Quat still(ToHost(Turn(0, 0.4)));
                 node->SetLocalTM(Point3(static_cast<float>(x), 80.0f, 3.0f), still, Point3(s[0], s[1], s[2]));
                 if (turned) {
                     host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(2, std::numbers::pi / 2).ToHost()))}));
+                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
                     model.Follows(node, [=](TimeValue t) {
                         return Scale(s[0], s[1], s[2]).Then(Turn(2, std::numbers::pi / 2 * Progress(t, 0, 4800))).Then(Translate(x, 80, 3));
                     });
@@ -198,7 +223,7 @@ protected:
         INode *flip = scene.AddDummy("Flip");
         flip->SetLocalTM(Point3(-40.0f, 80.0f, 0.0f), Quat(), Point3(-1.0f, 1.0f, 1.0f));
         host_controllers::TurnsBy(flip, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(Turn(1, std::numbers::pi / 2).ToHost()))}));
+                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(1, std::numbers::pi / 2))))}));
         model.Follows(flip, [](TimeValue t) { return Scale(-1, 1, 1).Then(Turn(1, std::numbers::pi / 2 * Progress(t, 0, 4800))).Then(Translate(-40, 80, 0)); });
         INode *riding = AddMeshOf("Flip rider", triangle);
         flip->AttachChild(riding, 0);
@@ -294,10 +319,17 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
         const double u = Progress(t, from, to);
         return Turn(2, -0.5 * std::numbers::pi * u).Then(Translate(30 * u, 0, 0));
     });
-    moveAndTurn(AddMeshOf("Sampled", triangle), Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
-                Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0), {0, 20, 0});
+    INode *sampled = AddMeshOf("Sampled", triangle);
+    moveAndTurn(sampled, Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0), {0, 20, 0});
+    // Two Bezier keys of smooth tangents run straight; the turn runs along the TCB spline of its two keys.
+    const auto spline = BetweenKeysTcbTurn(from, Quat(), to, Written(Turn(2, 1.5 * std::numbers::pi), -1));
+    model.Follows(sampled, [=](TimeValue t) { return BetweenKeysTurnAt(*spline, t).Then(Translate(30 * Progress(t, from, to), 20, 0)); });
     INode *bone = scene.AddBoneHelper("Spine");
     moveAndTurn(bone, linearPlace, linearTurn, {0, 40, 0});
+    model.Follows(bone, [=](TimeValue t) {
+        const double u = Progress(t, from, to);
+        return Turn(2, -0.5 * std::numbers::pi * u).Then(Translate(30 * u, 40, 0));
+    });
     // A light carried by the bone, whose multiplier and colour change over the range.
     auto *object = new GenLight(Class_ID(OMNI_LIGHT_CLASS_ID, 0), OMNI_LGT);
     object->SetIntensityControl(host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,

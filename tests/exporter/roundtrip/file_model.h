@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <matrix3.h>
-#include <quat.h>
-
 #include "kirocheck/read_back.h"
-#include "roundtrip/host_model.h"
+#include "roundtrip/model_binding.h"
 
 namespace roundtrip_test {
 
@@ -24,10 +22,7 @@ inline D3 FromFileAxes(const std::array<float, 3> &p) { return FromFileAxes(p.da
 
 // A stored rotation (x, z, y, w) as the host's rotation rows.
 inline DMatrix RotationOf(double x, double zStored, double yStored, double w) {
-    Matrix3 tm;
-    tm.IdentityMatrix();
-    tm.SetRotate(Quat(static_cast<float>(x), static_cast<float>(yStored), static_cast<float>(zStored), static_cast<float>(w)));
-    return HostModel::FromHost(tm);
+    return host_model::Turning(Q4{x, yStored, zStored, w});
 }
 inline DMatrix RotationOf(const float *q) { return RotationOf(q[0], q[1], q[2], q[3]); }
 
@@ -63,7 +58,6 @@ inline D3 KeyedPosition(const kirocheck::KeyBlockContents &block, TimeValue t, c
         },
         [](const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; });
 }
-using Q4 = std::array<double, 4>;
 inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue t, const Q4 &rest) {
     const Q4 q = Keyed<Q4>(
         block, "rotation", t, rest,

@@ -29,7 +29,7 @@ protected:
         arm->SetLocalTM(TransMatrix(Point3(10.0f, -40.0f, 0.0f)));
         host_controllers::TurnsBy(arm, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
                                                                {host_controllers::RotationKey(160, Quat()),
-                                                                host_controllers::RotationKey(4800, Quat(Turn(2, std::numbers::pi / 2).ToHost()))}));
+                                                                host_controllers::RotationKey(4800, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
         model.Follows(arm, [](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, 160, 4800)).Then(Translate(10, -40, 0)); });
         INode *carried = AddMeshOf("Carried", triangle);
         arm->AttachChild(carried, 0);
@@ -39,8 +39,8 @@ protected:
         INode *dummy = scene.AddDummy("Turning");
         dummy->SetLocalTM(TransMatrix(Point3(-20.0f, 0.0f, 0.0f)));
         host_controllers::TurnsBy(dummy, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                 {host_controllers::RotationKey(160, Quat(Turn(2, 0.2).ToHost())),
-                                                                  host_controllers::RotationKey(4800, Quat(Turn(2, 0.2 + std::numbers::pi / 2).ToHost()))}));
+                                                                 {host_controllers::RotationKey(160, Quat(ToHost(Turn(2, 0.2)))),
+                                                                  host_controllers::RotationKey(4800, Quat(ToHost(Turn(2, 0.2 + std::numbers::pi / 2))))}));
         model.Follows(dummy, [](TimeValue t) { return Turn(2, 0.2 + std::numbers::pi / 2 * Progress(t, 160, 4800)).Then(Translate(-20, 0, 0)); });
         INode *child = AddMeshOf("Euler child", triangle);
         dummy->AttachChild(child, 0);
@@ -65,7 +65,7 @@ protected:
         beacon->SetLocalTM(TransMatrix(Point3(0.0f, 0.0f, 60.0f)));
         host_controllers::TurnsBy(beacon, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
                                                                   {host_controllers::RotationKey(160, Quat()),
-                                                                   host_controllers::RotationKey(4800, Quat(Turn(0, 1.0).ToHost()))}));
+                                                                   host_controllers::RotationKey(4800, Quat(ToHost(Turn(0, 1.0))))}));
         model.Follows(beacon, [](TimeValue t) { return Turn(0, Progress(t, 160, 4800)).Then(Translate(0, 0, 60)); });
 
         // A camera whose field of view and a light whose colour start to change at 160.

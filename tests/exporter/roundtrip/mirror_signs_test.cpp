@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "roundtrip/roundtrip_fixture.h"
-#include "scene_file.h"
 
 namespace roundtrip_test {
 namespace {
@@ -37,7 +36,7 @@ protected:
         if (parent != nullptr) parent->AttachChild(node, 0);
         const Point3 scale(static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2]));
         node->SetLocalTM(Point3(static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])),
-                         Quat(Turn(0, 0.4).ToHost()), scale);
+                         Quat(ToHost(Turn(0, 0.4))), scale);
         if (scaleController) {
             host_controllers::TransformOf(node)->SetScaleController(host_controllers::Keyed(
                 Class_ID(LININTERP_SCALE_CLASS_ID, 0), CTRL_SCALE_CLASS_ID,
@@ -47,8 +46,8 @@ protected:
             host_controllers::TurnsBy(
                 node, host_controllers::Keyed(
                           Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                          {host_controllers::RotationKey(from, Quat(Turn(0, 0.4).ToHost())),
-                           host_controllers::RotationKey(to, Quat(Turn(0, 0.4).Then(Turn(2, std::numbers::pi / 2)).ToHost()))}));
+                          {host_controllers::RotationKey(from, Quat(ToHost(Turn(0, 0.4)))),
+                           host_controllers::RotationKey(to, Quat(ToHost(Turn(0, 0.4).Then(Turn(2, std::numbers::pi / 2)))))}));
         } else {
             // The host's Euler angles turn the other way from the model's turns: x -0.4 is Turn(0, 0.4).
             auto *euler = new Control(Class_ID(EULER_CONTROL_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
@@ -107,9 +106,7 @@ TEST_F(RoundTripTest, AMeshMirroredOnTwoAxesKeepsItsCopiedTurn) {
     const char *text =
         R"({"range":[0,4800],"nodes":[{"name":"Two","type":"mesh","vertices":[[1,2,3],[4,0,1],[0,5,2]],"faces":[[0,1,2]],)"
         R"("scale":[1,-1,-1],"rotation":{"type":"linear","keys":[{"t":0,"value":[0,0,0,1]},{"t":4800,"value":[0,0,0.7071068,0.7071068]}]}}]})";
-    kirohost::SceneSummary summary;
-    const auto error = kirohost::BuildSceneFromText(text, "two.json", Folder().string(), scene, summary);
-    ASSERT_FALSE(error.has_value()) << error->message;
+    ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "two.json"));
     const kirocheck::ReadBackFile file = Export();
     model.Follows(HostNode("Two"),
                   [](TimeValue t) { return Scale(1, -1, -1).Then(Turn(2, -std::numbers::pi / 2 * Progress(t, 0, 4800))); });

@@ -1,6 +1,7 @@
 // The round-trip check: a host scene is recorded, previewed and saved as a scene file through the
 // exporter's own driver; the file is read back through kirocheck and what it holds (world vertices,
-// skinned vertices, bone poses at every sampled time) is compared with the host model's evaluation.
+// skinned vertices, bone poses, places, fields of view and colours at every sampled time) is compared with
+// the tests' host model of the scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <string>
@@ -26,7 +29,8 @@
 #include "preview/live_preview.h"
 #include "render/scene_pass/scene_pass.h"
 #include "roundtrip/file_model.h"
-#include "roundtrip/host_model.h"
+#include "roundtrip/model_binding.h"
+#include "scene_file.h"
 
 namespace roundtrip_test {
 
@@ -38,10 +42,29 @@ inline std::string RangeName(TimeValue from, TimeValue to) {
 
 class RoundTripTest : public driver_test::DriverTest {
 protected:
+    // The host scene of a scene file's text, built by the host program's loader (relative maps found in the
+    // test's folder), and the model's own reading of the same text.
+    void BuildFromText(const std::string &text, const std::string &fileName) {
+        kirohost::SceneSummary summary;
+        const auto error = kirohost::BuildSceneFromText(text, fileName, Folder().string(), scene, summary);
+        ASSERT_FALSE(error.has_value()) << error->Text();
+        model.Read(text);
+    }
+    // The same for a scene file (maps beside it).
+    void BuildFromFile(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        kirohost::SceneSummary summary;
+        const auto error = kirohost::BuildSceneFromFile(path, scene, summary);
+        ASSERT_FALSE(error.has_value()) << error->Text();
+        model.Read(text);
+    }
+
     // A mesh of the given host vertices (object space) and one face per three, skinned by Physique with
     // the links of each vertex (no links: a vertex of no bone).
     INode *AddSkinnedMesh(const std::string &name, const std::vector<D3> &vertices,
-                          const std::vector<std::vector<HostModel::Link>> &links) {
+                          const std::vector<std::vector<ModelBinding::Link>> &links) {
         TriObject *tri = CreateNewTriObject();
         Mesh &mesh = tri->mesh;
         mesh.setNumVerts(static_cast<int>(vertices.size()));
@@ -54,7 +77,7 @@ protected:
         auto *physique = new PhysiqueModifier;
         for (const auto &vertex : links) {
             std::vector<PhysiqueModifier::Link> hostLinks;
-            for (const HostModel::Link &link : vertex) hostLinks.push_back({link.bone, static_cast<float>(link.weight)});
+            for (const ModelBinding::Link &link : vertex) hostLinks.push_back({link.bone, static_cast<float>(link.weight)});
             physique->AddBlendedVertex(hostLinks);
         }
         auto *derived = new IDerivedObject(tri);
@@ -87,7 +110,7 @@ protected:
             while (object != nullptr && object->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
                 auto *derived = static_cast<IDerivedObject *>(object);
                 for (int m = 0; m < derived->NumModifiers(); ++m) {
-                    std::vector<std::vector<HostModel::Link>> links;
+                    std::vector<std::vector<ModelBinding::Link>> links;
                     if (auto *physique = dynamic_cast<PhysiqueModifier *>(derived->GetModifier(m))) {
                         for (const PhysiqueModifier::Vertex &vertex : physique->vertices) {
                             links.emplace_back();
@@ -111,7 +134,7 @@ protected:
                     const Mesh &mesh = static_cast<TriObject *>(record->node->EvalWorldState(0).obj)->mesh;
                     bool anyBone = false;
                     for (auto &vertex : links) {
-                        std::erase_if(vertex, [&](const HostModel::Link &link) { return !IsBoneRecord(link.bone); });
+                        std::erase_if(vertex, [&](const ModelBinding::Link &link) { return !IsBoneRecord(link.bone); });
                         anyBone = anyBone || !vertex.empty();
                     }
                     if (anyBone && links.size() == static_cast<size_t>(mesh.numVerts)) skins_[record->name] = links;
@@ -202,7 +225,7 @@ protected:
             ASSERT_TRUE(skin != skins_.end()) << mesh.name;
             const std::optional<FileSkeleton> skeleton = FindFileSkeleton(file, mesh.skinRoot);
             ASSERT_TRUE(skeleton.has_value()) << mesh.name << " names skeleton " << mesh.skinRoot;
-            const std::vector<std::vector<HostModel::Link>> links = LinksInSkeleton(skin->second);
+            const std::vector<std::vector<ModelBinding::Link>> links = LinksInSkeleton(skin->second);
             // A vertex of no bone cannot be moved with the mesh: the user must be told of it.
             for (size_t i = 0; i < rest.size(); ++i) {
                 if (links[i].empty()) {
@@ -247,18 +270,18 @@ protected:
     // What the files and the engine can hold of a skin: a mesh binds to one skeleton, the one of its first
     // link's bone, and a vertex keeps at most three bones. So links to other skeletons' bones are left out
     // of what it should show, links to one bone count as one, and only the three largest stay.
-    std::vector<std::vector<HostModel::Link>> LinksInSkeleton(const std::vector<std::vector<HostModel::Link>> &links) {
+    std::vector<std::vector<ModelBinding::Link>> LinksInSkeleton(const std::vector<std::vector<ModelBinding::Link>> &links) {
         NodeRecord *top = nullptr;
         for (const auto &vertex : links) {
             if (top == nullptr && !vertex.empty()) top = ChainTop(vertex.front().bone);
         }
-        std::vector<std::vector<HostModel::Link>> kept;
+        std::vector<std::vector<ModelBinding::Link>> kept;
         for (const auto &vertex : links) {
             std::map<INode *, double> byBone;
-            for (const HostModel::Link &link : vertex) {
+            for (const ModelBinding::Link &link : vertex) {
                 if (ChainTop(link.bone) == top) byBone[link.bone] += link.weight;
             }
-            std::vector<HostModel::Link> merged;
+            std::vector<ModelBinding::Link> merged;
             for (const auto &[bone, weight] : byBone) merged.push_back({bone, weight});
             std::stable_sort(merged.begin(), merged.end(), [](const auto &a, const auto &b) { return a.weight > b.weight; });
             if (merged.size() > 3) merged.resize(3);
@@ -307,7 +330,7 @@ protected:
     // its links (names as the engine keeps them) with the links' shares of the weight.
     void CheckPreviewSkins() {
         for (const auto &[name, hostLinks] : skins_) {
-            const std::vector<std::vector<HostModel::Link>> links = LinksInSkeleton(hostLinks);
+            const std::vector<std::vector<ModelBinding::Link>> links = LinksInSkeleton(hostLinks);
             NodeRecord *record = Node(name.c_str());
             ASSERT_NE(record, nullptr) << name;
             auto *mesh = static_cast<EngineMesh *>(record->engineObject);
@@ -316,8 +339,8 @@ protected:
             for (size_t i = 0; i < links.size(); ++i) {
                 std::map<std::string, double> host, preview;
                 double total = 0;
-                for (const HostModel::Link &link : links[i]) total += link.weight;
-                for (const HostModel::Link &link : links[i]) {
+                for (const ModelBinding::Link &link : links[i]) total += link.weight;
+                for (const ModelBinding::Link &link : links[i]) {
                     host[MakeEngineBoneName(link.bone->GetName()).text] += link.weight / total;
                 }
                 const SkinWeight &w = mesh->skinWeights[i];
@@ -580,8 +603,12 @@ protected:
     // A moving hierarchy of a dummy and meshes, keyed over the scene's range.
     void AddMovingHierarchy();
 
-    // The host hides a node whose visibility is not above 0.
-    static bool HiddenAt(INode *node, TimeValue t) { return !(node->GetVisibility(t) > 0.0f); }
+    // The host hides a node whose visibility is not above 0: the model's, for a scene it read from a scene
+    // file; for one a test built, the visibility controller the test gave the host.
+    bool HiddenAt(INode *node, TimeValue t) const {
+        if (model.ReadFromText(node)) return !(model.Model().Visibility(model.Of(node), t) > 0.0);
+        return !(node->GetVisibility(t) > 0.0f);
+    }
 
     // Every mesh whose host node has a visibility track: hidden in the file where the host hides it, at
     // every sample time (a visibility key holds until the next one).
@@ -604,16 +631,82 @@ protected:
         }
     }
 
+    // A float channel of a key block read linearly, rest without keys.
+    static double KeyedFloat(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, double rest) {
+        return Keyed<double>(
+            block, channel, t, rest, [](const kirocheck::KeyChannelValue &v) { return FieldFloat(v.fields[0]); },
+            [](double a, double b, double u) { return a + (b - a) * u; });
+    }
+    // A packed colour channel read linearly per component (0 to 255), rest without keys.
+    static D3 KeyedColor(const kirocheck::KeyBlockContents &block, TimeValue t, uint32_t rest) {
+        auto unpack = [](uint32_t c) { return D3{double(c >> 16 & 0xFF), double(c >> 8 & 0xFF), double(c & 0xFF)}; };
+        return Keyed<D3>(
+            block, "colour", t, unpack(rest), [&](const kirocheck::KeyChannelValue &v) { return unpack(v.fields[0]); },
+            [](const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; });
+    }
+
+    // Every camera's field of view and every light's colour in the file against the model, at every sample
+    // time their keys are compared at; for the scenes the model read from a scene file, whose lenses and
+    // lights it knows (a scene a test builds describes its nodes' transforms alone).
+    void CheckLensesAndColors(const kirocheck::ReadBackFile &file) {
+        const host_model::Scene &scene = model.Model();
+        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+            if (chunk.camera) {
+                const kirocheck::CameraBody &camera = *chunk.camera;
+                INode *node = HostNode(camera.name);
+                if (node == nullptr || !model.ReadFromText(node)) continue;
+                const host_model::Node &lens = model.Of(node);
+                const HostValue host = [&](TimeValue t) { return std::vector<double>{scene.FieldOfView(lens, t)}; };
+                const kirocheck::KeyBlockContents none;
+                const kirocheck::KeyBlockContents &keys = camera.hasEyeKeys ? camera.eyeKeys : none;
+                const ChannelKeys channel = BlockChannel(keys, "field of view");
+                for (TimeValue t : SampleTimes()) {
+                    if (!Compared(channel, t, host)) continue;
+                    EXPECT_NEAR(KeyedFloat(keys, "field of view", t, camera.fov), scene.FieldOfView(lens, t) / host_model::kRadiansPerDegree,
+                                1e-3)
+                        << camera.name << " field of view at " << t;
+                }
+            } else if (chunk.light) {
+                const kirocheck::LightBody &light = *chunk.light;
+                INode *node = HostNode(light.name);
+                if (node == nullptr || !model.ReadFromText(node)) continue;
+                const host_model::Node &lamp = model.Of(node);
+                // The files hold each component as a byte, from 0 to 1 of the host's.
+                auto bytes = [&](TimeValue t) {
+                    const D3 c = scene.Color(lamp, t);
+                    D3 out;
+                    for (int i = 0; i < 3; ++i) out[i] = std::clamp(c[i], 0.0, 1.0) * 255.0;
+                    return out;
+                };
+                const HostValue host = [&](TimeValue t) {
+                    const D3 c = bytes(t);
+                    return std::vector<double>{c[0], c[1], c[2]};
+                };
+                const kirocheck::KeyBlockContents none;
+                const kirocheck::KeyBlockContents &keys = light.hasLightKeys ? light.lightKeys : none;
+                const ChannelKeys channel = BlockChannel(keys, "colour");
+                for (TimeValue t : SampleTimes()) {
+                    if (!Compared(channel, t, host)) continue;
+                    const D3 file = KeyedColor(keys, t, light.color), want = bytes(t);
+                    for (int i = 0; i < 3; ++i) {
+                        EXPECT_NEAR(file[i], want[i], 0.501) << light.name << " colour component " << i << " at " << t;
+                    }
+                }
+            }
+        }
+    }
+
     // The file against the host, then the preview, which plays while the user saves.
     void CheckAll(const kirocheck::ReadBackFile &file) {
         CheckMeshes(file);
         CheckBones(file);
         CheckPlacedObjects(file);
         CheckVisibility(file);
+        CheckLensesAndColors(file);
         CheckPreview();
     }
 
-    HostModel model;
+    ModelBinding model;
     // Scenes whose keys the engine plays as the host moves between them (straight lines, turns the short
     // way, keys at every frame of a sampled motion) are compared at every sample time, between keys too.
     // Others are compared at every sample time but where the engine runs a curve of its own between keys:
@@ -668,10 +761,11 @@ protected:
     // Never between TCB keys (the engine draws its own spline) or beyond keys that do not hold their ends
     // (the reader holds them). Between two keys more than a sample apart across which the host held the
     // first key's value until the sample before the second, the engine ramps from the first key: the
-    // change-key rule's ramp, spared when it starts from the sampled track's start (tick 0, or the
-    // range's first sample when the range does not hold 0) or from the sample where the host last
-    // changed. A ramp from any other key (the range's start, where the host already held still before)
-    // is compared, and fails where it moves what the host holds still.
+    // change-key rule's ramp, spared when it starts from tick 0 (from the range's start, for a range that
+    // starts after 0) or, after 0, from the sample where the host last changed. Before 0 every change is
+    // keyed from the sample before it, so that the file holds what the host holds there, from the range's
+    // start on; a ramp from any other key (a key before 0, or the range's start where the host already
+    // held still before) is compared, and fails where it moves what the host holds still.
     bool Compared(const ChannelKeys &keys, TimeValue t, const HostValue &host, uint32_t step = 1) const {
         if (compareBetweenKeys || keys.times.empty()) return true;
         if (std::find(keys.times.begin(), keys.times.end(), t) != keys.times.end()) return true;
@@ -681,11 +775,13 @@ protected:
         const TimeValue from = *(after - 1), to = *after;
         const std::vector<TimeValue> times = SamplerTimes(step);
         const auto at = std::lower_bound(times.begin(), times.end(), to);
-        if (at == times.begin() || *(at - 1) <= from) return true;  // neighbouring samples
+        // Between neighbouring samples the engine runs straight, and what the host does there no sampler
+        // sees: a range that starts off a frame before 0 steps from its start to 0, past a frame.
+        if (at == times.begin() || *(at - 1) <= from) return false;
         if (!Same(host(from), host(*(at - 1)))) return true;        // the host moves between the keys
         const Interval range = utility.ip->GetAnimRange();
-        const TimeValue trackStart = range.Start() <= 0 && range.End() >= 0 ? 0 : range.Start();
-        if (from == trackStart) return false;
+        if (from == (range.Start() > 0 ? range.Start() : 0)) return false;
+        if (from < 0) return true;
         const auto fromAt = std::lower_bound(times.begin(), times.end(), from);
         const bool changed = fromAt != times.begin() && fromAt != times.end() && *fromAt == from && !Same(host(*(fromAt - 1)), host(from));
         return !changed;
@@ -736,7 +832,7 @@ protected:
     }
 
 private:
-    std::map<std::string, std::vector<std::vector<HostModel::Link>>> skins_;
+    std::map<std::string, std::vector<std::vector<ModelBinding::Link>>> skins_;
 };
 
 }  // namespace roundtrip_test

@@ -1,9 +1,13 @@
 // The round trip over scenes that reach the transforms, skins and bone motion: the scene file read back
 // gives the host's world vertices and bone poses at every sampled time.
+#include <fstream>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "files/single_object_files.h"
 #include "roundtrip/roundtrip_fixture.h"
@@ -16,7 +20,7 @@ namespace {
 // A turning, travelling chain of bone helpers: the first under the scene root (or under `under`),
 // each other bone under the one before, 10 units along its parent's y axis, keyed over the scene's
 // range. Every bone turns at its own steady speed, so that linear keys at every frame follow it exactly.
-std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model, const std::vector<std::string> &names,
+std::vector<INode *> AddChain(kiro::testing::HostScene &scene, ModelBinding &model, const std::vector<std::string> &names,
                               double speed = 1.0, INode *under = nullptr) {
     const Interval range = scene.Host().GetAnimRange();
     std::vector<INode *> bones;
@@ -37,7 +41,7 @@ std::vector<INode *> AddChain(kiro::testing::HostScene &scene, HostModel &model,
 }
 
 // A node that travels and turns about the host's z axis over the scene's range.
-void Travel(kiro::testing::HostScene &scene, HostModel &model, INode *node, const D3 &from) {
+void Travel(kiro::testing::HostScene &scene, ModelBinding &model, INode *node, const D3 &from) {
     model.Animate(node, scene.Host().GetAnimRange(), [from](TimeValue t) {
         return Turn(2, 0.4 + 0.2 * std::numbers::pi * t / 4800.0).Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
     });
@@ -217,16 +221,12 @@ class SceneFileRoundTripTest : public RoundTripTest, public ::testing::WithParam
 
 TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
     const std::string name = GetParam();
-    kirohost::SceneSummary summary;
-    std::optional<kirohost::SceneError> error;
     if (name == "sample") {
         ASSERT_TRUE(kirohost::WriteSampleBitmap((Folder() / kirohost::kSampleBitmapName).string()));
-        error = kirohost::BuildSceneFromText(kirohost::SampleSceneText(kirohost::kSampleBitmapName), "sample",
-                                             Folder().string(), scene, summary);
+        ASSERT_NO_FATAL_FAILURE(BuildFromText(kirohost::SampleSceneText(kirohost::kSampleBitmapName), "sample"));
     } else {
-        error = kirohost::BuildSceneFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json", scene, summary);
+        ASSERT_NO_FATAL_FAILURE(BuildFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json"));
     }
-    ASSERT_FALSE(error.has_value()) << error->message;
     const kirocheck::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
@@ -235,5 +235,32 @@ TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileRoundTripTest,
                          ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"));
+
+// The example scenes over ranges of their neighbours: one that starts before 0 on a frame, one off a frame,
+// and one after 0, the scene otherwise as written (its maps, which lie beside it, left out).
+class OtherRangeSceneTest : public RoundTripTest,
+                            public ::testing::WithParamInterface<std::tuple<const char *, std::pair<TimeValue, TimeValue>>> {};
+
+TEST_P(OtherRangeSceneTest, FilesAndPreviewGiveTheHostsScene) {
+    const auto [name, range] = GetParam();
+    std::ifstream in(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json", std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    nlohmann::json scene = nlohmann::json::parse(in);
+    scene["range"] = {range.first, range.second};
+    ASSERT_NO_FATAL_FAILURE(BuildFromText(scene.dump(), std::string(name) + ".json"));
+    const kirocheck::ReadBackFile file = Export();
+    LearnSkins();
+    CheckAll(file);
+    CheckPreviewSkins();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, OtherRangeSceneTest,
+                         ::testing::Combine(::testing::Values("transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"),
+                                            ::testing::Values(std::make_pair(-800, 4800), std::make_pair(-250, 3200),
+                                                              std::make_pair(1600, 4800))),
+                         [](const ::testing::TestParamInfo<OtherRangeSceneTest::ParamType> &info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    RangeName(std::get<1>(info.param).first, std::get<1>(info.param).second);
+                         });
 
 }  // namespace roundtrip_test

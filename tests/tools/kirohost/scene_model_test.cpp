@@ -20,15 +20,17 @@
 
 #include <genlight.h>
 
+#include <nlohmann/json.hpp>
+
+#include "host_model/host_model.h"
 #include "host_tree.h"
 #include "sample_scene.h"
 #include "scene_file.h"
-#include "scene_model.h"
 
 namespace {
 
-using scene_model::json;
-using scene_model::M43;
+using json = nlohmann::json;
+using host_model::M43;
 
 json Key(int t, json value) { return json{{"t", t}, {"value", std::move(value)}}; }
 
@@ -93,7 +95,7 @@ json Plateau(const std::string &type, const json &a, const json &b, const json &
 }
 
 json Quaternion(double ax, double ay, double az, double degrees) {
-    const double n = std::sqrt(ax * ax + ay * ay + az * az), h = degrees * scene_model::kDegrees / 2;
+    const double n = std::sqrt(ax * ax + ay * ay + az * az), h = degrees * host_model::kRadiansPerDegree / 2;
     return json{ax / n * std::sin(h), ay / n * std::sin(h), az / n * std::sin(h), std::cos(h)};
 }
 
@@ -276,7 +278,7 @@ protected:
         kirohost::SceneSummary summary;
         const auto error = kirohost::BuildSceneFromText(text, "model.json", folder, host, summary);
         ASSERT_FALSE(error.has_value()) << error->Text();
-        model = std::make_unique<scene_model::Scene>(text);
+        model = std::make_unique<host_model::Scene>(text);
     }
 
     // The ticks compared: every frame of the range, and ticks between frames.
@@ -324,7 +326,7 @@ protected:
     std::string text;
     int first = 0, last = 0;
     kiro::testing::HostScene host;
-    std::unique_ptr<scene_model::Scene> model;
+    std::unique_ptr<host_model::Scene> model;
     std::set<std::tuple<std::string, TimeValue, TimeValue>> walked;
 };
 
@@ -368,7 +370,7 @@ void ModelCheck::CheckChannels() {
         struct Channel {
             const char *name;
             Control *control;
-            const scene_model::Curve *curve;
+            const host_model::Curve *curve;
         };
         std::vector<Channel> channels;
         if (tm != nullptr) {
@@ -391,7 +393,7 @@ void ModelCheck::CheckChannels() {
                 const std::array<double, 4> want = c.curve->At(t);
                 Interval valid = FOREVER;
                 double got[4] = {0, 0, 0, 0};
-                if (c.curve->form == scene_model::Form::Rotation) {
+                if (c.curve->form == host_model::Form::Rotation) {
                     Quat q;
                     c.control->GetValue(t, &q, valid);
                     const double sign = q.x * want[0] + q.y * want[1] + q.z * want[2] + q.w * want[3] < 0 ? -1.0 : 1.0;
@@ -415,7 +417,7 @@ void ModelCheck::CheckChannels() {
                     break;
                 }
                 // A rotation holds as a turn: q and -q are one (a held turn may be written with either sign).
-                const bool turn = c.curve->form == scene_model::Form::Rotation;
+                const bool turn = c.curve->form == host_model::Form::Rotation;
                 ExpectHolds(what, t, valid, [&](TimeValue u) {
                     Interval ignored = FOREVER;
                     std::array<float, 4> v{0, 0, 0, 0};
@@ -535,10 +537,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ExampleSceneModelTest, ::testing::ValuesIn(Exam
 TEST(SceneModelMatrices, AMirrorSetByMatrixStaysAMirrorOnEveryAxis) {
     kiro::testing::HostScene host;
     INode *node = host.AddDummy("Mirror");
-    const scene_model::Q4 r = scene_model::Unit({0.2, -0.3, 0.5, 0.8});
+    const host_model::Q4 r = host_model::Unit({0.2, -0.3, 0.5, 0.8});
     Matrix3 rows;
-    const M43 turn = scene_model::Turning(r);
-    const M43 given = scene_model::Scaling({-2, 1, 1}).Then(turn).Then(scene_model::Placing({4, 5, 6}));
+    const M43 turn = host_model::Turning(r);
+    const M43 given = host_model::Scaling({-2, 1, 1}).Then(turn).Then(host_model::Placing({4, 5, 6}));
     for (int i = 0; i < 4; ++i) rows.SetRow(i, Point3(given.m[i][0], given.m[i][1], given.m[i][2]));
     node->SetLocalTM(rows);
     const auto expect = [](const Matrix3 &host, const M43 &want, const std::string &what) {
@@ -552,16 +554,16 @@ TEST(SceneModelMatrices, AMirrorSetByMatrixStaysAMirrorOnEveryAxis) {
     HostKey from, to;
     from.time = 0;
     to.time = 4800;
-    const scene_model::Q4 quarter = scene_model::AxisTurn(2, scene_model::kPi / 2);
+    const host_model::Q4 quarter = host_model::AxisTurn(2, host_model::kHalfTurn / 2);
     for (int c = 0; c < 4; ++c) to.value[c] = static_cast<float>(quarter[c]);
     rotation->AddKey(from);
     rotation->AddKey(to);
     node->GetTMController()->SetRotationController(rotation);
     for (TimeValue t : {-800, 0, 1600, 4800, 6000}) {
         const double u = std::clamp(t / 4800.0, 0.0, 1.0);
-        const M43 want = scene_model::Scaling({-2, -1, -1})
-                             .Then(scene_model::Turning(scene_model::AxisTurn(2, u * scene_model::kPi / 2)))
-                             .Then(scene_model::Placing({4, 5, 6}));
+        const M43 want = host_model::Scaling({-2, -1, -1})
+                             .Then(host_model::Turning(host_model::AxisTurn(2, u * host_model::kHalfTurn / 2)))
+                             .Then(host_model::Placing({4, 5, 6}));
         expect(node->GetNodeTM(t), want, "turned at " + std::to_string(t));
     }
 }
