@@ -770,6 +770,34 @@ TEST_F(KirohostJob, ABitmapThatIsAFifoIsATextureThatCannotBeRead) {
         << run.out;
 }
 
+// A character rigged with four bones a vertex: the exporter notes every vertex on the Log page, and the summary
+// tells them in one line with their count and the first few, beside the notes of another kind.
+TEST_F(KirohostJob, TheSummaryFoldsTheNotesOfEveryVertexIntoOneLine) {
+    std::string scene = R"({"materials": [{"name": "M", "maps": {"diffuse": "gone.png"}}], "nodes": [
+        {"name": "Hip", "type": "bone"},
+        {"name": "Spine", "type": "bone", "parent": "Hip", "position": [0, 0, 10]},
+        {"name": "Neck", "type": "bone", "parent": "Spine", "position": [0, 0, 10]},
+        {"name": "Head", "type": "bone", "parent": "Neck", "position": [0, 0, 10]},
+        {"name": "Body", "type": "mesh", "material": "M", "faces": [[0, 1, 2], [2, 3, 4]], "vertices": [)";
+    std::string weights;
+    for (int v = 0; v < 5; ++v) {
+        scene += std::string(v ? ", " : "") + "[" + std::to_string(v) + ", 0, 0]";
+        weights += std::string(v ? ", " : "") + "[[0, 0.4], [1, 0.3], [2, 0.2], [3, 0.1]]";
+    }
+    scene += R"(], "skin": {"modifier": "physique", "bones": ["Hip", "Spine", "Neck", "Head"], "weights": [)" +
+             weights + "]}}]}";
+    const RunResult run = Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("rig.json", scene)});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("notes on the exporter window's Log page:\n"
+                           "  Meshes / Body: 5 notes that differ only in their numbers: 4 bones were assigned to "
+                           "the vertex 1.; 4 bones were assigned to the vertex 2.; 4 bones were assigned to the "
+                           "vertex 3.; ...\n"
+                           "  Materials / M: The texture gone.png has not been found on the hard drive.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "bones were assigned"), 3u) << run.out;
+}
+
 TEST_F(KirohostJob, PrintScriptShowsTheScriptMadeForTheSceneAndWritesNothing) {
     const std::string out = (folder / "out").string();
     const RunResult run = Start({"--print-script", "--out", out, "--ticks", "7", "--scene",
