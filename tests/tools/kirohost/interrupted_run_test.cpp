@@ -1,7 +1,7 @@
 // A real kirohost, interrupted by a real signal while the plug-in saves a large scene: what it was staging is
 // gone, the user's files are as they were, and the process ends by the signal, as a shell expects (128 + its
-// number). Every signal that ends a process by default and comes from a user, a terminal or a job manager does
-// so; one that was ignored when the run began (nohup's SIGHUP) is ignored still.
+// number). Every signal whose default action ends a process does so; one that was ignored when the run began
+// (nohup's SIGHUP) is ignored still.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -134,10 +134,23 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
     FAIL() << "the signal came after the save in every attempt";
 }
 
-INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun,
-                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                                           SIGXCPU, SIGXFSZ),
-                         [](const ::testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
+// The signals a user, a terminal or a job manager sends, the timers' and the limits', the real-time ones at both
+// ends of their range, and the faults, sent from outside (tools/common's test sends every one of them to the
+// same handler).
+std::vector<int> InterruptedRunSignals() {
+    return {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2,  SIGXCPU,  SIGXFSZ,
+            SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS,
+            SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+}
+
+std::string InterruptedRunSignalName(int signal) {
+    if (signal == SIGRTMIN) return "RTMIN";
+    if (signal == SIGRTMAX) return "RTMAX";
+    return sigabbrev_np(signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun, ::testing::ValuesIn(InterruptedRunSignals()),
+                         [](const ::testing::TestParamInfo<int> &info) { return InterruptedRunSignalName(info.param); });
 
 // nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the save goes on to its end.
 TEST_F(InterruptedRun, ASignalIgnoredFromTheStartStaysIgnored) {
