@@ -1,7 +1,6 @@
 #include "wizard_command_line.h"
 
 #include "common/command_line.h"
-#include "common/printable.h"
 #include "file_names.h"
 
 namespace {
@@ -28,10 +27,7 @@ WizardCommandLine ReadWizardCommandLine(const std::vector<std::string>& argv, bo
   const kiro::tools::SplitArguments split = kiro::tools::SplitCommandLine(words, kOptions);
   if (!split.error.empty()) {
     line.action = WizardCommandLine::kRefused;
-    const std::string word = kiro::tools::Printable(split.word);
-    line.message = split.error;
-    if (split.unknownOption)
-      line.message += " (for a file named " + word + ", write ./" + word + " or -- " + word + ")";
+    line.message = split.error + kiro::tools::FileNamedSoHint(split);
     return line;
   }
   line.arguments << FromLocalBytes(QByteArray::fromStdString(program));

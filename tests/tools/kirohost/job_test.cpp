@@ -74,12 +74,31 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
     const std::string out = (folder / "out").string();
     const std::string fifo = (folder / "pipe").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Links to nothing there, as a moved scene leaves them: the input is told to be one, as the output folder is.
+    const std::string gone = (folder / "gone.json").string();
+    std::filesystem::create_symlink(folder / "moved.json", gone);
+    std::filesystem::create_symlink(folder / "moved", folder / "scenes");
+    const std::string underGone = (folder / "scenes" / "job.txt").string();
+    const std::string huge(100000, 'h');
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string message;
     };
     const Case cases[] = {
+        {{"--scene", gone, "--out", out},
+         kirohost::kExitBadInput,
+         "kirohost: " + gone + ": it is a symbolic link to " + (folder / "moved.json").string() +
+             ", which is not there\n"},
+        {{"--script", underGone, "--out", out},
+         kirohost::kExitBadInput,
+         "kirohost: " + underGone + ": " + (folder / "scenes").string() + " is a symbolic link to " +
+             (folder / "moved").string() + ", which is not there\n"},
+        // A word of any length is named once, cut to a line's worth.
+        {{"--host", huge},
+         kirohost::kExitUsage,
+         "kirohost: --host takes 3, 4, 5 or 6, not '" + huge.substr(0, 64) + "...' (100000 bytes)\n"},
+        {{huge}, kirohost::kExitUsage, "kirohost: stray argument '" + huge.substr(0, 64) + "...' (100000 bytes): "},
         {{"--host", "9"}, kirohost::kExitUsage, "kirohost: --host takes 3, 4, 5 or 6, not '9'"},
         {{"--colour"}, kirohost::kExitUsage, "unknown option '--colour'"},
         {{"--scene", syntax, "--out", out}, kirohost::kExitBadInput, syntax + ":2:13: syntax error"},
