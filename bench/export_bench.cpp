@@ -1,7 +1,7 @@
 // The export's cost as the scene grows: generated scenes exported through the real plug-in module, loaded
 // as kirohost loads it (press Run, save the scene, close). Only the script's run is timed; building the
 // scene, loading the module and checking the file are not. The counters give the time per key, per
-// bone-frame and per node, so that a cost growing with the square of the scene shows as a per-unit time
+// bone-frame, per node and per skinned vertex, so that a cost growing with the square of the scene shows as a per-unit time
 // that grows with the size. The label is a hash of the scene file written, so that two builds can be
 // compared for identical output.
 //
@@ -177,6 +177,12 @@ void RegisterAll() {
     for (int meshes : {1000, 3000, 10000}) {
         Register("mesh_chains/" + std::to_string(meshes), [meshes](HostScene &s) { kiro::bench::BuildMeshChains(s, meshes); },
                  meshes, "node");
+    }
+    // Four bones on every vertex: the exporter notes each vertex on its Log page, which is read once before
+    // the window closes (close_s), so that its time grows with the notes.
+    for (int vertices : {2050, 8100, 18150}) {
+        Register("skin_notes/" + std::to_string(vertices),
+                 [vertices](HostScene &s) { kiro::bench::BuildFourLinkSkin(s, vertices); }, vertices, "vertex");
     }
     for (int dummies : {1000, 3000, 10000}) {
         Register("dummies/" + std::to_string(dummies), [dummies](HostScene &s) { kiro::bench::BuildFlatDummies(s, dummies); },

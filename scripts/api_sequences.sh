@@ -13,6 +13,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/script_output.sh"
 script_words "$0" "$@"
+script_most api_sequences.sh 4 "$@"
 seeds=${1:-100}
 steps=${2:-5000}
 first=${3:-1000}

@@ -14,6 +14,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/script_output.sh"
 script_words "$0" "$@"
+script_most bench_compare.sh 2 "$@"
 build=${1:-$root/build/default}
 # A relative build dir is the caller's, not the source tree's, for the configure below as for the build.
 case $build in /*) ;; *) build=$PWD/$build ;; esac

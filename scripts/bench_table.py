@@ -8,7 +8,13 @@ softpipe ran and keyframer.json when the keyframer ran. Every ratio is the media
 ratios; the figure in brackets is its spread, the lowest and highest of those ratios.
 """
 import json, os, statistics, sys
-out, reps = sys.argv[1], int(sys.argv[2])
+from script_words import check_words, printable, refuse
+words = check_words("bench_table.py", __doc__, sys.argv[1:], most=2)
+if len(words) != 2:
+    refuse("bench_table.py", "it takes a folder and a number of rounds")
+if not words[1].isdigit() or not words[1].isascii() or int(words[1]) < 1:
+    refuse("bench_table.py", f"the number of rounds must be a whole number from 1, not '{printable(words[1])}'")
+out, reps = words[0], int(words[1])
 med = statistics.median
 def load(name, r):
     path = f"{out}/{name}.{r}.json"

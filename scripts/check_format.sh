@@ -7,17 +7,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
-case ${1:-} in
-  '' | --fix) [ $# -le 1 ] || script_words scripts/check_format.sh "${@:2}" ;;
-  *) script_words scripts/check_format.sh "$@" ;;
-esac
+# --fix once, and no other word: a word the script does not take is refused before anything is done.
+fix=no
+words=()
+for word in "$@"; do
+  if [ "$word" = --fix ] && [ "$fix" = no ]; then fix=yes; else words+=("$word"); fi
+done
+script_words scripts/check_format.sh "${words[@]}"
+script_most check_format.sh 0 "${words[@]}"
 
 # The folders kept formatted; add a folder here once it has been reformatted in a commit of its own.
 folders=(engine wizard tools/common tools/kirohost)
 
 bash scripts/setup.sh format
 mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')
-if [ "${1:-}" = "--fix" ]; then
+if [ "$fix" = yes ]; then
   clang-format -i --style=file "${files[@]}"
   exit 0
 fi

@@ -17,6 +17,8 @@ import shutil
 import sys
 import tempfile
 
+from script_words import printable
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXPORTER = os.path.join(REPO, "exporter")
 ENGINE_DOOR = "engine_access.h"
@@ -179,6 +181,9 @@ def self_test():
 
 
 def main(arguments):
+    if any(word in ("-h", "--help") for word in arguments):
+        print(__doc__.strip("\n"))
+        return 0
     if arguments == ["--self-test"]:
         return self_test()
     if len(arguments) == 2 and arguments[0] == "--root":
@@ -186,7 +191,23 @@ def main(arguments):
     elif not arguments:
         root = EXPORTER
     else:
-        print(__doc__, file=sys.stderr)
+        # The first word that cannot be read, or else the mix of the two ways to run.
+        problem = "--self-test and --root DIR each go alone"
+        at = 0
+        while at < len(arguments):
+            word = arguments[at]
+            if word == "--root":
+                if at + 1 == len(arguments):
+                    problem = "option --root needs a folder"
+                    break
+                at += 2
+            elif word == "--self-test":
+                at += 1
+            else:
+                what = "unknown option" if word.startswith("-") and word != "-" else "unexpected word"
+                problem = f"{what} '{printable(word)}'"
+                break
+        print(f"check_layers.py: {problem} (check_layers.py --help tells more)", file=sys.stderr)
         return 2
     problems = check(root)
     for problem in problems:

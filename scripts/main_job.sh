@@ -8,12 +8,13 @@
 # build/main_job.log (scripts/script_output.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-wizard=no
+. scripts/script_output.sh
+
+# Its help needs no build: this usage, and kirohost's options where kirohost is built already.
 for argument in "$@"; do
   [ "$argument" = "--" ] && break
-  [ "$argument" = "--wizard" ] && wizard=yes
-  # Its help needs no build: this usage, and kirohost's options where kirohost is built already.
-  if [ "$argument" = "--help" ] || [ "$argument" = "-h" ]; then
+  # --help, or -h alone or among kirohost's other short option, -q.
+  if [ "$argument" = --help ] || { [[ $argument =~ ^-[qh]+$ ]] && [[ $argument == *h* ]]; }; then
     sed -n '2,/^[^#]/{/^#/!d;s/^# \{0,1\}//;p;}' scripts/main_job.sh
     if [ -x build/default/tools/kirohost/kirohost ]; then
       echo
@@ -23,7 +24,114 @@ for argument in "$@"; do
     exit 0
   fi
 done
-. scripts/script_output.sh
+
+# kirohost's words, read as kirohost reads them (tools/kirohost/options.cpp), before anything is installed or
+# built: an unknown option, a value missing, a value given to an option that takes none, a word that is no
+# option, a value out of its range or options that exclude each other end the job at once (status 2), with
+# kirohost's own words for it.
+refuse() {
+  echo "main_job.sh: $1 (main_job.sh --help tells more)" >&2
+  exit 2
+}
+quoted() { printf "'%s'" "$(printable "$1")"; }
+# A whole number as std::from_chars reads one into an int (a sign allowed, leading zeros too), within LOWEST
+# to HIGHEST.
+shopt -s extglob
+whole_within() {
+  local text=$1 digits value
+  [[ $text =~ ^-?[0-9]+$ ]] || return 1
+  digits=${text#-}
+  digits=${digits##+(0)}
+  [ -n "$digits" ] || digits=0
+  [ ${#digits} -le 9 ] || return 1  # beyond every range here
+  value=$((10#$digits))
+  [ "${text:0:1}" != - ] || value=$((-value))
+  [ "$value" -ge "$2" ] && [ "$value" -le "$3" ]
+}
+# A plain decimal number of seconds (digits with at most one point) up to an hour.
+seconds_within_an_hour() {
+  local text=$1 whole fraction
+  [ -n "$text" ] && [ ${#text} -le 32 ] && [ "$text" != . ] && [[ $text =~ ^[0-9]*\.?[0-9]*$ ]] || return 1
+  whole=${text%%.*}
+  fraction=${text#"$whole"}
+  whole=${whole##+(0)}
+  [ ${#whole} -le 4 ] || return 1
+  [ $((10#${whole:-0})) -lt 3600 ] || { [ $((10#${whole:-0})) -eq 3600 ] && [[ ! $fraction =~ [1-9] ]]; }
+}
+wizard=no
+play=no
+script=no
+print_script=no
+words=("$@")
+ended=no
+for ((i = 0; i < ${#words[@]}; i++)); do
+  word=${words[i]}
+  if [ "$ended" = yes ] || [ ${#word} -lt 2 ] || [ "${word:0:1}" != - ]; then
+    refuse "stray argument $(quoted "$word"): kirohost takes only options and their values (a scene file is given with --scene FILE, a script with --script FILE)"
+  fi
+  if [ "$word" = -- ]; then
+    ended=yes
+    continue
+  fi
+  if [ "${word:1:1}" != - ]; then
+    for ((at = 1; at < ${#word}; at++)); do
+      letter=${word:at:1}
+      case $letter in
+        q | h) ;;
+        -) refuse "unknown option '-'$([ ${#word} -le 2 ] || echo " in $(quoted "$word")")" ;;
+        *) refuse "unknown option $(quoted "-$letter")$([ ${#word} -le 2 ] || echo " in $(quoted "$word")")" ;;
+      esac
+    done
+    continue
+  fi
+  body=${word:2}
+  name=${body%%=*}
+  case $name in
+    host | modules | scene | out | script | ticks | seconds)
+      if [[ $body == *=* ]]; then
+        value=${body#*=}
+      elif [ $((i + 1)) -ge ${#words[@]} ]; then
+        refuse "option --$(printable "$name") needs a value"
+      else
+        value=${words[i + 1]}
+        if [[ $value == --* ]] || [[ $value =~ ^-[qh] ]]; then
+          refuse "option --$name needs a value, not the option $(quoted "$value")"
+        fi
+        i=$((i + 1))
+      fi
+      case $name in
+        host) whole_within "$value" 3 6 || refuse "--host takes 3, 4, 5 or 6, not $(quoted "$value")" ;;
+        ticks)
+          whole_within "$value" 0 72000 || refuse "--ticks takes a whole number from 0 to 72000, not $(quoted "$value")"
+          play=yes
+          ;;
+        seconds)
+          seconds_within_an_hour "$value" ||
+            refuse "--seconds takes a number of seconds from 0 to 3600, not $(quoted "$value")"
+          play=yes
+          ;;
+        scene) [ -n "$value" ] || refuse "--scene needs a file name" ;;
+        out) [ -n "$value" ] || refuse "--out needs a folder" ;;
+        script)
+          [ -n "$value" ] || refuse "--script needs a file name"
+          script=yes
+          ;;
+      esac
+      ;;
+    wizard | print-script | quiet | help | version)
+      [[ $body != *=* ]] || refuse "option --$name takes no value"
+      [ "$name" != wizard ] || wizard=yes
+      [ "$name" != print-script ] || print_script=yes
+      ;;
+    *) refuse "unknown option $(quoted "--$name")" ;;
+  esac
+done
+if [ "$play" = yes ] && [ "$script" = yes ]; then
+  refuse "--ticks and --seconds set the default script's play; a script of --script plays its own ticks"
+elif [ "$print_script" = yes ] && [ "$script" = yes ]; then
+  refuse "--print-script prints the default script, which --script replaces"
+fi
+
 progress_begin main_job.sh build/main_job.log "the set-up and the build"
 if [ "$wizard" = yes ]; then
   progress_stage "installing the packages it needs, with xvfb-run for the wizard" \

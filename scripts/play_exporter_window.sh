@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
 script_words "scripts/$(basename "$0")" "$@"
+script_most play_exporter_window.sh 2 "$@"
 host="${1:-4}"
 every="${2:-1}"
 script_number play_exporter_window.sh "the host build" "$host" 3 4

@@ -11,9 +11,13 @@
 #                                -h or --help prints SCRIPT's opening comment, its usage, and ends the script
 #                                (status 0); another word that starts with "-" is refused as an unknown option
 #                                (status 2), so that no option is taken for a folder or a count
+#   script_most NAME MOST WORD...
+#                                ends the script (status 2) with one line when it is given more than MOST
+#                                words: a word beyond those its usage names would be taken for nothing
 #   script_number NAME WHAT VALUE LOWEST [HIGHEST]
 #                                ends the script (status 2) with one line unless VALUE is a whole number
 #                                from LOWEST (to HIGHEST)
+# Run on its own rather than read, it answers -h and --help with this text and refuses any other word.
 
 progress_begin() {
   progress_name=$1
@@ -109,7 +113,7 @@ script_words() {
     case $_word in
       -h | --help)
         # The opening comment, without the interpreter's line and the comment marks.
-        sed -n '2,/^[^#]/{/^#/!d;s/^# \{0,1\}//;p;}' "$_script"
+        sed -n '1,/^[^#]/{/^#!/d;/^#/!d;s/^# \{0,1\}//;p;}' "$_script"
         exit 0
         ;;
     esac
@@ -126,6 +130,16 @@ script_words() {
   done
 }
 
+script_most() {
+  _name=$1
+  _most=$2
+  shift 2
+  [ $# -gt "$_most" ] || return 0
+  shift "$_most"
+  echo "$_name: unexpected word '$(printable "$1")' ($_name --help tells more)" >&2
+  exit 2
+}
+
 script_number() {
   case $3 in
     '' | *[!0-9]*) _ok=no ;;
@@ -137,3 +151,11 @@ script_number() {
   echo "$1: $2 must be $_range, not '$(printable "$3")'" >&2
   exit 2
 }
+
+# Run on its own: this file's comment for -h or --help, and nothing to do with any other word.
+case $0 in
+  script_output.sh | */script_output.sh)
+    script_words "$0" "$@"
+    script_most script_output.sh 0 "$@"
+    ;;
+esac

@@ -23,6 +23,8 @@ packages_of() {
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build tests bench wizard)
+# Every group is known before anything is looked up or installed.
+for group in "${groups[@]}"; do packages_of "$group" >/dev/null || exit 2; done
 packages=()
 for group in "${groups[@]}"; do
   listed_text=$(packages_of "$group")

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
 script_words scripts/test.sh "$@"
+script_most test.sh 1 "$@"
 preset="${1:-default}"
 case $preset in
   default | asan) ;;

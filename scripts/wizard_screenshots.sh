@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
 script_words scripts/wizard_screenshots.sh "$@"
+script_most wizard_screenshots.sh 3 "$@"
 build="${1:-build/default}"
 out="${2:-$build/wizard-screenshots}"
 wizard="$build/wizard/kirowizard"

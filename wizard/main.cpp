@@ -35,15 +35,17 @@ int main(int argc, char** argv) {
   // A publish ended by a signal (kill, Ctrl-C, a closed terminal) leaves the folder as it was, without the
   // part of a file it was writing.
   kiro::tools::RemoveStagedFilesWhenInterrupted();
-  // --help and --version are answered before the toolkit starts, which wants a display.
+  // The words are read before the toolkit starts, which wants a display and aborts without one: --help and
+  // --version are answered, and a word that is neither the wizard's nor the toolkit's refused, without one.
   const WizardCommandLine early = ReadWizardCommandLine(Words(argc, argv), true);
   if (early.action != WizardCommandLine::kOpen) return Answered(early);
   // The toolkit's own threads, started with the application, leave those signals to the thread that publishes.
   std::optional<kiro::tools::SignalsHeld> hold(std::in_place);
   QApplication application(argc, argv);
   hold.reset();
-  // The toolkit takes out the options it understands from argv; the words left are read by their bytes,
-  // since the toolkit's own decoding of them would lose a file name that is not UTF-8.
+  // The toolkit takes out the options it understands from argv; the words left are read again by their bytes
+  // (the toolkit's own decoding of them would lose a file name that is not UTF-8), so that what it left of
+  // the words taken for its own above is refused now.
   const WizardCommandLine line = ReadWizardCommandLine(Words(argc, argv), false);
   if (line.action != WizardCommandLine::kOpen) return Answered(line);
   const WizardStartup startup{line.arguments, QCoreApplication::applicationDirPath(), nullptr};

@@ -1,7 +1,6 @@
 #include "wizard_command_line.h"
 
 #include "common/command_line.h"
-#include "common/printable.h"
 #include "file_names.h"
 
 namespace {
@@ -11,27 +10,70 @@ const kiro::tools::OptionSpec kOptions[] = {
     {"version", 0, false},
 };
 
+// The toolkit's own options, which it takes out of argv as it starts (those of its applications and of its
+// X11 platform), each with whether the next word is its value. They are written with one dash or two, and a
+// value may also follow after "=". A word the toolkit does not take after all stays for the look that follows
+// its start.
+struct ToolkitOption {
+  const char* name;
+  bool takesValue;
+};
+const ToolkitOption kToolkitOptions[] = {
+    {"platform", true},       {"platformpluginpath", true},
+    {"platformtheme", true},  {"plugin", true},
+    {"qmljsdebugger", false}, {"qwindowgeometry", true},
+    {"qwindowicon", true},    {"qwindowtitle", true},
+    {"reverse", false},       {"session", true},
+    {"display", true},        {"geometry", true},
+    {"style", true},          {"stylesheet", true},
+    {"widgetcount", false},   {"name", true},
+    {"title", true},          {"icon", true},
+    {"visual", true},         {"cmap", false},
+    {"sync", false},          {"nograb", false},
+    {"dograb", false},
+};
+
+const ToolkitOption* ToolkitOptionOf(const std::string& word, bool& valueAttached) {
+  if (word.size() < 2 || word[0] != '-') return nullptr;
+  const size_t dashes = word[1] == '-' ? 2 : 1;
+  const size_t equals = word.find('=');
+  const std::string name = word.substr(dashes, equals == std::string::npos ? std::string::npos : equals - dashes);
+  valueAttached = equals != std::string::npos;
+  for (const ToolkitOption& option : kToolkitOptions)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& argv) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& word = argv[i];
+    if (i > 0 && word == "--") {  // what follows is the file, whatever it is called
+      kept.insert(kept.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
+      break;
+    }
+    bool valueAttached = false;
+    const ToolkitOption* option = i > 0 ? ToolkitOptionOf(word, valueAttached) : nullptr;
+    if (option == nullptr) {
+      kept.push_back(word);
+      continue;
+    }
+    if (option->takesValue && !valueAttached && i + 1 < argv.size()) ++i;
+  }
+  return kept;
+}
 
 WizardCommandLine ReadWizardCommandLine(const std::vector<std::string>& argv, bool toolkitOptionsLeft) {
   WizardCommandLine line;
   const std::string program = argv.empty() ? std::string("kirowizard") : argv.front();
-  const std::vector<std::string> words(argv.empty() ? argv.end() : argv.begin() + 1, argv.end());
-  if (toolkitOptionsLeft) {
-    for (const std::string& word : words) {
-      if (word == "--") break;
-      if (word == "--help" || word == "-h") line.action = WizardCommandLine::kHelp;
-      if (word == "--version" && line.action == WizardCommandLine::kOpen) line.action = WizardCommandLine::kVersion;
-    }
-    return line;
-  }
+  const std::vector<std::string> read = toolkitOptionsLeft ? WithoutToolkitOptions(argv) : argv;
+  const std::vector<std::string> words(read.empty() ? read.end() : read.begin() + 1, read.end());
   const kiro::tools::SplitArguments split = kiro::tools::SplitCommandLine(words, kOptions);
   if (!split.error.empty()) {
     line.action = WizardCommandLine::kRefused;
-    const std::string word = kiro::tools::Printable(split.word);
-    line.message = split.error;
-    if (split.unknownOption)
-      line.message += " (for a file named " + word + ", write ./" + word + " or -- " + word + ")";
+    line.message = split.error + kiro::tools::FileNamedSoHint(split);
     return line;
   }
   line.arguments << FromLocalBytes(QByteArray::fromStdString(program));

@@ -15,11 +15,17 @@ struct WizardCommandLine {
   std::string message;    // for kRefused: the line to print, without the program's name (printable)
 };
 
-// Reads the words of argv (the program first). With toolkitOptionsLeft the toolkit has not taken its own options
-// out yet (it needs a display to do so): then only --help, -h and --version before "--" are looked for, and
-// every other word is left alone. Without it every option the wizard does not know is refused; the first word
-// that is no option is the start file, and the words after it are ignored.
+// Reads the words of argv (the program first): every option the wizard does not know is refused; the first word
+// that is no option is the start file, and the words after it are ignored. With toolkitOptionsLeft the toolkit
+// has not taken its own options out yet (it needs a display to do so, and aborts without one): they are taken
+// out here first, by their names (WithoutToolkitOptions), so that a word that is neither the wizard's nor the
+// toolkit's is refused before the toolkit starts, and --help and --version are answered without a display.
 WizardCommandLine ReadWizardCommandLine(const std::vector<std::string>& argv, bool toolkitOptionsLeft);
+
+// argv without the toolkit's own options and their values ("-platform offscreen", "--style=fusion",
+// "-reverse"), as the toolkit takes them out when it starts; the program's name stays first, and the words
+// from "--" on stay as they are.
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& argv);
 
 // The text of --help, with the defaults.
 std::string WizardHelpText();

@@ -2,14 +2,19 @@
 // finds a time's keys by halves, so that its own evaluation never hides the exporter's cost.
 #include "export_scenes.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <control.h>
 #include <dummy.h>
 #include <maxapi.h>
+#include <modstack.h>
+#include <phyexp.h>
+#include <triobj.h>
 
 namespace kiro::bench {
 
@@ -128,6 +133,42 @@ void BuildFlatDummies(kiro::testing::HostScene &scene, int dummies) {
         static_cast<DummyObject *>(node.Node()->GetObjectRef())->SetBox(Box3(Point3(-1.0f, -1.0f, -1.0f), Point3(1.0f, 1.0f, 1.0f)));
         node.World(TransMatrix(Point3(static_cast<float>(i % 100) * 3.0f, 0.0f, static_cast<float>(i / 100) * 3.0f)));
     }
+}
+
+void BuildFourLinkSkin(kiro::testing::HostScene &scene, int vertices) {
+    SetFrames(scene, 100);
+    std::vector<INode *> bones;
+    for (int b = 0; b < 4; ++b) {
+        INode *bone = scene.AddBoneHelper(Numbered("Spine", b)).Node();
+        if (b > 0) kiro::testing::NodeBuilder(scene, bone).Under(bones.back());
+        bone->SetLocalTM(TransMatrix(Point3(0.0f, 0.0f, b == 0 ? 0.0f : 10.0f)));
+        bones.push_back(bone);
+    }
+    // Rows of a square grid, two triangles between four neighbours.
+    int side = 1;
+    while (side * side < vertices) ++side;
+    const int rows = (vertices + side - 1) / side;
+    std::vector<std::array<int, 3>> faces;
+    for (int r = 0; r + 1 < rows; ++r) {
+        for (int c = 0; c + 1 < side; ++c) {
+            const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
+            if (e < vertices) faces.push_back({a, b, e});
+            if (d < vertices && e < vertices) faces.push_back({a, e, d});
+        }
+    }
+    TriObject *geometry = CreateNewTriObject();
+    Mesh &mesh = geometry->mesh;
+    mesh.setNumVerts(vertices);
+    mesh.setNumFaces(static_cast<int>(faces.size()));
+    for (int v = 0; v < vertices; ++v)
+        mesh.setVert(v, Point3(static_cast<float>(v % side), 0.0f, static_cast<float>(v / side)));
+    for (size_t f = 0; f < faces.size(); ++f) mesh.faces[f].setVerts(faces[f][0], faces[f][1], faces[f][2]);
+    auto *physique = new PhysiqueModifier;
+    for (int v = 0; v < vertices; ++v)
+        physique->AddBlendedVertex({{bones[0], 0.4f}, {bones[1], 0.3f}, {bones[2], 0.2f}, {bones[3], 0.1f}});
+    auto *derived = new IDerivedObject(geometry);
+    derived->AddModifier(physique);
+    scene.AddNode("Body", derived);
 }
 
 }  // namespace kiro::bench

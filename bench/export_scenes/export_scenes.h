@@ -1,5 +1,5 @@
 // Generated host scenes for the export benchmark: one long-keyed mesh, a motion-captured skeleton, many
-// small meshes in chains, many flat dummies. Each scene's size is one number, so that a run at twice the
+// small meshes in chains, many flat dummies, a skin with four bones on every vertex. Each scene's size is one number, so that a run at twice the
 // size shows how the export's cost grows.
 #pragma once
 
@@ -21,5 +21,10 @@ void BuildMeshChains(kiro::testing::HostScene &scene, int meshes);
 
 // `dummies` dummies, all under the scene root.
 void BuildFlatDummies(kiro::testing::HostScene &scene, int dummies);
+
+// A grid mesh of `vertices` vertices under a Physique modifier that links every vertex to four bones of a
+// chain, as a character rigged with four influences a vertex is: the exporter keeps three of them and
+// notes each vertex on its Log page.
+void BuildFourLinkSkin(kiro::testing::HostScene &scene, int vertices);
 
 }  // namespace kiro::bench

@@ -326,6 +326,8 @@ void NoteFileGone(const std::string& posixPath);
 void NoteFileMoved(const std::string& from, const std::string& to);
 // Who is told of each write through WriteFile (WatchFileWrites); it stays through resets.
 kiro::testing::FileWriteWatcher& WriteWatcher();
+// Who is told around the making of a new file the watcher is told of (HoldAroundNewFiles); it stays through resets.
+kiro::testing::NewFileHold& NewFileHold();
 // A file operation that failed on posixPath, with the system's reason (an errno text, or the stand-in's own).
 void NoteFileFailure(const std::string& posixPath, const std::string& reason);
 // Who is told of new files made and of files gone (WatchNewFiles); it stays through resets.

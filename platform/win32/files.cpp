@@ -214,7 +214,8 @@ kiro::testing::NewFileWatcher& Watcher() {
 
 // While it lives, the calling thread holds back every signal but those its own faults raise: a new file and
 // the watcher's word of it come together, so that a program that removes the new files when a signal ends it
-// never sees the file without its word. A signal sent meanwhile waits until the hold ends.
+// never sees the file without its word. A signal sent meanwhile waits until the hold ends. The host program is
+// told of the hold too (NewFileHold), for the signals that reach another thread or are not blocked.
 class SignalsHeld {
 public:
     explicit SignalsHeld(bool hold) : held(hold) {
@@ -223,9 +224,12 @@ public:
         sigfillset(&all);
         for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
         pthread_sigmask(SIG_BLOCK, &all, &before);
+        if (NewFileHold()) NewFileHold()(true);
     }
     ~SignalsHeld() {
-        if (held) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (!held) return;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (NewFileHold()) NewFileHold()(false);
     }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
@@ -234,6 +238,11 @@ private:
     bool held;
     sigset_t before{};
 };
+
+kiro::testing::NewFileHold& NewFileHold() {
+    static kiro::testing::NewFileHold hold = nullptr;
+    return hold;
+}
 
 kiro::testing::FileWriteWatcher& WriteWatcher() {
     static kiro::testing::FileWriteWatcher watcher = nullptr;

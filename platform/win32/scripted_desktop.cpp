@@ -503,6 +503,7 @@ std::vector<std::string> FilesWritten() { return Desktop::Get().writtenFiles; }
 std::vector<FileFailure> FileFailures() { return Desktop::Get().fileFailures; }
 
 void WatchNewFiles(NewFileWatcher watcher) { kiro::win32::Watcher() = watcher; }
+void HoldAroundNewFiles(NewFileHold hold) { kiro::win32::NewFileHold() = hold; }
 void WatchFileWrites(FileWriteWatcher watcher) { kiro::win32::WriteWatcher() = watcher; }
 
 size_t LoadedModuleCount() {

@@ -106,20 +106,29 @@ TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert
     return raw;
 }
 
-void Delete(Desktop& desktop, Window& window, TreeItem* item) {
+// The item and everything below it, children first, each told to the parent as it goes. The children leave
+// their list all at once when the last of them is gone, so that an item of many children (a Log page of a
+// note for every vertex) is deleted in time that grows with them, not with their square; withSiblings takes
+// the item out of its own list too.
+void Delete(Desktop& desktop, Window& window, TreeItem* item, bool withSiblings = true) {
     HWND handle = window.handle;
     std::vector<TreeItem*> children = item->children;
     for (TreeItem* child : children) {
         if (!desktop.FindWindow(handle)) return;
-        Delete(desktop, window, child);
+        Delete(desktop, window, child, false);
     }
+    if (!desktop.FindWindow(handle)) return;
+    item->children.clear();
+    item->childrenSorted = true;
     NMTREEVIEWA note{};
     Describe(item, note.itemOld);
     desktop.Notify(window, TVN_DELETEITEMA, &note.hdr);
     TreeState& tree = *window.tree;
-    auto& siblings = Siblings(tree, item->parent);
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
-    if (siblings.empty()) SiblingsSorted(tree, item->parent) = true;
+    if (withSiblings) {
+        auto& siblings = Siblings(tree, item->parent);
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
+        if (siblings.empty()) SiblingsSorted(tree, item->parent) = true;
+    }
     if (tree.caret == item) tree.caret = nullptr;
     if (tree.dropHilite == item) tree.dropHilite = nullptr;
     auto entry = tree.items.find(reinterpret_cast<uintptr_t>(item->handle));

@@ -3,6 +3,8 @@
 
 #include <kiro_testing/desktop_test.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cctype>
 #include <random>
@@ -196,6 +198,39 @@ TEST_F(ControlsTest, DeletingTheRootEmptiesTheTreeAndReportsEachItem) {
     get.mask = TVIF_TEXT;
     get.hItem = a;
     EXPECT_FALSE(SendMessageA(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get)));
+}
+
+// An item of many children (a Log page that notes every vertex of a skin) is deleted, each child reported, in a
+// time that grows with its children; a list that searched and shifted its items for every child deleted took
+// the square of them, some sixty times as long at eight times the children.
+TEST_F(ControlsTest, DeletingAnItemOfManyChildrenTakesTimeThatGrowsWithThem) {
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    const auto deleteSeconds = [&](int children) {
+        SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+        HTREEITEM group = Insert(TVI_ROOT, "Meshes");
+        HTREEITEM body = Insert(group, "Body");
+        for (int i = 0; i < children; ++i) Insert(body, "a note");
+        HTREEITEM after = Insert(group, "Arm");
+        record.notifyCodes.clear();
+        const double start = threadSeconds();
+        EXPECT_TRUE(SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(body)));
+        const double seconds = threadSeconds() - start;
+        EXPECT_EQ(Notifications(), std::vector<UINT>(size_t(children) + 1, TVN_DELETEITEM));
+        // The item's sibling and parent stay, the sibling first under the parent now.
+        EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(Next(TVGN_CHILD, group), after);
+        return seconds;
+    };
+    double few = 1e9, many = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        few = std::min(few, deleteSeconds(5000));
+        many = std::min(many, deleteSeconds(40000));
+    }
+    EXPECT_LT(many / std::max(few, 1e-4), 24.0) << few << " s for 5000 children, " << many << " s for 40000";
 }
 
 TEST_F(ControlsTest, SelectingAHiddenItemExpandsItsParentsAndNotifies) {

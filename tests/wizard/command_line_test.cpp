@@ -101,24 +101,49 @@ private slots:
         if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
     }
 
-    // Before the toolkit has taken out its options only --help and --version are looked for, since the
-    // toolkit's own options (-platform offscreen) are no mistake.
+    // Before the toolkit has taken out its options they are taken out by their names, since the toolkit's own
+    // options (-platform offscreen) are no mistake; a word that is neither the toolkit's nor the wizard's is
+    // refused already, as it is once the toolkit has started.
     void WordsBeforeTheToolkitsOptions_data() {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("startFile");
+        QTest::addColumn<QString>("message");
+        const int open = WizardCommandLine::kOpen, help = WizardCommandLine::kHelp;
+        const int version = WizardCommandLine::kVersion, refused = WizardCommandLine::kRefused;
         QTest::newRow("the toolkit's options")
-            << QStringList{"-platform", "offscreen", "/m/a.msh"} << int(WizardCommandLine::kOpen);
-        QTest::newRow("an unknown option is left to the later look")
-            << QStringList{"-x"} << int(WizardCommandLine::kOpen);
-        QTest::newRow("--help among them")
-            << QStringList{"-platform", "offscreen", "--help"} << int(WizardCommandLine::kHelp);
-        QTest::newRow("--version") << QStringList{"--version"} << int(WizardCommandLine::kVersion);
-        QTest::newRow("--help after -- is a file") << QStringList{"--", "--help"} << int(WizardCommandLine::kOpen);
+            << QStringList{"-platform", "offscreen", "/m/a.msh"} << open << "/m/a.msh" << "";
+        QTest::newRow("the toolkit's options with two dashes, a value after =, and one without a value")
+            << QStringList{"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "A b", "/m/a.msh"}
+            << open << "/m/a.msh" << "";
+        QTest::newRow("a toolkit option's value that reads as an option is its value")
+            << QStringList{"-stylesheet", "--frob", "/m/a.msh"} << open << "/m/a.msh" << "";
+        QTest::newRow("an unknown option is refused at once")
+            << QStringList{"-x"} << refused << ""
+            << "unknown option '-x' (for a file named -x, write ./-x or -- -x)";
+        QTest::newRow("an unknown long option among the toolkit's")
+            << QStringList{"-platform", "offscreen", "--frobnicate", "/m/a.msh"} << refused << ""
+            << "unknown option '--frobnicate' (for a file named --frobnicate, write ./--frobnicate or -- "
+               "--frobnicate)";
+        QTest::newRow("a word of any length is named once, cut")
+            << QStringList{"--" + QString(100000, 'w')} << refused << ""
+            << "unknown option '--" + QString(62, 'w') +
+                   "...' (100002 bytes) (for a file of that name, write ./ or -- before it)";
+        QTest::newRow("--help among them") << QStringList{"-platform", "offscreen", "--help"} << help << "" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << version << "" << "";
+        QTest::newRow("--help after -- is a file") << QStringList{"--", "--help"} << open << "--help" << "";
+        QTest::newRow("a toolkit option after -- is a file") << QStringList{"--", "-reverse"} << open << "-reverse"
+                                                              << "";
     }
     void WordsBeforeTheToolkitsOptions() {
         QFETCH(QStringList, words);
         QFETCH(int, action);
-        QCOMPARE(int(ReadWizardCommandLine(Words(words), true).action), action);
+        QFETCH(QString, startFile);
+        QFETCH(QString, message);
+        const WizardCommandLine line = ReadWizardCommandLine(Words(words), true);
+        QCOMPARE(int(line.action), action);
+        QCOMPARE(QString::fromStdString(line.message), message);
+        if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
     }
 
     // The program answers --help and --version where there is no display, as its peers answer them anywhere;
@@ -136,6 +161,18 @@ private slots:
         const ProgramRun alone = RunWithoutDisplay(QStringLiteral("--version"));
         QCOMPARE(alone.status, 0);
         QVERIFY2(alone.output.startsWith("kirowizard ") && alone.output.count('\n') == 1, alone.output.constData());
+    }
+
+    // Where there is no display, an unknown option is refused all the same, before the toolkit would abort
+    // for want of a display, with the message and status 2.
+    void TheProgramRefusesAnUnknownOptionWithoutADisplay() {
+        for (const QString &words : {QStringLiteral("--frobnicate"), QStringLiteral("-platform xcb --frobnicate /m/a.msh"),
+                                     QStringLiteral("/m/a.msh -q")}) {
+            const ProgramRun run = RunWithoutDisplay(words);
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.output.startsWith("kirowizard: unknown option '"), run.output.constData());
+            QVERIFY2(run.output.count('\n') == 2, run.output.constData());
+        }
     }
 
     // An unknown option is refused once the toolkit has taken its own, with a message and status 2.

@@ -23,6 +23,8 @@
 #include <cstring>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "common/staged_files.h"
 #include "file_names.h"
@@ -675,7 +677,15 @@ class PublishTest : public QObject {
       if (listing) ::closedir(listing);
       return found;
     };
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+    // Every signal whose default action ends a process: all but those that stop it, continue it or are
+    // ignored, and SIGKILL, which cannot be caught; the real-time ones too.
+    std::vector<int> endingSignals;
+    const int notEnding[] = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGCHLD, SIGURG, SIGWINCH};
+    for (int signal = 1; signal < 32; ++signal)
+      if (std::find(std::begin(notEnding), std::end(notEnding), signal) == std::end(notEnding))
+        endingSignals.push_back(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) endingSignals.push_back(signal);
+    for (const int signal : endingSignals) {
       bool checked = false;
       // A machine busy enough to hold the signal back until the copy is in place makes an attempt say nothing.
       for (int attempt = 0; attempt < 3 && !checked; ++attempt) {
@@ -683,7 +693,7 @@ class PublishTest : public QObject {
         const pid_t pid = ::fork();
         QVERIFY(pid >= 0);
         if (pid == 0) {
-          const struct rlimit noCore = {0, 0};  // SIGQUIT's core is not wanted
+          const struct rlimit noCore = {0, 0};  // the cores of SIGQUIT, SIGSEGV and the others are not wanted
           ::setrlimit(RLIMIT_CORE, &noCore);
           kiro::tools::RemoveStagedFilesWhenInterrupted();
           ::_exit(CopyPublishedFile(source, copy) ? 0 : 1);

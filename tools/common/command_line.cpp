@@ -23,7 +23,7 @@ const OptionSpec *ByLetter(std::span<const OptionSpec> options, char letter) {
     return nullptr;
 }
 
-std::string Quoted(const std::string &word) { return "'" + Printable(word) + "'"; }
+std::string Quoted(const std::string &word) { return QuotedWord(word); }
 
 }  // namespace
 
@@ -85,7 +85,8 @@ SplitArguments SplitCommandLine(const std::vector<std::string> &words, std::span
         }
         for (size_t at = 1; at < word.size(); ++at) {
             const OptionSpec *option = ByLetter(options, word[at]);
-            const std::string written = std::string("-") + word[at];
+            // A dash among the letters is named as it stands: "-q-" holds the letters q and -.
+            const std::string written = word[at] == '-' ? std::string("-") : std::string("-") + word[at];
             if (!option)
                 return fail("unknown option " + Quoted(written) + (word.size() > 2 ? " in " + Quoted(word) : ""), true);
             CommandLineItem item{option, written, {}};
@@ -98,6 +99,13 @@ SplitArguments SplitCommandLine(const std::vector<std::string> &words, std::span
         }
     }
     return split;
+}
+
+std::string FileNamedSoHint(const SplitArguments &split) {
+    if (!split.unknownOption) return {};
+    const std::string shown = Printable(split.word);
+    if (QuotedWord(split.word) != "'" + shown + "'") return " (for a file of that name, write ./ or -- before it)";
+    return " (for a file named " + shown + ", write ./" + shown + " or -- " + shown + ")";
 }
 
 std::string VersionLine(const char *program) { return std::string(program) + " " + KIRO_VERSION + "\n"; }

@@ -36,8 +36,13 @@ struct SplitArguments {
 // taken from the option after it ("--out --quiet"): such a value is written "--out=--quiet" or "./--quiet".
 // The first word that cannot be read ends the split with its error: "unknown option '--frobnicate'",
 // "unknown option '-x' in '-qx'", "option --quiet takes no value", "option --out needs a value" or
-// "option --out needs a value, not the option '--quiet'".
+// "option --out needs a value, not the option '--quiet'"; a word too long to read in a message is cut there
+// (common/printable.h, QuotedWord).
 SplitArguments SplitCommandLine(const std::vector<std::string> &words, std::span<const OptionSpec> options);
+
+// After the message of a word read as an unknown option, how to name a file so: " (for a file named -x, write
+// ./-x or -- -x)", without the word again where the message had to cut it; empty for other messages.
+std::string FileNamedSoHint(const SplitArguments &split);
 
 // "<program> <the build's version>", a line for --version.
 std::string VersionLine(const char *program);

@@ -1,6 +1,7 @@
 // The one escaping of names and file contents in the tools' messages.
 #include "printable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kiro::tools {
@@ -11,26 +12,33 @@ bool IsControl(char32_t point) {
     return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 || point == 0x2029;
 }
 
-std::string Escaped(std::string_view text, bool keepLineBreaks) {
+// text escaped; with most, only as many whole characters and escapes as fit in most bytes, cut set when some
+// were left out.
+std::string Escaped(std::string_view text, bool keepLineBreaks, size_t most = std::string::npos, bool *cut = nullptr) {
     std::string shown;
-    shown.reserve(text.size());
+    shown.reserve(std::min(text.size(), most));
     for (size_t at = 0; at < text.size();) {
         char32_t point = 0;
         const size_t length = Utf8Sequence(text, at, point);
         char escape[8];
+        std::string_view piece;
+        size_t next = at + length;
         if (length == 0) {
             std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[at]));
-            shown += escape;
-            at += 1;
-            continue;
-        }
-        if (IsControl(point) && !(keepLineBreaks && point == '\n')) {
+            piece = escape;
+            next = at + 1;
+        } else if (IsControl(point) && !(keepLineBreaks && point == '\n')) {
             std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(point));
-            shown += escape;
+            piece = escape;
         } else {
-            shown.append(text, at, length);
+            piece = text.substr(at, length);
         }
-        at += length;
+        if (shown.size() + piece.size() > most) {
+            if (cut != nullptr) *cut = true;
+            break;
+        }
+        shown += piece;
+        at = next;
     }
     return shown;
 }
@@ -68,5 +76,12 @@ size_t Utf8Sequence(std::string_view text, size_t at, char32_t &point) {
 std::string Printable(std::string_view text) { return Escaped(text, false); }
 
 std::string PrintableLines(std::string_view text) { return Escaped(text, true); }
+
+std::string QuotedWord(std::string_view word, size_t most) {
+    bool cut = false;
+    const std::string shown = Escaped(word, false, most, &cut);
+    if (!cut) return "'" + shown + "'";
+    return "'" + shown + "...' (" + std::to_string(word.size()) + " bytes)";
+}
 
 }  // namespace kiro::tools

@@ -19,6 +19,12 @@ std::string Printable(std::string_view text);
 // it was put together.
 std::string PrintableLines(std::string_view text);
 
+// A word the user gave, quoted for a message that names it once: Printable(word) in single quotes, or, when
+// that is longer than most bytes, as much of its start as fits in them (never half an escape or half a
+// character) and "..." in the quotes, followed by the word's length: "'--aaaaaaaa...' (100000 bytes)". So that a word of any
+// size gives a message of a few lines.
+std::string QuotedWord(std::string_view word, size_t most = 64);
+
 // The length of the well-formed UTF-8 sequence at text[at] (1 to 4) with its code point in point; 0 when the
 // bytes there are none: a byte that cannot lead, a sequence cut short, an overlong form, a surrogate, anything
 // above U+10FFFF. What both the escaping and the wizard's reading of names by their bytes decode by.

@@ -1,5 +1,5 @@
 // The staged files kept where a signal handler can read them, and the handler that removes them. The handler
-// calls only async-signal-safe functions (unlink, sigaction, sigprocmask, raise) on a fixed table that the main
+// calls only async-signal-safe functions (unlink, sigaction, sigprocmask, raise) on fixed tables that the main
 // flow fills: a slot's path is written before the slot is marked used, and unmarked before it is written again.
 #include "common/staged_files.h"
 
@@ -24,17 +24,60 @@ struct Slot {
 };
 Slot slots[kSlots];
 
-// The signals that end a process by default and that a user, a terminal or a job manager sends; the ones a
-// process raises on itself for a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are no interrupt: what
-// happened then is told by the core, not tidied away.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
-                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+// The signals whose default action ends the process (with a core or without), beside SIGRTMIN to SIGRTMAX:
+// every signal but SIGKILL, which cannot be caught, and those whose default stops the process, continues it
+// or is to ignore the signal (SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGCHLD, SIGURG, SIGWINCH).
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// The faults the processor raises at the instruction that made them, which runs again when the handler
+// returns: such a fault is handed back to what handled it before (a sanitizer that reports it, or the default
+// action with its core at the very instruction), so that it is told as it would have been.
+bool IsRepeatedFault(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
+}
+
+template <typename Visit>
+void ForEachEndingSignal(Visit visit) {
+    for (const int signal : kEndingSignals) visit(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
+
+// What each signal did before the handler took it, for the faults it hands back.
+struct sigaction previousActions[NSIG];
+
+// While a hold lasts, a staged file may exist that is not listed yet. A signal sent then waits where it can be
+// held back (the holding thread blocks it); one that reaches another thread, or cannot be blocked there (a
+// fault sent from outside), is noted and raised again when the last hold ends. The count is the number of
+// holds open in the process; the note, the last such signal.
+std::atomic<int> holdsOpen{0};
+std::atomic<int> signalWhileHeld{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the hold without a lock");
 
 // Then the process ends by the signal itself, as it would have without the handler, so that a shell sees the
 // interrupt (status 128 + the signal) and a script that ran the program stops too.
-void RemoveAndEnd(int signal) {
+void RemoveAndEnd(int signal, siginfo_t *info, void *) {
+    // A fault of the program's own (the kernel's code above 0, not a process's kill or raise).
+    const bool ownFault = IsRepeatedFault(signal) && info != nullptr && info->si_code > 0;
+    if (!ownFault) {
+        // Noted before the hold is read, so that a hold ending meanwhile finds the note.
+        signalWhileHeld.store(signal);
+        if (holdsOpen.load() > 0) return;
+    }
     for (Slot &slot : slots)
         if (slot.used) unlink(slot.path);
+    if (ownFault) {
+        sigaction(signal, &previousActions[signal], nullptr);
+        return;
+    }
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -70,26 +113,44 @@ void StagedFileDone(const std::string &path) {
     }
 }
 
+void BeginSignalHold() { holdsOpen.fetch_add(1); }
+
+void EndSignalHold() {
+    if (holdsOpen.fetch_sub(1) != 1) return;
+    const int signal = signalWhileHeld.exchange(0);
+    if (signal != 0) raise(signal);
+}
+
 SignalsHeld::SignalsHeld() {
     sigset_t all;
     sigfillset(&all);
     for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
     pthread_sigmask(SIG_BLOCK, &all, &before);
+    BeginSignalHold();
 }
 
-SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+SignalsHeld::~SignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EndSignalHold();
+}
 
 void RemoveStagedFilesWhenInterrupted() {
     struct sigaction action = {};
-    action.sa_handler = RemoveAndEnd;
+    action.sa_sigaction = RemoveAndEnd;
+    // On the alternate stack where there is one (a sanitizer's), so that a stack overflow reaches the handler.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     // One handler at a time: a second signal waits until the first has removed everything.
-    for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
-    for (const int signal : kEndingSignals) {
+    ForEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    ForEachEndingSignal([&](int signal) {
         struct sigaction before = {};
-        if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        if (sigaction(signal, nullptr, &before) != 0) return;
+        if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) return;
+        // Called again, the handler keeps what came before its first call.
+        if ((before.sa_flags & SA_SIGINFO) == 0 || before.sa_sigaction != RemoveAndEnd)
+            previousActions[signal] = before;
         sigaction(signal, &action, nullptr);
-    }
+    });
 }
 
 }  // namespace kiro::tools

@@ -9,13 +9,17 @@
 
 namespace kiro::tools {
 
-// From now on each signal that ends a process by default and comes from outside it — SIGHUP (the terminal or
-// the ssh session closed), SIGINT (Ctrl-C), SIGQUIT (Ctrl-\), SIGTERM (kill, a job manager), SIGPIPE (the
-// output it prints to closed), SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU and SIGXFSZ (the limits a job manager sets) —
-// removes the files listed as staged (every other file, the user's above all, stays as it is), and then ends
-// the process by that signal with its default action, so that a shell sees 128 + the signal's number (130 for
-// SIGINT, 143 for SIGTERM, 129 for SIGHUP). A signal that was ignored when the program started (nohup's SIGHUP)
-// stays ignored. For a program's main, before it stages anything.
+// From now on each signal whose default action ends the process — SIGHUP (the terminal or the ssh session
+// closed), SIGINT (Ctrl-C), SIGQUIT (Ctrl-\), SIGTERM (kill, a job manager), SIGPIPE (the output it prints to
+// closed), SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU and SIGXFSZ (timers and the limits a job manager sets), SIGUSR1,
+// SIGUSR2, SIGIO, SIGPWR, SIGSTKFLT, the real-time signals SIGRTMIN to SIGRTMAX, and SIGABRT, SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGTRAP and SIGSYS; all but SIGKILL, which no program can catch — removes the files listed as
+// staged (every other file, the user's above all, stays as it is), and then ends the process by that signal
+// with its default action, so that a shell sees 128 + the signal's number (130 for SIGINT, 143 for SIGTERM, 129
+// for SIGHUP). A fault of the program's own (a SIGSEGV, SIGBUS, SIGFPE or SIGILL the processor raised) goes
+// on, once the files are removed, to what handled it before (the default action's core, or a sanitizer's
+// report). A signal that was ignored when the program started (nohup's SIGHUP) stays ignored. For a program's
+// main, before it stages anything.
 void RemoveStagedFilesWhenInterrupted();
 
 // The file at path, made by the program just now, is staged: a signal that ends the run removes it until
@@ -26,10 +30,18 @@ void StagedFileMade(const std::string &path);
 // The staged file at path was renamed into place or removed: a signal no longer touches that path.
 void StagedFileDone(const std::string &path);
 
+// From BeginSignalHold to its EndSignalHold, a signal that would end the run waits: taken meanwhile by any
+// thread, it is raised again by the EndSignalHold that ends the last hold open. Around the making of a staged
+// file and its listing, where the program's own blocking of signals cannot reach (the faults, which stay
+// unblocked so that a fault of its own is told; the other threads).
+void BeginSignalHold();
+void EndSignalHold();
+
 // While it lives, the calling thread holds back every signal but those its own faults raise (a signal sent
-// meanwhile waits until the hold ends): around the making of a staged file and its listing, so that no signal
-// comes between the two, and around the start of a thread that stages nothing, which then holds them for its
-// whole life, so that a signal that ends the run is taken by the thread that stages.
+// meanwhile waits until the hold ends), and a hold of BeginSignalHold is open: around the making of a staged
+// file and its listing, so that no signal comes between the two, and around the start of a thread that stages
+// nothing, which then holds them for its whole life, so that a signal that ends the run is taken by the thread
+// that stages.
 class SignalsHeld {
 public:
     SignalsHeld();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/link_in_the_way.h"
 #include "common/printable.h"
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
@@ -44,7 +45,10 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
     // are read, and none larger than 32-bit chunk sizes can describe.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.message = "cannot open " + shown + ": " + std::strerror(errno);
+        const int error = errno;
+        // "No such file or directory" of a link says nothing of the link: what it leads to is told instead.
+        const std::string link = error == ENOENT ? kiro::tools::LinkInTheWay(path) : std::string();
+        result.message = "cannot open " + shown + ": " + (link.empty() ? std::string(std::strerror(error)) : link);
         return result;
     }
     struct stat info {};

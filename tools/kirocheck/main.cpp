@@ -39,9 +39,7 @@ int main(int argc, char **argv) {
     const kiro::tools::SplitArguments split =
         kiro::tools::SplitCommandLine(std::vector<std::string>(argv + 1, argv + argc), kOptions);
     if (!split.error.empty()) {
-        const std::string word = Printable(split.word);
-        const std::string hint =
-            split.unknownOption ? " (for a file named " + word + ", write ./" + word + " or -- " + word + ")" : "";
+        const std::string hint = kiro::tools::FileNamedSoHint(split);
         std::fprintf(stderr, "kirocheck: %s%s\n%s", split.error.c_str(), hint.c_str(), kUsage);
         return 2;
     }

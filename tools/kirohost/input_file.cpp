@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/link_in_the_way.h"
+
 namespace kirohost {
 
 std::optional<std::string> ReadInputFile(const std::string &path, const char *what, size_t most, std::string &why) {
@@ -16,7 +18,12 @@ std::optional<std::string> ReadInputFile(const std::string &path, const char *wh
                                                                           : std::to_string(most) + " bytes");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = errno == ENOENT ? std::string("no such file") : std::string("cannot be read: ") + std::strerror(errno);
+        const int error = errno;
+        // A link to nothing is told as such, as the output folder's is.
+        const std::string link = error == ENOENT ? kiro::tools::LinkInTheWay(path) : std::string();
+        why = !link.empty()     ? link
+              : error == ENOENT ? std::string("no such file")
+                                : std::string("cannot be read: ") + std::strerror(error);
         return std::nullopt;
     }
     struct stat info {};

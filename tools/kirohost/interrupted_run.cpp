@@ -16,10 +16,17 @@ void Watch(const std::string &path, bool made) {
     else kiro::tools::StagedFileDone(path);
 }
 
+// A signal taken while the plug-in's new file is not listed yet waits until it is.
+void Hold(bool holding) {
+    if (holding) kiro::tools::BeginSignalHold();
+    else kiro::tools::EndSignalHold();
+}
+
 }  // namespace
 
 void RemoveStagedFilesWhenInterrupted() {
     kiro::testing::WatchNewFiles(Watch);
+    kiro::testing::HoldAroundNewFiles(Hold);
     kiro::tools::RemoveStagedFilesWhenInterrupted();
 }
 

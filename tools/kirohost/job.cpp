@@ -332,6 +332,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     environment.outDir = outDir;
     environment.frames = frames;
     environment.progress = [&](const std::string &text) { progress.Show(text); };
+    environment.detail = [&](const std::string &text) { progress.Detail(text); };
     const ScriptOutcome outcome = RunScript(*script, environment);
     module.CloseUtility(scene.Host(), util);
     progress.Show("checking the files written");
@@ -369,7 +370,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
     // notes nor saves left out says so once.
     if (!outcome.notes.empty()) {
         out << "notes on the exporter window's Log page:\n";
-        for (const std::string &note : outcome.notes) out << "  " << Printable(note) << "\n";
+        for (const std::string &line : SummaryNoteLines(outcome.notes)) out << "  " << Printable(line) << "\n";
     }
     const bool nothingLeftOut = madeScript && leftOut.empty();
     const bool noNotes = outcome.logRead && outcome.notes.empty();

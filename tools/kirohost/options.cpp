@@ -57,14 +57,15 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
     for (const kiro::tools::CommandLineItem &item : split.items) {
         if (!item.option) {
             // A word that is no option and no option's value: a file meant for an option, most likely.
-            parsed.error = "stray argument '" + kiro::tools::Printable(item.value) +
-                           "': kirohost takes only options and their values (a scene file is given with --scene "
+            parsed.error = "stray argument " + kiro::tools::QuotedWord(item.value) +
+                           ": kirohost takes only options and their values (a scene file is given with --scene "
                            "FILE, a script with --script FILE; kirohost --help lists the options)";
             return parsed;
         }
         const std::string name = item.option->name;
         const std::string &text = item.value;
-        const std::string shown = kiro::tools::Printable(text);
+        // The value as the messages quote it, a long one cut.
+        const std::string shown = kiro::tools::QuotedWord(text);
         if (name == "help") {
             o.help = true;
         } else if (name == "version") {
@@ -78,7 +79,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
         } else if (name == "host") {
             int host = 0;
             if (!ParseWholeNumber(text, host) || host < 3 || host > 6) {
-                parsed.error = "--host takes 3, 4, 5 or 6, not '" + shown + "'";
+                parsed.error = "--host takes 3, 4, 5 or 6, not " + shown;
                 return parsed;
             }
             o.host = host;
@@ -106,7 +107,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             int ticks = 0;
             if (!ParseWholeNumber(text, ticks) || ticks < 0 || ticks > kMaxPlayTicks) {
                 parsed.error =
-                    "--ticks takes a whole number from 0 to " + std::to_string(kMaxPlayTicks) + ", not '" + shown + "'";
+                    "--ticks takes a whole number from 0 to " + std::to_string(kMaxPlayTicks) + ", not " + shown;
                 return parsed;
             }
             o.playTicks = ticks;
@@ -114,8 +115,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             double seconds = 0.0;
             const double most = kMaxPlayTicks * kTickMilliseconds / 1000.0;
             if (!ParseSeconds(text, seconds) || seconds > most) {
-                parsed.error = "--seconds takes a number of seconds from 0 to " + std::to_string(int(most)) +
-                               ", not '" + shown + "'";
+                parsed.error =
+                    "--seconds takes a number of seconds from 0 to " + std::to_string(int(most)) + ", not " + shown;
                 return parsed;
             }
             o.playTicks = static_cast<int>(std::ceil(seconds * 1000.0 / kTickMilliseconds - 1e-9));

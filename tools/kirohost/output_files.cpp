@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/printable.h"
+#include "common/link_in_the_way.h"
 
 namespace kirohost {
 
@@ -22,24 +22,18 @@ std::string MakeFolders(const std::string &path) {
     // The system's reason, but where it hides what stands in the way ("File exists" for a link to a place that
     // is not there), that: the first entry on the way that is a link to no folder, or the folder's own name
     // taken by something else.
+    if (const std::string link = kiro::tools::LinkInTheWay(path, true); !link.empty()) return link;
     const fs::path whole = fs::path(path).lexically_normal();
     fs::path prefix;
     for (const fs::path &part : whole) {
         if (part.empty()) continue;  // the end of a path that ends in "/"
         prefix /= part;
         std::error_code kind;
-        const fs::file_status link = fs::symlink_status(prefix, kind);
-        if (!fs::exists(link)) break;
         const fs::file_status status = fs::status(prefix, kind);
+        if (!fs::exists(status)) break;
         if (fs::is_directory(status)) continue;
-        const bool itself = prefix == whole || prefix / "" == whole;
-        const std::string name = itself ? "it" : kiro::tools::Printable(prefix.string());
-        if (fs::is_symlink(link)) {
-            const std::string target = kiro::tools::Printable(fs::read_symlink(prefix, kind).string());
-            return name + " is a symbolic link to " + target +
-                   (fs::exists(status) ? ", which is no folder" : ", which is not there");
-        }
-        if (itself) return fs::is_regular_file(status) ? "it is a file" : "it is not a folder";
+        if (prefix == whole || prefix / "" == whole)
+            return fs::is_regular_file(status) ? "it is a file" : "it is not a folder";
         break;
     }
     return ec ? ec.message() : std::string("it is not there");

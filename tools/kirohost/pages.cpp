@@ -90,8 +90,8 @@ std::optional<std::vector<testing::MenuEntryInfo>> LookAtMenu(HWND tree, HTREEIT
     return testing::PopupMenuCalls().back().entries;
 }
 
-std::vector<std::string> ReadLogNotes(HWND exporterWindow) {
-    std::vector<std::string> notes;
+std::vector<LogNote> ReadLogNotes(HWND exporterWindow) {
+    std::vector<LogNote> notes;
     HWND tabs = PageTabs(exporterWindow);
     const int log = tabs ? TabIndex(tabs, "Log") : -1;
     if (log < 0) return notes;
@@ -99,13 +99,20 @@ std::vector<std::string> ReadLogNotes(HWND exporterWindow) {
     HWND page = nullptr, tree = nullptr;
     std::string why;
     if (!ShownPage(exporterWindow, page, tree, why)) return notes;
-    // Groups at the top, records under them, a record's notes under the record.
+    // Groups at the top, records under them, a record's notes under the record. The items come in tree order,
+    // each after the items above it, so the texts that lead to an item are those last seen at each depth
+    // above its own: one pass over one listing of the tree, however many notes it holds.
+    std::vector<std::string> above;
     for (const testing::TreeItemInfo &item : testing::TreeItems(tree)) {
-        if (item.depth < 2) continue;
-        std::vector<std::string> texts = ItemTexts(tree, item.item);
-        std::string where;
-        for (size_t i = 0; i + 1 < texts.size(); ++i) where += (where.empty() ? "" : " / ") + texts[i];
-        notes.push_back(where + ": " + item.text);
+        const size_t depth = static_cast<size_t>(std::max(item.depth, 0));
+        if (depth > above.size()) continue;  // below an item the listing did not give: not reached by a user
+        above.resize(depth);
+        if (depth >= 2) {
+            std::string where;
+            for (const std::string &text : above) where += (where.empty() ? "" : " / ") + text;
+            notes.push_back({std::move(where), item.text});
+        }
+        above.push_back(item.text);
     }
     return notes;
 }

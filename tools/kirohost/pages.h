@@ -12,6 +12,7 @@
 
 #include "exporter_ids.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "log_note.h"
 
 namespace kirohost {
 
@@ -39,9 +40,9 @@ std::string ItemPath(HWND tree, HTREEITEM item);
 // nullopt when no menu opened.
 std::optional<std::vector<kiro::testing::MenuEntryInfo>> LookAtMenu(HWND tree, HTREEITEM item);
 
-// The notes of the exporter window's Log page, as a user reads them after clicking its tab: one text per line
-// under a record, "Materials / Checker: The texture ... has not been found on the hard drive.". Nothing when the
-// window has no Log tab.
-std::vector<std::string> ReadLogNotes(HWND exporterWindow);
+// The notes of the exporter window's Log page, as a user reads them after clicking its tab: every line under a
+// record, in the page's order. Nothing when the window has no Log tab. One look at the tree, so the time grows
+// with the notes alone (a skin may note each of its vertices).
+std::vector<LogNote> ReadLogNotes(HWND exporterWindow);
 
 }  // namespace kirohost

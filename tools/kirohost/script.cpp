@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 #include <commctrl.h>
 
@@ -321,12 +322,14 @@ private:
         return why;
     }
 
-    // The notes of the Log page, read as a user reads them before closing the exporter window.
+    // The notes of the Log page, read as a user reads them before closing the exporter window. A note read
+    // before (the same window opened again) is kept once; a skin logs a note for each vertex, so the notes
+    // met are looked up, not searched.
     void ReadNotes() {
+        if (env.detail) env.detail("reading the Log page");
         outcome.logRead = true;
-        for (const std::string &note : ReadLogNotes(Top()))
-            if (std::find(outcome.notes.begin(), outcome.notes.end(), note) == outcome.notes.end())
-                outcome.notes.push_back(note);
+        for (LogNote &note : ReadLogNotes(Top()))
+            if (notesMet.insert(note.where + '\n' + note.text).second) outcome.notes.push_back(std::move(note));
     }
 
     // Answers that no dialog took mean the run went otherwise than the script says.
@@ -615,6 +618,7 @@ private:
     size_t savesBefore = 0;          // save dialogs that ran before the script
     std::vector<std::pair<int, std::string>> saveAnswers;  // the answers the script queued: line, "line N: answer ..."
     std::vector<std::pair<int, std::string>> boxAnswers;
+    std::unordered_set<std::string> notesMet;  // outcome.notes' places and texts, for the look-up
 };
 
 const Command kCommands[] = {

@@ -28,6 +28,8 @@
 
 #include <windows.h>
 
+#include "log_note.h"
+
 namespace kirohost {
 
 struct ScriptCommand {
@@ -66,7 +68,8 @@ struct ScriptOutcome {
     std::vector<std::string> saved;   // POSIX paths chosen in save dialogs
     std::vector<std::string> frames;  // PNG files written
     int ticks = 0;                    // ticks played
-    std::vector<std::string> notes;   // the lines of the Log page, read before each exporter window closed
+    std::vector<LogNote> notes;       // the lines of the Log page, read before each exporter window closed
+                                      // (a line read again in a later window is kept once)
     bool logRead = false;             // an exporter window's Log page was read
 };
 
@@ -75,6 +78,8 @@ struct ScriptEnvironment {
     std::string outDir;                                 // relative paths of the script are in here
     FrameSource frames;                                 // null: DesktopFrameSource
     std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
+    std::function<void(const std::string &)> detail;    // what the command shown is at ("reading the Log page");
+                                                        // may be null
 };
 
 // Runs the script; stops at the first command that fails, closing the dialogs it opened. Before the script

@@ -90,6 +90,14 @@ TEST(CommandLine, AWordThatCannotBeReadIsToldAndEndsTheSplit) {
         {{"--out", "--frob"}, "option --out needs a value, not the option '--frob'", false, "--out"},
         {{"--out", "-qh"}, "option --out needs a value, not the option '-qh'", false, "--out"},
         {{"-o", "-h"}, "option -o needs a value, not the option '-h'", false, "-o"},
+        // A dash among the letters is the option '-', not "--".
+        {{"-q-"}, "unknown option '-' in '-q-'", true, "-q-"},
+        {{"-qh-x"}, "unknown option '-' in '-qh-x'", true, "-qh-x"},
+        // A word too long for a message is cut there, with its length.
+        {{"--" + std::string(200, 'a')}, "unknown option '--" + std::string(62, 'a') + "...' (202 bytes)", true,
+         "--" + std::string(200, 'a')},
+        {{"--out", "--" + std::string(100, 'b')},
+         "option --out needs a value, not the option '--" + std::string(62, 'b') + "...' (102 bytes)", false, "--out"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.words[0]);
@@ -98,6 +106,18 @@ TEST(CommandLine, AWordThatCannotBeReadIsToldAndEndsTheSplit) {
         EXPECT_EQ(split.unknownOption, c.unknown);
         EXPECT_EQ(split.word, c.word);
     }
+}
+
+// The hint after an unknown option names a file so only where the message could name the word whole.
+TEST(CommandLine, TheHintForAFileNamedSoRepeatsNoWordThatWasCut) {
+    using kiro::tools::FileNamedSoHint;
+    EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"-x"}, kOptions)), " (for a file named -x, write ./-x or -- -x)");
+    EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"--\x1b"}, kOptions)),
+              " (for a file named --\\u001b, write ./--\\u001b or -- --\\u001b)");
+    EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"--" + std::string(100000, 'z')}, kOptions)),
+              " (for a file of that name, write ./ or -- before it)");
+    EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"--quiet=1"}, kOptions)), "");
+    EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"a.scn"}, kOptions)), "");
 }
 
 TEST(CommandLine, TheVersionLineNamesTheProgramAndTheBuild) {

@@ -105,6 +105,33 @@ std::vector<std::string> RandomTexts() {
     return texts;
 }
 
+// A word quoted for a message: whole when it is short, else its start up to the limit, never half an escape
+// or half a character, and its length.
+TEST(Printable, AQuotedWordIsCutToALinesWorth) {
+    using kiro::tools::QuotedWord;
+    struct Case {
+        const char *name;
+        std::string word;
+        size_t most;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"short", "--frob", 64, "'--frob'"},
+        {"empty", "", 64, "''"},
+        {"just fits", std::string(8, 'a'), 8, "'aaaaaaaa'"},
+        {"one beyond", std::string(9, 'a'), 8, "'aaaaaaaa...' (9 bytes)"},
+        {"an escape is not cut in half", "abcdef\x1b", 8, "'abcdef...' (7 bytes)"},
+        {"a whole escape fits", "ab\x1b", 8, "'ab\\u001b'"},
+        {"a letter of two bytes is not cut in half", "abcdefg\xc3\xa9", 8, "'abcdefg...' (9 bytes)"},
+        {"a byte that is no UTF-8 as its escape", std::string("abcd\xe9") + "xyz", 8, "'abcd\\xe9...' (8 bytes)"},
+        {"huge", std::string(100000, 'x'), 64, "'" + std::string(64, 'x') + "...' (100000 bytes)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QuotedWord(c.word, c.most), c.quoted);
+    }
+}
+
 TEST(Printable, ShowsOnlyPrintableTextThatReadsBackAsTheBytes) {
     for (const std::string &text : RandomTexts()) {
         const std::string shown = Printable(text);

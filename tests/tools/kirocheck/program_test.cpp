@@ -221,3 +221,51 @@ TEST(KirocheckProgram, NamesAndContentsArePrintedEscaped) {
 }
 
 }  // namespace
+
+namespace kirocheck_program_words_test {
+
+// What the program says about a word or a path, every time once and readable: a word of any length is cut to a
+// line's worth in the one message that names it, a dash among short options is named as the dash it is, and a
+// file that is a link to nothing there is told as that link.
+TEST(KirocheckProgram, AWordOrALinkIsNamedOnceAndAsItIs) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("kirocheck words " + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink(dir / "moved.scn", dir / "scene.scn");
+    std::filesystem::create_symlink(dir / "moved", dir / "exports");
+    const std::string d = dir.string();
+    const std::string huge(100000, 'f');
+    struct Case {
+        std::string arguments;
+        std::string output;  // how the output starts
+    };
+    const Case cases[] = {
+        {"--" + huge,
+         "kirocheck: unknown option '--" + huge.substr(0, 62) +
+             "...' (100002 bytes) (for a file of that name, write ./ or -- before it)\nusage: kirocheck"},
+        {"-q" + huge,
+         "kirocheck: unknown option '-f' in '-q" + huge.substr(0, 62) +
+             "...' (100002 bytes) (for a file of that name, write ./ or -- before it)\nusage: kirocheck"},
+        {"-q-", "kirocheck: unknown option '-' in '-q-' (for a file named -q-, write ./-q- or -- -q-)\nusage: kirocheck"},
+        {"-h-", "kirocheck: unknown option '-' in '-h-' (for a file named -h-, write ./-h- or -- -h-)\nusage: kirocheck"},
+        {Quoted(d + "/scene.scn"),
+         "kirocheck: cannot open " + d + "/scene.scn: it is a symbolic link to " + d + "/moved.scn, which is not there\n"},
+        {Quoted(d + "/exports/scene.scn"),
+         "kirocheck: cannot open " + d + "/exports/scene.scn: " + d + "/exports is a symbolic link to " + d +
+             "/moved, which is not there\n"},
+        // A file that is simply not there says so as the system does.
+        {Quoted(d + "/none.scn"), "kirocheck: cannot open " + d + "/none.scn: No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.substr(0, 80));
+        const ProgramRun run = RunKirocheck(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.output.substr(0, 2000);
+        EXPECT_EQ(run.output.substr(0, c.output.size()), c.output) << run.output.substr(0, 2000);
+        // The word is not repeated: the whole message, usage included, stays a few lines long.
+        EXPECT_LT(run.output.size(), 2000u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace kirocheck_program_words_test

@@ -1,7 +1,7 @@
 // A real kirohost, interrupted by a real signal while the plug-in saves a large scene: what it was staging is
 // gone, the user's files are as they were, and the process ends by the signal, as a shell expects (128 + its
-// number). Every signal that ends a process by default and comes from a user, a terminal or a job manager does
-// so; one that was ignored when the run began (nohup's SIGHUP) is ignored still.
+// number). Every signal whose default action ends a process does so; one that was ignored when the run began
+// (nohup's SIGHUP) is ignored still.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -40,9 +40,9 @@ protected:
         folder = fs::path(::testing::TempDir()) / ("kirohost interrupted " + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        // Twenty meshes sampled at each of 100000 frames: a scene file of some 34 MB, whose write lasts long
-        // enough to be interrupted.
-        std::ofstream(folder / "large.json") << AnimatedMeshesScene(20, 16000000);
+        // Two meshes sampled at each of 100000 frames: a scene file of some 3 MB, whose write the test catches
+        // and holds still (SIGSTOP) to send its signal there.
+        std::ofstream(folder / "large.json") << AnimatedMeshesScene(2, 16000000);
         // "Run" once, then the save: the main job's script would look at the pages first, pressing "Run" twice.
         std::ofstream(folder / "save.txt") << "press Run\n"
                                               "answer save scene.scn\n"
@@ -84,8 +84,22 @@ protected:
             std::error_code ec;
             if (fs::exists(staged, ec)) return true;
             if (waitpid(pid, &status, WNOHANG) == pid) return false;
+            // Looked for often enough to catch a write of some milliseconds, not so often as to slow it.
+            usleep(100);
         }
         return false;
+    }
+
+    // The run stopped where it is (SIGSTOP), signal sent to it, then let go on (SIGCONT), so that the signal is
+    // taken at that point of the run, however short its write; the wait status once it ended.
+    static int SendWhileStopped(pid_t pid, int signal) {
+        kill(pid, SIGSTOP);
+        int status = 0;
+        if (waitpid(pid, &status, WUNTRACED) != pid) return -1;
+        if (!WIFSTOPPED(status)) return status;  // it had ended before it could be stopped
+        kill(pid, signal);
+        kill(pid, SIGCONT);
+        return waitpid(pid, &status, 0) == pid ? status : -1;
     }
 
     // An earlier run's scene file, and a file of the user's under the staged name, which the save passes
@@ -113,12 +127,15 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
         // The signal goes as soon as the staged file exists, while the scene file is being written.
         int status = 0;
         const bool seen = WaitForStaged(pid, staged, status);
-        if (seen || waitpid(pid, &status, WNOHANG) == 0) {
-            kill(pid, seen ? signal : SIGKILL);
+        if (seen) {
+            status = SendWhileStopped(pid, signal);
+            ASSERT_NE(status, -1);
+        } else if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
             ASSERT_EQ(waitpid(pid, &status, 0), pid);
         }
         ASSERT_TRUE(seen) << "no staged file appeared; the run said:\n" << Read(folder / "run.log");
-        if (Read(out / "scene.scn") != "an earlier scene") continue;  // the save was done when the signal came
+        if (Read(out / "scene.scn") != "an earlier scene") continue;  // the save was done when the run stopped
 
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status << "\n"
                                                                        << Read(folder / "run.log");
@@ -134,10 +151,23 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
     FAIL() << "the signal came after the save in every attempt";
 }
 
-INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun,
-                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                                           SIGXCPU, SIGXFSZ),
-                         [](const ::testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
+// The signals a user, a terminal or a job manager sends, the timers' and the limits', the real-time ones at both
+// ends of their range, and the faults, sent from outside (tools/common's test sends every one of them to the
+// same handler).
+std::vector<int> InterruptedRunSignals() {
+    return {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2,  SIGXCPU,  SIGXFSZ,
+            SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS,
+            SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+}
+
+std::string InterruptedRunSignalName(int signal) {
+    if (signal == SIGRTMIN) return "RTMIN";
+    if (signal == SIGRTMAX) return "RTMAX";
+    return sigabbrev_np(signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun, ::testing::ValuesIn(InterruptedRunSignals()),
+                         [](const ::testing::TestParamInfo<int> &info) { return InterruptedRunSignalName(info.param); });
 
 // nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the save goes on to its end.
 TEST_F(InterruptedRun, ASignalIgnoredFromTheStartStaysIgnored) {
@@ -147,8 +177,8 @@ TEST_F(InterruptedRun, ASignalIgnoredFromTheStartStaysIgnored) {
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_TRUE(WaitForStaged(pid, out / "scene.scn~2", status)) << Read(folder / "run.log");
-    kill(pid, SIGHUP);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    status = SendWhileStopped(pid, SIGHUP);
+    ASSERT_NE(status, -1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n"
                                                                << Read(folder / "run.log");
     EXPECT_EQ(Read(out / "scene.scn").substr(0, 3), "SCN");

@@ -74,12 +74,31 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
     const std::string out = (folder / "out").string();
     const std::string fifo = (folder / "pipe").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Links to nothing there, as a moved scene leaves them: the input is told to be one, as the output folder is.
+    const std::string gone = (folder / "gone.json").string();
+    std::filesystem::create_symlink(folder / "moved.json", gone);
+    std::filesystem::create_symlink(folder / "moved", folder / "scenes");
+    const std::string underGone = (folder / "scenes" / "job.txt").string();
+    const std::string huge(100000, 'h');
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string message;
     };
     const Case cases[] = {
+        {{"--scene", gone, "--out", out},
+         kirohost::kExitBadInput,
+         "kirohost: " + gone + ": it is a symbolic link to " + (folder / "moved.json").string() +
+             ", which is not there\n"},
+        {{"--script", underGone, "--out", out},
+         kirohost::kExitBadInput,
+         "kirohost: " + underGone + ": " + (folder / "scenes").string() + " is a symbolic link to " +
+             (folder / "moved").string() + ", which is not there\n"},
+        // A word of any length is named once, cut to a line's worth.
+        {{"--host", huge},
+         kirohost::kExitUsage,
+         "kirohost: --host takes 3, 4, 5 or 6, not '" + huge.substr(0, 64) + "...' (100000 bytes)\n"},
+        {{huge}, kirohost::kExitUsage, "kirohost: stray argument '" + huge.substr(0, 64) + "...' (100000 bytes): "},
         {{"--host", "9"}, kirohost::kExitUsage, "kirohost: --host takes 3, 4, 5 or 6, not '9'"},
         {{"--colour"}, kirohost::kExitUsage, "unknown option '--colour'"},
         {{"--scene", syntax, "--out", out}, kirohost::kExitBadInput, syntax + ":2:13: syntax error"},
@@ -768,6 +787,110 @@ TEST_F(KirohostJob, ABitmapThatIsAFifoIsATextureThatCannotBeRead) {
                            "  Materials / M: The texture pipe.png has not been found on the hard drive.\n"),
               std::string::npos)
         << run.out;
+}
+
+// A character rigged with four bones a vertex: the exporter notes every vertex on the Log page, and the summary
+// tells them in one line with their count and the first few, beside the notes of another kind.
+TEST_F(KirohostJob, TheSummaryFoldsTheNotesOfEveryVertexIntoOneLine) {
+    std::string scene = R"({"materials": [{"name": "M", "maps": {"diffuse": "gone.png"}}], "nodes": [
+        {"name": "Hip", "type": "bone"},
+        {"name": "Spine", "type": "bone", "parent": "Hip", "position": [0, 0, 10]},
+        {"name": "Neck", "type": "bone", "parent": "Spine", "position": [0, 0, 10]},
+        {"name": "Head", "type": "bone", "parent": "Neck", "position": [0, 0, 10]},
+        {"name": "Body", "type": "mesh", "material": "M", "faces": [[0, 1, 2], [2, 3, 4]], "vertices": [)";
+    std::string weights;
+    for (int v = 0; v < 5; ++v) {
+        scene += std::string(v ? ", " : "") + "[" + std::to_string(v) + ", 0, 0]";
+        weights += std::string(v ? ", " : "") + "[[0, 0.4], [1, 0.3], [2, 0.2], [3, 0.1]]";
+    }
+    scene += R"(], "skin": {"modifier": "physique", "bones": ["Hip", "Spine", "Neck", "Head"], "weights": [)" +
+             weights + "]}}]}";
+    const RunResult run = Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("rig.json", scene)});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("notes on the exporter window's Log page:\n"
+                           "  Meshes / Body: 5 notes that differ only in their numbers: 4 bones were assigned to "
+                           "the vertex 1.; 4 bones were assigned to the vertex 2.; 4 bones were assigned to the "
+                           "vertex 3.; ...\n"
+                           "  Materials / M: The texture gone.png has not been found on the hard drive.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "bones were assigned"), 3u) << run.out;
+}
+
+// Host 3 knows the Physique modifier alone: a mesh under a Skin modifier is saved rigid, and the summary says
+// why no skinned mesh is saved. Host 4 saves it skinned.
+TEST_F(KirohostJob, HostThreeSavesAMeshOfTheSkinModifierRigid) {
+    const std::string scene = Write("leg.json", R"({"nodes": [
+        {"name": "Hip", "type": "bone"}, {"name": "Thigh", "type": "bone", "parent": "Hip", "position": [0, 0, -10]},
+        {"name": "Leg", "type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]],
+         "skin": {"modifier": "skin", "bones": ["Hip", "Thigh"],
+                  "weights": [[[0, 1]], [[0, 0.5], [1, 0.5]], [[1, 1]]]}}]})");
+    const std::string out3 = (folder / "out3").string(), out4 = (folder / "out4").string();
+    const RunResult three = Start({"--host", "3", "--out", out3, "--ticks", "0", "--scene", scene});
+    EXPECT_EQ(three.status, kirohost::kExitDone) << three.err;
+    EXPECT_NE(three.out.find("default script: no skinned mesh is saved: no item of the Nodes page offers \"Save "
+                             "Skinned Mesh as\" (no mesh is skinned by a skeleton that was found)\n"),
+              std::string::npos)
+        << three.out;
+    EXPECT_NE(three.out.find("the exporter window's Log page has no notes\n"), std::string::npos) << three.out;
+    EXPECT_TRUE(std::filesystem::exists(out3 + "/Leg.msh"));
+    EXPECT_FALSE(std::filesystem::exists(out3 + "/Leg.skn"));
+    const RunResult asked = Start({"--host", "3", "--out", out3, "--scene", scene, "--script",
+                                   Write("skinned.txt",
+                                         "press Run\npage Nodes\nselect Meshes Leg\n"
+                                         "menu \"Save Skinned Mesh as\"\n")});
+    EXPECT_EQ(asked.status, kirohost::kExitFailed);
+    EXPECT_NE(asked.err.find(":4: menu \"Save Skinned Mesh as\": the menu of the item Meshes / Leg has no entry \"Save "
+                             "Skinned Mesh as\"; it offers \"Export Node\", \"Save Mesh\", \"Save Mesh as\"\n"),
+              std::string::npos)
+        << asked.err;
+    const RunResult four = Start({"--host", "4", "--out", out4, "--ticks", "0", "--scene", scene});
+    EXPECT_EQ(four.status, kirohost::kExitDone) << four.err;
+    EXPECT_TRUE(std::filesystem::exists(out4 + "/Leg.skn"));
+    EXPECT_EQ(four.out.find("no skinned mesh is saved"), std::string::npos) << four.out;
+}
+
+// A chain of bones under a dummy skins its mesh, but its top bone is no root bone: the Bones page offers no
+// bone motion for it. Hung under the scene root, the same chain's motion is saved.
+TEST_F(KirohostJob, AChainUnderADummyGetsNoBoneMotionFile) {
+    const std::string chain = R"({"name": "Spine00", "type": "bone", PARENT "rotation": {"type": "euler",
+          "z": {"type": "linear", "keys": [{"t": 0, "value": 0}, {"t": 4800, "value": 90}]}}},
+        {"name": "Spine01", "type": "bone", "parent": "Spine00", "position": [0, 0, 10]},
+        {"name": "Body", "type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 10]], "faces": [[0, 1, 2]],
+         "skin": {"modifier": "physique", "bones": ["Spine00", "Spine01"],
+                  "weights": [[[0, 1]], [[0, 0.5], [1, 0.5]], [[1, 1]]]}}]})";
+    std::string underDummy =
+        R"({"nodes": [{"name": "Rig", "type": "dummy", "box": [[-1, -1, -1], [1, 1, 1]]}, )" + chain;
+    underDummy.replace(underDummy.find("PARENT"), 6, R"("parent": "Rig",)");
+    std::string atTheRoot = R"({"nodes": [)" + chain;
+    atTheRoot.replace(atTheRoot.find("PARENT"), 6, "");
+    for (const char *host : {"3", "4"}) {
+        SCOPED_TRACE(host);
+        const std::string out = (folder / (std::string("dummy") + host)).string();
+        const std::string scene = Write("rig.json", underDummy);
+        const RunResult run = Start({"--host", host, "--out", out, "--ticks", "0", "--scene", scene});
+        EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+        EXPECT_NE(run.out.find("default script: no bone motion is saved: no root bone of the Bones page offers \"Save "
+                               "Bone Motion\"\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_TRUE(std::filesystem::exists(out + "/Body.skn"));
+        EXPECT_FALSE(std::filesystem::exists(out + "/motion.act"));
+        const RunResult asked = Start({"--host", host, "--out", out, "--scene", scene, "--script",
+                                       Write("motion.txt",
+                                             "press Run\npage Bones\nselect Spine00\n"
+                                             "menu \"Save Bone Motion\"\n")});
+        EXPECT_EQ(asked.status, kirohost::kExitFailed);
+        EXPECT_NE(asked.err.find(":4: menu \"Save Bone Motion\": a right click on the item Spine00 opens no menu, so "
+                                 "no entry \"Save Bone Motion\"\n"),
+                  std::string::npos)
+            << asked.err;
+        const std::string rooted = (folder / (std::string("root") + host)).string();
+        const RunResult root =
+            Start({"--host", host, "--out", rooted, "--ticks", "0", "--scene", Write("root.json", atTheRoot)});
+        EXPECT_EQ(root.status, kirohost::kExitDone) << root.err;
+        EXPECT_TRUE(std::filesystem::exists(rooted + "/motion.act"));
+    }
 }
 
 TEST_F(KirohostJob, PrintScriptShowsTheScriptMadeForTheSceneAndWritesNothing) {

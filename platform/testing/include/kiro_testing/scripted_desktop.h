@@ -289,6 +289,11 @@ std::vector<FileFailure> FileFailures();
 // files a plug-in was still making.
 using NewFileWatcher = void (*)(const std::string& posixPath, bool made);
 void WatchNewFiles(NewFileWatcher watcher);
+// Told around the making of each file the NewFileWatcher is told of: holding true before the file is made,
+// false once the watcher knows of it or the file could not be made; null tells nobody. For a host program
+// whose signal handler must not take the new file for none of its own while it is not told yet.
+using NewFileHold = void (*)(bool holding);
+void HoldAroundNewFiles(NewFileHold hold);
 // Told, as it happens, of each WriteFile that wrote something: the file's POSIX path and the bytes written
 // through that handle so far; null tells nobody. It stays through desktop resets. For a host program that shows
 // how far a long save has come.
