@@ -136,7 +136,13 @@ TEST(ProgressLine, AKirohostRunShowsTheStagesOfALongExportOnATerminalOnly) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     // Six meshes sampled at each of 150000 frames: "Run" and the save take a few seconds, as a long range does.
-    std::ofstream(folder / "long.json") << kirohost_test::AnimatedMeshesScene(6, 24000000);
+    // The sanitizers' build samples some ten times slower: one mesh lasts as long there.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kLongRunMeshes = 1;
+#else
+    constexpr int kLongRunMeshes = 6;
+#endif
+    std::ofstream(folder / "long.json") << kirohost_test::AnimatedMeshesScene(kLongRunMeshes, 24000000);
 
     int status = -1;
     const std::string shown = RunWithStandardError(folder, true, status);
