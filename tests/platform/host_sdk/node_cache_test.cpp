@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "host_sdk_controls.h"
+#include "keyed_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host_model/host_model.h"
-#include "host_sdk_controls.h"
+#include "keyed_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {

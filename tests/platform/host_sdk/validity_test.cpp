@@ -7,7 +7,7 @@
 #include <genlight.h>
 #include <stdmat.h>
 
-#include "host_sdk_controls.h"
+#include "keyed_controls.h"
 #include "kiro_testing/host_scene.h"
 
 namespace {
