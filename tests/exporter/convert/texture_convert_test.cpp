@@ -7,7 +7,7 @@
 
 #include "convert/material_convert.h"
 #include "convert/texture_convert.h"
-#include "convert_fixture.h"
+#include "materials_fixture.h"
 #include "format/file_routines.h"
 #include "png16.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "convert/material_convert.h"
-#include "convert_fixture.h"
+#include "materials_fixture.h"
 #include "host_controllers.h"
 #include "kirocheck/mat_body.h"
 #include "scene/record_tables.h"
