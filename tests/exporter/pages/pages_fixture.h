@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "exporter/driver/driver_fixture.h"
+#include "driver_fixture.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "plugin/plugin_entry.h"
 #include "resources/resource.h"

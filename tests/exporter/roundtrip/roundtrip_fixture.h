@@ -24,7 +24,7 @@
 #include "animation/controller_sampling.h"
 #include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
-#include "driver/driver_fixture.h"
+#include "driver_fixture.h"
 #include "host_variant.h"
 #include "preview/live_preview.h"
 #include "render/scene_pass/scene_pass.h"
