@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 
 namespace dialog_test {
 namespace {

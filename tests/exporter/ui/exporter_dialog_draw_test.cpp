@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 #include "host_variant.h"
 #include "ui/exporter_dialog_parts.h"
 

@@ -2,7 +2,7 @@
 // mouse camera with its button and the active camera, the held mouse buttons with the capture.
 #include <gtest/gtest.h>
 
-#include "dialog/dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/pages/page_state.h"
 #include "ui/mouse_drag.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 #include "ui/exporter_dialog_parts.h"
 #include "ui/mouse_drag.h"
 

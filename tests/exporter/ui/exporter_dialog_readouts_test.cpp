@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 #include "ui/exporter_dialog_readouts.h"
 
 namespace dialog_test {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 
 namespace dialog_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "ui/mouse_drag.h"
 #include "ui/preview_windows.h"
 
-namespace pages_test {
+namespace preview_windows_test {
 namespace {
 
 using kiro::testing::WindowSurface;
@@ -190,4 +190,4 @@ TEST_F(PreviewWindowsTest, TheTexturePreviewShowsOneImageAtItsSizeAndReplacesIts
 }
 
 }  // namespace
-}  // namespace pages_test
+}  // namespace preview_windows_test

@@ -8,7 +8,7 @@
 #include <triobj.h>
 #include <wingdi.h>
 
-#include "dialog_fixture.h"
+#include "exporter_dialog_fixture.h"
 #include "scene_shapes.h"
 #include "ui/exporter_dialog_readouts.h"
 
