@@ -5,13 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include <maxapi.h>
@@ -22,7 +16,9 @@
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"
+#include "recorded_nodes.h"
 #include "scene/record_tables.h"
+#include "scratch_folder.h"
 #include "state/exporter_utility.h"
 
 namespace driver_test {
@@ -30,10 +26,10 @@ namespace driver_test {
 // The question the exporter asks after a scene file is saved, as its message box shows it.
 inline constexpr const char *kWizardQuestion = "Would you like to run the Kiro publish wizard ?";
 
-class DriverTest : public kiro::testing::ScriptedDesktopTest {
+class DriverTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
+        ScratchFolderTest::SetUp();
         utility.ResetExporter(nullptr);
         utility.ip = &scene.Host();
         utility.context.boneSampleRate = 1;
@@ -41,12 +37,6 @@ protected:
         RootBoneSeen = 0;
         BoneCounter = 0;
         SetTicksPerFrame(160);
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // One folder per process and test, with a space, as users' folders have.
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro driver " + std::to_string(getpid())) /
-                  (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
         if (previewStarted_) {
@@ -65,9 +55,7 @@ protected:
         utility.FreeAllRecords();
         utility.ip = nullptr;
         utility.context.preferences = 0;
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_.parent_path(), ignored);
+        ScratchFolderTest::TearDown();
     }
 
     // The engine, the key group and the two preview scenes, as the preview dialog makes them.
@@ -88,11 +76,6 @@ protected:
         return utility.ExportScene(1);
     }
 
-    NodeRecord *Node(const char *name) {
-        const int index = FindNodeIndexByName(utility.nodes, name);
-        return index >= 0 ? utility.GetNodeRecordAt(index) : nullptr;
-    }
-
     // The engine node of a record's engine object, by the record's kind.
     static NodeHeader *EngineNode(const NodeRecord *record) {
         if (record == nullptr || record->engineObject == nullptr) return nullptr;
@@ -109,27 +92,10 @@ protected:
         }
     }
 
-    std::filesystem::path Folder() const { return folder_; }
-    std::string Win32Path(const std::string &name) const {
-        std::string path = "Z:" + (folder_ / name).string();
-        for (char &c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-    std::vector<uint8_t> ReadBytes(const std::string &name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    std::string ReadText(const std::string &name) const {
-        const std::vector<uint8_t> bytes = ReadBytes(name);
-        return std::string(bytes.begin(), bytes.end());
-    }
-
     // Writes an image file of one texel colour; its Win32 path.
     std::string WriteSolidImage(const std::string &name, int width, int height, uint32_t texel) {
         const std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), texel);
-        EXPECT_TRUE(WritePngPixels((folder_ / name).string(), pixels.data(), width, height));
+        EXPECT_TRUE(WritePngPixels(PosixPath(name), pixels.data(), width, height));
         return Win32Path(name);
     }
 
@@ -146,7 +112,7 @@ protected:
     // The file read back by kirocheck with every whole-file rule, which it must pass.
     kirocheck::CheckResult Check(const std::string &name) const {
         kirocheck::CheckResult result = kirocheck::CheckFile(
-            (folder_ / name).string(), kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
+            PosixPath(name), kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
         EXPECT_TRUE(result.ok) << name << ": " << result.message;
         return result;
     }
@@ -156,21 +122,12 @@ protected:
         for (const kirocheck::Chunk &chunk : result.frame->chunks) tags.push_back(kirocheck::TagText(chunk.tag));
         return tags;
     }
-    bool Exists(const std::string &name) const { return std::filesystem::exists(folder_ / name); }
-    // The names in the folder, sorted.
-    std::vector<std::string> FolderNames() const {
-        std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     kiro::testing::HostScene scene;
     ExporterUtility &utility = theExporterUtility;
     KfGroup *group_ = nullptr;
 
 private:
-    std::filesystem::path folder_;
     bool previewStarted_ = false;
 };
 

@@ -8,12 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <span>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "animation/key_emitter.h"
@@ -24,7 +19,9 @@
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/bon_body.h"
 #include "kirocheck/check.h"
+#include "recorded_nodes.h"
 #include "scene/record_tables.h"
+#include "scratch_folder.h"
 #include "state/exporter_utility.h"
 
 namespace bones_test {
@@ -35,10 +32,10 @@ struct ReadBone {
     kirocheck::BoneBody body;
 };
 
-class BonesTest : public kiro::testing::ScriptedDesktopTest {
+class BonesTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
+        ScratchFolderTest::SetUp();
         utility.ResetExporter(nullptr);
         utility.ip = &scene.Host();
         utility.context.boneSampleRate = 1;
@@ -46,11 +43,6 @@ protected:
         RootBoneSeen = 0;
         BoneCounter = 0;
         SetTicksPerFrame(160);
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro bones " + std::to_string(getpid())) /
-                  info->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
         FreeBoneTracks();
@@ -64,17 +56,10 @@ protected:
         }
         utility.FreeAllRecords();
         utility.ip = nullptr;
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_.parent_path(), ignored);
+        ScratchFolderTest::TearDown();
     }
 
     void Record() { utility.RecordHostScene(); }
-
-    NodeRecord *Node(const char *name) {
-        const int index = FindNodeIndexByName(utility.nodes, name);
-        return index >= 0 ? utility.GetNodeRecordAt(index) : nullptr;
-    }
 
     void StartPreview() {
         InitEngine3D();
@@ -122,13 +107,11 @@ protected:
             }
         }
         EXPECT_TRUE(FinishExportFile(file, header));
-        const std::string path = (folder_ / name).string();
-        const kirocheck::CheckResult result = kirocheck::CheckFile(path);
+        const kirocheck::CheckResult result = kirocheck::CheckFile(PosixPath(name));
         EXPECT_TRUE(result.ok) << result.message;
         std::vector<ReadBone> bones;
         if (!result.ok) return bones;
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes = ReadBack(name);
         for (const kirocheck::Chunk &chunk : result.frame->chunks) {
             EXPECT_TRUE(chunk.bodyChecked);
             const size_t begin = static_cast<size_t>(chunk.offset) + 20;
@@ -139,16 +122,6 @@ protected:
         return bones;
     }
 
-    std::string Win32Path(const std::string &name) const {
-        std::string path = "Z:" + (folder_ / name).string();
-        for (char &c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-
-    std::string PosixPath(const std::string &name) const { return (folder_ / name).string(); }
-
     static float Bits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
     kiro::testing::HostScene scene;
@@ -156,7 +129,6 @@ protected:
     KfGroup *group_ = nullptr;
 
 private:
-    std::filesystem::path folder_;
     bool previewStarted_ = false;
 };
 

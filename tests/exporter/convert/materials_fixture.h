@@ -5,11 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include <stb/stb_image_write.h>
@@ -21,20 +17,16 @@
 #include "kirocheck/mat_body.h"
 #include "kirocheck/tex_body.h"
 #include "scene/record_tables.h"
+#include "scratch_folder.h"
 #include "state/exporter_utility.h"
 #include "ui/preferences.h"
 
 namespace convert_test {
 
-class ConvertTest : public kiro::testing::ScriptedDesktopTest {
+class ConvertTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro materials " + std::to_string(getpid())) /
-                  (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        ScratchFolderTest::SetUp();
         savedContext_ = theExportContext;
         theExportContext = &theExporterUtility.context;
         theExportContext->sceneAmbient = Vector3{1.0f, 1.0f, 1.0f};
@@ -51,22 +43,7 @@ protected:
         theExportContext->mainScene = nullptr;
         theExporterUtility.FreeAllRecords();
         theExportContext = savedContext_;
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_.parent_path(), ignored);
-    }
-
-    std::string Win32Path(const std::string &name) const {
-        std::string path = "Z:" + (folder_ / name).string();
-        for (char &c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-    std::string PosixPath(const std::string &name) const { return (folder_ / name).string(); }
-    std::vector<uint8_t> ReadBack(const std::string &name) const {
-        std::ifstream in(PosixPath(name), std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ScratchFolderTest::TearDown();
     }
 
     // An image file of 0x00RRGGBB texels, row 0 at the top; PNG unless the name ends in .bmp or .tga.
@@ -132,7 +109,6 @@ protected:
     Scene *scene_ = nullptr;
 
 private:
-    std::filesystem::path folder_;
     ExportContext *savedContext_ = nullptr;
 };
 

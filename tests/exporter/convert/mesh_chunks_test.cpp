@@ -62,7 +62,7 @@ TEST_F(MshFile, WholeMeshFileReadsBack) {
     ASSERT_EQ(ExportMeshChunk(Node("Box"), 0), 1);
     CountChunk(header, HDR_MESH);
     ASSERT_TRUE(FinishExportFile(file, header));
-    const kirocheck::CheckResult check = kirocheck::CheckBytes(ReadFile("box.msh"));
+    const kirocheck::CheckResult check = kirocheck::CheckBytes(ReadBack("box.msh"));
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunks.size(), 1u);
     EXPECT_TRUE(check.frame->chunks[0].bodyChecked);

@@ -6,12 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include <iskin.h>
@@ -26,8 +21,10 @@
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/msh_body.h"
+#include "recorded_nodes.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
+#include "scratch_folder.h"
 #include "state/exporter_utility.h"
 
 namespace meshes_test {
@@ -42,14 +39,10 @@ struct WrittenChunk {
     kirocheck::MeshBody body;
 };
 
-class MeshTest : public kiro::testing::ScriptedDesktopTest {
+class MeshTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro meshes " + std::to_string(getpid())) / info->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        ScratchFolderTest::SetUp();
         utility.ResetExporter(nullptr);
         utility.ip = &scene.Host();
         utility.SkinWanted = 0;
@@ -69,17 +62,10 @@ protected:
         utility.context.preferences = 0;
         utility.SkinWanted = 0;
         utility.KeyTracksWanted = 0;
-        ScriptedDesktopTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_.parent_path(), ignored);
+        ScratchFolderTest::TearDown();
     }
 
     void Record() { utility.RecordHostScene(); }
-
-    NodeRecord *Node(const char *name) {
-        const int index = FindNodeIndexByName(utility.nodes, name);
-        return index >= 0 ? utility.GetNodeRecordAt(index) : nullptr;
-    }
 
     // The engine and the preview's main scene.
     void StartEngine() {
@@ -116,8 +102,7 @@ protected:
         EXPECT_TRUE(OpenOutputFile(utility.context.outputFile, path.c_str()));
         chunk.result = ExportMeshChunk(record, 0);
         EXPECT_TRUE(CloseOutputFile(utility.context.outputFile));
-        std::ifstream in(folder_ / "mesh.bin", std::ios::binary);
-        chunk.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        chunk.bytes = ReadBack("mesh.bin");
         if (chunk.result != 1 || chunk.bytes.size() < 20) return chunk;
         kirocheck::ByteReader reader(chunk.bytes, 0, "MSH chunk");
         EXPECT_EQ(reader.U32("tag"), 0x0148534Du);
@@ -131,18 +116,6 @@ protected:
         return chunk;
     }
 
-    std::string Win32Path(const std::string &name) const {
-        std::string path = "Z:" + (folder_ / name).string();
-        for (char &c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-    std::vector<uint8_t> ReadFile(const std::string &name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
     static std::vector<std::string> LogTexts(const NodeRecord *record) {
         std::vector<std::string> texts;
         for (int i = 0; i < record->log.count; ++i) texts.push_back(static_cast<LogEntry *>(record->log.items[i])->text);
@@ -153,7 +126,6 @@ protected:
     ExporterUtility &utility = theExporterUtility;
 
 private:
-    std::filesystem::path folder_;
     bool engineStarted_ = false;
 };
 

@@ -7,10 +7,7 @@
 
 #include <bit>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,24 +22,17 @@
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"
 #include "scene/records.h"
+#include "scratch_folder.h"
 #include "state/exporter_utility.h"
-#include "tested_build.h"
 
 namespace placed_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class PlacedObjectTest : public kiro::testing::ScriptedDesktopTest {
+class PlacedObjectTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // One folder per host build: the four programs run side by side.
-        folder_ = std::filesystem::path(::testing::TempDir()) / ("kiro placed " + std::to_string(TestedHostVersion())) /
-                  (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-
+        ScratchFolderTest::SetUp();
         theExportContext = &theExporterUtility.context;
         InitEngine3D();
         ASSERT_EQ(KfInit(), 1);
@@ -64,7 +54,7 @@ protected:
         theExportContext->mainScene = nullptr;
         KfRelease();
         DeleteWholeScene(scene_);
-        ScriptedDesktopTest::TearDown();
+        ScratchFolderTest::TearDown();
     }
 
     // The record the walk makes for node (null when it refuses it).
@@ -84,8 +74,7 @@ protected:
         write();
         CountChunk(header, headerBit);
         EXPECT_TRUE(FinishExportFile(out, header));
-        std::ifstream in(folder_ / "scene.scn", std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Bytes bytes = ReadBack("scene.scn");
         kirocheck::CheckResult result = kirocheck::CheckBytes(bytes);
         EXPECT_TRUE(result.ok) << result.message;
         if (check != nullptr) *check = std::move(result);
@@ -120,20 +109,9 @@ protected:
         return false;
     }
 
-    std::string Win32Path(const std::string &name) const {
-        std::string path = "Z:" + (folder_ / name).string();
-        for (char &c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-
     kiro::testing::HostScene host_;
     Scene *scene_ = nullptr;
     KfGroup *group_ = nullptr;
-
-private:
-    std::filesystem::path folder_;
 };
 
 inline std::vector<std::string> Notes(const NodeRecord &record) {

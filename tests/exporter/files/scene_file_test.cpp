@@ -94,9 +94,9 @@ protected:
         const kirocheck::CheckResult embedded = Check("embedded.scn");
         const std::vector<std::string> embeddedTags = Tags(embedded);
         EXPECT_EQ(std::count(embeddedTags.begin(), embeddedTags.end(), "TEX"), 2);
-        const std::vector<uint8_t> bytes = ReadBytes("embedded.scn");
+        const std::vector<uint8_t> bytes = ReadBack("embedded.scn");
         for (const std::string &file : {first, second}) {
-            const std::vector<uint8_t> image = ReadBytes(file);
+            const std::vector<uint8_t> image = ReadBack(file);
             ASSERT_FALSE(image.empty());
             EXPECT_NE(std::search(bytes.begin(), bytes.end(), image.begin(), image.end()), bytes.end()) << file;
         }
@@ -148,7 +148,7 @@ TEST_F(SceneFileTest, ASceneWithNothingTickedIsTheBareHeader) {
         utility.context.preferences = c.preferences;
         ASSERT_EQ(SaveScene("empty.scn"), 1);
         // 0.5 × 255 and 0.25 × 255 round to the even 128 and to 64.
-        EXPECT_EQ(ReadBytes("empty.scn"), SceneHeader(c.flags, 0, 0, 0xFF8040u, 0, 16000));
+        EXPECT_EQ(ReadBack("empty.scn"), SceneHeader(c.flags, 0, 0, 0xFF8040u, 0, 16000));
         Check("empty.scn");
     }
     EXPECT_FALSE(Exists("empty.Log")) << "no logs without the preference";
@@ -157,7 +157,7 @@ TEST_F(SceneFileTest, ASceneWithNothingTickedIsTheBareHeader) {
     scene.Host().SetAnimRange(Interval(16000, 4800));
     utility.context.preferences = 0;
     ASSERT_EQ(SaveScene("backwards.scn"), 1);
-    EXPECT_EQ(ReadBytes("backwards.scn"), SceneHeader(0x01008400u, 0, 0, 0xFF8040u, 16000, 4800));
+    EXPECT_EQ(ReadBack("backwards.scn"), SceneHeader(0x01008400u, 0, 0, 0xFF8040u, 16000, 4800));
 }
 
 TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
@@ -354,12 +354,12 @@ TEST_F(SceneFileTest, AFailedWriteIsReportedAndLeavesTheEarlierFileWhole) {
     scene.AddMesh("Box", 3, 1);
     ASSERT_EQ(BuildPreview(), 1);
     ASSERT_EQ(SaveScene("scene.scn"), 1);
-    const Bytes good = ReadBytes("scene.scn");
+    const Bytes good = ReadBack("scene.scn");
     ASSERT_GT(good.size(), 28u);
 
     // The disk fills up half-way through the header: the box says so, no wizard is offered.
     EXPECT_EQ(SaveOnAFullDisk("scene.scn"), -1);
-    EXPECT_EQ(ReadBytes("scene.scn"), good);
+    EXPECT_EQ(ReadBack("scene.scn"), good);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"scene.scn"}) << "no staged file is left";
     ASSERT_EQ(MessageBoxCalls().size(), 2u);
     EXPECT_EQ(MessageBoxCalls()[1].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
@@ -472,9 +472,9 @@ TEST_F(SceneFileTest, StagedFilesNeverTakeAFileOrLinkOfTheUsers) {
     EXPECT_EQ(FolderNames(), after) << "the staged copies were renamed into place";
 
     // A failed write removes only its own staged copy.
-    const std::vector<uint8_t> good = ReadBytes("scene.scn");
+    const std::vector<uint8_t> good = ReadBack("scene.scn");
     EXPECT_EQ(SaveOnAFullDisk("scene.scn"), -1);
-    EXPECT_EQ(ReadBytes("scene.scn"), good);
+    EXPECT_EQ(ReadBack("scene.scn"), good);
     EXPECT_EQ(FolderNames(), after);
     EXPECT_EQ(ReadText("scene.scn~"), "mine");
     EXPECT_NO_DESKTOP_ERRORS();

@@ -28,7 +28,7 @@ class SingleObjectTest : public DriverTest {
 protected:
     // The body of the file's one MSH chunk.
     kirocheck::MeshBody MeshOf(const kirocheck::CheckResult &result, const std::string &name) {
-        const Bytes bytes = ReadBytes(name);
+        const Bytes bytes = ReadBack(name);
         for (const kirocheck::Chunk &chunk : result.frame->chunks) {
             if (chunk.tag != kirocheck::kTagMesh) continue;
             const size_t begin = static_cast<size_t>(chunk.offset) + 20;
@@ -136,7 +136,7 @@ TEST_F(SingleObjectTest, MaterialsComeInTheOrderOfFirstUseByTheSameRuleAsTheFace
         EXPECT_EQ(Tags(result), expected);
         EXPECT_EQ(FaceSlots(MeshOf(result, file)), c.slots);
         // The MAT chunks name their materials in that order.
-        const Bytes bytes = ReadBytes(file);
+        const Bytes bytes = ReadBack(file);
         size_t at = 0;
         for (const std::string &name : c.materialOrder) {
             const std::string text(bytes.begin(), bytes.end());
@@ -181,12 +181,12 @@ TEST_F(SingleObjectTest, AnUntickedMeshWritesNothingAndAFailedOneIsReported) {
     // A full disk while a good file is there: the good file stays.
     QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     ASSERT_EQ(SaveMesh(box, Win32Path("box.msh").c_str()), 1);
-    const Bytes good = ReadBytes("box.msh");
+    const Bytes good = ReadBack("box.msh");
     kiro::testing::SetDiskSpaceLimit(30);
     QueueMessageBoxAnswer(IDOK, "The file " + Win32Path("box.msh") + " could not be written.", "KiRo");
     EXPECT_EQ(SaveMesh(box, Win32Path("box.msh").c_str()), SAVE_FAILED);
     kiro::testing::SetDiskSpaceLimit(std::nullopt);
-    EXPECT_EQ(ReadBytes("box.msh"), good);
+    EXPECT_EQ(ReadBack("box.msh"), good);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"box.msh"});
     ExpectSwitchesAtRest(false);
 }
@@ -270,7 +270,7 @@ TEST_F(MotionFileTest, ASceneWithoutBonesIsTheBareHeader) {
     ASSERT_EQ(BuildPreview(), 1);
     kiro::testing::QueueSaveFileAnswer(Win32Path("walk.act"));
     EXPECT_EQ(SaveBoneMotion(), 1);
-    EXPECT_EQ(ReadBytes("walk.act"), (Bytes{'M', 'O', 'T', 1, 0, 0, 0, 1, 0, 0, 0, 0, 30, 0, 0, 0}));
+    EXPECT_EQ(ReadBack("walk.act"), (Bytes{'M', 'O', 'T', 1, 0, 0, 0, 1, 0, 0, 0, 0, 30, 0, 0, 0}));
     Check("walk.act");
     const auto &call = kiro::testing::SaveFileCalls().back();
     EXPECT_EQ(call.defaultName, "walk");

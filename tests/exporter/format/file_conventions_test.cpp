@@ -6,12 +6,12 @@
 #include <string>
 
 #include "animation/key_track.h"
-#include "exporter/files/files_fixture.h"
 #include "format/file_conventions.h"
+#include "scratch_folder.h"
 
 namespace {
 
-using files_test::FilesTest;
+using FilesTest = ScratchFolderTest;
 
 TEST(FileConventions, ColoursRoundEachChannel) {
     struct Case {

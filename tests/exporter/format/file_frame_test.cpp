@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "exporter/files/files_fixture.h"
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "format/file_routines.h"
 #include "kirocheck/check.h"
+#include "scratch_folder.h"
 
 namespace {
 
-using files_test::FilesTest;
+using FilesTest = ScratchFolderTest;
 using Bytes = std::vector<uint8_t>;
 // These files carry placeholder bodies: only the frame is checked.
 const kirocheck::BodyReaderRegistry kFrameOnly;

@@ -1,12 +1,12 @@
 // The file routines hand back what the system said: positions, sizes, counts and refusals.
 #include <gtest/gtest.h>
 
-#include "exporter/files/files_fixture.h"
 #include "format/file_routines.h"
+#include "scratch_folder.h"
 
 namespace {
 
-using files_test::FilesTest;
+using FilesTest = ScratchFolderTest;
 
 TEST_F(FilesTest, RoutinesReportWhatTheSystemDid) {
     const std::string path = Win32Path("routines.bin");

@@ -157,7 +157,7 @@ protected:
     kirocheck::ReadBackFile Export() {
         EXPECT_EQ(BuildPreview(), 1);
         EXPECT_EQ(SaveScene("scene.scn"), 1);
-        const std::vector<uint8_t> bytes = ReadBytes("scene.scn");
+        const std::vector<uint8_t> bytes = ReadBack("scene.scn");
         try {
             return kirocheck::ReadBack(bytes);
         } catch (const std::exception &error) {
