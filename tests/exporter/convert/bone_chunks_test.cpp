@@ -75,8 +75,7 @@ TEST_F(BonesTest, RootChunkBytes) {
     scene.AddBoneHelper("Root").World(At(1, 2, 3));
     Record();
     ASSERT_EQ(WriteMotionFile().size(), 1u);
-    std::ifstream in(PosixPath("motion.act"), std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadBack("motion.act");
     const std::vector<uint8_t> expected = {
         0x42, 0x4F, 0x4E, 0x01, 0x35, 0x00, 0x00, 0x00,  // "BON" 1, size 53
         0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // root flags, index 0, padding
