@@ -16,11 +16,11 @@ folder="$PWD/build/exporter_window"
 # build/play_exporter_window.log.
 progress_begin play_exporter_window.sh build/play_exporter_window.log "the configure and the build"
 progress_stage "configuring the build (cmake --preset default)" cmake --preset default
-progress_build "building kiro_exporter_dialog_host${host}_tests" \
-  cmake --build --preset default --target "kiro_exporter_dialog_host${host}_tests" -- -j3
+progress_build "building kiro_exporter_ui_host${host}_tests" \
+  cmake --build --preset default --target "kiro_exporter_ui_host${host}_tests" -- -j3
 rm -rf "$folder"
 mkdir -p "$folder"
 KIRO_FRAME_FOLDER="$folder" KIRO_FRAME_EVERY="$every" \
-  "./build/default/tests/exporter/kiro_exporter_dialog_host${host}_tests" \
+  "./build/default/tests/exporter/kiro_exporter_ui_host${host}_tests" \
   --gtest_filter='PlayTest.AFixtureScenePlaysForTwoSecondsInTheRealWindow'
 echo "frames in $(printable "$folder"): $(ls "$folder" | wc -l)"

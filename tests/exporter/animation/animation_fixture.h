@@ -6,9 +6,6 @@
 
 #include <bit>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,21 +16,17 @@
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
 #include "scene/records.h"
+#include "scratch_folder.h"
 
 namespace animation_test {
 
 inline float g_clock = 0.0f;
 inline float ReadClock() { return g_clock; }
 
-class AnimationTest : public kiro::testing::ScriptedDesktopTest {
+class AnimationTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        ScriptedDesktopTest::SetUp();
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) / "kiro animation" /
-                  (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        ScratchFolderTest::SetUp();
         record_ = NodeRecord{};
         track_ = CreateKeyTrack(&record_);
         ASSERT_NE(track_, nullptr);
@@ -44,7 +37,7 @@ protected:
             KfRelease();
             TimerSetCustom(nullptr);
         }
-        ScriptedDesktopTest::TearDown();
+        ScratchFolderTest::TearDown();
     }
 
     // A keyframer on the test's clock, ticking on every flush, with one group to play.
@@ -61,20 +54,6 @@ protected:
         KfFlush(3);
     }
 
-    std::string Win32Path(const std::string &name) const {
-        std::string path = "Z:" + (folder_ / name).string();
-        for (char &c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-
-    // The bytes of a file in the scratch folder.
-    std::vector<uint8_t> FileBytes(const std::string &name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
     // The bytes a mode-0 emit of the track writes into a fresh file, and the emitter's result.
     std::vector<uint8_t> EmitToFile(KeyTrack *track, KeyTrackKind kind, int32_t *result = nullptr) {
         OutputFile file;
@@ -82,12 +61,11 @@ protected:
         const int32_t emitted = EmitKeyTrack(track, kind, 0, KeyEmitTarget{nullptr, &file});
         if (result != nullptr) *result = emitted;
         EXPECT_TRUE(CloseOutputFile(file));
-        std::ifstream in(folder_ / "block.bin", std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadBack("block.bin");
     }
 
     // Reads a whole block with kirocheck; every byte must belong to it.
-    static kirocheck::KeyBlockContents ReadBack(const std::vector<uint8_t> &bytes, kirocheck::KeyBlockKind kind) {
+    static kirocheck::KeyBlockContents ReadBlock(const std::vector<uint8_t> &bytes, kirocheck::KeyBlockKind kind) {
         kirocheck::ByteReader reader(bytes, 0, "key block");
         kirocheck::KeyBlockContents contents = kirocheck::ReadKeyBlock(reader, kind);
         reader.ExpectEnd("the key block");
@@ -106,7 +84,6 @@ protected:
     KeyTrack *track_ = nullptr;
 
 private:
-    std::filesystem::path folder_;
     bool keyframerStarted_ = false;
 };
 

@@ -118,7 +118,7 @@ TEST_F(AnimationTest, ExportKeyTrackUsesTheContextsGroupAndFile) {
     ASSERT_TRUE(OpenOutputFile(theExportContext->outputFile, Win32Path("context.bin").c_str()));
     EXPECT_EQ(ExportKeyTrack(track_, 0), 1);
     EXPECT_TRUE(CloseOutputFile(theExportContext->outputFile));
-    EXPECT_EQ(FileBytes("context.bin").size(), 4u + 4u + 1u + 4u + 12u);
+    EXPECT_EQ(ReadBack("context.bin").size(), 4u + 4u + 1u + 4u + 12u);
     theExportContext->mainScene = nullptr;
     theExportContext = saved;
 }

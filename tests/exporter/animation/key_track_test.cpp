@@ -211,7 +211,7 @@ TEST_F(AnimationTest, MeshBlockWordsStandBeforeEachChannelsFirstValue) {
     track_->positionExtrapolation = 0x40002;
     track_->rotationExtrapolation = 0x10001;
 
-    const auto block = ReadBack(EmitToFile(track_, KeyTrackKind::MeshNode), KeyBlockKind::MeshNode);
+    const auto block = ReadBlock(EmitToFile(track_, KeyTrackKind::MeshNode), KeyBlockKind::MeshNode);
     ASSERT_EQ(block.keys.size(), 11u);
     ASSERT_EQ(block.words.size(), 3u);
     EXPECT_EQ(block.words[0].channel, "visibility");
@@ -270,7 +270,7 @@ TEST_F(AnimationTest, EachKindWritesItsOwnChannelsInTableOrder) {
         Key(-160, c.flags);
         const std::vector<uint8_t> bytes = EmitToFile(track_, c.writer);
         EXPECT_EQ(bytes.size(), c.bytes);
-        const auto block = ReadBack(bytes, c.reader);
+        const auto block = ReadBlock(bytes, c.reader);
         ASSERT_EQ(block.keys.size(), 1u);
         EXPECT_EQ(block.keys[0].time, -160);
         EXPECT_EQ(block.keys[0].flags, c.flagByte);
@@ -287,7 +287,7 @@ TEST_F(AnimationTest, LightValuesComeBackInTheirFields) {
     key->attenuationNear = 10.0f;
     key->attenuationFar = 200.0f;
     track_->colorExtrapolation = 0x50005;
-    const auto block = ReadBack(EmitToFile(track_, KeyTrackKind::Light), KeyBlockKind::Light);
+    const auto block = ReadBlock(EmitToFile(track_, KeyTrackKind::Light), KeyBlockKind::Light);
     const kirocheck::BlockKey &k = block.keys.at(0);
     EXPECT_EQ(kirocheck::FindChannel(k, "colour")->fields, std::vector<uint32_t>{0x00FF8001});
     EXPECT_EQ(kirocheck::FindChannel(k, "multiplier")->fields, std::vector<uint32_t>{Bits(1.5f)});

@@ -57,15 +57,7 @@ protected:
         const int32_t emitted = ExportMaterialTrack(&materialRecord_, 0, KeyEmitTarget{nullptr, &file}, clock_);
         if (result != nullptr) *result = emitted;
         EXPECT_TRUE(CloseOutputFile(file));
-        return ReadBack(ReadFile("material.bin"), KeyBlockKind::Material);
-    }
-    std::vector<uint8_t> ReadFile(const std::string &name) {
-        std::string posix = Win32Path(name).substr(2);
-        for (char &c : posix) {
-            if (c == '\\') c = '/';
-        }
-        std::ifstream in(posix, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadBlock(ReadBack("material.bin"), KeyBlockKind::Material);
     }
 
     // A SYNCHRO dummy in the node table whose visibility track has float keys of the given class.
@@ -196,11 +188,11 @@ TEST_F(TrackTest, SynchroKeysBecomeKeysAndMarkers) {
     ASSERT_TRUE(OpenOutputFile(file, Win32Path("synchro.bin").c_str()));
     ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, &file}), 1);
     EXPECT_TRUE(CloseOutputFile(file));
-    const auto block = ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro);
+    const auto block = ReadBlock(ReadBack("synchro.bin"), KeyBlockKind::Synchro);
     ASSERT_EQ(block.keys.size(), 3u);
     // The file's keys leave the preview's markers as they were; the list prints them.
     ASSERT_EQ(WriteSynchroMarkerList(Win32Path("scene.Txt").c_str()), 1);
-    const std::vector<uint8_t> text = ReadFile("scene.Txt");
+    const std::vector<uint8_t> text = ReadBack("scene.Txt");
     EXPECT_EQ(std::string(text.begin(), text.end()),
               "Marker\tTimecode\tValue\t   Explanations\n"
               "1\t0.0000\t\t1.0000\t=> \n"
@@ -252,10 +244,10 @@ TEST_F(TrackTest, LongSynchroTrackFillsTheMarkerTableWithoutOverrunningIt) {
     ASSERT_TRUE(OpenOutputFile(file, Win32Path("synchro.bin").c_str()));
     ASSERT_EQ(ExportSynchroTrack(synchro, 0, 0, KeyEmitTarget{nullptr, &file}), 1);
     EXPECT_TRUE(CloseOutputFile(file));
-    EXPECT_EQ(ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro).keys.size(), 600u);
+    EXPECT_EQ(ReadBlock(ReadBack("synchro.bin"), KeyBlockKind::Synchro).keys.size(), 600u);
 
     ASSERT_EQ(WriteSynchroMarkerList(Win32Path("scene.Txt").c_str()), 1);
-    const std::vector<uint8_t> text = ReadFile("scene.Txt");
+    const std::vector<uint8_t> text = ReadBack("scene.Txt");
     const std::string list(text.begin(), text.end());
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1 + SYNCHRO_MARKER_CAPACITY);
     EXPECT_NE(list.find("\n512\t"), std::string::npos);
@@ -273,7 +265,7 @@ TEST_F(TrackTest, OnlyTheFirstSynchroTrackWithKeysIsEmitted) {
     EXPECT_EQ(ExportSynchroTrack(second, 0, 0, KeyEmitTarget{nullptr, &file}), 0);
     EXPECT_TRUE(CloseOutputFile(file));
     EXPECT_EQ(second->synchroKeyCount, 0);
-    const auto block = ReadBack(ReadFile("synchro.bin"), KeyBlockKind::Synchro);
+    const auto block = ReadBlock(ReadBack("synchro.bin"), KeyBlockKind::Synchro);
     ASSERT_EQ(block.keys.size(), 1u);
     EXPECT_EQ(FindChannel(block.keys[0], "synchro value")->fields, std::vector<uint32_t>{Bits(5.0f)});
 }

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "files/save_dialog.h"
-#include "exporter/files/files_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
-using files_test::FilesTest;
+using FilesTest = ScratchFolderTest;
 using kiro::testing::SaveFileCalls;
 
 TEST_F(FilesTest, SaveDialogGetsTheFilterPairsAndFlags) {

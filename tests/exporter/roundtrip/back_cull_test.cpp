@@ -73,7 +73,7 @@ TEST_F(BackCullRoundTripTest, BothValuesReachTheFilesAndThePreview) {
         ASSERT_EQ(SaveMesh(Node(name), Win32Path(path).c_str()), 1) << name;
         Check(path);
         int fileCulled = 0, fileTwoSided = 0;
-        CheckFlags(kirocheck::ReadBack(ReadBytes(path)), path, fileCulled, fileTwoSided);
+        CheckFlags(kirocheck::ReadBack(ReadBack(path)), path, fileCulled, fileTwoSided);
         EXPECT_EQ(fileCulled + fileTwoSided, 1) << path;
     }
 }

@@ -148,7 +148,7 @@ TEST_P(MotionRoundTripTest, TheFileAndThePreviewPlayWhatTheHostHolds) {
     kiro::testing::QueueSaveFileAnswer(Win32Path("motion.act"));
     ASSERT_EQ(SaveBoneMotion(), 1);
     Check("motion.act");
-    CheckBones(kirocheck::ReadBack(ReadBytes("motion.act")));
+    CheckBones(kirocheck::ReadBack(ReadBack("motion.act")));
 }
 
 std::string MotionCaseName(const ::testing::TestParamInfo<MotionRoundTripTest::ParamType> &info) {

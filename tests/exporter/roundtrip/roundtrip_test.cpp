@@ -118,7 +118,7 @@ TEST_F(RoundTripTest, MeshesUnderUnlinkedParents) {
     ASSERT_EQ(BuildPreview(), 1);
     Node("Carrier")->kindFlags &= ~NODE_EXPORT;
     EXPECT_EQ(SaveScene("scene.scn"), 1);
-    CheckAll(kirocheck::ReadBack(ReadBytes("scene.scn")));
+    CheckAll(kirocheck::ReadBack(ReadBack("scene.scn")));
 }
 
 // Meshes skinned on two skeletons, with weights that do not sum to 1 in the host.
@@ -178,7 +178,7 @@ TEST_F(RoundTripTest, ABoneUnderADummyInsideARig) {
         const std::string path = std::string(name) + ".skn";
         ASSERT_EQ(SaveSkinnedMesh(Node(name), Win32Path(path).c_str()), 1) << name;
         Check(path);
-        EXPECT_EQ(BoneNames(kirocheck::ReadBack(ReadBytes(path))), bones) << name;
+        EXPECT_EQ(BoneNames(kirocheck::ReadBack(ReadBack(path))), bones) << name;
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(RoundTripTest, CamerasUnderUnlinkedParents) {
     Node("Stand")->kindFlags &= ~NODE_EXPORT;
     EXPECT_EQ(SaveScene("scene.scn"), 1);
     // Keyed: the two eyes and the lamp; the targets stand still under the root.
-    EXPECT_EQ(CheckPlacedObjects(kirocheck::ReadBack(ReadBytes("scene.scn"))), 3u);
+    EXPECT_EQ(CheckPlacedObjects(kirocheck::ReadBack(ReadBack("scene.scn"))), 3u);
 }
 
 // Animation ranges that start before 0 and after it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiro_testing/host_scene.h"
+#include "recorded_nodes.h"
 #include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 
@@ -34,10 +35,6 @@ protected:
         std::vector<std::string> names;
         for (int i = 0; i < utility.GetMaterialCount(); ++i) names.push_back(utility.GetMaterialRecordAt(i)->name);
         return names;
-    }
-    NodeRecord *Node(const char *name) {
-        int index = FindNodeIndexByName(utility.nodes, name);
-        return index >= 0 ? utility.GetNodeRecordAt(index) : nullptr;
     }
     uint32_t MaterialFlags(Mtl *material) {
         int index = FindRecordIndex(utility.materials, material);

@@ -1,0 +1,174 @@
+// The round trip's checks of the preview as the engine plays it while the user saves: its skins, and its
+// meshes, dummies, cameras, lights and bones at every sample time, against the host.
+#pragma once
+
+#include "roundtrip/roundtrip_fixture.h"
+
+namespace roundtrip_test {
+
+inline void RoundTripTest::CheckPreviewSkins() {
+    for (const auto &[name, hostLinks] : skins_) {
+        const std::vector<std::vector<ModelBinding::Link>> links = LinksInSkeleton(hostLinks);
+        NodeRecord *record = Node(name.c_str());
+        ASSERT_NE(record, nullptr) << name;
+        auto *mesh = static_cast<EngineMesh *>(record->engineObject);
+        ASSERT_NE(mesh, nullptr) << name;
+        ASSERT_NE(mesh->skeleton, nullptr) << name << " is rigid in the preview";
+        for (size_t i = 0; i < links.size(); ++i) {
+            std::map<std::string, double> host, preview;
+            double total = 0;
+            for (const ModelBinding::Link &link : links[i]) total += link.weight;
+            for (const ModelBinding::Link &link : links[i]) {
+                host[MakeEngineBoneName(link.bone->GetName()).text] += link.weight / total;
+            }
+            const SkinWeight &w = mesh->skinWeights[i];
+            const uint32_t influences = mesh->vertices[i].word & VertexInfluenceMask;
+            for (uint32_t m = 0; m < influences; ++m) {
+                const uint32_t bone = w.boneIndices >> (8 * m) & 0xFF;
+                ASSERT_LT(bone, static_cast<uint32_t>(mesh->skeleton->boneCount)) << name << " vertex " << i;
+                preview[mesh->skeleton->names[bone].text] += w.weights[m];
+            }
+            ASSERT_EQ(preview.size(), host.size()) << name << " vertex " << i;
+            for (const auto &[bone, weight] : host) {
+                EXPECT_NEAR(preview[bone], weight, 1e-5) << name << " vertex " << i << " bone " << bone;
+            }
+        }
+    }
+}
+
+inline INode *RoundTripTest::LinkedHostParent(const NodeRecord *record, int which) {
+    if (!LinkedToParent(record, which)) return nullptr;
+    return which == 1 ? record->targetLink : record->parent;
+}
+
+template <typename Owners>
+inline bool RoundTripTest::PreviewChainCompared(const Owners &owners, const NodeHeader *header, TimeValue t) const {
+    for (size_t depth = 0; header != nullptr && depth < owners.size(); ++depth, header = header->parent) {
+        const auto found = owners.find(header);
+        if (found == owners.end()) continue;
+        const NodeRecord *record = found->second;
+        if (!ScaleHeld(record->node, t)) return false;
+        const KeyTrack *track = NodeKeyTrack(const_cast<NodeRecord *>(record), KEY_TRACK_NODE);
+        if (track == nullptr) continue;
+        INode *link = LinkedHostParent(record, 0);
+        if (!Compared(TrackChannel(track, 0x03u, 0x02u, track->positionExtrapolation), t, HostPlace(record->node, link)) ||
+            !Compared(TrackChannel(track, 0x0Cu, 0x08u, track->rotationExtrapolation), t, HostTurn(record->node, link))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline D3 RoundTripTest::FromEngine(const Vector3 &v) { return D3{v.x, v.z, v.y}; }
+
+inline void RoundTripTest::CheckPreview() {
+    ExportContext &context = utility.context;
+    ASSERT_NE(context.mainScene, nullptr);
+    auto *group = static_cast<KfGroup *>(context.mainScene->clientData);
+    ASSERT_NE(group, nullptr);
+    const int32_t wasReady = context.ready;
+    context.ready = 1;
+    // Every flush ticks, whatever the clock reads; the paused group stays where it is sought.
+    KfRefreshSet(0.0f);
+    KfGroupPlay(group);
+    KfGroupPause(group);
+    // The engine node of each record, to walk a chain's tracks.
+    std::map<const NodeHeader *, const NodeRecord *> owners;
+    for (int i = 0; i < utility.GetNodeCount(); ++i) {
+        const NodeRecord *record = utility.GetNodeRecordAt(i);
+        if (const NodeHeader *header = EngineNode(record)) owners[header] = record;
+    }
+    auto chainAtKeys = [&](const NodeHeader *parent, TimeValue t) { return PreviewChainCompared(owners, parent, t); };
+    for (TimeValue t : SampleTimes()) {
+        KfGroupSeek(group, static_cast<float>(t) / 4800.0f, KfSeekAbsolute);
+        KfFlush(1);
+        SyncPreviewObjects();
+        CalcSceneWorldMatrices(context.mainScene);
+        const std::string at = " at " + std::to_string(t) + " in the preview";
+        for (const auto &[header, record] : owners) {
+            auto *mutableRecord = const_cast<NodeRecord *>(record);
+            const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+            INode *node = record->node;
+            if (kind == NODE_MESH || kind == NODE_DUMMY) {
+                const auto *mesh = static_cast<const EngineMesh *>(record->engineObject);
+                if (mesh->skeleton != nullptr || !chainAtKeys(header, t)) continue;
+                const Matrix3x4 &w = mesh->worldMatrix;
+                auto world = [&](const Vector3 &v) {
+                    const Vector3 p{v.x + mesh->pivot.x, v.y + mesh->pivot.y, v.z + mesh->pivot.z};
+                    Vector3 out;
+                    for (int r = 0; r < 3; ++r) (&out.x)[r] = w.m[r][0] * p.x + w.m[r][1] * p.y + w.m[r][2] * p.z + w.m[r][3];
+                    return FromEngine(out);
+                };
+                if (kind == NODE_MESH && node->GetVisController() != nullptr) {
+                    EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t)) << record->name << " visibility" << at;
+                }
+                if (kind == NODE_DUMMY) {
+                    ExpectNear(world(Vector3{0, 0, 0}), model.World(node, t).Translation(), 2e-3, std::string(record->name) + at);
+                    continue;
+                }
+                const std::vector<D3> host = model.WorldVertices(node, t);
+                if (host.size() != static_cast<size_t>(mesh->vertexCount)) continue;
+                for (size_t i = 0; i < host.size(); ++i) {
+                    ExpectNear(world(mesh->vertices[i].modelPosition), host[i], 2e-3,
+                               std::string(record->name) + " vertex " + std::to_string(i) + at);
+                }
+            } else if (kind == NODE_CAMERA || kind == NODE_LIGHT) {
+                const bool camera = kind == NODE_CAMERA;
+                const auto *cam = static_cast<const Camera *>(record->engineObject);
+                const auto *light = static_cast<const Light *>(record->engineObject);
+                const NodeHeader &eyeNode = camera ? cam->node : light->node;
+                const NodeHeader &targetNode = camera ? cam->targetNode : light->targetNode;
+                const Vector3 eye = eyeNode.parent != nullptr ? (camera ? cam->eyeWorking : light->positionWorking)
+                                                              : (camera ? cam->eye : light->position);
+                const Vector3 target = targetNode.parent != nullptr ? (camera ? cam->targetWorking : light->targetWorking)
+                                                                    : (camera ? cam->target : light->target);
+                const KeyTrack *eyeTrack = NodeKeyTrack(mutableRecord, KEY_TRACK_NODE);
+                const KeyTrack *aimTrack = NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET);
+                const bool eyeCompared =
+                    eyeTrack == nullptr || Compared(TrackChannel(eyeTrack, 0x03u, 0x02u, eyeTrack->positionExtrapolation), t,
+                                                    HostPlace(node, LinkedHostParent(record, 0)));
+                if (eyeCompared && chainAtKeys(eyeNode.parent, t)) {
+                    ExpectNear(FromEngine(eye), model.World(node, t).Translation(), 1e-2, std::string(record->name) + " eye" + at);
+                }
+                const bool hasTarget = camera || (light->flags & LightTypeDirect) != 0;
+                const HostValue aimValue = node->GetTarget() != nullptr
+                                               ? HostPlace(node->GetTarget(), LinkedHostParent(record, 1))
+                                               : HostAimValue(node);
+                const bool targetAtKeys =
+                    (aimTrack == nullptr ||
+                     Compared(TrackChannel(aimTrack, 0x03u, 0x02u, aimTrack->positionExtrapolation), t, aimValue)) &&
+                    chainAtKeys(targetNode.parent, t);
+                if (hasTarget && node->GetTarget() != nullptr && targetAtKeys) {
+                    ExpectNear(FromEngine(target), model.World(node->GetTarget(), t).Translation(), 1e-2,
+                               std::string(record->name) + " target" + at);
+                } else if (hasTarget && targetAtKeys && eyeNode.parent == nullptr && eyeCompared) {
+                    ExpectNear(Direction(FromEngine(eye), FromEngine(target)), HostAim(node, t), 1e-3,
+                               std::string(record->name) + " aim" + at);
+                }
+            }
+        }
+        CheckPreviewBones(t, at);
+    }
+    context.ready = wasReady;
+}
+
+inline void RoundTripTest::CheckPreviewBones(TimeValue t, const std::string &at) {
+    for (int i = 0; i < utility.GetNodeCount(); ++i) {
+        NodeRecord *record = utility.GetNodeRecordAt(i);
+        const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
+        if ((kind != NODE_ROOT_BONE && kind != NODE_BONE) || record->nodeSequence == nullptr) continue;
+        const KeyTrack *track = FindBoneTrack(record);
+        const bool root = StartsSkeleton(record);
+        if (!BoneCompared(track, record->node, root, t)) continue;
+        const DMatrix world = model.World(record->node, t).Unscaled();
+        const DMatrix pose = root ? world : world.Then(model.World(record->node->GetParentNode(), t).Unscaled().Inverse());
+        const DMatrix read = RotationOf(record->rotation.x, record->rotation.y, record->rotation.z, record->rotation.w);
+        for (int axis = 0; axis < 3; ++axis) {
+            ExpectNear(D3{read.m[axis][0], read.m[axis][1], read.m[axis][2]}, D3{pose.m[axis][0], pose.m[axis][1], pose.m[axis][2]},
+                       1e-4, std::string(record->name) + " axis " + std::to_string(axis) + at);
+        }
+        if (root) ExpectNear(FromEngine(record->position), world.Translation(), 1e-3, std::string(record->name) + at);
+    }
+}
+
+}  // namespace roundtrip_test
