@@ -4,6 +4,7 @@
 #include "core/camera_internal.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/camera.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
@@ -49,7 +50,8 @@ KIRO_API Camera *CreateCamera(const Vector3 *eye, const Vector3 *target, float r
 
 KIRO_API void DeleteCamera(Camera *camera) {
     if (camera == nullptr) return;
-    ForEveryScene([camera](Scene *scene) { RemoveCameraFromScene(scene, camera); });
+    RemoveFromEveryListingScene(ListedKind::Camera, camera,
+                                [camera](Scene *scene) { RemoveCameraFromScene(scene, camera); });
     camera->userObject = nullptr;
     camera->targetUserObject = nullptr;
     DetachAllNodeChildren(&camera->node);

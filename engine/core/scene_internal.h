@@ -65,10 +65,11 @@ void ForEveryScene(Visit visit) {
     for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) visit(scene);
 }
 
-// True when the mesh is a top-level mesh of any of those scenes.
+// True when the mesh is a top-level mesh of any of those scenes; constant time.
 bool IsMeshListedByAnyScene(Mesh *mesh);
 
-// RemoveMeshFromScene on each of those scenes: a mesh that dies or moves below another leaves them all.
+// RemoveMeshFromScene on each of those scenes that lists it: a mesh that dies or moves below another
+// leaves them all, in time that grows with the scenes that list it alone.
 void RemoveMeshFromEveryScene(Mesh *mesh, int32_t options);
 
 // Takes a scene that is about to be freed out of the global list and out of the records CreateScene
@@ -94,8 +95,12 @@ bool ListSceneMesh(Scene *scene, Mesh *mesh);
 // Takes a listed mesh out of the mesh list and the books.
 void UnlistSceneMesh(Scene *scene, Mesh *mesh);
 
-// Puts replacement in the slot of a listed mesh; the replacement has the same hierarchy below it.
+// Puts replacement in the slot of a listed mesh; the replacement has the same hierarchy below it. The
+// books of which scenes list it move once for all of them (MoveListings), before the first call.
 void ReplaceSceneMesh(Scene *scene, Mesh *listed, Mesh *replacement);
+
+// Takes a light out of the scene's light list and its books, and nothing else (no mesh is unbound).
+void UnlistSceneLight(Scene *scene, Light *light);
 
 // 1 for a node that is not a mesh or has no children, else 1 plus the counts of its children.
 int32_t CountNodeSubtree(NodeHeader *node);

@@ -2,6 +2,7 @@
 #include "core/fixed.h"
 #include "core/hierarchy.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 
@@ -54,12 +55,7 @@ bool IsEngineScene(const Scene *scene) { return ContainsPointer(&madeScenes, sce
 Scene *FirstMadeScene() { return madeHead; }
 Scene *NextMadeScene(Scene *scene) { return BooksOf(scene).madeNext; }
 
-bool IsMeshListedByAnyScene(Mesh *mesh) {
-    for (Scene *scene = madeHead; scene != nullptr; scene = BooksOf(scene).madeNext) {
-        if (SceneListsMesh(scene, mesh)) return true;
-    }
-    return false;
-}
+bool IsMeshListedByAnyScene(Mesh *mesh) { return CountListingScenes(ListedKind::Mesh, mesh) > 0; }
 
 void ForgetScene(Scene *scene) {
     UnlinkScene(scene);
