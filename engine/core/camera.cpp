@@ -18,7 +18,11 @@ constexpr float kCreationFarPlane = 100000000.0f;
 constexpr float kFallbackFov = 60.0f;
 constexpr float kSmallestNearPlane = 10.0f;
 
+CameraDeletionNotice deletionNotice = nullptr;
+
 }  // namespace
+
+void SetCameraDeletionNotice(CameraDeletionNotice notice) { deletionNotice = notice; }
 
 void DetachAllNodeChildren(NodeHeader *node) {
     while (node->childCount > 0) {
@@ -58,6 +62,7 @@ KIRO_API void DeleteCamera(Camera *camera) {
     DetachAllNodeChildren(&camera->targetNode);
     if (camera->node.parent != nullptr) DetachChildFromNode(camera->node.parent, &camera->node);
     if (camera->targetNode.parent != nullptr) DetachChildFromNode(camera->targetNode.parent, &camera->targetNode);
+    if (deletionNotice != nullptr) deletionNotice(camera);
     FreeMemory(camera);
 }
 

@@ -2,6 +2,7 @@
 #include "kiro/viewport.h"
 #include "kiro/material.h"
 #include "kiro/memory.h"
+#include "raster/render_target.h"
 #include "render/viewport/viewport_buffers.h"
 
 namespace {
@@ -64,6 +65,7 @@ KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height
 
 KIRO_API void DeleteViewport(Viewport *viewport) {
     if (viewport == nullptr) return;
+    ForgetCurrentViewport(viewport);  // the state must not name a freed viewport
     ReleaseDepthBuffer(viewport->depthBuffer);
     if (IsSuperSampled(viewport)) FreeMemory(viewport->frameBuffer);
     FreeMemory(viewport);
