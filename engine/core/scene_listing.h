@@ -30,7 +30,8 @@ void MoveListings(ListedKind kind, const void *from, const void *to);
 // and unbook other members (the books may grow under it), never member itself.
 template <typename Visit>
 void ForEachListingScene(ListedKind kind, const void *member, Visit visit) {
-    for (int32_t index = 0; index < CountListingScenes(kind, member); ++index) visit(ListingSceneAt(kind, member, index));
+    for (int32_t index = 0; index < CountListingScenes(kind, member); ++index)
+        visit(ListingSceneAt(kind, member, index));
 }
 
 // Calls take(scene) for every scene that lists member, in the order of their indices; take returns
