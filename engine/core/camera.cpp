@@ -4,6 +4,7 @@
 #include "core/camera_internal.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/camera.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
@@ -17,7 +18,11 @@ constexpr float kCreationFarPlane = 100000000.0f;
 constexpr float kFallbackFov = 60.0f;
 constexpr float kSmallestNearPlane = 10.0f;
 
+CameraDeletionNotice deletionNotice = nullptr;
+
 }  // namespace
+
+void SetCameraDeletionNotice(CameraDeletionNotice notice) { deletionNotice = notice; }
 
 void DetachAllNodeChildren(NodeHeader *node) {
     while (node->childCount > 0) {
@@ -49,13 +54,15 @@ KIRO_API Camera *CreateCamera(const Vector3 *eye, const Vector3 *target, float r
 
 KIRO_API void DeleteCamera(Camera *camera) {
     if (camera == nullptr) return;
-    ForEveryScene([camera](Scene *scene) { RemoveCameraFromScene(scene, camera); });
+    RemoveFromEveryListingScene(ListedKind::Camera, camera,
+                                [camera](Scene *scene) { RemoveCameraFromScene(scene, camera); });
     camera->userObject = nullptr;
     camera->targetUserObject = nullptr;
     DetachAllNodeChildren(&camera->node);
     DetachAllNodeChildren(&camera->targetNode);
     if (camera->node.parent != nullptr) DetachChildFromNode(camera->node.parent, &camera->node);
     if (camera->targetNode.parent != nullptr) DetachChildFromNode(camera->targetNode.parent, &camera->targetNode);
+    if (deletionNotice != nullptr) deletionNotice(camera);
     FreeMemory(camera);
 }
 

@@ -5,6 +5,7 @@
 #include "core/lit_mesh_registry.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
 
@@ -73,7 +74,8 @@ KIRO_API Light *CreateDirectLight(const Vector3 *position, const Vector3 *target
 
 KIRO_API void DeleteLight(Light *light) {
     if (light == nullptr) return;
-    ForEveryScene([light](Scene *scene) { RemoveLightFromScene(scene, light); });
+    RemoveFromEveryListingScene(ListedKind::Light, light,
+                                [light](Scene *scene) { RemoveLightFromScene(scene, light); });
     // Any mesh may hold the light, also one in no scene and outside the light's hierarchies: no table
     // that a mesh can be drawn from may keep the freed record.
     for (int32_t i = 0; i < GetLitMeshSlotCount(); ++i) {

@@ -1,6 +1,7 @@
 // The light tables of meshes: which lights shine on which mesh, maintained for whole hierarchies.
 #include "core/light_internal.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/light.h"
 #include "kiro/list.h"
 #include "kiro/scene.h"
@@ -28,9 +29,7 @@ bool StoreLight(Mesh *mesh, Light *light) {
 
 // The scenes that draw this mesh as one of their roots light with this light too.
 void ListLightInScenesOf(Mesh *mesh, Light *light) {
-    ForEveryScene([mesh, light](Scene *scene) {
-        if (SceneListsMesh(scene, mesh)) AssignLightToScene(scene, light, 0);
-    });
+    ForEachListingScene(ListedKind::Mesh, mesh, [light](Scene *scene) { AssignLightToScene(scene, light, 0); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/material_internal.h"
 #include "core/object_name.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 #include "kiro/scene.h"
@@ -47,7 +48,8 @@ KIRO_API Material *CreateMaterial(const Material *templ) {
 KIRO_API void DeleteMaterial(Material *material) {
     if (material == nullptr) return;
     // No scene may keep listing a freed material.
-    ForEveryScene([material](Scene *scene) { RemoveMaterialFromScene(scene, material); });
+    RemoveFromEveryListingScene(ListedKind::Material, material,
+                                [material](Scene *scene) { RemoveMaterialFromScene(scene, material); });
     ReleaseOwnedTextureSlots(material);
     FreeMemory(material);
 }

@@ -68,7 +68,7 @@ void ReleaseMeshStorage(Mesh *mesh) {
     FreeMemory(mesh->cornerNormals);
     FreeMemory(mesh->renderBuffer);
     FreeMemory(mesh->skinWeights);
-    FreeMemory(mesh->node.children);
+    FreeNodeChildren(&mesh->node);
     ReleaseOwnedTextureSlots(&mesh->defaultMaterial);
     FreeMemory(mesh);
 }
@@ -96,8 +96,19 @@ void CalcMeshWorldMatrix(Mesh *mesh) {
 
 bool GiveMeshOwnRenderBuffer(Mesh *mesh) {
     if (mesh->renderQueue == nullptr) return true;  // still built by the Add functions: no render buffer yet
+    const int32_t count = mesh->subtreePolygonCount;
     RenderBuffer buffer;
-    if (!AllocateRenderBuffer(mesh->subtreePolygonCount, &buffer)) return false;
+    int64_t slots = 0;
+    if (mesh->renderBuffer != nullptr && count > 0) {
+        // A buffer of its own that holds the subtree is kept, unless it is four times too large: its
+        // order is the identity over every slot and its queue empty, as a new one's. A subtree that
+        // outgrew it gets one twice as large, so that linking many meshes below one in no scene costs
+        // time in their number, not in its square.
+        const int64_t held = RenderBufferSlots(RenderBuffer{mesh->renderBuffer, mesh->renderQueue});
+        if (count <= held && count > held / 4) return true;
+        if (count > held) slots = 2 * held;
+    }
+    if (!AllocateRenderBuffer(count, &buffer, slots)) return false;
     FreeMemory(mesh->renderBuffer);
     mesh->renderBuffer = buffer.block;
     if (buffer.queue != nullptr) mesh->renderQueue = buffer.queue;

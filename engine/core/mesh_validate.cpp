@@ -7,6 +7,7 @@
 #include "core/hierarchy.h"
 #include "core/mesh_internal.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
 #include "kiro/normals.h"
@@ -90,18 +91,19 @@ void TakeOverPlace(Mesh *old, Mesh *packed) {
     const int32_t delta = packed->subtreePolygonCount - old->subtreePolygonCount;
     if (IsMeshNode(parent)) AddSubtreePolygons(MeshOfNode(parent), delta);
 
+    // A root is listed by scenes of its own, which now list the packed mesh; a mesh below a root
+    // belongs to the scenes of that root.
     Mesh *root = FindMeshRoot(packed);
     bool held = false;
-    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) {
-        if (SceneListsMesh(scene, old)) {
+    if (root == packed) MoveListings(ListedKind::Mesh, old, packed);
+    ForEachListingScene(ListedKind::Mesh, root, [&](Scene *scene) {
+        if (root == packed) {
             ReplaceSceneMesh(scene, old, packed);
             scene->totalVertexCount += packed->vertexCount - old->vertexCount;
-        } else if (root == packed || !SceneListsMesh(scene, root)) {
-            continue;
         }
         held = true;
         if (delta != 0) RebuildScenePolygonBuffer(scene, scene->totalPolygonCount + delta);
-    }
+    });
     if (root == packed && !held) {
         GiveMeshOwnRenderBuffer(packed);  // sized for the children it took over
     } else {

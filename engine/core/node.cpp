@@ -6,6 +6,7 @@
 #include "core/hierarchy.h"
 #include "core/mesh_internal.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/memory.h"
 #include "kiro/scene.h"
 
@@ -24,16 +25,46 @@ void AddSubtreePolygons(Mesh *mesh, int32_t delta) {
 
 namespace {
 
+// A children array keeps spare slots for children to come and doubles when it is full, so that linking
+// many children below one node costs time in their number. Its slot count is kept in the word just
+// before the first slot: the node's header has no place for it.
+constexpr int32_t kFirstChildSlots = 4;
+
+int64_t ChildSlots(const NodeHeader *node) {
+    return node->children == nullptr ? 0 : reinterpret_cast<const int64_t *>(node->children)[-1];
+}
+
+// A children array of the given slots holding the node's first `count` children; null without memory.
+NodeHeader **NewChildArray(const NodeHeader *node, int64_t slots, int32_t count) {
+    const uint64_t bytes = static_cast<uint64_t>(slots + 1) * sizeof(int64_t);
+    if (bytes > UINT32_MAX) return nullptr;
+    auto *block = static_cast<int64_t *>(AllocateMemory(static_cast<uint32_t>(bytes)));
+    if (block == nullptr) return nullptr;
+    block[0] = slots;
+    auto **children = reinterpret_cast<NodeHeader **>(block + 1);
+    if (count > 0) std::memcpy(children, node->children, static_cast<size_t>(count) * sizeof(NodeHeader *));
+    return children;
+}
+
+void FreeChildArray(NodeHeader **children) {
+    if (children != nullptr) FreeMemory(reinterpret_cast<int64_t *>(children) - 1);
+}
+
+static_assert(sizeof(int64_t) == sizeof(NodeHeader *), "a slot count takes one pointer's place");
+
 // A camera, light or target linked below (delta 1) or unlinked from (delta -1) a mesh: one node more
 // or less in the hierarchy, and nothing to queue.
 void CountNonMeshNode(NodeHeader *parent, int32_t delta) {
     Mesh *root = FindMeshRoot(MeshOfNode(parent));
-    ForEveryScene([root, delta](Scene *scene) {
-        if (SceneListsMesh(scene, root)) ResizeSceneNodeArrays(scene, delta);
-    });
+    ForEachListingScene(ListedKind::Mesh, root, [delta](Scene *scene) { ResizeSceneNodeArrays(scene, delta); });
 }
 
 }  // namespace
+
+void FreeNodeChildren(NodeHeader *node) {
+    FreeChildArray(node->children);
+    node->children = nullptr;
+}
 
 extern "C" {
 
@@ -45,12 +76,16 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
     if (parent->childCount >= INT16_MAX) return 0;  // the child count is 16-bit
 
     const int32_t count = parent->childCount + 1;
-    auto **children = static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(count * sizeof(NodeHeader *))));
-    if (children == nullptr) return 0;  // nothing linked
-    if (parent->childCount > 0) std::memcpy(children, parent->children, (count - 1) * sizeof(NodeHeader *));
-    children[count - 1] = child;
-    FreeMemory(parent->children);
-    parent->children = children;
+    const int64_t slots = ChildSlots(parent);
+    if (count > slots) {
+        const int64_t grown = slots == 0 ? kFirstChildSlots : 2 * slots;
+        NodeHeader **children = NewChildArray(parent, grown, parent->childCount);
+        if (children == nullptr) children = NewChildArray(parent, count, parent->childCount);
+        if (children == nullptr) return 0;  // nothing linked
+        FreeChildArray(parent->children);
+        parent->children = children;
+    }
+    parent->children[count - 1] = child;
     parent->childCount = static_cast<int16_t>(count);
     child->parent = parent;
 
@@ -69,14 +104,13 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
     Mesh *root = FindMeshRoot(childMesh);
     bool held = false;
     int32_t movedNodes = 0;
-    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) {
-        if (!SceneListsMesh(scene, root)) continue;
+    ForEachListingScene(ListedKind::Mesh, root, [&](Scene *scene) {
         if (!held) movedNodes = CountNodeSubtree(child);
         held = true;
         RebuildScenePolygonBuffer(scene, scene->totalPolygonCount + moved);
         BooksOf(scene).nodeCount += movedNodes;
         RebuildSceneNodeArrays(scene);  // one entry per node of the grown hierarchy
-    }
+    });
     if (!held) GiveMeshOwnRenderBuffer(root);
     return 1;
 }
@@ -94,18 +128,16 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
 
     const int32_t count = parent->childCount - 1;
     if (count == 0) {
-        FreeMemory(parent->children);
-        parent->children = nullptr;
+        FreeNodeChildren(parent);
     } else {
-        auto **children =
-            static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(count * sizeof(NodeHeader *))));
-        if (children != nullptr) {
-            std::memcpy(children, parent->children, slot * sizeof(NodeHeader *));
-            std::memcpy(children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
-            FreeMemory(parent->children);
-            parent->children = children;
-        } else {  // keep the old array, one slot too long, with the child taken out
-            std::memmove(parent->children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
+        // The children after it move down, keeping their order. An array four times too large is
+        // replaced by one twice as large as needed (without memory the old one stays).
+        std::memmove(parent->children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
+        if (count <= ChildSlots(parent) / 4) {
+            if (NodeHeader **children = NewChildArray(parent, 2 * static_cast<int64_t>(count), count)) {
+                FreeChildArray(parent->children);
+                parent->children = children;
+            }
         }
     }
     child->parent = nullptr;
@@ -125,14 +157,13 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
     Mesh *root = FindMeshRoot(parentMesh);
     bool held = false;
     int32_t movedNodes = 0;
-    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) {
-        if (!SceneListsMesh(scene, root)) continue;
+    ForEachListingScene(ListedKind::Mesh, root, [&](Scene *scene) {
         if (!held) movedNodes = CountNodeSubtree(child);
         held = true;
         BooksOf(scene).nodeCount -= movedNodes;
         RebuildScenePolygonBuffer(scene, scene->totalPolygonCount - moved);
         if (AssignMeshToScene(scene, childMesh, 0) == nullptr) RebuildSceneNodeArrays(scene);
-    }
+    });
     if (!held) GiveMeshOwnRenderBuffer(root);
     // A child that became a top-level mesh nowhere (not active, or no scene) is queued on its own.
     if (!IsMeshListedByAnyScene(childMesh)) GiveMeshOwnRenderBuffer(childMesh);

@@ -107,7 +107,7 @@ KIRO_API Mesh *CubeCreate(float size, const Vector3 *scale, uint32_t color) {
 // Only the six flat faces are textured: under a textured material the rounded parts draw untextured.
 KIRO_API Mesh *ChCubeCreate(float size, float radius, const Vector3 *scale, int32_t segments, uint32_t color) {
     if (!IsPositive(size) || segments <= 0 || !IsPositive(radius) || !IsPositive(size - 2.0f * radius)) return nullptr;
-    const int64_t S = segments;
+    const PrimitiveCount S = segments;
     Mesh *mesh = CreatePrimitiveMesh(8 * S * (S + 1) + 8, 16 * S * (S + 1) + 12, color);
     if (mesh == nullptr) return nullptr;
     const Vector3 s = PrimitiveScale(scale);

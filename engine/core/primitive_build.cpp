@@ -20,9 +20,11 @@ constexpr uint32_t kEdgeBits = PolygonEdgeVisible01 | PolygonEdgeVisible12 | Pol
 
 }  // namespace
 
-Mesh *CreatePrimitiveMesh(int64_t vertexCount, int64_t polygonCount, uint32_t color) {
-    if (vertexCount < 1 || vertexCount > INT32_MAX || polygonCount < 1 || polygonCount > INT32_MAX) return nullptr;
-    return CreateMesh(static_cast<int32_t>(vertexCount), static_cast<int32_t>(polygonCount), color);
+Mesh *CreatePrimitiveMesh(PrimitiveCount vertexCount, PrimitiveCount polygonCount, uint32_t color) {
+    int32_t vertices = 0, polygons = 0;
+    if (!vertexCount.FitsMesh(&vertices) || !polygonCount.FitsMesh(&polygons)) return nullptr;
+    if (vertices < 1 || polygons < 1) return nullptr;
+    return CreateMesh(vertices, polygons, color);
 }
 
 Vector3 PrimitiveScale(const Vector3 *scale) { return scale != nullptr ? *scale : Vector3{1.0f, 1.0f, 1.0f}; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "kiro/mesh.h"
@@ -20,9 +21,50 @@ inline float SinDegrees(float degrees) { return std::sin(degrees * kDegreesToRad
 inline bool IsPositive(float value) { return value > 0.0f; }
 inline bool IsNotNegative(float value) { return value >= 0.0f; }
 
-// Vertex and polygon counts computed in 64 bits; null when they do not fit a mesh's 32-bit counts, so
-// that large segment counts are refused instead of wrapping into a mesh block too small for them.
-Mesh *CreatePrimitiveMesh(int64_t vertexCount, int64_t polygonCount, uint32_t color);
+// A vertex or polygon count worked out from a generator's arguments, each sum and product checked
+// before it is formed: a segment count near 2^31 squares past any integer, and a count that wrapped
+// would size a mesh block too small for the vertices written into it. Once a step does not fit (or
+// an operand is negative) the count stays unusable, and CreatePrimitiveMesh refuses it.
+class PrimitiveCount {
+public:
+    constexpr PrimitiveCount(int64_t value) : value_(static_cast<size_t>(value)), fits_(value >= 0) {}
+
+    friend PrimitiveCount operator+(PrimitiveCount a, PrimitiveCount b) {
+        PrimitiveCount sum = a;
+        sum.fits_ = a.fits_ && b.fits_ && !__builtin_add_overflow(a.value_, b.value_, &sum.value_);
+        return sum;
+    }
+    friend PrimitiveCount operator-(PrimitiveCount a, PrimitiveCount b) {
+        PrimitiveCount difference = a;
+        difference.fits_ = a.fits_ && b.fits_ && !__builtin_sub_overflow(a.value_, b.value_, &difference.value_);
+        return difference;
+    }
+    friend PrimitiveCount operator*(PrimitiveCount a, PrimitiveCount b) {
+        PrimitiveCount product = a;
+        product.fits_ = a.fits_ && b.fits_ && !__builtin_mul_overflow(a.value_, b.value_, &product.value_);
+        return product;
+    }
+    // Division by a positive constant cannot overflow.
+    friend PrimitiveCount operator/(PrimitiveCount a, size_t divisor) {
+        PrimitiveCount quotient = a;
+        quotient.value_ = a.value_ / divisor;
+        return quotient;
+    }
+
+    // The count as a mesh holds it: false when it does not fit a signed 32-bit count.
+    bool FitsMesh(int32_t *out) const {
+        if (!fits_ || value_ > static_cast<size_t>(INT32_MAX)) return false;
+        *out = static_cast<int32_t>(value_);
+        return true;
+    }
+
+private:
+    size_t value_;
+    bool fits_;
+};
+
+// A mesh of the given counts; null when either is below 1 or does not fit a mesh's 32-bit counts.
+Mesh *CreatePrimitiveMesh(PrimitiveCount vertexCount, PrimitiveCount polygonCount, uint32_t color);
 
 // The caller's scale, or (1, 1, 1) for a null pointer.
 Vector3 PrimitiveScale(const Vector3 *scale);

@@ -87,7 +87,7 @@ KIRO_API Mesh *CylinderCreate(float bottomRadius, float topRadius, float height,
         segments < 4) {
         return nullptr;
     }
-    const int64_t s = segments;
+    const PrimitiveCount s = segments;
     const bool cone = bottomRadius == 0.0f || topRadius == 0.0f;
     Mesh *mesh = CreatePrimitiveMesh(cone ? s + 2 : 2 * s + 2, cone ? 2 * s : 4 * s, color);
     if (mesh == nullptr) return nullptr;
@@ -131,7 +131,7 @@ KIRO_API Mesh *TubeCreate(float radius1, float radius2, float height, const Vect
         !IsPositive(height)) {
         return nullptr;
     }
-    const int64_t s = segments;
+    const PrimitiveCount s = segments;
     Mesh *mesh = CreatePrimitiveMesh(4 * s, 8 * s, color);
     if (mesh == nullptr) return nullptr;
     const Vector3 sc = PrimitiveScale(scale);

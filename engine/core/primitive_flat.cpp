@@ -27,8 +27,8 @@ KIRO_API Mesh *BillboardCreate(float size, const Vector3 *scale, uint32_t color)
 // and its bottom edge in the last row; no diagonal is shown.
 KIRO_API Mesh *GridCreate(float size, const Vector3 *scale, int32_t rows, int32_t columns, uint32_t color) {
     if (!IsPositive(size) || rows <= 0 || columns <= 0) return nullptr;
-    const int64_t stride = int64_t{columns} + 1;
-    Mesh *mesh = CreatePrimitiveMesh(stride * (int64_t{rows} + 1), 2 * int64_t{rows} * columns, color);
+    const PrimitiveCount stride = PrimitiveCount(columns) + 1;
+    Mesh *mesh = CreatePrimitiveMesh(stride * (PrimitiveCount(rows) + 1), 2 * PrimitiveCount(rows) * columns, color);
     if (mesh == nullptr) return nullptr;
     const Vector3 s = PrimitiveScale(scale);
     const float half = size * 0.5f;
@@ -67,7 +67,7 @@ KIRO_API Mesh *GridCreate(float size, const Vector3 *scale, int32_t rows, int32_
 // A fan around the centre; only the rim edges are drawn in wire.
 KIRO_API Mesh *DiskCreate(float radius, const Vector3 *scale, int32_t segments, uint32_t color) {
     if (!IsPositive(radius) || segments < 4) return nullptr;
-    Mesh *mesh = CreatePrimitiveMesh(int64_t{segments} + 1, segments, color);
+    Mesh *mesh = CreatePrimitiveMesh(PrimitiveCount(segments) + 1, segments, color);
     if (mesh == nullptr) return nullptr;
     const Vector3 s = PrimitiveScale(scale);
     SetMeshVertex(mesh, 0, 0.0f, 0.0f, 0.0f);
@@ -93,7 +93,7 @@ KIRO_API Mesh *RingCreate(float outerRadius, float innerRadius, const Vector3 *s
     if (!IsPositive(outerRadius) || !IsPositive(innerRadius) || !(innerRadius < outerRadius) || segments < 4) {
         return nullptr;
     }
-    Mesh *mesh = CreatePrimitiveMesh(2 * int64_t{segments}, 2 * int64_t{segments}, color);
+    Mesh *mesh = CreatePrimitiveMesh(2 * PrimitiveCount(segments), 2 * PrimitiveCount(segments), color);
     if (mesh == nullptr) return nullptr;
     const Vector3 s = PrimitiveScale(scale);
     FractionStepper angle(segments, 360.0f);

@@ -143,8 +143,9 @@ KIRO_API Mesh *GeoSphereCreate(float radius, const Vector3 *scale, int32_t frequ
     if (!IsPositive(radius) || base < GeoSphereTetrahedron || base > GeoSphereIcosahedron || frequency < 1)
         return nullptr;
     const BaseSolid &solid = kBaseSolids[base];
-    const int64_t n = frequency;
-    Mesh *mesh = CreatePrimitiveMesh(solid.faceCount * n * n / 2 + 2, solid.faceCount * n * n, color);
+    const PrimitiveCount n = frequency;
+    const PrimitiveCount faceCells = PrimitiveCount(solid.faceCount) * n * n;
+    Mesh *mesh = CreatePrimitiveMesh(faceCells / 2 + 2, faceCells, color);
     if (mesh == nullptr) return nullptr;
     const GeodesicLayout layout(solid, frequency);
 

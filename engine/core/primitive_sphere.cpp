@@ -84,12 +84,12 @@ extern "C" {
 
 KIRO_API Mesh *SphereCreate(float radius, const Vector3 *scale, int32_t bands, int32_t segments, uint32_t color) {
     if (!IsPositive(radius) || bands < 4 || segments < 4) return nullptr;
-    const int64_t ringVertices = (int64_t{bands} - 1) * segments;
+    const PrimitiveCount ringVertices = (PrimitiveCount(bands) - 1) * segments;
     Mesh *mesh = CreatePrimitiveMesh(ringVertices + 2, 2 * ringVertices, color);
     if (mesh == nullptr) return nullptr;
     const DomeShape shape{radius, PrimitiveScale(scale), bands, segments, 180.0f / static_cast<float>(bands)};
     WriteDomeVertices(mesh, shape);
-    const int32_t southPole = static_cast<int32_t>(ringVertices) + 1;
+    const int32_t southPole = mesh->vertexCount - 1;  // after every ring
     SetMeshVertex(mesh, southPole, 0.0f, -radius * shape.scale.y, 0.0f);
     WriteDomePolygons(mesh, shape, color, southPole, 0);
     return FinishPrimitive(mesh, PrimitiveWord::Sphere, MeshKindRigid);
@@ -101,15 +101,15 @@ KIRO_API Mesh *HemisphereCreate(float radius, const Vector3 *scale, int32_t band
                                 int32_t open) {
     if (!IsPositive(radius) || bands < 4 || segments < 4) return nullptr;
     const bool closed = open == 0;
-    const int64_t ringVertices = (int64_t{bands} - 1) * segments;
-    const int64_t polygons = closed ? 2 * ringVertices : (2 * int64_t{bands} - 3) * segments;
+    const PrimitiveCount ringVertices = (PrimitiveCount(bands) - 1) * segments;
+    const PrimitiveCount polygons = closed ? 2 * ringVertices : (2 * PrimitiveCount(bands) - 3) * segments;
     Mesh *mesh = CreatePrimitiveMesh(ringVertices + (closed ? 2 : 1), polygons, color);
     if (mesh == nullptr) return nullptr;
     const DomeShape shape{radius, PrimitiveScale(scale), bands, segments, 90.0f / static_cast<float>(bands)};
     WriteDomeVertices(mesh, shape);
     int32_t baseCentre = -1;
     if (closed) {
-        baseCentre = static_cast<int32_t>(ringVertices) + 1;
+        baseCentre = mesh->vertexCount - 1;  // after every ring
         SetMeshVertex(mesh, baseCentre, 0.0f, 0.0f, 0.0f);
     }
     WriteDomePolygons(mesh, shape, color, baseCentre, 1);

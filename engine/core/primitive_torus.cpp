@@ -9,7 +9,7 @@ extern "C" {
 KIRO_API Mesh *TorusCreate(float majorRadius, float minorRadius, const Vector3 *scale, int32_t sides, int32_t rings,
                            uint32_t color) {
     if (!IsPositive(majorRadius) || !IsPositive(minorRadius) || sides < 4 || rings < 4) return nullptr;
-    const int64_t cells = int64_t{sides} * rings;
+    const PrimitiveCount cells = PrimitiveCount(sides) * rings;
     Mesh *mesh = CreatePrimitiveMesh(cells, 2 * cells, color);
     if (mesh == nullptr) return nullptr;
     const Vector3 s = PrimitiveScale(scale);

@@ -6,20 +6,23 @@
 #include "kiro/memory.h"
 #include "kiro/sort.h"
 
-bool AllocateRenderBuffer(int32_t count, RenderBuffer *out) {
+bool AllocateRenderBuffer(int32_t count, RenderBuffer *out, int64_t slots) {
     if (count < 0) return false;
     if (count == 0) {
         out->block = nullptr;
         out->queue = nullptr;
         return true;
     }
-    const size_t n = static_cast<size_t>(count);
+    if (slots < count) slots = count;
+    slots += slots & 1;  // even: the order array then needs no padding before the queue
+    if (static_cast<uint64_t>(slots) > UINT32_MAX) return false;
+    const size_t n = static_cast<size_t>(slots);
     const size_t orderBytes = RenderBufferOrderBytes(n);
     const size_t total = RenderBufferBytes(n);
     if (total > UINT32_MAX) return false;
     auto *block = static_cast<uint32_t *>(AllocateMemory(static_cast<uint32_t>(total)));
     if (block == nullptr) return false;
-    ResetRadixSort(count, block);
+    ResetRadixSort(static_cast<int32_t>(slots), block);
     out->block = block;
     out->queue = reinterpret_cast<RenderQueueEntry *>(reinterpret_cast<unsigned char *>(block) + orderBytes);
     return true;

@@ -22,7 +22,17 @@ struct RenderBuffer {
     RenderQueueEntry *queue;  // the first queue slot, just past the order array
 };
 
-// Allocates count order indices (written as the identity) followed by count queue slots, the queue
-// aligned for its pointers. Count 0 gives no block. False, with out untouched, for a negative count, a
-// size beyond the allocator's range or exhausted memory.
-bool AllocateRenderBuffer(int32_t count, RenderBuffer *out);
+// Allocates a block for count polygons, or for slots when that is more (room for polygons to come):
+// its order indices, written as the identity over every slot, then as many queue slots, the queue
+// aligned for its pointers. The slot count is rounded up to an even one, which the order array then
+// fills exactly, so that it reads back from where the queue starts (RenderBufferSlots). Count 0 gives
+// no block. False, with out untouched, for a negative count, a size beyond the allocator's range or
+// exhausted memory.
+bool AllocateRenderBuffer(int32_t count, RenderBuffer *out, int64_t slots = 0);
+
+// The polygons a block of AllocateRenderBuffer holds.
+inline int64_t RenderBufferSlots(const RenderBuffer &buffer) {
+    return (reinterpret_cast<const unsigned char *>(buffer.queue) -
+            reinterpret_cast<const unsigned char *>(buffer.block)) /
+           static_cast<int64_t>(sizeof(uint32_t));
+}

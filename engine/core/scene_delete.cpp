@@ -56,7 +56,7 @@ KIRO_API void DeleteScene(Scene *scene) {
     RemoveAndMaybeDeleteMeshes(scene);
     while (scene->lights.count > 0) {
         Light *light = FirstItem<Light>(scene->lights);
-        RemoveListElement(&scene->lights, light);  // the meshes were unbound from it with the meshes
+        UnlistSceneLight(scene, light);  // the meshes were unbound from it with the meshes
         if (light->userObject == nullptr) DeleteLight(light);
     }
     while (scene->materials.count > 0) {
@@ -92,7 +92,7 @@ KIRO_API void DeleteWholeScene(Scene *scene) {
     RemoveAndMaybeDeleteMeshes(scene);
     while (scene->lights.count > 0) {
         Light *light = FirstItem<Light>(scene->lights);
-        RemoveListElement(&scene->lights, light);
+        UnlistSceneLight(scene, light);
         DeleteLight(light);
     }
     while (scene->skeletons.count > 0) {

@@ -21,8 +21,6 @@ struct SceneBooks {
     int32_t framedHigh;       // and from the last downward; every other slot is empty
     bool nodesDrawn;          // the scene pass wrote the node arrays since they were last laid out
     bool listed;              // in the global scene list (an engine start or release leaves it out)
-    Scene *madePrevious;      // the records CreateScene made, in the order it made them
-    Scene *madeNext;
 };
 
 // CreateScene allocates this record; the scene handed to clients is its first member.
@@ -41,9 +39,10 @@ inline int64_t GrownCapacity(int64_t current, int64_t needed, int64_t limit) {
     return doubled > needed ? doubled : needed;
 }
 
-// Head of the global scene list (null while there is no scene); walk it through Scene::next. Only the
-// calls given a null scene walk it, as they are documented to; the books are kept through the walk
-// below.
+// Head of the global scene list (null while there is no scene); walk it through Scene::next. The
+// calls that keep the scenes' books when a member changes or dies reach the scenes that list it
+// through the member's bookings (scene_listing.h), which scenes an engine start or release left out
+// of the list keep too, so that none is left with a freed member or too short a buffer.
 Scene *GetFirstScene();
 
 // True for a record CreateScene made and no delete freed yet, in the global list or left out of it by
@@ -51,24 +50,12 @@ Scene *GetFirstScene();
 // header) and for one already deleted, none of which has books beside it. Constant time.
 bool IsEngineScene(const Scene *scene);
 
-// Every scene CreateScene made and no delete freed yet, in the order they were made: those of the
-// global list and those an engine start or release left out of it, which live on as their clients'
-// and are still drawn. The calls that keep a scene's books when a member changes or dies (links below a
-// mesh, the deletes of meshes, cameras, lights, materials and skeletons, validation) walk these, so
-// that no start or release between can leave a scene with a freed member or too short a buffer.
-Scene *FirstMadeScene();
-Scene *NextMadeScene(Scene *scene);
-
-// Calls visit(scene) on each of those scenes in turn.
-template <typename Visit>
-void ForEveryScene(Visit visit) {
-    for (Scene *scene = FirstMadeScene(); scene != nullptr; scene = NextMadeScene(scene)) visit(scene);
-}
-
-// True when the mesh is a top-level mesh of any of those scenes.
+// True when the mesh is a top-level mesh of any scene CreateScene made, in the list or not; constant
+// time.
 bool IsMeshListedByAnyScene(Mesh *mesh);
 
-// RemoveMeshFromScene on each of those scenes: a mesh that dies or moves below another leaves them all.
+// RemoveMeshFromScene on each scene that lists it, in the list or not: a mesh that dies or moves below
+// another leaves them all, in time that grows with the scenes that list it alone.
 void RemoveMeshFromEveryScene(Mesh *mesh, int32_t options);
 
 // Takes a scene that is about to be freed out of the global list and out of the records CreateScene
@@ -94,8 +81,12 @@ bool ListSceneMesh(Scene *scene, Mesh *mesh);
 // Takes a listed mesh out of the mesh list and the books.
 void UnlistSceneMesh(Scene *scene, Mesh *mesh);
 
-// Puts replacement in the slot of a listed mesh; the replacement has the same hierarchy below it.
+// Puts replacement in the slot of a listed mesh; the replacement has the same hierarchy below it. The
+// books of which scenes list it move once for all of them (MoveListings), before the first call.
 void ReplaceSceneMesh(Scene *scene, Mesh *listed, Mesh *replacement);
+
+// Takes a light out of the scene's light list and its books, and nothing else (no mesh is unbound).
+void UnlistSceneLight(Scene *scene, Light *light);
 
 // 1 for a node that is not a mesh or has no children, else 1 plus the counts of its children.
 int32_t CountNodeSubtree(NodeHeader *node);

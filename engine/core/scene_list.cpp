@@ -2,6 +2,7 @@
 #include "core/fixed.h"
 #include "core/hierarchy.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
 
@@ -12,38 +13,9 @@ Scene *sceneTail = nullptr;
 
 // The records CreateScene made and no delete freed yet. The global list cannot tell them: an engine
 // start or release empties it and leaves its scenes to the client, whose calls must still find their
-// books. The set answers for an address the client hands in; the chain through the books walks them.
-// The table is given back with the last scene, so that no block outlives the scenes.
+// books. The set answers for an address the client hands in. The table is given back with the last
+// scene, so that no block outlives the scenes.
 PointerSet madeScenes = {};
-Scene *madeHead = nullptr;
-Scene *madeTail = nullptr;
-
-void ChainMadeScene(Scene *scene) {
-    SceneBooks &books = BooksOf(scene);
-    books.madePrevious = madeTail;
-    books.madeNext = nullptr;
-    if (madeTail != nullptr) {
-        BooksOf(madeTail).madeNext = scene;
-    } else {
-        madeHead = scene;
-    }
-    madeTail = scene;
-}
-
-void UnchainMadeScene(Scene *scene) {
-    SceneBooks &books = BooksOf(scene);
-    if (books.madePrevious != nullptr) {
-        BooksOf(books.madePrevious).madeNext = books.madeNext;
-    } else {
-        madeHead = books.madeNext;
-    }
-    if (books.madeNext != nullptr) {
-        BooksOf(books.madeNext).madePrevious = books.madePrevious;
-    } else {
-        madeTail = books.madePrevious;
-    }
-    books.madePrevious = books.madeNext = nullptr;
-}
 
 }  // namespace
 
@@ -51,19 +23,10 @@ Scene *GetFirstScene() { return sceneHead; }
 
 bool IsEngineScene(const Scene *scene) { return ContainsPointer(&madeScenes, scene); }
 
-Scene *FirstMadeScene() { return madeHead; }
-Scene *NextMadeScene(Scene *scene) { return BooksOf(scene).madeNext; }
-
-bool IsMeshListedByAnyScene(Mesh *mesh) {
-    for (Scene *scene = madeHead; scene != nullptr; scene = BooksOf(scene).madeNext) {
-        if (SceneListsMesh(scene, mesh)) return true;
-    }
-    return false;
-}
+bool IsMeshListedByAnyScene(Mesh *mesh) { return CountListingScenes(ListedKind::Mesh, mesh) > 0; }
 
 void ForgetScene(Scene *scene) {
     UnlinkScene(scene);
-    UnchainMadeScene(scene);
     ErasePointer(&madeScenes, scene);
     if (madeScenes.count == 0) ReleasePointerSet(&madeScenes);
 }
@@ -134,7 +97,6 @@ KIRO_API Scene *CreateScene(void) {
         return nullptr;
     }
     InsertPointer(&madeScenes, scene);
-    ChainMadeScene(scene);
     scene->activeCamera = -1;
     scene->hook = DefaultSceneHook;
     LinkScene(scene);

@@ -2,6 +2,7 @@
 // refuses a record CreateScene did not make (null, the client's own, or deleted) with its result for
 // failure, writing nothing: such a record has no books, and no delete of a member would reach it.
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/mesh.h"
@@ -10,51 +11,75 @@
 
 namespace {
 
-// Appends to one of the scene's lists; 0 when there was no memory for the larger list (nothing changed),
-// so that an Assign function never reports a member the scene does not hold.
-int32_t AppendMember(List *list, void *member) {
+// Appends to one of the scene's lists and books that the scene lists the member; 0 when there was no
+// memory for the larger list or the books (nothing changed), so that an Assign function never reports
+// a member the scene does not hold, and a member's delete finds every scene that does.
+int32_t AppendMember(ListedKind kind, List *list, void *member, Scene *scene) {
+    if (!BookListing(kind, member, scene)) return 0;
     const int32_t listed = list->count;
     AddListElement(list, member);
-    return list->count == listed ? 0 : 1;
+    if (list->count != listed) return 1;
+    UnbookListing(kind, member, scene);
+    return 0;
+}
+
+void TakeOutMember(ListedKind kind, List *list, void *member, Scene *scene) {
+    RemoveListElement(list, member);
+    UnbookListing(kind, member, scene);
+}
+
+// A null scene given to a Remove...FromScene function: every scene of the global list, which are the
+// scenes of the list among those that list the member.
+template <typename Remove>
+void RemoveFromListedScenes(ListedKind kind, const void *member, Remove remove) {
+    TakeOutOfListingScenes(kind, member, [&remove](Scene *scene) {
+        if (!BooksOf(scene).listed) return true;  // a scene out of the list keeps it
+        remove(scene);
+        return false;
+    });
 }
 
 }  // namespace
+
+void UnlistSceneLight(Scene *scene, Light *light) { TakeOutMember(ListedKind::Light, &scene->lights, light, scene); }
 
 extern "C" {
 
 KIRO_API int32_t AssignSkeletonToScene(Scene *scene, Skeleton *skeleton) {
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneSkeletonIndex(scene, skeleton) >= 0) return 0;
-    return AppendMember(&scene->skeletons, skeleton);
+    return AppendMember(ListedKind::Skeleton, &scene->skeletons, skeleton, scene);
 }
 
 KIRO_API int32_t RemoveSkeletonFromScene(Scene *scene, Skeleton *skeleton) {
     if (scene == nullptr) {
-        for (Scene *each = GetFirstScene(); each != nullptr; each = each->next) RemoveSkeletonFromScene(each, skeleton);
+        RemoveFromListedScenes(ListedKind::Skeleton, skeleton,
+                               [skeleton](Scene *each) { RemoveSkeletonFromScene(each, skeleton); });
         return 1;
     }
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneSkeletonIndex(scene, skeleton) < 0) return 0;
-    RemoveListElement(&scene->skeletons, skeleton);
+    TakeOutMember(ListedKind::Skeleton, &scene->skeletons, skeleton, scene);
     return 1;
 }
 
 KIRO_API int32_t AssignCameraToScene(Scene *scene, Camera *camera) {
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneCameraIndex(scene, camera) >= 0) return 0;
-    return AppendMember(&scene->cameras, camera);
+    return AppendMember(ListedKind::Camera, &scene->cameras, camera, scene);
 }
 
 KIRO_API int32_t RemoveCameraFromScene(Scene *scene, Camera *camera) {
     if (scene == nullptr) {
-        for (Scene *each = GetFirstScene(); each != nullptr; each = each->next) RemoveCameraFromScene(each, camera);
+        RemoveFromListedScenes(ListedKind::Camera, camera,
+                               [camera](Scene *each) { RemoveCameraFromScene(each, camera); });
         return 1;
     }
     if (!IsEngineScene(scene)) return 0;
     const int32_t removed = GetSceneCameraIndex(scene, camera);
     if (removed < 0) return 0;
     const int32_t active = scene->activeCamera;
-    RemoveListElement(&scene->cameras, camera);
+    TakeOutMember(ListedKind::Camera, &scene->cameras, camera, scene);
     if (scene->cameras.count == 0) {
         scene->activeCamera = -1;
     } else if (removed == active || active >= scene->cameras.count) {
@@ -83,7 +108,7 @@ KIRO_API Camera *GetActiveSceneCamera(Scene *scene) {
 KIRO_API int32_t AssignLightToScene(Scene *scene, Light *light, uint32_t options) {
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneLightIndex(scene, light) >= 0) return 0;
-    if (!AppendMember(&scene->lights, light)) return 0;
+    if (!AppendMember(ListedKind::Light, &scene->lights, light, scene)) return 0;
     if ((options & SceneBindLights) != 0) {
         for (int32_t i = 0; i < scene->meshes.count; ++i)
             AssignLightToMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
@@ -93,12 +118,12 @@ KIRO_API int32_t AssignLightToScene(Scene *scene, Light *light, uint32_t options
 
 KIRO_API int32_t RemoveLightFromScene(Scene *scene, Light *light) {
     if (scene == nullptr) {
-        for (Scene *each = GetFirstScene(); each != nullptr; each = each->next) RemoveLightFromScene(each, light);
+        RemoveFromListedScenes(ListedKind::Light, light, [light](Scene *each) { RemoveLightFromScene(each, light); });
         return 1;
     }
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneLightIndex(scene, light) < 0) return 0;
-    RemoveListElement(&scene->lights, light);
+    UnlistSceneLight(scene, light);
     for (int32_t i = 0; i < scene->meshes.count; ++i)
         RemoveLightFromMesh(light, static_cast<Mesh *>(scene->meshes.items[i]));
     return 1;
@@ -107,13 +132,13 @@ KIRO_API int32_t RemoveLightFromScene(Scene *scene, Light *light) {
 KIRO_API int32_t AssignMaterialToScene(Scene *scene, Material *material) {
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneMaterialIndex(scene, material) >= 0) return 0;
-    return AppendMember(&scene->materials, material);
+    return AppendMember(ListedKind::Material, &scene->materials, material, scene);
 }
 
 KIRO_API int32_t RemoveMaterialFromScene(Scene *scene, Material *material) {
     if (!IsEngineScene(scene)) return 0;
     if (GetSceneMaterialIndex(scene, material) < 0) return 0;
-    RemoveListElement(&scene->materials, material);
+    TakeOutMember(ListedKind::Material, &scene->materials, material, scene);
     return 1;
 }
 

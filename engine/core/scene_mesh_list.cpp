@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/list.h"
 #include "kiro/memory.h"
 #include "kiro/mesh.h"
@@ -42,7 +43,11 @@ bool SceneListsMesh(Scene *scene, Mesh *mesh) { return ContainsPointer(&BooksOf(
 bool ListSceneMesh(Scene *scene, Mesh *mesh) {
     SceneBooks &books = BooksOf(scene);
     if (!ReservePointerSet(&books.roots, books.roots.count + 1)) return false;
-    if (!AppendToList(&scene->meshes, mesh)) return false;
+    if (!BookListing(ListedKind::Mesh, mesh, scene)) return false;
+    if (!AppendToList(&scene->meshes, mesh)) {
+        UnbookListing(ListedKind::Mesh, mesh, scene);
+        return false;
+    }
     InsertPointer(&books.roots, mesh);
     books.nodeCount += CountNodeSubtree(&mesh->node);
     return true;
@@ -57,6 +62,7 @@ void UnlistSceneMesh(Scene *scene, Mesh *mesh) {
         RemoveListElement(&list, mesh);
     }
     ErasePointer(&books.roots, mesh);
+    UnbookListing(ListedKind::Mesh, mesh, scene);
     books.nodeCount -= CountNodeSubtree(&mesh->node);
 }
 

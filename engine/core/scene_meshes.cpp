@@ -3,6 +3,7 @@
 #include "core/hierarchy.h"
 #include "core/mesh_internal.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "kiro/light.h"
 #include "kiro/mesh.h"
 #include "kiro/scene.h"
@@ -28,13 +29,9 @@ bool TakeMeshOutOfScene(Scene *scene, Mesh *mesh, int32_t options) {
     return true;
 }
 
-// Takes the mesh out of every scene walk(visit) visits. Whether any scene still lists it is asked
-// once, after the last: asked at each scene it leaves, it would walk every scene again for each, and a
-// mesh that many scenes list would cost time in the square of their number to delete.
-template <typename Walk>
-void TakeMeshOutOfScenes(Mesh *mesh, int32_t options, Walk walk) {
-    bool removed = false;
-    walk([mesh, options, &removed](Scene *scene) { removed = TakeMeshOutOfScene(scene, mesh, options) || removed; });
+// The mesh leaves the scenes it is given; whether any scene still lists it is asked once, after the
+// last, and the mesh is queued on its own again when none does.
+void GiveBackWhenUnlisted(Mesh *mesh, bool removed) {
     if (removed && !IsMeshListedByAnyScene(mesh)) GiveMeshOwnRenderBuffer(mesh);
 }
 
@@ -66,9 +63,14 @@ KIRO_API Mesh *AssignMeshToScene(Scene *scene, Mesh *mesh, uint32_t options) {
 
 KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) {
     if (scene == nullptr) {
-        TakeMeshOutOfScenes(mesh, options, [](auto visit) {
-            for (Scene *each = GetFirstScene(); each != nullptr; each = each->next) visit(each);
+        // Every scene of the global list: of the scenes that list the mesh, those in the list.
+        bool removed = false;
+        TakeOutOfListingScenes(ListedKind::Mesh, mesh, [&](Scene *each) {
+            if (!BooksOf(each).listed) return true;  // a scene out of the list keeps it
+            removed = TakeMeshOutOfScene(each, mesh, options) || removed;
+            return false;
         });
+        GiveBackWhenUnlisted(mesh, removed);
         return 1;
     }
     if (!IsEngineScene(scene)) return 0;  // no books to take it out of: a record the client made itself
@@ -78,15 +80,17 @@ KIRO_API int32_t RemoveMeshFromScene(Scene *scene, Mesh *mesh, int32_t options) 
 }
 
 KIRO_API int32_t IsMeshAssigned(Mesh *mesh) {
-    for (Scene *scene = GetFirstScene(); scene != nullptr; scene = scene->next) {
-        if (SceneListsMesh(scene, mesh)) return 1;
-    }
-    return 0;
+    int32_t assigned = 0;
+    ForEachListingScene(ListedKind::Mesh, mesh, [&](Scene *scene) { assigned |= BooksOf(scene).listed ? 1 : 0; });
+    return assigned;
 }
 
 KIRO_API int32_t IsMeshAssignedToScene(Mesh *mesh) { return IsMeshAssigned(mesh); }
 }
 
 void RemoveMeshFromEveryScene(Mesh *mesh, int32_t options) {
-    TakeMeshOutOfScenes(mesh, options, [](auto visit) { ForEveryScene(visit); });
+    bool removed = false;
+    RemoveFromEveryListingScene(ListedKind::Mesh, mesh,
+                                [&](Scene *scene) { removed = TakeMeshOutOfScene(scene, mesh, options) || removed; });
+    GiveBackWhenUnlisted(mesh, removed);
 }

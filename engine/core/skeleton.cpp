@@ -2,6 +2,7 @@
 #include "kiro/skeleton.h"
 #include "core/memory_routines.h"
 #include "core/scene_internal.h"
+#include "core/scene_listing.h"
 #include "core/skeleton_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/memory.h"
@@ -54,7 +55,8 @@ KIRO_API Skeleton *CreateSkeleton(void) {
 KIRO_API void DeleteSkeleton(Skeleton *skeleton) {
     if (skeleton == nullptr) return;
     // Every scene, not only the first: a scene must never keep a freed skeleton.
-    ForEveryScene([skeleton](Scene *scene) { RemoveSkeletonFromScene(scene, skeleton); });
+    RemoveFromEveryListingScene(ListedKind::Skeleton, skeleton,
+                                [skeleton](Scene *scene) { RemoveSkeletonFromScene(scene, skeleton); });
     DeleteBVSphere(skeleton->poseSphere);
     for (int32_t i = 0; i < skeleton->boneCount; ++i) DeleteBVSphere(skeleton->bones[i]->sphere);
     FreeMemory(skeleton->boneBlock);

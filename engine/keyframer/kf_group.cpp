@@ -85,17 +85,33 @@ bool IsAncestor(const KfGroup *candidate, const KfGroup *group) {
     return false;
 }
 
+// Links a group below a parent (it has none), or takes it out from below its parent.
+void LinkSubGroup(KfGroup *parent, KfGroup *child) {
+    child->parent = parent;
+    child->previousSibling = nullptr;
+    child->nextSibling = parent->firstSubGroup;
+    if (parent->firstSubGroup != nullptr) parent->firstSubGroup->previousSibling = child;
+    parent->firstSubGroup = child;
+}
+
+void UnlinkSubGroup(KfGroup *child) {
+    KfGroup *parent = child->parent;
+    if (parent == nullptr) return;
+    if (child->previousSibling != nullptr) {
+        child->previousSibling->nextSibling = child->nextSibling;
+    } else {
+        parent->firstSubGroup = child->nextSibling;
+    }
+    if (child->nextSibling != nullptr) child->nextSibling->previousSibling = child->previousSibling;
+    child->parent = nullptr;
+    child->nextSibling = child->previousSibling = nullptr;
+}
+
 // Sub-groups of a group about to be freed go back to the top level instead of reading freed memory.
-void DetachChildren(const KfGroup *group) {
-    const Collection *all = g_kf.globals->allGroups;
-    for (int32_t b = 0; b < all->capacity; ++b) {
-        for (const CollectionNode *node = all->buckets[b]; node != nullptr; node = node->next) {
-            auto *child = reinterpret_cast<KfGroup *>(node->key);
-            if (child->parent == group) {
-                child->parent = nullptr;
-                child->level = kTopLevel;
-            }
-        }
+void DetachChildren(KfGroup *group) {
+    while (KfGroup *child = group->firstSubGroup) {
+        UnlinkSubGroup(child);
+        child->level = kTopLevel;
     }
 }
 
@@ -216,6 +232,7 @@ KIRO_API KfGroup *KfGroupDuplicate(KfGroup *group) {
     // original's parent and timer belong to the original.
     copy->state &= KfGroupLoop;
     copy->parent = nullptr;
+    copy->firstSubGroup = copy->nextSibling = copy->previousSibling = nullptr;
     copy->level = kTopLevel;
     copy->timer = KfTimer{};
     bool complete = true;
@@ -255,7 +272,7 @@ KIRO_API int32_t KfGroupFree(KfGroup *group) {
     KfGlobals *globals = g_kf.globals;
     const uint32_t generation = g_kf.generation;
     DetachChildren(group);
-    group->parent = nullptr;
+    UnlinkSubGroup(group);
     // Unregistered first, so that callbacks run while freeing it see a dead handle.
     RemoveCollectionElement(globals->allGroups, AsKey(group));
     RemoveCollectionElement(globals->playingGroups, AsKey(group));
@@ -309,14 +326,15 @@ KIRO_API int32_t KfGroupReleaseSequence(KfGroup *group, KfSequence *sequence) {
 KIRO_API int32_t KfGroupAssignGroup(KfGroup *parent, KfGroup *child) {
     if (FindKfGroup(parent) == nullptr || FindKfGroup(child) == nullptr) return 0;
     if (IsAncestor(child, parent)) return 0;  // a group cannot take its time from itself
-    child->parent = parent;
+    UnlinkSubGroup(child);
+    LinkSubGroup(parent, child);
     child->level = parent->level - 1;
     return 1;
 }
 
 KIRO_API int32_t KfGroupReleaseGroup(KfGroup *parent, KfGroup *child) {
     if (FindKfGroup(parent) == nullptr || FindKfGroup(child) == nullptr || child->parent != parent) return 0;
-    child->parent = nullptr;
+    UnlinkSubGroup(child);
     child->level = kTopLevel;
     return 1;
 }

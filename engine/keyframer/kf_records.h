@@ -143,6 +143,11 @@ struct KfGroup {
     KfTimer timer;
     KfGroup *parent;
     Collection *stateCallbacks;  // key: KfGroupStateFunc, value: its data
+    // The groups that take their time from this one, linked through their sibling pointers, so that
+    // freeing a group reaches its sub-groups without walking every group.
+    KfGroup *firstSubGroup;
+    KfGroup *nextSibling;
+    KfGroup *previousSibling;
 };
 
 struct KfPrioritySorter {

@@ -4,7 +4,7 @@
  * did not fill holds no triangle and draws nothing; a change of the scene's meshes empties its queue and
  * leaves a queued count of 0. What the scene pass did queue is drawn again exactly as DrawScene drew it,
  * and whatever the client changed since the frame (corners, scissor, the render state, the camera), it
- * is drawn inside the scene's viewport alone. */
+ * is drawn inside the current viewport alone, or not at all when the render state names no camera. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -270,9 +270,21 @@ static int guards_hold(const uint32_t *canvas, int canvasWidth, int canvasHeight
 }
 
 /* What a client may do between a frame and its own call of the routines, each on a fresh scene whose
- * viewport is the top-left window of a larger image. The queue was projected for the scene's viewport
- * and camera: whatever the client changed since, the routines draw inside that window alone. */
+ * viewport is the top-left window of a larger image. The frame leaves that window and the scene's
+ * camera current: whatever the client changed since, the routines draw inside that window alone. */
 typedef void (*Between)(Fixture *f, Viewport *other);
+
+/* The top-left kWidth x kHeight window of an image of the given width. */
+static void copy_window(uint32_t *window, const uint32_t *image, int imageWidth) {
+    int y;
+    for (y = 0; y < kHeight; ++y) memcpy(window + y * kWidth, image + (size_t)y * imageWidth, kWidth * 4);
+}
+static int window_holds(const uint32_t *image, int imageWidth, const uint32_t *window) {
+    int y, same = 1;
+    for (y = 0; y < kHeight; ++y) same &= memcmp(window + y * kWidth, image + (size_t)y * imageWidth, kWidth * 4) == 0;
+    return same;
+}
+enum { kQueueAnyPicture, kQueueSamePicture, kQueueNothingDrawn };
 
 /* Every triangle of the sphere given the corners of the one most nearly opposite it: corners the frame
    into the larger viewport placed, seen from the other side then, which this frame's lazy projection
@@ -325,12 +337,12 @@ static void scissor_narrowed(Fixture *f, Viewport *other) {
 static const struct {
     const char *name;
     Between between;
-    int samePicture; /* the routines redraw the frame exactly */
+    int picture; /* kQueueAnyPicture, or what the routines leave in the window */
 } kBetweens[] = {
-    {"corners given after the frame", corners_changed, 0},
-    {"a 2D line drawn into another viewport", line_drawn_2d, 1},
-    {"another viewport and no camera made current", other_state_made_current, 1},
-    {"the scissor narrowed", scissor_narrowed, 0},
+    {"corners given after the frame", corners_changed, kQueueAnyPicture},
+    {"a 2D line drawn into another viewport", line_drawn_2d, kQueueSamePicture},
+    {"another viewport and no camera made current", other_state_made_current, kQueueNothingDrawn},
+    {"the scissor narrowed", scissor_narrowed, kQueueAnyPicture},
 };
 
 static void changes_after_the_frame_stay_inside(void) {
@@ -344,11 +356,11 @@ static void changes_after_the_frame_stay_inside(void) {
             char which[128];
             uint32_t *image = malloc((size_t)kImageWidth * kImageHeight * sizeof(uint32_t));
             uint32_t *large = calloc((size_t)kLargeWidth * kLargeHeight, sizeof(uint32_t));
-            uint32_t frame[kWidth * kHeight];
+            uint32_t frame[kWidth * kHeight], cleared[kWidth * kHeight];
             Texture windowTarget, largeTarget;
             Viewport *window = NULL, *largeViewport = NULL;
             const Vector3 nearEye = {0.0f, 0.0f, 35.0f}, origin = {0.0f, 0.0f, 0.0f};
-            int i, y;
+            int i;
             snprintf(which, sizeof which, "%s, %s", kBetweens[c].name, depth ? "depth-buffered" : "depth-sorted");
             memset(&windowTarget, 0, sizeof windowTarget);
             memset(&largeTarget, 0, sizeof largeTarget);
@@ -379,21 +391,23 @@ static void changes_after_the_frame_stay_inside(void) {
                 ClearViewportAABuffer(window);
                 if (depth) ClearViewportDepthBuffer(window, 0);
                 DrawScene(f.scene);
-                for (y = 0; y < kHeight; ++y) memcpy(frame + y * kWidth, image + (size_t)y * kImageWidth, kWidth * 4);
+                copy_window(frame, image, kImageWidth);
                 kBetweens[c].between(&f, largeViewport);
                 ClearViewportAABuffer(window);
                 if (depth) ClearViewportDepthBuffer(window, 0);
+                copy_window(cleared, image, kImageWidth);
                 if (depth) {
                     RenderSceneDepthBuffered(f.scene, f.scene->totalPolygonCount, f.scene->totalPolygonCount);
                 } else {
                     RenderSceneDepthSorted(f.scene);
                 }
-                if (kBetweens[c].samePicture) {
-                    int same = 1;
-                    for (y = 0; y < kHeight; ++y) {
-                        same &= memcmp(frame + y * kWidth, image + (size_t)y * kImageWidth, kWidth * 4) == 0;
-                    }
-                    expect_int("the frame's picture again", which, same, 1);
+                /* The frame's render state still current: the queue is drawn again as the frame drew it.
+                   No camera current: there is nothing to draw the queue with. */
+                if (kBetweens[c].picture == kQueueSamePicture) {
+                    expect_int("the frame's picture again", which, window_holds(image, kImageWidth, frame), 1);
+                }
+                if (kBetweens[c].picture == kQueueNothingDrawn) {
+                    expect_int("the cleared window untouched", which, window_holds(image, kImageWidth, cleared), 1);
                 }
                 expect_int("image outside the window untouched", which,
                            guards_hold(image, kImageWidth, kImageHeight, kWidth, kHeight, guard), 1);

@@ -1,8 +1,9 @@
 // What the careful random client keeps between its calls: pools of the objects it made (with what it
 // knows of each), the clock it hands the keyframer, and the families of calls beside the main ones,
 // each in a file of its own: the members' getters and setters, the generators and mesh tools, the
-// foundation routines, the keyframer's accessors and callbacks, and the renderer's queue, projection
-// and picking helpers.
+// foundation routines, the keyframer's accessors and callbacks, the renderer's queue, projection
+// and picking helpers, every setter of a type, mode or flag word given any word, and members that
+// scenes of their own list, deleted many at a time.
 #pragma once
 
 #include <algorithm>
@@ -112,6 +113,10 @@ protected:
     void Foundation();       // memory, strings, processor, lists, sorters, timer, maths, bounds, rays
     void KeyframerMore();    // the keyframer's accessors, callbacks, clocks and its global switches
     void RenderMore();       // the queue routines after a frame, projection, clip rectangle, tables
+    void AnyWords();         // every type, mode, flag and selector setter given any word
+    void OwnMembersAtScale();  // members that scenes of their own list, deleted many at a time
+    uint32_t AnyWord();        // small values, single bits, all bits but one, high bits beside a type, any
+    void HugeGenerator();      // a generator asked for counts no memory holds, which it refuses
 
     // The scene the last frame drew, which the queue routines favour; forgotten with the scene.
     struct LastFrame {

@@ -112,6 +112,7 @@ private:
             &Client::MemberQueries,   &Client::MemberQueries,  &Client::MemberSettings, &Client::MemberSettings,
             &Client::MeshTools,       &Client::CheckerTextures, &Client::Foundation,    &Client::KeyframerMore,
             &Client::KeyframerMore,   &Client::RenderMore,     &Client::RenderMore,
+            &Client::StateDeletes,    &Client::AnyWords,       &Client::AnyWords,     &Client::OwnMembersAtScale,
             // The calls that make a scene drawable and draw it, again: among this many others a run
             // would otherwise seldom get as far as a frame.
             &Client::MeshToScene,     &Client::SceneViewport,  &Client::CameraUse,    &Client::Draw,
@@ -776,18 +777,25 @@ private:
         }
     }
 
-    // Wire triangles draw into the current viewport: a client makes it current first.
+    // Wire triangles draw into the current viewport. A client mostly makes one current first; else the
+    // state is what the last call left, which may name a viewport or camera deleted since (the state
+    // then names none) or a clip rectangle of another viewport.
     void Wires() {
         ViewportRec *v = Pick(viewports_);
         if (v == nullptr) return;
-        Note("SetRenderInfos");
-        API(SetRenderInfos)(v->viewport, nullptr);
-        const Viewport &vp = *v->viewport;
+        if (Chance(70)) {
+            Note("SetRenderInfos");
+            API(SetRenderInfos)(v->viewport, nullptr);
+        }
+        WireTriangle(v->viewport->width, v->viewport->height);
+    }
+    // A wire triangle of one of the client's materials, its corners about a picture of that size.
+    void WireTriangle(float width, float height) {
         MeshVertex vertices[3] = {};
         MeshPolygon polygon{};
         for (int k = 0; k < 3; ++k) {
-            vertices[k].screenX = Coordinate(vp.width);
-            vertices[k].screenY = Coordinate(vp.height);
+            vertices[k].screenX = Coordinate(width);
+            vertices[k].screenY = Coordinate(height);
             vertices[k].inverseZ = Real(0.01f, 2);
             polygon.vertexIndex[k] = static_cast<uint32_t>(k);
             polygon.colors[k] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
@@ -803,6 +811,78 @@ private:
             Note("GouraudWireTriangle");
             API(GouraudWireTriangle)(&polygon, vertices);
         }
+    }
+
+    // What every viewport's frame buffer holds, row after row over its width.
+    std::vector<uint32_t> FrameBuffers() const {
+        std::vector<uint32_t> out;
+        for (const ViewportRec &v : viewports_) {
+            const Viewport &vp = *v.viewport;
+            if (vp.frameBuffer == nullptr) continue;
+            const auto w = static_cast<size_t>(vp.width), h = static_cast<size_t>(vp.height);
+            for (size_t y = 0; y < h; ++y) {
+                const TrueColorPixel *row = vp.frameBuffer + y * vp.pitch;
+                out.insert(out.end(), row, row + w);
+            }
+        }
+        return out;
+    }
+
+    // The viewport or camera the render state names deleted: one the client made current, a frame's,
+    // or the viewport a 2D call into another one kept current. The state then names none, and every
+    // call that reads it (both queue routines on every scene, the wire triangles) draws nothing at all.
+    // After them the 2D calls, lines and clears, on the viewports left.
+    void StateDeletes() {
+        // Seldom: every one takes a viewport or camera that the frames need away.
+        ViewportRec *v = Pick(viewports_);
+        if (v == nullptr || !Chance(30)) return;
+        Viewport *viewport = v->viewport;
+        MemberRec<Camera> *c = Pick(cameras_);
+        Camera *camera = c != nullptr && Chance(80) ? c->object : nullptr;
+        SceneRec *s = Pick(scenes_);
+        const int maker = Int(0, 2);
+        if (maker == 1 && s != nullptr && API(GetSceneViewport)(s->scene) != nullptr &&
+            API(GetActiveSceneCamera)(s->scene) != nullptr) {
+            // A frame's state is its scene's viewport and camera, made current here too, so that the
+            // state is known whether or not the frame is drawn.
+            viewport = API(GetSceneViewport)(s->scene);
+            camera = API(GetActiveSceneCamera)(s->scene);
+        }
+        Note("SetRenderInfos");
+        API(SetRenderInfos)(viewport, camera);
+        if (maker == 1 && s != nullptr && viewport == API(GetSceneViewport)(s->scene)) {
+            Note("DrawScene");
+            API(DrawScene)(s->scene);
+        } else if (maker == 2) {
+            // The 2D calls keep the viewport current before them, with no camera.
+            Triangles2D();
+            camera = nullptr;
+        }
+        const int deleted = camera != nullptr ? Int(0, 2) : 0;  // the viewport, the camera, or both
+        const float width = viewport->width, height = viewport->height;
+        if (deleted != 1) DropViewport(viewport);
+        if (deleted != 0) DropCamera(camera);
+        const std::vector<uint32_t> before = FrameBuffers();
+        for (SceneRec &each : scenes_) {
+            Note("RenderSceneDepthSorted");
+            API(RenderSceneDepthSorted)(each.scene);
+            Note("RenderSceneDepthBuffered");
+            API(RenderSceneDepthBuffered)(each.scene, INT32_MAX, INT32_MAX);
+        }
+        if (deleted != 1) WireTriangle(width, height);
+        if (FrameBuffers() != before) Fail("a call drew in a render state whose viewport or camera was deleted");
+        float rect[4];
+        API(GetClipperInfos)(&rect[0], &rect[1], &rect[2], &rect[3]);
+        WireTriangle(width, height);  // with only the camera gone, into the viewport still current
+        Lines();
+        Triangles2D();
+        if (ViewportRec *left = Pick(viewports_)) {
+            Note("ClearViewportAABuffer");
+            API(ClearViewportAABuffer)(left->viewport);
+            Note("ClearViewportDepthBuffer");
+            API(ClearViewportDepthBuffer)(left->viewport, static_cast<uint32_t>(Int(0, 0xFFFF)));
+        }
+        RenderMore();
     }
 
     void Layers() {

@@ -208,7 +208,8 @@ private:
             &HostileClient::Triangles2D, &HostileClient::Triangles2D,
             &HostileClient::Wires,       &HostileClient::Layers,
             &HostileClient::Projection,  &HostileClient::DeleteSomething,
-            &HostileClient::Restart,
+            &HostileClient::Restart,     &HostileClient::StateDeletes,
+            &HostileClient::QueueRoutines,
         };
         (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
     }
@@ -649,20 +650,24 @@ private:
 
     // Wire triangles draw into the current viewport, with the camera's planes when one is current. Now
     // and then the client leaves the render state as the last call left it, whose clip rectangle may be
-    // another viewport's.
+    // another viewport's, and whose viewport or camera may have been deleted since (it then names none).
     void Wires() {
         ViewportRec *v = Pick(viewports_);
-        Material *material = AnyMaterial();
-        if (v == nullptr || material == nullptr) return;
-        SceneRec *s = Pick(scenes_);
-        if (current_ == nullptr || Chance(70)) {
+        if (v == nullptr) return;
+        if (Chance(70)) {
+            SceneRec *s = Pick(scenes_);
             Note("SetRenderInfos");
             SetRenderInfos(v->viewport, s != nullptr && Chance(50) ? s->camera : nullptr);
-            current_ = v->viewport;
         }
+        WireTriangle(*v->viewport);
+    }
+    // A hostile wire triangle about a viewport's picture, drawn in the current state.
+    void WireTriangle(const Viewport &vp) {
+        Material *material = AnyMaterial();
+        if (material == nullptr) return;
         MeshVertex vertices[3];
         MeshPolygon polygon{};
-        HostileTriangle(*v->viewport, vertices, &polygon);
+        HostileTriangle(vp, vertices, &polygon);
         for (MeshVertex &vertex : vertices) {
             if (Chance(20)) vertex.word |= Chance(50) ? ClipOutcodeNear : ClipOutcodeFar;
         }
@@ -676,6 +681,66 @@ private:
             Note("GouraudWireTriangle" + Corners(vertices));
             GouraudWireTriangle(&polygon, vertices);
         }
+    }
+
+    // Both queue routines on every scene, in whatever state the last calls left, with counts a client
+    // may pass: up to the queue's capacity, past it, none, or the ends of the integers.
+    void QueueRoutines() {
+        for (SceneRec &each : scenes_) {
+            const int32_t capacity = each.scene->totalPolygonCount;
+            auto count = [&] {
+                switch (Int(0, 3)) {
+                case 0: return capacity;
+                case 1: return capacity + Int(1, 50);
+                case 2: return Int(-3, 3);
+                default: return Chance(50) ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+                }
+            };
+            Note("RenderSceneDepthSorted");
+            RenderSceneDepthSorted(each.scene);
+            Note("RenderSceneDepthBuffered");
+            RenderSceneDepthBuffered(each.scene, count(), count());
+        }
+    }
+
+    // The viewport or camera the render state names deleted: the client's own state, or a frame's.
+    // The state then names none: the queue routines and a wire triangle after it draw nothing.
+    void StateDeletes() {
+        SceneRec *s = Pick(scenes_);
+        ViewportRec *v = Pick(viewports_);
+        if (s == nullptr || v == nullptr) return;
+        Viewport *viewport = v->viewport;
+        if (Chance(50) || GetSceneViewport(s->scene) == nullptr) {
+            Note("SetRenderInfos");
+            SetRenderInfos(viewport, s->camera);
+        } else {
+            viewport = GetSceneViewport(s->scene);
+            Note("DrawScene");
+            DrawScene(s->scene);
+        }
+        const Viewport kept = *viewport;  // its sizes, for the wire triangle's corners
+        if (Chance(50)) {
+            DropViewport(viewport);
+        } else {
+            ReplaceCamera(*s);
+        }
+        QueueRoutines();
+        WireTriangle(kept);
+    }
+
+    // A scene's camera deleted and a new one made its active camera; without one, the scene goes.
+    void ReplaceCamera(SceneRec &s) {
+        Note("DeleteCamera");
+        DeleteCamera(s.camera);
+        const Vector3 eye = HostileVector(-150, 150), target = {0.0f, 0.0f, 0.0f};
+        Note("CreateCamera");
+        s.camera = CreateCamera(&eye, &target, 0.0f, 60.0f, 10.0f);
+        if (s.camera == nullptr || AssignCameraToScene(s.scene, s.camera) == 0) {
+            if (s.camera != nullptr) DeleteCamera(s.camera);
+            DropScene(s.scene);
+            return;
+        }
+        SetActiveSceneCamera(s.scene, s.camera);
     }
 
     void Layers() {
@@ -774,7 +839,6 @@ private:
         }
         Note("DeleteViewport");
         DeleteViewport(viewport);
-        current_ = nullptr;  // DrawScene and the 2D calls may have left this one current
         std::erase_if(viewports_, [viewport](const ViewportRec &r) { return r.viewport == viewport; });
     }
 
@@ -811,7 +875,6 @@ private:
     int drawnFrames_ = 0;
     bool ready_ = true;  // the engine started and not released since
     std::vector<ViewportRec> viewports_;
-    Viewport *current_ = nullptr;  // set by SetRenderInfos; null when the current viewport may be gone
     std::vector<SceneRec> scenes_;
     std::vector<MeshRec> meshes_;
     std::vector<LightRec> lights_;

@@ -20,7 +20,8 @@ struct NodeHeader {
     uint16_t type;         /* NodeType in the low 6 bits, the other bits zero */
     int16_t childCount;    /* entries of children (at most 32767) */
     NodeHeader *parent;    /* null for a root */
-    NodeHeader **children; /* exactly childCount entries, null when there are none */
+    NodeHeader **children; /* childCount entries, then spare slots; null when there are none. The engine's
+                              own block (AttachChildToNode grows it): read it, never free or replace it */
 };
 
 KIRO_BEGIN_DECLS

@@ -59,7 +59,7 @@ KIRO_API void SetViewportScissor(Viewport *viewport, float x0, float x1, float y
 KIRO_API void GetViewportScissor(Viewport *viewport, float *scissor);                                                      /* x0, x1, y0, y1 in target pixels */
 KIRO_API void SetViewportMaterial(Viewport *viewport, Material *material, int32_t which);                                  /* which 1: foreground, else background */
 KIRO_API Material *GetViewportMaterial(Viewport *viewport, int32_t which);                                                 /* foreground when which is 1, else background */
-KIRO_API void SetViewportType(Viewport *viewport, int32_t type);                                                           /* stores type when type & 3 is not 0 */
+KIRO_API void SetViewportType(Viewport *viewport, int32_t type);                                                           /* stores type 1, 2 or 3; any other value changes nothing */
 KIRO_API int32_t GetViewportType(Viewport *viewport);                                                                      /* flags & 3 */
 KIRO_API void SetViewportCamera(Viewport *viewport, Camera *camera);                                                       /* stores the camera pointer (NULL clears it) */
 KIRO_API Camera *GetViewportCamera(Viewport *viewport);                                                                    /* the stored camera pointer */

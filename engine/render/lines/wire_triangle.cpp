@@ -73,11 +73,17 @@ void ClipAndDrawGouraudWireTriangleZ(const MeshPolygon *polygon, const MeshVerte
 
 extern "C" {
 
+// A client's call draws into the current viewport, clipped inside its buffer whatever the clip
+// rectangle was left at; none current (or deleted) draws nothing.
 KIRO_API void FlatWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
+    if (CurrentViewport == nullptr) return;
+    const ClientClipScope clip(*CurrentViewport);
     DrawWireTriangle<false, false, WireClip::Screen, WireMaterial::Front>(polygon, vertices);
 }
 
 KIRO_API void GouraudWireTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
+    if (CurrentViewport == nullptr) return;
+    const ClientClipScope clip(*CurrentViewport);
     DrawWireTriangle<true, false, WireClip::Screen, WireMaterial::DrawnSide>(polygon, vertices);
 }
 

@@ -3,9 +3,7 @@
 #include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/mesh.h"
-#include "kiro/render_state.h"
 #include "kiro/renderer.h"
-#include "kiro/scene.h"
 #include "kiro/viewport.h"
 #include "raster/render_target.h"
 #include "render/scene_pass/clipper.h"
@@ -80,11 +78,11 @@ inline void RefreshCornerOutcode(MeshVertex *vertex, const Camera &camera) {
     vertex->word = (vertex->word & ~static_cast<uint32_t>(VertexOutcodeMask)) | code;
 }
 
-// A client's walk. Between the frame and this call the client may have given a polygon other corners
-// (whose screen positions may date from a frame of a larger viewport), resized the viewport, or made
-// another viewport or no camera current: each corner's outcodes are worked out again against the
-// scene's own viewport and camera, so that whatever lies outside is clipped, never drawn past the
-// target.
+// A client's walk, in the render state the client set (or the last frame, 2D call or delete left).
+// Between the frame and this call the client may have given a polygon other corners (whose screen
+// positions may date from a frame of a larger viewport), resized a viewport, or made another viewport,
+// clip rectangle or camera current: each corner's outcodes are worked out again against the current
+// camera and clip rectangle, so that whatever lies outside is clipped, never drawn past the target.
 struct DrawClientQueued {
     const Camera *camera;
     void operator()(const RenderQueueEntry *entry, TriangleEntry draw) const {
@@ -100,18 +98,11 @@ struct DrawClientQueued {
     }
 };
 
-// The render state a client's call draws in: the scene's viewport and active camera, as DrawScene makes
-// them current; null, and nothing is drawn, when the scene has no drawable viewport or no such camera,
-// or no queue for its polygons (its last lay-out ran out of memory).
-const Camera *MakeSceneRenderState(Scene *scene) {
-    if (!(scene->flags & SceneFlagReady)) return nullptr;
-    Viewport *viewport = scene->viewport;
-    if (viewport == nullptr || !(viewport->flags & VIEWPORT_DRAWABLE) || viewport->frameBuffer == nullptr)
-        return nullptr;
-    Camera *camera = scene->activeCamera == -1 ? nullptr : SearchCameraByIndex(scene, scene->activeCamera);
-    if (camera == nullptr) return nullptr;
-    SetRenderInfos(viewport, camera);
-    return camera;
+// Whether a client's call draws the scene's queue: the scene has a queue laid out for its polygons
+// (its last lay-out did not run out of memory), and the render state names a camera and a viewport
+// that can be drawn into.
+bool CanDrawClientQueue(const Scene *scene) {
+    return (scene->flags & SceneFlagReady) && CurrentCamera != nullptr && DrawableCurrentViewport() != nullptr;
 }
 
 // Calls a visitor function per entry.
@@ -146,17 +137,17 @@ extern "C" {
 
 KIRO_API void RenderSceneDepthSorted(Scene *scene) {
     if (!IsEngineScene(scene)) return;  // refused as by every scene call: its queue is no scene pass's
-    const Camera *camera = MakeSceneRenderState(scene);
-    if (camera == nullptr) return;
-    EntryDrawer<DrawClientQueued> draw(DrawClientQueued{camera}, false);
+    if (!CanDrawClientQueue(scene)) return;
+    const ClientClipScope clip(*CurrentViewport);
+    EntryDrawer<DrawClientQueued> draw(DrawClientQueued{CurrentCamera}, false);
     WalkDepthSortedQueue<true>(scene, draw);
 }
 
 KIRO_API void RenderSceneDepthBuffered(Scene *scene, int32_t opaqueCount, int32_t sortedCount) {
     if (!IsEngineScene(scene)) return;  // as RenderSceneDepthSorted
-    const Camera *camera = MakeSceneRenderState(scene);
-    if (camera == nullptr) return;
-    EntryDrawer<DrawClientQueued> draw(DrawClientQueued{camera}, true);
+    if (!CanDrawClientQueue(scene)) return;
+    const ClientClipScope clip(*CurrentViewport);
+    EntryDrawer<DrawClientQueued> draw(DrawClientQueued{CurrentCamera}, true);
     WalkDepthBufferedQueue<true>(scene, opaqueCount, sortedCount, draw);
 }
 

@@ -2,6 +2,7 @@
 #include "kiro/viewport.h"
 #include "kiro/material.h"
 #include "kiro/memory.h"
+#include "raster/render_target.h"
 #include "render/viewport/viewport_buffers.h"
 
 namespace {
@@ -64,6 +65,7 @@ KIRO_API Viewport *CreateViewport(Texture *target, int32_t width, int32_t height
 
 KIRO_API void DeleteViewport(Viewport *viewport) {
     if (viewport == nullptr) return;
+    ForgetCurrentViewport(viewport);  // the state must not name a freed viewport
     ReleaseDepthBuffer(viewport->depthBuffer);
     if (IsSuperSampled(viewport)) FreeMemory(viewport->frameBuffer);
     FreeMemory(viewport);
@@ -126,9 +128,12 @@ KIRO_API Material *GetViewportMaterial(Viewport *viewport, int32_t which) {
     return which == 1 ? viewport->foreground : viewport->background;
 }
 
+// Only the types 1 to 3 are stored. The other bits of the flag word say which buffers the viewport
+// owns: a word that set them would make it free a target's pixels as its supersampling buffer, or
+// clear through them once freed. Any other value leaves the flags as they are.
 KIRO_API void SetViewportType(Viewport *viewport, int32_t type) {
-    const uint32_t value = static_cast<uint32_t>(type);
-    if ((value & VIEWPORT_TYPE_MASK) != 0) viewport->flags = (viewport->flags & ~VIEWPORT_TYPE_MASK) | value;
+    if (type < 1 || type > 3) return;
+    viewport->flags = (viewport->flags & ~VIEWPORT_TYPE_MASK) | static_cast<uint32_t>(type);
 }
 
 KIRO_API int32_t GetViewportType(Viewport *viewport) {
