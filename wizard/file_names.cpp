@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/printable.h"
+#include "support/printable.h"
 
 QString FileNameOf(const QString& path) {
   qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

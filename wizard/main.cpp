@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/staged_files.h"
 #include "kiro_wizard.h"
+#include "support/command_line.h"
+#include "support/staged_files.h"
 #include "wizard_command_line.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <iostream>
 #include <vector>
 
-#include "common/printable.h"
-#include "common/staged_files.h"
 #include "file_names.h"
+#include "support/printable.h"
+#include "support/staged_files.h"
 #include "wizard/build_settings.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "wizard_command_line.h"
 
-#include "common/command_line.h"
 #include "file_names.h"
+#include "support/command_line.h"
 
 namespace {
 

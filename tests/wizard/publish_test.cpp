@@ -26,7 +26,7 @@
 #include <iterator>
 #include <vector>
 
-#include "common/staged_files.h"
+#include "support/staged_files.h"
 #include "file_names.h"
 #include "kiro_wizard.h"
 #include "publish.h"

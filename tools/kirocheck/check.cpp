@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/link_in_the_way.h"
-#include "common/printable.h"
+#include "support/link_in_the_way.h"
+#include "support/printable.h"
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
 #include "kirocheck/whole_file_checks.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "common/printable.h"
+#include "support/printable.h"
 #include "kirocheck/byte_reader.h"
 
 namespace kirocheck {

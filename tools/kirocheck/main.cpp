@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/printable.h"
+#include "support/command_line.h"
+#include "support/printable.h"
 #include "kirocheck/check.h"
 
 namespace {

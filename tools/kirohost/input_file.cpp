@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/link_in_the_way.h"
+#include "support/link_in_the_way.h"
 
 namespace kirohost {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/staged_files.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "support/staged_files.h"
 
 namespace kirohost {
 

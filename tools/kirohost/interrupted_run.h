@@ -8,7 +8,7 @@ namespace kirohost {
 
 // From now on each signal whose default action ends the process (every one but SIGKILL, which no program can
 // catch: SIGHUP when the terminal or the ssh session closed, SIGINT for Ctrl-C, SIGTERM for kill, the limits
-// and timers a job manager sets, the real-time signals, common/staged_files.h lists them) removes the files the
+// and timers a job manager sets, the real-time signals, support/staged_files.h lists them) removes the files the
 // plug-in has made new through the Win32 stand-in and not yet put in place or deleted (its staged files; every
 // other file, the user's above all, stays as it is), and then ends the process by that signal with its default
 // action, so that a shell sees 128 + the signal's number (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP). A

@@ -19,8 +19,6 @@
 #include <maxapi.h>
 #include <utilapi.h>
 
-#include "common/command_line.h"
-#include "common/printable.h"
 #include "counted.h"
 #include "default_script.h"
 #include "host_paths.h"
@@ -36,6 +34,8 @@
 #include "progress_line.h"
 #include "sample_scene.h"
 #include "scene_file.h"
+#include "support/command_line.h"
+#include "support/printable.h"
 #include "wizard_requests.h"
 
 namespace kirohost {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/command_line.h"
-#include "common/printable.h"
 #include "module_host.h"
+#include "support/command_line.h"
+#include "support/printable.h"
 
 namespace kirohost {
 

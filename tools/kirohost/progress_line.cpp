@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "common/printable.h"
-#include "common/staged_files.h"
+#include "support/printable.h"
+#include "support/staged_files.h"
 
 namespace kirohost {
 

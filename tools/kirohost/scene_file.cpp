@@ -10,10 +10,10 @@
 #include <maxapi.h>
 #include <windows.h>
 
-#include "common/printable.h"
 #include "input_file.h"
 #include "repeated_fields.h"
 #include "scene_file_builder.h"
+#include "support/printable.h"
 
 namespace kirohost {
 
@@ -37,7 +37,7 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
 }
 
 // Text of the file as an error shows it: a control character (a NUL, a line break, an escape that would drive
-// the terminal) is written as every tool writes it (common/printable.h), and in a pointer, whose keys are the
+// the terminal) is written as every tool writes it (support/printable.h), and in a pointer, whose keys are the
 // file's, a backslash is doubled.
 std::string Shown(const std::string &text, bool backslashes) {
     std::string doubled;

@@ -11,7 +11,6 @@
 
 #include <commctrl.h>
 
-#include "common/printable.h"
 #include "counted.h"
 #include "exporter_ids.h"
 #include "host_paths.h"
@@ -19,6 +18,7 @@
 #include "output_files.h"
 #include "pages.h"
 #include "png_write.h"
+#include "support/printable.h"
 
 namespace kirohost {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "support/command_line.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "common/staged_files.h"
+#include "support/staged_files.h"
 
 namespace staged_files_test {
 

@@ -1,7 +1,7 @@
 // The splitting of the tools' command lines.
-#include "command_line.h"
+#include "support/command_line.h"
 
-#include "printable.h"
+#include "support/printable.h"
 
 #ifndef KIRO_VERSION
 #error "KIRO_VERSION names the build's version"

@@ -1,5 +1,5 @@
 // The one escaping of names and file contents in the tools' messages.
-#include "printable.h"
+#include "support/printable.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/printable.h"
+#include "support/printable.h"
 
 namespace {
 

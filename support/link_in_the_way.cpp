@@ -1,10 +1,10 @@
 // The walk along a path's entries to the first symbolic link that leads nowhere.
-#include "common/link_in_the_way.h"
+#include "support/link_in_the_way.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/printable.h"
+#include "support/printable.h"
 
 namespace kiro::tools {
 
