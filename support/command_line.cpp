@@ -7,7 +7,7 @@
 #error "KIRO_VERSION names the build's version"
 #endif
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string FileNamedSoHint(const SplitArguments &split) {
 
 std::string VersionLine(const char *program) { return std::string(program) + " " + KIRO_VERSION + "\n"; }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

@@ -6,7 +6,7 @@
 
 #include "support/printable.h"
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace fs = std::filesystem;
 
@@ -32,4 +32,4 @@ std::string LinkInTheWay(const std::string &path, bool wantFolder) {
     return {};
 }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string QuotedWord(std::string_view word, size_t most) {
     return "'" + shown + "...' (" + std::to_string(word.size()) + " bytes)";
 }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace {
 
@@ -153,4 +153,4 @@ void RemoveStagedFilesWhenInterrupted() {
     });
 }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

@@ -695,7 +695,7 @@ class PublishTest : public QObject {
         if (pid == 0) {
           const struct rlimit noCore = {0, 0};  // the cores of SIGQUIT, SIGSEGV and the others are not wanted
           ::setrlimit(RLIMIT_CORE, &noCore);
-          kiro::tools::RemoveStagedFilesWhenInterrupted();
+          kiro::support::RemoveStagedFilesWhenInterrupted();
           ::_exit(CopyPublishedFile(source, copy) ? 0 : 1);
         }
         int status = 0;

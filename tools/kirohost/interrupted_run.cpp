@@ -12,14 +12,14 @@ namespace kirohost {
 namespace {
 
 void Watch(const std::string &path, bool made) {
-    if (made) kiro::tools::StagedFileMade(path);
-    else kiro::tools::StagedFileDone(path);
+    if (made) kiro::support::StagedFileMade(path);
+    else kiro::support::StagedFileDone(path);
 }
 
 // A signal taken while the plug-in's new file is not listed yet waits until it is.
 void Hold(bool holding) {
-    if (holding) kiro::tools::BeginSignalHold();
-    else kiro::tools::EndSignalHold();
+    if (holding) kiro::support::BeginSignalHold();
+    else kiro::support::EndSignalHold();
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void Hold(bool holding) {
 void RemoveStagedFilesWhenInterrupted() {
     kiro::testing::WatchNewFiles(Watch);
     kiro::testing::HoldAroundNewFiles(Hold);
-    kiro::tools::RemoveStagedFilesWhenInterrupted();
+    kiro::support::RemoveStagedFilesWhenInterrupted();
 }
 
 }  // namespace kirohost

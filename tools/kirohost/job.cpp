@@ -41,8 +41,8 @@
 namespace kirohost {
 
 namespace fs = std::filesystem;
-using kiro::tools::Printable;
-using kiro::tools::PrintableLines;
+using kiro::support::Printable;
+using kiro::support::PrintableLines;
 
 namespace {
 
@@ -174,7 +174,7 @@ int RunKirohost(const std::vector<std::string> &args, std::ostream &out, std::os
         return kExitDone;
     }
     if (options.version) {
-        out << kiro::tools::VersionLine("kirohost");
+        out << kiro::support::VersionLine("kirohost");
         return kExitDone;
     }
 

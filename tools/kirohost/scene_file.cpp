@@ -42,7 +42,7 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
 std::string Shown(const std::string &text, bool backslashes) {
     std::string doubled;
     for (const char c : text) doubled += c == '\\' && backslashes ? std::string("\\\\") : std::string(1, c);
-    return kiro::tools::Printable(doubled);
+    return kiro::support::Printable(doubled);
 }
 
 }  // namespace

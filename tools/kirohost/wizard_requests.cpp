@@ -25,7 +25,7 @@ namespace kirohost {
 namespace {
 
 namespace testing = kiro::testing;
-using kiro::tools::Printable;
+using kiro::support::Printable;
 
 // The lines of the wizard's output repeated when it fails.
 constexpr size_t kWizardLinesShown = 20;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 // One option a tool knows.
 struct OptionSpec {
@@ -47,4 +47,4 @@ std::string FileNamedSoHint(const SplitArguments &split);
 // "<program> <the build's version>", a line for --version.
 std::string VersionLine(const char *program);
 
-}  // namespace kiro::tools
+}  // namespace kiro::support
