@@ -33,7 +33,7 @@
 #include "output_files.h"
 #include "progress_line.h"
 #include "sample_scene.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 #include "support/command_line.h"
 #include "support/printable.h"
 #include "wizard_requests.h"

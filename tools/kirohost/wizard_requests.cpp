@@ -17,7 +17,7 @@
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
 #include "lower_case.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 #include "support/printable.h"
 
 namespace kirohost {

@@ -1,6 +1,6 @@
 // The JSON scene loader: the file's text and syntax, the scene's top-level fields and its registry values;
-// materials and nodes are built by scene_file_materials.cpp and scene_file_nodes.cpp.
-#include "scene_file.h"
+// materials and nodes are built by materials.cpp and nodes.cpp.
+#include "scene_json/scene_json.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,8 +11,8 @@
 #include <windows.h>
 
 #include "input_file.h"
-#include "repeated_fields.h"
-#include "scene_file_builder.h"
+#include "scene_json/repeated_fields.h"
+#include "scene_json/scene_builder.h"
 #include "support/printable.h"
 
 namespace kirohost {
