@@ -1,5 +1,5 @@
-// The files the plug-in makes new through the Win32 stand-in are its staged ones until it puts them in place
-// or deletes them; the tools' common removal takes them away when a signal ends the run.
+// The plug-in's new files listed as staged and unlisted as the Win32 stand-in tells of them, for the removal of
+// support/staged_files.h.
 #include "interrupted_run.h"
 
 #include <string>
