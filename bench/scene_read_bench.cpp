@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kiro_testing/host_scene.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 #include "scene_texts/scene_texts.h"
 
 namespace {

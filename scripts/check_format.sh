@@ -17,7 +17,7 @@ script_words scripts/check_format.sh "${words[@]}"
 script_most check_format.sh 0 "${words[@]}"
 
 # The folders kept formatted; add a folder here once it has been reformatted in a commit of its own.
-folders=(engine wizard tools/common tools/kirohost)
+folders=(engine wizard support tools/kirohost)
 
 bash scripts/setup.sh format
 mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')

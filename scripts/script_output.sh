@@ -1,5 +1,5 @@
 # What the scripts print, read by each with ". scripts/script_output.sh" (POSIX sh, for sh and bash alike):
-#   printable TEXT               TEXT as the tools print a name (tools/common/printable.h): each control
+#   printable TEXT               TEXT as the tools print a name (support/include/support/printable.h): each control
 #                                character as \u001b, each byte that is not UTF-8 as \xe9, the rest as it is
 #   progress_begin NAME LOG WHAT starts the log LOG (its folder made, the log emptied) and says that the output
 #                                of WHAT goes there; NAME is the script's, which starts each line it prints

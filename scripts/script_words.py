@@ -2,7 +2,7 @@
 """scripts/script_words.py: what the Python scripts do with the words they are given, as
 scripts/script_output.sh does for the shell ones: -h or --help prints the script's usage (its opening text) and ends it with status 0; a word that
 starts with "-" and is no option of the script, or a word beyond those it takes, is refused with one line and
-status 2 before anything is done. Words are shown as the tools print names (tools/common/printable.h).
+status 2 before anything is done. Words are shown as the tools print names (support/include/support/printable.h).
 
   from script_words import check_words
   words = check_words("bench_table.py", __doc__, sys.argv[1:], options=(), most=2)

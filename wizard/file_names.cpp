@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/printable.h"
+#include "support/printable.h"
 
 QString FileNameOf(const QString& path) {
   qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -79,7 +79,7 @@ QString FromLocalBytes(const QByteArray& bytes) {
     }
     char32_t point = 0;
     const size_t length =
-        kiro::tools::Utf8Sequence(std::string_view(bytes.constData(), size_t(bytes.size())), size_t(at), point);
+        kiro::support::Utf8Sequence(std::string_view(bytes.constData(), size_t(bytes.size())), size_t(at), point);
     if (length == 0) {
       text += QChar(char16_t(kEscapedByteBase + lead));
       ++at;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/staged_files.h"
 #include "kiro_wizard.h"
+#include "support/command_line.h"
+#include "support/staged_files.h"
 #include "wizard_command_line.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::vector<std::string> Words(int argc, const char* const* argv) {
 // The answers that need no dialog, so no display either.
 int Answered(const WizardCommandLine& line) {
   if (line.action == WizardCommandLine::kHelp) std::fputs(WizardHelpText().c_str(), stdout);
-  if (line.action == WizardCommandLine::kVersion) std::fputs(kiro::tools::VersionLine("kirowizard").c_str(), stdout);
+  if (line.action == WizardCommandLine::kVersion) std::fputs(kiro::support::VersionLine("kirowizard").c_str(), stdout);
   if (line.action != WizardCommandLine::kRefused) return 0;
   std::fprintf(stderr, "kirowizard: %s\nusage: kirowizard [--] [FILE] (kirowizard --help tells more)\n",
                line.message.c_str());
@@ -34,13 +34,13 @@ int Answered(const WizardCommandLine& line) {
 int main(int argc, char** argv) {
   // A publish ended by a signal (kill, Ctrl-C, a closed terminal) leaves the folder as it was, without the
   // part of a file it was writing.
-  kiro::tools::RemoveStagedFilesWhenInterrupted();
+  kiro::support::RemoveStagedFilesWhenInterrupted();
   // The words are read before the toolkit starts, which wants a display and aborts without one: --help and
   // --version are answered, and a word that is neither the wizard's nor the toolkit's refused, without one.
   const WizardCommandLine early = ReadWizardCommandLine(Words(argc, argv), true);
   if (early.action != WizardCommandLine::kOpen) return Answered(early);
   // The toolkit's own threads, started with the application, leave those signals to the thread that publishes.
-  std::optional<kiro::tools::SignalsHeld> hold(std::in_place);
+  std::optional<kiro::support::SignalsHeld> hold(std::in_place);
   QApplication application(argc, argv);
   hold.reset();
   // The toolkit takes out the options it understands from argv; the words left are read again by their bytes

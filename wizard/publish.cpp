@@ -15,9 +15,9 @@
 #include <iostream>
 #include <vector>
 
-#include "common/printable.h"
-#include "common/staged_files.h"
 #include "file_names.h"
+#include "support/printable.h"
+#include "support/staged_files.h"
 #include "wizard/build_settings.h"
 
 namespace {
@@ -39,7 +39,7 @@ QString AttributeText(const QString& text) {
 // Besides the one message the dialog shows, each failure is a line on standard error for whoever started it, its
 // names by their bytes, escaped as every tool escapes them.
 void ReportFailure(const QString& text) {
-  std::cerr << "kirowizard: " << kiro::tools::Printable(LocalBytes(text).toStdString()) << std::endl;
+  std::cerr << "kirowizard: " << kiro::support::Printable(LocalBytes(text).toStdString()) << std::endl;
 }
 
 QString Tr(const char* text) {
@@ -50,7 +50,7 @@ QString Tr(const char* text) {
 // character is written as an escape, as every tool writes it on the command line.
 QString Shown(const QString& path) {
   return FromLocalBytes(
-      QByteArray::fromStdString(kiro::tools::Printable(LocalBytes(QDir::toNativeSeparators(path)).toStdString())));
+      QByteArray::fromStdString(kiro::support::Printable(LocalBytes(QDir::toNativeSeparators(path)).toStdString())));
 }
 
 QString ErrnoText(int error) {
@@ -127,13 +127,13 @@ class ReplacementFile {
     m_temporary = LocalBytes(folder + QStringLiteral("/.kirowizard-XXXXXX"));
     // Listed as it is made, so that a wizard ended by a signal (kill, a closed terminal) leaves no part of it
     // in the folder.
-    const kiro::tools::SignalsHeld hold;
+    const kiro::support::SignalsHeld hold;
     m_fd = ::mkstemp(m_temporary.data());
     if (m_fd < 0) {
       m_error = errno;
       return;
     }
-    kiro::tools::StagedFileMade(m_temporary.toStdString());
+    kiro::support::StagedFileMade(m_temporary.toStdString());
     // mkstemp makes the file private; a published page must be readable as any new file would be.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -170,7 +170,7 @@ class ReplacementFile {
       Discard();
       return false;
     }
-    kiro::tools::StagedFileDone(m_temporary.toStdString());
+    kiro::support::StagedFileDone(m_temporary.toStdString());
     m_temporary.clear();
     return true;
   }
@@ -184,7 +184,7 @@ class ReplacementFile {
     m_fd = -1;
     if (!m_temporary.isEmpty()) {
       ::unlink(m_temporary.constData());
-      kiro::tools::StagedFileDone(m_temporary.toStdString());
+      kiro::support::StagedFileDone(m_temporary.toStdString());
     }
     m_temporary.clear();
   }

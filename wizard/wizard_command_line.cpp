@@ -1,11 +1,11 @@
 #include "wizard_command_line.h"
 
-#include "common/command_line.h"
 #include "file_names.h"
+#include "support/command_line.h"
 
 namespace {
 
-const kiro::tools::OptionSpec kOptions[] = {
+const kiro::support::OptionSpec kOptions[] = {
     {"help", 'h', false},
     {"version", 0, false},
 };
@@ -70,14 +70,14 @@ WizardCommandLine ReadWizardCommandLine(const std::vector<std::string>& argv, bo
   const std::string program = argv.empty() ? std::string("kirowizard") : argv.front();
   const std::vector<std::string> read = toolkitOptionsLeft ? WithoutToolkitOptions(argv) : argv;
   const std::vector<std::string> words(read.empty() ? read.end() : read.begin() + 1, read.end());
-  const kiro::tools::SplitArguments split = kiro::tools::SplitCommandLine(words, kOptions);
+  const kiro::support::SplitArguments split = kiro::support::SplitCommandLine(words, kOptions);
   if (!split.error.empty()) {
     line.action = WizardCommandLine::kRefused;
-    line.message = split.error + kiro::tools::FileNamedSoHint(split);
+    line.message = split.error + kiro::support::FileNamedSoHint(split);
     return line;
   }
   line.arguments << FromLocalBytes(QByteArray::fromStdString(program));
-  for (const kiro::tools::CommandLineItem& item : split.items) {
+  for (const kiro::support::CommandLineItem& item : split.items) {
     if (item.option != nullptr && std::string(item.option->name) == "help") {
       line.action = WizardCommandLine::kHelp;
       return line;

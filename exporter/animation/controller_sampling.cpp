@@ -187,6 +187,22 @@ SamplingClock HostSamplingClock() {
     return clock;
 }
 
+SamplingClockRun::SamplingClockRun() : outermost(theExporterUtility.context.runClockHeld == 0) {
+    if (!outermost) return;
+    ExportContext &context = theExporterUtility.context;
+    context.runClock = HostSamplingClock();
+    context.runClockHeld = 1;
+}
+
+SamplingClockRun::~SamplingClockRun() {
+    if (outermost) theExporterUtility.context.runClockHeld = 0;
+}
+
+SamplingClock RunSamplingClock() {
+    const ExportContext &context = theExporterUtility.context;
+    return context.runClockHeld ? context.runClock : HostSamplingClock();
+}
+
 int32_t IsKeyCopyController(Control *controller) {
     if (controller == nullptr || controller->ClassID().PartB() != 0) return 0;
     switch (controller->ClassID().PartA()) {
@@ -424,13 +440,13 @@ KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {
 }
 
 void SamplePositionKeys(NodeRecord *record, Control *controller, int which) {
-    SamplePositionKeys(record, controller, which, NodeKeyTrack(record, which), HostSamplingClock());
+    SamplePositionKeys(record, controller, which, NodeKeyTrack(record, which), RunSamplingClock());
 }
 
 void SampleRotationKeys(NodeRecord *record, Control *controller) {
-    SampleRotationKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), HostSamplingClock());
+    SampleRotationKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), RunSamplingClock());
 }
 
 void SampleVisibilityKeys(NodeRecord *record, Control *controller) {
-    SampleVisibilityKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), HostSamplingClock());
+    SampleVisibilityKeys(record, controller, NodeKeyTrack(record, KEY_TRACK_NODE), RunSamplingClock());
 }

@@ -7,18 +7,31 @@
 #include <max.h>
 
 #include "animation/key_track.h"
+#include "state/sampling_clock.h"
 
 struct NodeRecord;
 
-// The host's animation range and frame length, read once per sampler run.
-struct SamplingClock {
-    TimeValue start;
-    TimeValue end;
-    int ticksPerFrame;
-};
-
 // The host's current animation range and GetTicksPerFrame (a range of 0 to 0 without a host).
 SamplingClock HostSamplingClock();
+
+// While it lives, an export run: the host's sampling clock is read once, when the run starts, and kept in the
+// export context, so that every converter the run calls samples the same range by the same frame length. The
+// drivers of the runs hold one (the scene export, the scene file, the single-object saves); a run started inside
+// another keeps the outer run's clock.
+class SamplingClockRun {
+public:
+    SamplingClockRun();
+    ~SamplingClockRun();
+    SamplingClockRun(const SamplingClockRun &) = delete;
+    SamplingClockRun &operator=(const SamplingClockRun &) = delete;
+
+private:
+    bool outermost;
+};
+
+// The clock of the export run in progress, as its driver read it; a converter called outside a run (by a
+// test) reads the host's now.
+SamplingClock RunSamplingClock();
 
 // The sample times of a range, in order: the start, then every step-th whole frame after it (the
 // division truncating toward zero, so a negative start steps to 0 first), and the end itself when no

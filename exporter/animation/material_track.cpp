@@ -237,5 +237,5 @@ int32_t ExportMaterialTrack(MaterialRecord *record, int32_t mode, const KeyEmitT
 }
 
 int32_t ExportMaterialTrack(MaterialRecord *record, int32_t mode) {
-    return ExportMaterialTrack(record, mode, CurrentKeyEmitTarget(), HostSamplingClock());
+    return ExportMaterialTrack(record, mode, CurrentKeyEmitTarget(), RunSamplingClock());
 }

@@ -7,6 +7,8 @@
 
 #include <maxapi.h>
 
+#include "animation/controller_sampling.h"
+
 namespace {
 
 // A value of N floats (1 for a float parameter, 3 compared of 4 for a colour).
@@ -46,7 +48,8 @@ Slope<Compared> SlopeOf(TimeValue k, const Sample<Compared> &from, TimeValue t, 
 // closed at its last sample, so that the keys give the held value wherever the host holds it.
 template <int Compared, typename Read, typename Store, typename Clear>
 void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, Store store, Read read) {
-    const int frame = GetTicksPerFrame() > 0 ? GetTicksPerFrame() : 1;
+    const int ticksPerFrame = RunSamplingClock().ticksPerFrame;
+    const int frame = ticksPerFrame > 0 ? ticksPerFrame : 1;
     Interval valid;  // both ends at the smallest tick
     TimeValue k = start;
     Sample<Compared> v0 = read(k, &valid);

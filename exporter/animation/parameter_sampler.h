@@ -22,7 +22,8 @@ using ParameterClear = void (*)(TimeValue t);
 // other; 0 when t equals K.
 int64_t ParameterSlope(TimeValue k, float v0, TimeValue t, float v, float scale);
 
-// Samples from start to end (ticks) with the host's frame length; keys go where store puts them.
+// Samples from start to end (ticks) with the export run's frame length (RunSamplingClock); keys go where store
+// puts them.
 void SampleFloatParameter(TimeValue start, TimeValue end, float scale, ParameterClear clear, FloatParameterStore store,
                           FloatParameterRead read);
 void SampleColorParameter(TimeValue start, TimeValue end, float scale, ParameterClear clear, ColorParameterStore store,

@@ -96,7 +96,7 @@ KeyTrack *FindBoneTrack(const NodeRecord *record) {
 }
 
 void SampleBoneMotion() {
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     const List &tracks = theExporterUtility.boneTracks;
     std::vector<TrackKind> roots(static_cast<size_t>(std::max(tracks.count, 0)), TrackKind{false});
     for (int32_t i = 0; i < tracks.count; ++i) {

@@ -83,7 +83,7 @@ void MakeEyeAndTargetTracks(NodeRecord *record, const Camera &camera, float fovD
     INode *targetNode = record->node->GetTarget();
     Control *tm = targetNode != nullptr ? targetNode->GetTMController() : nullptr;
     if (target != nullptr && tm != nullptr && tm->GetPositionController() != nullptr) {
-        SamplePositionKeys(record, tm->GetPositionController(), 1, target, HostSamplingClock());
+        SamplePositionKeys(record, tm->GetPositionController(), 1, target, RunSamplingClock());
     }
     ExportCameraKeys(target, 1, 1);
 }
@@ -169,7 +169,7 @@ void SampleCameraControllers(NodeRecord *record) {
     node->EvalWorldState(CurrentExportTime());
     if (Control *tm = node->GetTMController()) {
         if (tm->GetPositionController() != nullptr) {
-            SamplePositionKeys(record, tm->GetPositionController(), 0, eye, HostSamplingClock());
+            SamplePositionKeys(record, tm->GetPositionController(), 0, eye, RunSamplingClock());
         }
         if (tm->GetRollController() != nullptr) CopyCameraRollKeys(record, tm->GetRollController());
     }
@@ -200,7 +200,7 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
         if (copied) eye->fovExtrapolation = GetControllerExtrapolation(controller);
         return;
     }
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     // The track's field of view is the one at tick 0; keys never lie outside the range.
     eye->lastSampleTime = FirstLastSampleTime(clock);
     const uint32_t before = eye->keyCount;

@@ -74,7 +74,7 @@ int32_t ExportDummyPreview(NodeRecord *record, const DummyPlacement &placement) 
     track = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
     if (track == nullptr) return 1;
     if (Control *tm = record->node->GetTMController()) {
-        const SamplingClock clock = HostSamplingClock();
+        const SamplingClock clock = RunSamplingClock();
         if (tm->GetPositionController() != nullptr) {
             SamplePositionKeys(record, tm->GetPositionController(), 0, track, clock);
         }

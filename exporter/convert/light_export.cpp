@@ -71,7 +71,7 @@ struct AimPoint {
 // where it differs from the one at the placement's tick (ChangeKey), in the world like the light's
 // own keys of a light under no linked parent.
 void SampleFreeLightTarget(NodeRecord *record, KeyTrack *track) {
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     const uint32_t before = track->keyCount;
     track->lastSampleTime = FirstLastSampleTime(clock);
     AimPoint current{LightTargetAt(record->node, 0)};
@@ -182,7 +182,7 @@ int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
         INode *targetNode = record->node->GetTarget();
         Control *tm = targetNode != nullptr ? targetNode->GetTMController() : nullptr;
         if (targetTrack != nullptr && tm != nullptr && tm->GetPositionController() != nullptr) {
-            SamplePositionKeys(record, tm->GetPositionController(), 1, targetTrack, HostSamplingClock());
+            SamplePositionKeys(record, tm->GetPositionController(), 1, targetTrack, RunSamplingClock());
         } else if (targetTrack != nullptr && targetNode == nullptr) {
             SampleFreeLightTarget(record, targetTrack);
         }
@@ -297,7 +297,7 @@ int32_t ExportLightKeys(KeyTrack *track, int32_t mode, int32_t which) {
 void SampleLightControllers(NodeRecord *record) {
     KeyTrack *track = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
     if (track == nullptr) return;
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     g_sampledLight = LightObject(record->node, CurrentExportTime());
     Control *tm = record->node->GetTMController();
     if (tm != nullptr && tm->GetPositionController() != nullptr) {
@@ -326,7 +326,7 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
         track->colorExtrapolation = GetControllerExtrapolation(controller);
         return;
     }
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     // The track's colour is the one at tick 0; keys never lie outside the range.
     track->lastSampleTime = FirstLastSampleTime(clock);
     const uint32_t before = track->keyCount;

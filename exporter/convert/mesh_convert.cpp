@@ -161,7 +161,7 @@ void BuildKeyTrack(NodeRecord *record, const MeshSource &source) {
     AddListElement(&u.nodeTracks, track);
     record->keyTrack[KEY_TRACK_NODE] = u.nodeTracks.count - 1;
     record->keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     if (Control *tm = record->node->GetTMController()) {
         if (Control *position = tm->GetPositionController()) SamplePositionKeys(record, position, 0, track, clock);
         if (Control *rotation = tm->GetRotationController()) SampleRotationKeys(record, rotation, track, clock);

@@ -80,7 +80,7 @@ FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which)
     // The record's log told of its keys when the preview made them; a save adds nothing to it.
     List &log = record->log;
     const int32_t notes = log.count;
-    const SamplingClock clock = HostSamplingClock();
+    const SamplingClock clock = RunSamplingClock();
     if (Control *places = tm->GetPositionController()) SamplePositionKeys(record, places, which, copy_, clock);
     if (turns) {
         if (Control *rotation = tm->GetRotationController()) SampleRotationKeys(record, rotation, copy_, clock);

@@ -7,6 +7,7 @@
 
 #include <maxapi.h>
 
+#include "animation/controller_sampling.h"
 #include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
@@ -205,6 +206,7 @@ const char *DefaultExportName() {
 }
 
 int32_t WriteSceneFile(const SceneSettings &settings) {
+    const SamplingClockRun run;  // the host's clock, read once for the file and its objects
     ExporterUtility &u = theExporterUtility;
     ExportContext &context = u.context;
     const char *chosen = AskSaveFileName(GetActiveWindow(), "scn", "Files scn|*.scn||", context.lastSaveFolder,

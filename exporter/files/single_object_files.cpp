@@ -6,6 +6,7 @@
 
 #include <triobj.h>
 
+#include "animation/controller_sampling.h"
 #include "convert/bone_convert.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
@@ -164,6 +165,7 @@ int32_t WriteMeshFile(NodeRecord *record, const char *path, bool skinned, INode 
 
 int32_t SaveMesh(NodeRecord *record, const char *path) {
     if (record == nullptr || !Ticked(record)) return 1;
+    const SamplingClockRun run;  // the host's clock, read once for the mesh and its materials
     const int32_t result = WriteMeshFile(record, path, false, nullptr);
     if (result == 1) RunPublishWizard(path);
     return result;
@@ -171,6 +173,7 @@ int32_t SaveMesh(NodeRecord *record, const char *path) {
 
 int32_t SaveSkinnedMesh(NodeRecord *record, const char *path) {
     if (record == nullptr || !Ticked(record)) return 1;
+    const SamplingClockRun run;  // the host's clock, read once for the mesh, its materials and its bones
     INode *root = FindSkinBones(record, 0);
     if (root == nullptr) {
         MessageBoxA(nullptr, "No Skeleton attached to this mesh ...", "Eport Mesh Skin Error", MB_OK);
@@ -180,6 +183,7 @@ int32_t SaveSkinnedMesh(NodeRecord *record, const char *path) {
 }
 
 int32_t SaveBoneMotion() {
+    const SamplingClockRun run;  // the host's clock, read once for every skeleton's motion
     ExporterUtility &u = theExporterUtility;
     ExportContext &context = u.context;
     const char *chosen =

@@ -6,6 +6,7 @@
 
 #include <maxapi.h>
 
+#include "animation/controller_sampling.h"
 #include "animation/key_track.h"
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
@@ -215,9 +216,9 @@ SceneSettings ReadSceneSettings() {
     valid = FOREVER;
     const Point3 background = ip->GetBackGround(t, valid);
     settings.background = PackBackgroundColor(background.x, background.y, background.z, u.context.trueColor == 1);
-    const Interval range = ip->GetAnimRange();
-    settings.animationStart = range.Start();
-    settings.animationEnd = range.End();
+    const SamplingClock clock = RunSamplingClock();
+    settings.animationStart = clock.start;
+    settings.animationEnd = clock.end;
     return settings;
 }
 
@@ -291,6 +292,7 @@ int32_t BuildPreviewScene(const SceneSettings &settings) {
 }
 
 int32_t ExporterUtility::ExportScene(int32_t mode) {
+    const SamplingClockRun run;  // the host's clock, read once for the whole scene
     const SceneSettings settings = ReadSceneSettings();
     if (mode == 1) return BuildPreviewScene(settings);
     return WriteSceneFile(settings);

@@ -11,6 +11,7 @@
 
 #include "engine_access.h"
 #include "state/file_state.h"
+#include "state/sampling_clock.h"
 
 struct NodeRecord;
 struct MaterialRecord;
@@ -124,6 +125,11 @@ struct ExportContext {
     // Live preview: quadrant scenes whose ready bit ControlPlayback switched off (bit i: quadrant i), so
     // that switching them on restores only a bit the engine had set.
     uint32_t parkedQuadrants;
+
+    // The export run in progress: the host's sampling clock as the run's driver read it when the run started
+    // (SamplingClockRun, animation/controller_sampling.h), and 1 while a run holds it.
+    SamplingClock runClock;
+    int32_t runClockHeld;
 };
 
 // The context embedded in theExporterUtility; null until the rollup page first opens.

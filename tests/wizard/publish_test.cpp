@@ -26,7 +26,7 @@
 #include <iterator>
 #include <vector>
 
-#include "common/staged_files.h"
+#include "support/staged_files.h"
 #include "file_names.h"
 #include "kiro_wizard.h"
 #include "publish.h"
@@ -695,7 +695,7 @@ class PublishTest : public QObject {
         if (pid == 0) {
           const struct rlimit noCore = {0, 0};  // the cores of SIGQUIT, SIGSEGV and the others are not wanted
           ::setrlimit(RLIMIT_CORE, &noCore);
-          kiro::tools::RemoveStagedFilesWhenInterrupted();
+          kiro::support::RemoveStagedFilesWhenInterrupted();
           ::_exit(CopyPublishedFile(source, copy) ? 0 : 1);
         }
         int status = 0;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/link_in_the_way.h"
-#include "common/printable.h"
+#include "support/link_in_the_way.h"
+#include "support/printable.h"
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
 #include "kirocheck/whole_file_checks.h"
@@ -39,7 +39,7 @@ CheckResult CheckBytes(std::span<const uint8_t> bytes, const BodyReaderRegistry 
 
 CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers, CheckDepth depth) {
     CheckResult result;
-    const std::string shown = kiro::tools::Printable(path);
+    const std::string shown = kiro::support::Printable(path);
     result.unreadable = true;
     // Opened without blocking so that a FIFO given by mistake cannot hang the check; only regular files
     // are read, and none larger than 32-bit chunk sizes can describe.
@@ -47,7 +47,7 @@ CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers
     if (fd < 0) {
         const int error = errno;
         // "No such file or directory" of a link says nothing of the link: what it leads to is told instead.
-        const std::string link = error == ENOENT ? kiro::tools::LinkInTheWay(path) : std::string();
+        const std::string link = error == ENOENT ? kiro::support::LinkInTheWay(path) : std::string();
         result.message = "cannot open " + shown + ": " + (link.empty() ? std::string(std::strerror(error)) : link);
         return result;
     }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "common/printable.h"
+#include "support/printable.h"
 #include "kirocheck/byte_reader.h"
 
 namespace kirocheck {
@@ -36,7 +36,7 @@ std::string FloatText(float value) {
 
 }  // namespace
 
-std::string QuotedName(const std::string &name) { return "\"" + kiro::tools::Printable(name) + "\""; }
+std::string QuotedName(const std::string &name) { return "\"" + kiro::support::Printable(name) + "\""; }
 
 std::string HeaderFlagNames(uint32_t flags, FileKind kind) {
     std::string names = kind == FileKind::Motion ? "ACT_BASE" : "BASE";

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/printable.h"
+#include "support/command_line.h"
+#include "support/printable.h"
 #include "kirocheck/check.h"
 
 namespace {
 
-using kiro::tools::Printable;
+using kiro::support::Printable;
 
 constexpr char kUsage[] =
     "usage: kirocheck [-q] [--] FILE...\n"
@@ -27,7 +27,7 @@ constexpr char kUsage[] =
     "Exit status: 0 every file passes, 1 a file breaks the format, 2 a file cannot be read or the command line\n"
     "is wrong.\n";
 
-const kiro::tools::OptionSpec kOptions[] = {
+const kiro::support::OptionSpec kOptions[] = {
     {"quiet", 'q', false},
     {"help", 'h', false},
     {"version", 0, false},
@@ -36,23 +36,23 @@ const kiro::tools::OptionSpec kOptions[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const kiro::tools::SplitArguments split =
-        kiro::tools::SplitCommandLine(std::vector<std::string>(argv + 1, argv + argc), kOptions);
+    const kiro::support::SplitArguments split =
+        kiro::support::SplitCommandLine(std::vector<std::string>(argv + 1, argv + argc), kOptions);
     if (!split.error.empty()) {
-        const std::string hint = kiro::tools::FileNamedSoHint(split);
+        const std::string hint = kiro::support::FileNamedSoHint(split);
         std::fprintf(stderr, "kirocheck: %s%s\n%s", split.error.c_str(), hint.c_str(), kUsage);
         return 2;
     }
     bool quiet = false;
     std::vector<std::string> files;
-    for (const kiro::tools::CommandLineItem &item : split.items) {
+    for (const kiro::support::CommandLineItem &item : split.items) {
         const std::string name = item.option ? item.option->name : "";
         if (name == "help") {
             std::fputs(kUsage, stdout);
             return 0;
         }
         if (name == "version") {
-            std::fputs(kiro::tools::VersionLine("kirocheck").c_str(), stdout);
+            std::fputs(kiro::support::VersionLine("kirocheck").c_str(), stdout);
             return 0;
         }
         if (name == "quiet") quiet = true;

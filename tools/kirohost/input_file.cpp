@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/link_in_the_way.h"
+#include "support/link_in_the_way.h"
 
 namespace kirohost {
 
@@ -20,7 +20,7 @@ std::optional<std::string> ReadInputFile(const std::string &path, const char *wh
     if (fd < 0) {
         const int error = errno;
         // A link to nothing is told as such, as the output folder's is.
-        const std::string link = error == ENOENT ? kiro::tools::LinkInTheWay(path) : std::string();
+        const std::string link = error == ENOENT ? kiro::support::LinkInTheWay(path) : std::string();
         why = !link.empty()     ? link
               : error == ENOENT ? std::string("no such file")
                                 : std::string("cannot be read: ") + std::strerror(error);

@@ -1,25 +1,25 @@
-// The files the plug-in makes new through the Win32 stand-in are its staged ones until it puts them in place
-// or deletes them; the tools' common removal takes them away when a signal ends the run.
+// The plug-in's new files listed as staged and unlisted as the Win32 stand-in tells of them, for the removal of
+// support/staged_files.h.
 #include "interrupted_run.h"
 
 #include <string>
 
-#include "common/staged_files.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "support/staged_files.h"
 
 namespace kirohost {
 
 namespace {
 
 void Watch(const std::string &path, bool made) {
-    if (made) kiro::tools::StagedFileMade(path);
-    else kiro::tools::StagedFileDone(path);
+    if (made) kiro::support::StagedFileMade(path);
+    else kiro::support::StagedFileDone(path);
 }
 
 // A signal taken while the plug-in's new file is not listed yet waits until it is.
 void Hold(bool holding) {
-    if (holding) kiro::tools::BeginSignalHold();
-    else kiro::tools::EndSignalHold();
+    if (holding) kiro::support::BeginSignalHold();
+    else kiro::support::EndSignalHold();
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void Hold(bool holding) {
 void RemoveStagedFilesWhenInterrupted() {
     kiro::testing::WatchNewFiles(Watch);
     kiro::testing::HoldAroundNewFiles(Hold);
-    kiro::tools::RemoveStagedFilesWhenInterrupted();
+    kiro::support::RemoveStagedFilesWhenInterrupted();
 }
 
 }  // namespace kirohost

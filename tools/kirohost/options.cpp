@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/command_line.h"
-#include "common/printable.h"
 #include "module_host.h"
+#include "support/command_line.h"
+#include "support/printable.h"
 
 namespace kirohost {
 
@@ -38,7 +38,7 @@ bool ParseSeconds(const std::string &text, double &value) {
 }
 
 // What the command line may hold; the help text below lists the same.
-const kiro::tools::OptionSpec kOptions[] = {
+const kiro::support::OptionSpec kOptions[] = {
     {"host", 0, true},          {"modules", 0, true},  {"scene", 0, true},   {"out", 0, true},
     {"script", 0, true},        {"ticks", 0, true},    {"seconds", 0, true}, {"wizard", 0, false},
     {"print-script", 0, false}, {"quiet", 'q', false}, {"help", 'h', false}, {"version", 0, false},
@@ -49,15 +49,15 @@ const kiro::tools::OptionSpec kOptions[] = {
 ParsedOptions ParseOptions(const std::vector<std::string> &args) {
     ParsedOptions parsed;
     Options &o = parsed.options;
-    const kiro::tools::SplitArguments split = kiro::tools::SplitCommandLine(args, kOptions);
+    const kiro::support::SplitArguments split = kiro::support::SplitCommandLine(args, kOptions);
     if (!split.error.empty()) {
         parsed.error = split.error + (split.unknownOption ? " (kirohost --help lists the options)" : "");
         return parsed;
     }
-    for (const kiro::tools::CommandLineItem &item : split.items) {
+    for (const kiro::support::CommandLineItem &item : split.items) {
         if (!item.option) {
             // A word that is no option and no option's value: a file meant for an option, most likely.
-            parsed.error = "stray argument " + kiro::tools::QuotedWord(item.value) +
+            parsed.error = "stray argument " + kiro::support::QuotedWord(item.value) +
                            ": kirohost takes only options and their values (a scene file is given with --scene "
                            "FILE, a script with --script FILE; kirohost --help lists the options)";
             return parsed;
@@ -65,7 +65,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
         const std::string name = item.option->name;
         const std::string &text = item.value;
         // The value as the messages quote it, a long one cut.
-        const std::string shown = kiro::tools::QuotedWord(text);
+        const std::string shown = kiro::support::QuotedWord(text);
         if (name == "help") {
             o.help = true;
         } else if (name == "version") {
@@ -133,8 +133,8 @@ std::string HelpText() {
     // The defaults that depend on where the program runs are said as they stand for this run.
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
-    const std::string out = kiro::tools::Printable((here / Options().outDir).string());
-    const std::string modules = kiro::tools::Printable(DefaultModuleFolder());
+    const std::string out = kiro::support::Printable((here / Options().outDir).string());
+    const std::string modules = kiro::support::Printable(DefaultModuleFolder());
     return "Usage: kirohost [options]\n"
            "Loads the exporter plug-in into a stand-in host, builds a scene, opens the utility, presses \"Run\"\n"
            "and drives the exporter window by a script; every file written is checked with kirocheck.\n"

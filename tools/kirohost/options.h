@@ -27,7 +27,7 @@ struct ParsedOptions {
     std::string error;  // empty when the command line is good
 };
 
-// Reads argv[1..] by the conventions of common/command_line.h (-qh, --out=DIR, --); never exits. --seconds
+// Reads argv[1..] by the conventions of support/command_line.h (-qh, --out=DIR, --); never exits. --seconds
 // takes a decimal number of seconds (converted to 50 ms ticks, rounded up), --ticks a whole number of ticks.
 // An option that takes a value refuses an option in its place ("--scene --quiet"): a file whose name starts
 // with "-" is written "./--name" or "--scene=--name".

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/link_in_the_way.h"
+#include "support/link_in_the_way.h"
 
 namespace kirohost {
 
@@ -22,7 +22,7 @@ std::string MakeFolders(const std::string &path) {
     // The system's reason, but where it hides what stands in the way ("File exists" for a link to a place that
     // is not there), that: the first entry on the way that is a link to no folder, or the folder's own name
     // taken by something else.
-    if (const std::string link = kiro::tools::LinkInTheWay(path, true); !link.empty()) return link;
+    if (const std::string link = kiro::support::LinkInTheWay(path, true); !link.empty()) return link;
     const fs::path whole = fs::path(path).lexically_normal();
     fs::path prefix;
     for (const fs::path &part : whole) {

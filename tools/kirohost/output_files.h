@@ -8,8 +8,8 @@ namespace kirohost {
 
 // Makes the folder at path with the folders above it, as "mkdir -p" does; empty when it is there, else why not:
 // the system's reason ("Permission denied", "Not a directory"), or what stands in the way where the system's
-// reason would hide it: "it is a file", "it is not a folder", "it is a symbolic link to /x/gone, which is not
-// there", "/a/b is a symbolic link to /x/gone, which is not there" (a name made printable).
+// reason would hide it: "it is a file", "it is not a folder", or a symbolic link in the words of
+// support/link_in_the_way.h.
 std::string MakeFolders(const std::string &path);
 
 // Writes bytes as the whole content of the file at path (made, or emptied first); false with the system's reason

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "common/printable.h"
-#include "common/staged_files.h"
+#include "support/printable.h"
+#include "support/staged_files.h"
 
 namespace kirohost {
 
@@ -68,7 +68,7 @@ ProgressLine::ProgressLine(std::ostream &err, bool on, bool heartbeat, int colum
         // A signal that ends the run is taken by the main thread, which stages the plug-in's files and holds
         // signals back while it makes one: taken by this thread, it could come between a file and its listing.
         // The thread starts with the signals held, and holds them as long as it lives.
-        const kiro::tools::SignalsHeld hold;
+        const kiro::support::SignalsHeld hold;
         beat = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex);
             while (!wake.wait_for(lock, kBeatEvery, [this] { return stopping; }))
@@ -89,7 +89,7 @@ ProgressLine::~ProgressLine() {
 
 void ProgressLine::Show(const std::string &newText) {
     std::lock_guard<std::mutex> lock(mutex);
-    text = kiro::tools::Printable(newText);
+    text = kiro::support::Printable(newText);
     detail.clear();
     detailDrawn = false;
     since = now();
@@ -98,7 +98,7 @@ void ProgressLine::Show(const std::string &newText) {
 
 void ProgressLine::Detail(const std::string &newDetail) {
     std::lock_guard<std::mutex> lock(mutex);
-    detail = kiro::tools::Printable(newDetail);
+    detail = kiro::support::Printable(newDetail);
     DrawLocked(!detailDrawn && !detail.empty());
 }
 

@@ -11,7 +11,6 @@
 
 #include <commctrl.h>
 
-#include "common/printable.h"
 #include "counted.h"
 #include "exporter_ids.h"
 #include "host_paths.h"
@@ -19,6 +18,7 @@
 #include "output_files.h"
 #include "pages.h"
 #include "png_write.h"
+#include "support/printable.h"
 
 namespace kirohost {
 
@@ -567,7 +567,7 @@ public:
         std::filesystem::path path(folder);
         if (path.is_relative()) path = std::filesystem::path(env.outDir) / path;
         if (const std::string why = MakeFolders(path.string()); !why.empty())
-            return "cannot make the folder " + kiro::tools::Printable(path.string()) + ": " + why;
+            return "cannot make the folder " + kiro::support::Printable(path.string()) + ": " + why;
         RemoveEarlierFrames(path);
         framesFolder = path;
         framesEvery = every;
@@ -598,7 +598,7 @@ public:
         std::snprintf(name, sizeof name, "frame_%04zu.png", outcome.frames.size() + 1);
         const std::string file = (framesFolder / name).string();
         if (std::string why; !WritePng(file, frame, &why))
-            return "cannot write " + kiro::tools::Printable(file) + ": " + why;
+            return "cannot write " + kiro::support::Printable(file) + ": " + why;
         outcome.frames.push_back(file);
         return {};
     }

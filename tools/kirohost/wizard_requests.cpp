@@ -14,18 +14,18 @@
 
 #include <windows.h>
 
-#include "common/printable.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
 #include "lower_case.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
+#include "support/printable.h"
 
 namespace kirohost {
 
 namespace {
 
 namespace testing = kiro::testing;
-using kiro::tools::Printable;
+using kiro::support::Printable;
 
 // The lines of the wizard's output repeated when it fails.
 constexpr size_t kWizardLinesShown = 20;
@@ -46,7 +46,7 @@ std::string LastLines(const std::string &path, size_t count) {
 
 // A word as a POSIX shell reads it back, so that the started command can be copied from the summary: in
 // single quotes, each quote inside closed, escaped and reopened. A word with a character that is not printed
-// as it is (common/printable.h) is written as the shells of this system read escapes, $'...' with each such
+// as it is (support/printable.h) is written as the shells of this system read escapes, $'...' with each such
 // byte as \xHH, so that it pastes as the same word and nothing reaches the terminal raw.
 std::string ShellQuoted(const std::string &word) {
     if (Printable(word) != word) {

@@ -6,7 +6,7 @@
 
 #include "files/single_object_files.h"
 #include "roundtrip/roundtrip_fixture.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace roundtrip_test {
 namespace {

@@ -30,7 +30,7 @@
 #include "render/scene_pass/scene_pass.h"
 #include "roundtrip/file_model.h"
 #include "roundtrip/model_binding.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace roundtrip_test {
 

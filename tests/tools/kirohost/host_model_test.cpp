@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host_model/host_model.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace {
 

@@ -152,8 +152,8 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
 }
 
 // The signals a user, a terminal or a job manager sends, the timers' and the limits', the real-time ones at both
-// ends of their range, and the faults, sent from outside (tools/common's test sends every one of them to the
-// same handler).
+// ends of their range, and the faults, sent from outside (tests/support/staged_files_test.cpp sends every one of
+// them to the same handler).
 std::vector<int> InterruptedRunSignals() {
     return {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2,  SIGXCPU,  SIGXFSZ,
             SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS,

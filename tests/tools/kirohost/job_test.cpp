@@ -24,7 +24,7 @@
 #include "kiro_testing/scripted_desktop.h"
 #include "kirocheck/read_back.h"
 #include "kirocheck/tags.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "host_model/host_model.h"
 #include "host_tree.h"
 #include "sample_scene.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kiro_testing/host_scene.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 #include "scene_texts/scene_texts.h"
 
 namespace {

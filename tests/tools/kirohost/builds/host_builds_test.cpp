@@ -18,7 +18,7 @@
 #include "sample_scene.h"
 #include "scene/record_tables.h"
 #include "scene/records.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 #include "state/exporter_utility.h"
 
 namespace {

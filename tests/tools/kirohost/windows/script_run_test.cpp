@@ -19,7 +19,7 @@
 #include "plugin/dialogs.h"
 #include "plugin/plugin_fixture.h"
 #include "resources/resource.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 #include "script.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The one escaping of names and file contents in the tools' messages.
-#include "printable.h"
+#include "support/printable.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string QuotedWord(std::string_view word, size_t most) {
     return "'" + shown + "...' (" + std::to_string(word.size()) + " bytes)";
 }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

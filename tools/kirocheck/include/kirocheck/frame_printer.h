@@ -11,7 +11,7 @@ namespace kirocheck {
 std::string PrintFrame(const Frame &frame);
 
 // A name read from a file, in double quotes, as every message and line of the tree shows it: a control
-// character in it is written as an escape (common/printable.h), never handed to the terminal.
+// character in it is written as an escape (support/printable.h), never handed to the terminal.
 std::string QuotedName(const std::string &name);
 
 // The names of the header bits set in flags ("BASE MATERIAL MESH").

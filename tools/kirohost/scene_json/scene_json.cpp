@@ -1,6 +1,6 @@
 // The JSON scene loader: the file's text and syntax, the scene's top-level fields and its registry values;
-// materials and nodes are built by scene_file_materials.cpp and scene_file_nodes.cpp.
-#include "scene_file.h"
+// materials and nodes are built by materials.cpp and nodes.cpp.
+#include "scene_json/scene_json.h"
 
 #include <algorithm>
 #include <exception>
@@ -10,10 +10,10 @@
 #include <maxapi.h>
 #include <windows.h>
 
-#include "common/printable.h"
 #include "input_file.h"
-#include "repeated_fields.h"
-#include "scene_file_builder.h"
+#include "scene_json/repeated_fields.h"
+#include "scene_json/scene_builder.h"
+#include "support/printable.h"
 
 namespace kirohost {
 
@@ -37,12 +37,12 @@ size_t NodePrefix(const std::string &pointer, size_t *index) {
 }
 
 // Text of the file as an error shows it: a control character (a NUL, a line break, an escape that would drive
-// the terminal) is written as every tool writes it (common/printable.h), and in a pointer, whose keys are the
+// the terminal) is written as every tool writes it (support/printable.h), and in a pointer, whose keys are the
 // file's, a backslash is doubled.
 std::string Shown(const std::string &text, bool backslashes) {
     std::string doubled;
     for (const char c : text) doubled += c == '\\' && backslashes ? std::string("\\\\") : std::string(1, c);
-    return kiro::tools::Printable(doubled);
+    return kiro::support::Printable(doubled);
 }
 
 }  // namespace

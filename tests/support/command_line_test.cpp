@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "support/command_line.h"
 
 namespace {
 
-using kiro::tools::OptionSpec;
-using kiro::tools::SplitCommandLine;
+using kiro::support::OptionSpec;
+using kiro::support::SplitCommandLine;
 
 const OptionSpec kOptions[] = {
     {"quiet", 'q', false},
@@ -20,9 +20,9 @@ const OptionSpec kOptions[] = {
 };
 
 // The items as one text, "option=value" or "[operand]", for a table that reads as the command lines do.
-std::string ItemsText(const kiro::tools::SplitArguments &split) {
+std::string ItemsText(const kiro::support::SplitArguments &split) {
     std::string text;
-    for (const kiro::tools::CommandLineItem &item : split.items) {
+    for (const kiro::support::CommandLineItem &item : split.items) {
         if (!text.empty()) text += " ";
         text += item.option ? std::string(item.option->name) + (item.option->takesValue ? "=" + item.value : "")
                             : "[" + item.value + "]";
@@ -110,7 +110,7 @@ TEST(CommandLine, AWordThatCannotBeReadIsToldAndEndsTheSplit) {
 
 // The hint after an unknown option names a file so only where the message could name the word whole.
 TEST(CommandLine, TheHintForAFileNamedSoRepeatsNoWordThatWasCut) {
-    using kiro::tools::FileNamedSoHint;
+    using kiro::support::FileNamedSoHint;
     EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"-x"}, kOptions)), " (for a file named -x, write ./-x or -- -x)");
     EXPECT_EQ(FileNamedSoHint(SplitCommandLine({"--\x1b"}, kOptions)),
               " (for a file named --\\u001b, write ./--\\u001b or -- --\\u001b)");
@@ -121,7 +121,7 @@ TEST(CommandLine, TheHintForAFileNamedSoRepeatsNoWordThatWasCut) {
 }
 
 TEST(CommandLine, TheVersionLineNamesTheProgramAndTheBuild) {
-    const std::string line = kiro::tools::VersionLine("kirocheck");
+    const std::string line = kiro::support::VersionLine("kirocheck");
     EXPECT_EQ(line.rfind("kirocheck ", 0), 0u);
     EXPECT_EQ(line.back(), '\n');
     EXPECT_NE(line.find_first_of("0123456789"), std::string::npos);

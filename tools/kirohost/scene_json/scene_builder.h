@@ -10,8 +10,8 @@
 #include <iskin.h>
 #include <phyexp.h>
 
-#include "scene_file.h"
-#include "scene_file_fields.h"
+#include "scene_json/fields.h"
+#include "scene_json/scene_json.h"
 
 namespace kirohost {
 
@@ -34,14 +34,14 @@ public:
     void Build(const scene_fields::Field &root);
 
 private:
-    // Materials (scene_file_materials.cpp).
+    // Materials (materials.cpp).
     void AddMaterial(const scene_fields::Field &f);
     void AddStandardMaterial(const scene_fields::Field &f, const std::string &name);
     void AddGenericMaterial(const scene_fields::Field &f, const std::string &name);
     BitmapTex *MapFor(const scene_fields::Field &f);
     Mtl *MaterialNamed(const scene_fields::Field &f, const char *where);
 
-    // Nodes (scene_file_nodes.cpp).
+    // Nodes (nodes.cpp).
     void AddNode(const scene_fields::Field &f);
     INode *AddMesh(const scene_fields::Field &f, PendingNode &p);
     INode *AddLight(const scene_fields::Field &f, const std::string &name);
@@ -56,7 +56,7 @@ private:
     void AddSkin(const scene_fields::Field &skin, PendingNode &p);
     INode *NodeNamed(const scene_fields::Field &f);
 
-    // The registry (scene_file.cpp), written once everything else is built.
+    // The registry (scene_json.cpp), written once everything else is built.
     void ReadRegistry(const scene_fields::Field &f);
     void ApplyRegistry() const;
 

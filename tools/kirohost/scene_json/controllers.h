@@ -7,7 +7,7 @@
 
 #include <control.h>
 
-#include "scene_file_fields.h"
+#include "scene_json/fields.h"
 
 namespace kirohost::scene_controllers {
 

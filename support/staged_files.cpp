@@ -1,7 +1,7 @@
 // The staged files kept where a signal handler can read them, and the handler that removes them. The handler
 // calls only async-signal-safe functions (unlink, sigaction, sigprocmask, raise) on fixed tables that the main
 // flow fills: a slot's path is written before the slot is marked used, and unmarked before it is written again.
-#include "common/staged_files.h"
+#include "support/staged_files.h"
 
 #include <limits.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace {
 
@@ -153,4 +153,4 @@ void RemoveStagedFilesWhenInterrupted() {
     });
 }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

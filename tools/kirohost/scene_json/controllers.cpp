@@ -1,11 +1,11 @@
 // The scene loader's controllers: keys and their parameters read and checked, then given to a host
 // controller, whose values come from them alone.
-#include "scene_file_controllers.h"
+#include "scene_json/controllers.h"
 
 #include <cmath>
 #include <string>
 
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace kirohost::scene_controllers {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 // The first entry on the way to path, path itself included, that is a symbolic link to nothing there, or, on
 // the way (and at path itself when wantFolder), to something that is no folder: "it is a symbolic link to
@@ -13,4 +13,4 @@ namespace kiro::tools {
 // link stands in the way.
 std::string LinkInTheWay(const std::string &path, bool wantFolder = false);
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

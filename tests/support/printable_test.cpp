@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "common/printable.h"
+#include "support/printable.h"
 
 namespace {
 
-using kiro::tools::Printable;
-using kiro::tools::PrintableLines;
+using kiro::support::Printable;
+using kiro::support::PrintableLines;
 
 TEST(Printable, EscapesWhatIsNoPrintableCharacter) {
     struct Case {
@@ -108,7 +108,7 @@ std::vector<std::string> RandomTexts() {
 // A word quoted for a message: whole when it is short, else its start up to the limit, never half an escape
 // or half a character, and its length.
 TEST(Printable, AQuotedWordIsCutToALinesWorth) {
-    using kiro::tools::QuotedWord;
+    using kiro::support::QuotedWord;
     struct Case {
         const char *name;
         std::string word;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 // From now on each signal whose default action ends the process — SIGHUP (the terminal or the ssh session
 // closed), SIGINT (Ctrl-C), SIGQUIT (Ctrl-\), SIGTERM (kill, a job manager), SIGPIPE (the output it prints to
@@ -53,4 +53,4 @@ private:
     sigset_t before;
 };
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 // One option a tool knows.
 struct OptionSpec {
@@ -37,7 +37,7 @@ struct SplitArguments {
 // The first word that cannot be read ends the split with its error: "unknown option '--frobnicate'",
 // "unknown option '-x' in '-qx'", "option --quiet takes no value", "option --out needs a value" or
 // "option --out needs a value, not the option '--quiet'"; a word too long to read in a message is cut there
-// (common/printable.h, QuotedWord).
+// (support/printable.h, QuotedWord).
 SplitArguments SplitCommandLine(const std::vector<std::string> &words, std::span<const OptionSpec> options);
 
 // After the message of a word read as an unknown option, how to name a file so: " (for a file named -x, write
@@ -47,4 +47,4 @@ std::string FileNamedSoHint(const SplitArguments &split);
 // "<program> <the build's version>", a line for --version.
 std::string VersionLine(const char *program);
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

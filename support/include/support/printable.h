@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kiro::tools {
+namespace kiro::support {
 
 // text with every character that is no printable one written as an escape: a control character (C0 with tab
 // and line break, DEL, C1) and the Unicode line and paragraph separators as "\u001b", "\u000a", "\u2028"
@@ -30,4 +30,4 @@ std::string QuotedWord(std::string_view word, size_t most = 64);
 // above U+10FFFF. What both the escaping and the wizard's reading of names by their bytes decode by.
 size_t Utf8Sequence(std::string_view text, size_t at, char32_t &point);
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

@@ -1,11 +1,11 @@
 // The parse that follows where it stands in the document, so that a repeated key is named by its pointer. It
 // builds the document itself from the parser's events: each value is placed once, where it belongs, so the
 // cost grows with the text's size alone.
-#include "repeated_fields.h"
+#include "scene_json/repeated_fields.h"
 
 #include <vector>
 
-#include "scene_file_fields.h"
+#include "scene_json/fields.h"
 
 namespace kirohost {
 

@@ -19,7 +19,7 @@
 #include <windows.h>
 
 #include "host_tree.h"
-#include "scene_file.h"
+#include "scene_json/scene_json.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The splitting of the tools' command lines.
-#include "command_line.h"
+#include "support/command_line.h"
 
-#include "printable.h"
+#include "support/printable.h"
 
 #ifndef KIRO_VERSION
 #error "KIRO_VERSION names the build's version"
 #endif
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string FileNamedSoHint(const SplitArguments &split) {
 
 std::string VersionLine(const char *program) { return std::string(program) + " " + KIRO_VERSION + "\n"; }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support

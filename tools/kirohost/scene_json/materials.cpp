@@ -4,8 +4,8 @@
 
 #include <stdmat.h>
 
-#include "scene_file_builder.h"
-#include "scene_file_controllers.h"
+#include "scene_json/controllers.h"
+#include "scene_json/scene_builder.h"
 
 namespace kirohost {
 

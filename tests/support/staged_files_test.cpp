@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "common/staged_files.h"
+#include "support/staged_files.h"
 
 namespace staged_files_test {
 
@@ -76,17 +76,17 @@ protected:
             const struct rlimit noCore = {0, 0};  // SIGQUIT, SIGSEGV and the others that dump one
             setrlimit(RLIMIT_CORE, &noCore);
             if (does == ChildDoes::IgnoresFirst) std::signal(signal, SIG_IGN);
-            kiro::tools::RemoveStagedFilesWhenInterrupted();
+            kiro::support::RemoveStagedFilesWhenInterrupted();
             const std::string staged = (folder / "scene.scn~").string();
             if (does == ChildDoes::IsSignalledWhileMaking) {
                 // The signal comes as the file exists and is not listed yet, sent as from outside.
-                const kiro::tools::SignalsHeld hold;
+                const kiro::support::SignalsHeld hold;
                 std::ofstream(staged) << "half a scene";
                 kill(getpid(), signal);
-                kiro::tools::StagedFileMade(staged);
+                kiro::support::StagedFileMade(staged);
             } else {
                 std::ofstream(staged) << "half a scene";
-                kiro::tools::StagedFileMade(staged);
+                kiro::support::StagedFileMade(staged);
             }
             if (does == ChildDoes::Faults) Fault(signal);
             const char byte = 1;

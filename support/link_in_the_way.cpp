@@ -1,12 +1,12 @@
 // The walk along a path's entries to the first symbolic link that leads nowhere.
-#include "common/link_in_the_way.h"
+#include "support/link_in_the_way.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "common/printable.h"
+#include "support/printable.h"
 
-namespace kiro::tools {
+namespace kiro::support {
 
 namespace fs = std::filesystem;
 
@@ -32,4 +32,4 @@ std::string LinkInTheWay(const std::string &path, bool wantFolder) {
     return {};
 }
 
-}  // namespace kiro::tools
+}  // namespace kiro::support
