@@ -33,7 +33,7 @@ struct ChannelSpec {
 struct KindSpec {
     const char *debugName;
     uint32_t mask;
-    bool target;             // bound to the target sequence
+    bool target;  // bound to the target sequence
     uint32_t contextFlags;
     const ChannelSpec *channels;
     size_t channelCount;
@@ -259,7 +259,7 @@ void EmitPreview(KeyTrack &track, const KindSpec &kind, KfGroup *group) {
             int32_t integer = 0;
             PreviewValues(channel, *record, values, integer);
             const void *keyValues = channel.value == KeyValue::Hidden ? static_cast<const void *>(&integer)
-                                                                       : static_cast<const void *>(values);
+                                                                      : static_cast<const void *>(values);
             KfAddKey(current, channels[c], keyValues, seconds, 0);
             if (form == 2) {
                 // The TCB interpolator clamps the block in place, so a later file carries the clamped values.

@@ -88,28 +88,28 @@ constexpr uint32_t kHoldEndsExtrapolation = 0x20002;
 // which of them this key carries.
 struct KeyRecord {
     uint32_t flags;
-    int32_t time;              // host ticks
+    int32_t time;  // host ticks
     float synchroValue;
-    Vector3 position;          // stored (x, z, y)
+    Vector3 position;  // stored (x, z, y)
     TcbBlock positionTcb;
-    Quaternion rotation;       // stored (x, z, y, w)
+    Quaternion rotation;  // stored (x, z, y, w)
     TcbBlock rotationTcb;
-    uint8_t hidden;            // 1 hidden, 0 shown
-    float roll;                // degrees
+    uint8_t hidden;  // 1 hidden, 0 shown
+    float roll;      // degrees
     TcbBlock rollTcb;
-    float fov;                 // degrees
+    float fov;  // degrees
     TcbBlock fovTcb;
-    uint32_t color;            // packed 0x00RRGGBB
+    uint32_t color;  // packed 0x00RRGGBB
     TcbBlock colorTcb;
     float multiplier;
     float attenuationNear;
     float attenuationFar;
-    uint32_t ambient;          // material colours, packed
+    uint32_t ambient;  // material colours, packed
     uint32_t diffuse;
     uint32_t specular;
     uint32_t selfIllumination;
-    uint8_t opacity;           // 0..255
-    float shininess;           // host shininess x 100
+    uint8_t opacity;  // 0..255
+    float shininess;  // host shininess x 100
     float specularLevel;
     KeyRecord *next;
 };
@@ -121,7 +121,7 @@ struct KeyTimeIndex;
 // index of its records by time. It holds only for the head and count it was made for: a list changed
 // any other way is read again from its head on its next insertion.
 struct KeyListMemory {
-    KeyRecord *head;       // the head and count the memory holds for
+    KeyRecord *head;  // the head and count the memory holds for
     uint32_t count;
     KeyRecord *tail;
     KeyTimeIndex *byTime;  // null until a record went before the tail
@@ -130,11 +130,11 @@ struct KeyListMemory {
 // The animation of one node or bone, with the state its per-frame samplers carry between frames.
 struct KeyTrack {
     NodeRecord *owner;
-    KeyRecord *first;            // null when empty
+    KeyRecord *first;  // null when empty
     uint32_t keyCount;
-    int32_t lastSampleTime;      // ticks of the latest key a per-frame sampler wrote
+    int32_t lastSampleTime;  // ticks of the latest key a per-frame sampler wrote
     uint32_t positionExtrapolation;
-    Vector3 position;            // current (last sampled) values
+    Vector3 position;  // current (last sampled) values
     uint32_t rotationExtrapolation;
     Quaternion rotation;
     uint32_t rollExtrapolation;
@@ -144,7 +144,7 @@ struct KeyTrack {
     uint32_t colorExtrapolation;
     uint32_t color;
     uint32_t hidden;
-    KeyListMemory order;         // the list's tail and time index, for the insertions only
+    KeyListMemory order;  // the list's tail and time index, for the insertions only
 };
 
 // A time-sorted record list by its head and its length: a track's, or the scratch list's; with the

@@ -73,8 +73,9 @@ void SampleSynchroKeys(NodeRecord *record, Control *controller) {
         ILinFloatKey linearKey;
         IBezFloatKey bezierKey;
         ITCBFloatKey tcbKey;
-        IKey *key = linear ? static_cast<IKey *>(&linearKey)
-                           : bezier ? static_cast<IKey *>(&bezierKey) : static_cast<IKey *>(&tcbKey);
+        IKey *key = linear   ? static_cast<IKey *>(&linearKey)
+                    : bezier ? static_cast<IKey *>(&bezierKey)
+                             : static_cast<IKey *>(&tcbKey);
         keys->GetKey(i, key);
         const float value = linear ? linearKey.val : bezier ? bezierKey.val : tcbKey.val;
         if (KeyRecord *r = InsertScratchKeyRecord(key->time)) {

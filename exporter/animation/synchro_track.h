@@ -15,7 +15,7 @@ struct NodeRecord;
 constexpr int32_t SYNCHRO_MARKER_CAPACITY = 512;
 
 struct SynchroMarker {
-    float time;   // seconds
+    float time;  // seconds
     float value;
 };
 

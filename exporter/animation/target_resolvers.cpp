@@ -20,9 +20,9 @@ int32_t Bind(void **target, void *context, Field Record::*field, KfSequence *Rec
 
 }  // namespace
 
-#define KIRO_NODE_RESOLVER(name, field, word)                                    \
-    int32_t name(void **target, KfSequence *, int32_t, void *context) {          \
-        return Bind(target, context, &NodeRecord::field, &NodeRecord::word);     \
+#define KIRO_NODE_RESOLVER(name, field, word)                                \
+    int32_t name(void **target, KfSequence *, int32_t, void *context) {      \
+        return Bind(target, context, &NodeRecord::field, &NodeRecord::word); \
     }
 #define KIRO_MATERIAL_RESOLVER(name, field)                                              \
     int32_t name(void **target, KfSequence *, int32_t, void *context) {                  \

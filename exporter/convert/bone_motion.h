@@ -25,4 +25,3 @@ int32_t ExportBoneKeys(KeyTrack *track, int32_t mode);
 
 // The first track of the bone track list whose owner is the record, or null.
 KeyTrack *FindBoneTrack(const NodeRecord *record);
-

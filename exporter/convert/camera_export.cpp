@@ -142,7 +142,8 @@ int32_t ExportCameraFile(NodeRecord *record) {
         header.flags |= kCameraKeysPresent | kCameraEyeKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
-    if (ExportCameraKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 1).Get(), 0, 1) == 1) {
+    if (ExportCameraKeys(FilePlacesTrack(record, NodeTrackAt(record->keyTrack[KEY_TRACK_TARGET]), 1).Get(), 0, 1) ==
+        1) {
         header.flags |= kCameraKeysPresent | kCameraTargetKeys;
         theExporterUtility.fileHeader.flags |= HDR_SAMPLED_KEYS;
     }
@@ -181,10 +182,11 @@ void CopyCameraRollKeys(NodeRecord *record, Control *controller) {
     KeyTrack *eye = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
     if (eye == nullptr || KeyCopyInterface(controller) == nullptr) return;
     // The preview turns the other way round from the host: the roll's sign is inverted.
-    const bool copied = CopyFloatKeys(controller, eye, -kDegreesPerRadian, camera_keys::kRollLinear, camera_keys::kRollTcb, [](KeyRecord *r, float v) {
-        r->roll = v;
-        return &r->rollTcb;
-    });
+    const bool copied = CopyFloatKeys(controller, eye, -kDegreesPerRadian, camera_keys::kRollLinear,
+                                      camera_keys::kRollTcb, [](KeyRecord *r, float v) {
+                                          r->roll = v;
+                                          return &r->rollTcb;
+                                      });
     if (copied) eye->rollExtrapolation = GetControllerExtrapolation(controller);
 }
 
@@ -193,10 +195,11 @@ void SampleCameraFov(NodeRecord *record, Control *controller) {
     if (eye == nullptr || controller == nullptr) return;
     if (IsKeyCopyController(controller)) {
         if (KeyCopyInterface(controller) == nullptr) return;
-        const bool copied = CopyFloatKeys(controller, eye, kDegreesPerRadian, camera_keys::kFovLinear, camera_keys::kFovTcb, [](KeyRecord *r, float v) {
-            r->fov = v;
-            return &r->fovTcb;
-        });
+        const bool copied = CopyFloatKeys(controller, eye, kDegreesPerRadian, camera_keys::kFovLinear,
+                                          camera_keys::kFovTcb, [](KeyRecord *r, float v) {
+                                              r->fov = v;
+                                              return &r->fovTcb;
+                                          });
         if (copied) eye->fovExtrapolation = GetControllerExtrapolation(controller);
         return;
     }
@@ -220,9 +223,9 @@ EngineMesh *BuildCameraMarker(float distance, float fovDegrees) {
     if (mesh == nullptr) return nullptr;
     static const float kBox[8][3] = {{-6.4f, -6.4f, -5}, {6.4f, -6.4f, -5}, {-6.4f, 6.4f, -5}, {6.4f, 6.4f, -5},
                                      {-6.4f, -6.4f, 5},  {6.4f, -6.4f, 5},  {-6.4f, 6.4f, 5},  {6.4f, 6.4f, 5}};
-    static const float kLens[8][3] = {{-3.2f, -3.2f, -5},   {3.2f, -3.2f, -5},   {-3.2f, 3.2f, -5},
-                                      {3.2f, 3.2f, -5},     {-5.12f, -5.12f, -7}, {5.12f, -5.12f, -7},
-                                      {-5.12f, 5.12f, -7},  {5.12f, 5.12f, -7}};
+    static const float kLens[8][3] = {{-3.2f, -3.2f, -5},  {3.2f, -3.2f, -5},    {-3.2f, 3.2f, -5},
+                                      {3.2f, 3.2f, -5},    {-5.12f, -5.12f, -7}, {5.12f, -5.12f, -7},
+                                      {-5.12f, 5.12f, -7}, {5.12f, 5.12f, -7}};
     for (int i = 0; i < 8; ++i) SetMeshVertex(mesh, i, kBox[i][0], kBox[i][1], kBox[i][2]);
     for (int i = 0; i < 8; ++i) SetMeshVertex(mesh, 8 + i, kLens[i][0], kLens[i][1], kLens[i][2]);
     const float w = distance * std::tan(fovDegrees / kDegreesPerRadian / 2.0f);
@@ -232,10 +235,10 @@ EngineMesh *BuildCameraMarker(float distance, float fovDegrees) {
     SetMeshVertex(mesh, 18, w, h, -distance);
     SetMeshVertex(mesh, 19, w, -h, -distance);
     SetMeshVertex(mesh, 20, -w, -h, -distance);
-    static const int kQuads[12][5] = {{0, 0, 2, 3, 1},    {2, 2, 0, 4, 6},     {4, 3, 2, 6, 7},
-                                      {6, 1, 3, 7, 5},    {8, 0, 1, 5, 4},     {10, 4, 5, 7, 6},
-                                      {12, 9, 11, 10, 8}, {14, 14, 12, 8, 10}, {16, 15, 14, 10, 11},
-                                      {18, 13, 15, 11, 9}, {20, 12, 13, 9, 8}, {22, 14, 15, 13, 12}};
+    static const int kQuads[12][5] = {{0, 0, 2, 3, 1},     {2, 2, 0, 4, 6},     {4, 3, 2, 6, 7},
+                                      {6, 1, 3, 7, 5},     {8, 0, 1, 5, 4},     {10, 4, 5, 7, 6},
+                                      {12, 9, 11, 10, 8},  {14, 14, 12, 8, 10}, {16, 15, 14, 10, 11},
+                                      {18, 13, 15, 11, 9}, {20, 12, 13, 9, 8},  {22, 14, 15, 13, 12}};
     for (const auto &q : kQuads) SetMeshQuadPolygon(mesh, q[0], q[1], q[2], q[3], q[4], 0xFFFFFF, 0);
     static const int kView[4][4] = {{24, 16, 17, 18}, {25, 16, 18, 19}, {26, 16, 19, 20}, {27, 16, 20, 17}};
     for (const auto &v : kView) SetMeshTriPolygon(mesh, v[0], v[1], v[2], v[3], 0x00FFFF, 0);

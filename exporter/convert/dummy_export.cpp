@@ -78,7 +78,8 @@ int32_t ExportDummyPreview(NodeRecord *record, const DummyPlacement &placement) 
         if (tm->GetPositionController() != nullptr) {
             SamplePositionKeys(record, tm->GetPositionController(), 0, track, clock);
         }
-        if (tm->GetRotationController() != nullptr) SampleRotationKeys(record, tm->GetRotationController(), track, clock);
+        if (tm->GetRotationController() != nullptr)
+            SampleRotationKeys(record, tm->GetRotationController(), track, clock);
     }
     ExportDummyKeys(track, 1);
     return 1;

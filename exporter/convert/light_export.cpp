@@ -76,11 +76,11 @@ void SampleFreeLightTarget(NodeRecord *record, KeyTrack *track) {
     track->lastSampleTime = FirstLastSampleTime(clock);
     AimPoint current{LightTargetAt(record->node, 0)};
     ForEachSampleTime(clock.start, clock.end, clock.ticksPerFrame, 1, [&](TimeValue t) {
-        const bool changed = ChangeKey(track, current, AimPoint{LightTargetAt(record->node, t)}, t,
-                                       [](KeyRecord *r, const AimPoint &p) {
-                                           r->position = p.at;
-                                           r->flags |= light_keys::kPositionLinear;
-                                       });
+        const bool changed =
+            ChangeKey(track, current, AimPoint{LightTargetAt(record->node, t)}, t, [](KeyRecord *r, const AimPoint &p) {
+                r->position = p.at;
+                r->flags |= light_keys::kPositionLinear;
+            });
         if (changed) track->positionExtrapolation = kHoldEndsExtrapolation;
     });
     if (track->keyCount == before) return;  // without keys the track keeps the placement it was given
@@ -351,8 +351,8 @@ void SampleLightParameters(NodeRecord *record, KeyTrack *track, TimeValue start,
     if (light->GetUseAtten()) {
         SampleFloatParameter(start, end, kParameterSlopeScale, ClearLightNearAttenuationKey,
                              StoreLightNearAttenuationKey, ReadLightNearAttenuation);
-        SampleFloatParameter(start, end, kParameterSlopeScale, ClearLightFarAttenuationKey,
-                             StoreLightFarAttenuationKey, ReadLightFarAttenuation);
+        SampleFloatParameter(start, end, kParameterSlopeScale, ClearLightFarAttenuationKey, StoreLightFarAttenuationKey,
+                             ReadLightFarAttenuation);
     }
 }
 
@@ -393,11 +393,11 @@ EngineMesh *BuildLightMarker(bool omni) {
     } else {
         mesh = CreateMesh(13, 16, 0xFFE500);
         if (mesh == nullptr) return nullptr;
-        static const float kVertices[13][3] = {{-4, -4, 0},   {4, -4, 0},   {4, 4, 0},   {-4, 4, 0},   {-4, -4, -16},
-                                               {4, -4, -16},  {4, 4, -16},  {-4, 4, -16}, {-8, -8, -16}, {8, -8, -16},
-                                               {8, 8, -16},   {-8, 8, -16}, {0, 0, -24}};
+        static const float kVertices[13][3] = {{-4, -4, 0},  {4, -4, 0},   {4, 4, 0},    {-4, 4, 0},    {-4, -4, -16},
+                                               {4, -4, -16}, {4, 4, -16},  {-4, 4, -16}, {-8, -8, -16}, {8, -8, -16},
+                                               {8, 8, -16},  {-8, 8, -16}, {0, 0, -24}};
         for (int i = 0; i < 13; ++i) SetMeshVertex(mesh, i, kVertices[i][0], kVertices[i][1], kVertices[i][2]);
-        static const int kQuads[6][5] = {{0, 1, 0, 4, 5}, {2, 0, 3, 7, 4},  {4, 3, 2, 6, 7},
+        static const int kQuads[6][5] = {{0, 1, 0, 4, 5}, {2, 0, 3, 7, 4}, {4, 3, 2, 6, 7},
                                          {6, 2, 1, 5, 6}, {8, 0, 1, 2, 3}, {10, 8, 9, 10, 11}};
         for (const auto &q : kQuads) SetMeshQuadPolygon(mesh, q[0], q[1], q[2], q[3], q[4], 0xFFFFFF, 0);
         static const int kTips[4][4] = {{12, 8, 12, 9}, {13, 9, 12, 10}, {14, 10, 12, 11}, {15, 11, 12, 8}};

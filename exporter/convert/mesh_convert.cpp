@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <triobj.h>
 #include <decomp.h>
+#include <triobj.h>
 
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
@@ -30,8 +30,8 @@ struct MeshSource {
     int deleteTri = 0;
     Mesh *mesh = nullptr;
     bool mirrored = false;
-    Vector3 position{};       // (tx, tz, ty) of the pivot
-    Quaternion rotation{};    // q' = (qx, qz, qy, qw) of the pivot
+    Vector3 position{};     // (tx, tz, ty) of the pivot
+    Quaternion rotation{};  // q' = (qx, qz, qy, qw) of the pivot
     // The object transform's rows, without the pivot's translation: a vertex times these is its world
     // place less the mesh position, for any transform the host holds (shear and object offsets included).
     double bake[4][3] = {};
@@ -113,7 +113,8 @@ void NoteLostFaceMaterials(NodeRecord *record, int faces, int32_t firstSlot) {
 
 Material *FaceMaterial(EngineMesh *mesh, int32_t slot) {
     ExportContext *context = theExportContext;
-    if (context != nullptr && (context->preferences & PREF_DEPTH_COMPLEXITY) != 0) return &context->depthComplexityMaterial;
+    if (context != nullptr && (context->preferences & PREF_DEPTH_COMPLEXITY) != 0)
+        return &context->depthComplexityMaterial;
     Material *material = nullptr;
     if (slot >= 0 && slot != 0xFF && context != nullptr && context->mainScene != nullptr) {
         material = SearchMaterialByIndex(context->mainScene, slot);
@@ -239,7 +240,8 @@ int32_t BuildPreviewMesh(NodeRecord *record, MeshSource &source) {
     CalcMeshVerticesNormal(mesh);
     mesh->box = CreateAABB(mesh);
     ActivateMesh(mesh);
-    if (context == nullptr || context->mainScene == nullptr || AssignMeshToScene(context->mainScene, mesh, 0) == nullptr) {
+    if (context == nullptr || context->mainScene == nullptr ||
+        AssignMeshToScene(context->mainScene, mesh, 0) == nullptr) {
         // A mesh in no scene would be freed by nobody and drawn by nothing: the node has no preview.
         DeleteMesh(mesh);
         record->engineObject = nullptr;
@@ -309,7 +311,8 @@ int32_t WriteMeshChunk(NodeRecord *record, MeshSource &source) {
     }
     for (int f = 0; f < host.numFaces; ++f) {
         const Face &face = host.faces[f];
-        WriteU32(file, MshFaceFlags(textured, FaceSmoothingValue(face.smGroup), FaceMaterialSlot(record->node, host, f)));
+        WriteU32(file,
+                 MshFaceFlags(textured, FaceSmoothingValue(face.smGroup), FaceMaterialSlot(record->node, host, f)));
         for (int c = 0; c < 3; ++c) WriteIndex(file, face.v[source.Corner(c)], host.numVerts);
         if (textured) {
             for (int c = 0; c < 3; ++c) WriteIndex(file, host.tvFace[f].t[source.Corner(c)], host.numTVerts);
@@ -321,7 +324,8 @@ int32_t WriteMeshChunk(NodeRecord *record, MeshSource &source) {
     } else if (u.KeyTracksWanted && record->keyTrack[KEY_TRACK_NODE] >= 0 &&
                record->keyTrack[KEY_TRACK_NODE] < u.nodeTracks.count) {
         auto *track = static_cast<KeyTrack *>(u.nodeTracks.items[record->keyTrack[KEY_TRACK_NODE]]);
-        if (track != nullptr && track->owner == record && ExportKeyTrack(FilePlacesTrack(record, track, 0).Get(), 0) == 1) {
+        if (track != nullptr && track->owner == record &&
+            ExportKeyTrack(FilePlacesTrack(record, track, 0).Get(), 0) == 1) {
             header.flags |= MSH_KEY_BLOCK;
             u.fileHeader.flags |= HDR_SAMPLED_KEYS;
         }

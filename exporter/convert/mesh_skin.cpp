@@ -1,8 +1,8 @@
 // Skin weights of Physique and Skin modifiers: link gathering, selection, and the two destinations.
 #include "convert/mesh_skin.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -11,9 +11,9 @@
 #include <iskin.h>
 #include <phyexp.h>
 
+#include "convert/bone_convert.h"
 #include "format/output_file.h"
 #include "host_variant.h"
-#include "convert/bone_convert.h"
 #include "scene/bone_tests.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
@@ -164,7 +164,8 @@ private:
         int index = -1;
         if (IsBoneNode(bone) && FindBoneRoot(bone) == rootNode) {
             if (mode == 1) {
-                const int8_t found = GetBoneIndexByName(skeleton, MakeEngineBoneName(SanitizeName(bone->GetName())).text);
+                const int8_t found =
+                    GetBoneIndexByName(skeleton, MakeEngineBoneName(SanitizeName(bone->GetName())).text);
                 index = found < 0 ? -1 : found;
             } else if (const NodeRecord *boneRecord = theExporterUtility.FindNodeRecord(bone)) {
                 const int32_t number = boneRecord->boneIndex;
@@ -249,7 +250,8 @@ int32_t ExportSkin(NodeRecord *record, int32_t mode) {
     if (record == nullptr) return 0;
     Modifier *modifier = FindSkinModifier(record->node);
     if (modifier == nullptr) return 0;
-    return IsPhysique(modifier) ? ExportPhysiqueWeights(record, modifier, mode) : ExportSkinWeights(record, modifier, mode);
+    return IsPhysique(modifier) ? ExportPhysiqueWeights(record, modifier, mode)
+                                : ExportSkinWeights(record, modifier, mode);
 }
 
 int32_t ExportPhysiqueWeights(NodeRecord *record, Modifier *physique, int32_t mode) {
@@ -315,7 +317,8 @@ int32_t ExportSkinWeights(NodeRecord *record, Modifier *skinModifier, int32_t mo
                 if (boneIndex < 0) continue;
                 links.push_back(Link{skin->GetBone(boneIndex), context->GetBoneWeight(i, j)});
             }
-            if (links.size() > 3) Log(record, "%d bones were assigned to the vertex %d.", static_cast<int>(links.size()), i + 1);
+            if (links.size() > 3)
+                Log(record, "%d bones were assigned to the vertex %d.", static_cast<int>(links.size()), i + 1);
             if (links.empty()) {
                 Log(record, "0 bones assigned to the vertex %d.", i + 1);
                 if (i == 0) {

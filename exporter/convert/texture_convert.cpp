@@ -36,7 +36,8 @@ BitmapTex *BitmapOf(TextureRecord *record) {
 Texture *NewImage(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return nullptr;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    if (w > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4) || h > std::numeric_limits<size_t>::max() / (w * 4))
+    if (w > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 4) ||
+        h > std::numeric_limits<size_t>::max() / (w * 4))
         return nullptr;
     auto *image = static_cast<Texture *>(AllocateMemory(sizeof(Texture)));
     if (image == nullptr) return nullptr;
@@ -69,7 +70,8 @@ Texture *ConvertBitmap(Bitmap *bitmap) {
     for (int32_t y = 0; y < image->height; ++y) {
         bitmap->GetPixels(0, y, image->width, row);
         uint32_t *out = image->pixels + static_cast<size_t>(y) * width;
-        for (size_t x = 0; x < width; ++x) out[x] = (ToByte(row[x].r) << 16) | (ToByte(row[x].g) << 8) | ToByte(row[x].b);
+        for (size_t x = 0; x < width; ++x)
+            out[x] = (ToByte(row[x].r) << 16) | (ToByte(row[x].g) << 8) | ToByte(row[x].b);
     }
     FreeMemory(row);
     return image;
@@ -134,7 +136,8 @@ void KeyMaterial(Material *material, TextureRecord *record, Texture *diffuse, Te
     // them all.
     Texture *earlier = record->keyedImage;
     if (earlier != nullptr && earlier->width == keyed->width && earlier->height == keyed->height &&
-        std::memcmp(earlier->pixels, keyed->pixels, static_cast<size_t>(keyed->pitch) * static_cast<size_t>(keyed->height)) == 0) {
+        std::memcmp(earlier->pixels, keyed->pixels,
+                    static_cast<size_t>(keyed->pitch) * static_cast<size_t>(keyed->height)) == 0) {
         FreeMemory(keyed->pixels);
         FreeMemory(keyed);
         keyed = earlier;

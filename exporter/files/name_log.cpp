@@ -38,11 +38,12 @@ void WriteCollisionSection(OutputFile &file, const List &textures) {
                              ? static_cast<BitmapTex *>(record->map)
                              : nullptr;
         char line[2 * RECORD_NAME_LENGTH + 64];
-        const int length = std::snprintf(line, sizeof line, "Index : %d\tName : %.*s\tFile : %s\n", i, RECORD_NAME_LENGTH,
-                                         record->fileName,
-                                         SanitizeName(map != nullptr ? map->GetMapName() : ""));
+        const int length =
+            std::snprintf(line, sizeof line, "Index : %d\tName : %.*s\tFile : %s\n", i, RECORD_NAME_LENGTH,
+                          record->fileName, SanitizeName(map != nullptr ? map->GetMapName() : ""));
         if (length <= 0) continue;
-        WriteBytes(file, line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
+        WriteBytes(file, line,
+                   static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
     }
 }
 

@@ -9,10 +9,10 @@
 
 // The records of the chunks written, per kind, in file order.
 struct NameLogLists {
-    List meshes;     // NodeRecord*
-    List materials;  // MaterialRecord*
-    List lights;     // NodeRecord*
-    List cameras;    // NodeRecord*
+    List meshes;                 // NodeRecord*
+    List materials;              // MaterialRecord*
+    List lights;                 // NodeRecord*
+    List cameras;                // NodeRecord*
     List textureNameCollisions;  // TextureRecord*: textures written by name whose name another image has
 };
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "engine_access.h"
 #include "state/export_context.h"

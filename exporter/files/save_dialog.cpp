@@ -24,8 +24,8 @@ void CopyBounded(char *to, size_t room, const char *from) {
 
 }  // namespace
 
-char *AskSaveFileName(HWND owner, const char *defaultExtension, const char *filter,
-                      const char *initialFolder, const char *defaultName) {
+char *AskSaveFileName(HWND owner, const char *defaultExtension, const char *filter, const char *initialFolder,
+                      const char *defaultName) {
     CopyBounded(savePath, kPathChars, defaultName);
 
     char filters[kFilterChars] = {};

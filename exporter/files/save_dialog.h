@@ -9,5 +9,5 @@
 // the process's current folder left as it was. Returns the shared buffer holding the chosen full path
 // (the next call overwrites it), or null when the user cancels or the dialog fails. Null texts count
 // as empty.
-char *AskSaveFileName(HWND owner, const char *defaultExtension, const char *filter,
-                      const char *initialFolder, const char *defaultName);
+char *AskSaveFileName(HWND owner, const char *defaultExtension, const char *filter, const char *initialFolder,
+                      const char *defaultName);

@@ -209,8 +209,8 @@ int32_t WriteSceneFile(const SceneSettings &settings) {
     const SamplingClockRun run;  // the host's clock, read once for the file and its objects
     ExporterUtility &u = theExporterUtility;
     ExportContext &context = u.context;
-    const char *chosen = AskSaveFileName(GetActiveWindow(), "scn", "Files scn|*.scn||", context.lastSaveFolder,
-                                         DefaultExportName());
+    const char *chosen =
+        AskSaveFileName(GetActiveWindow(), "scn", "Files scn|*.scn||", context.lastSaveFolder, DefaultExportName());
     if (chosen == nullptr) return 0;
     char path[FILE_PATH_SIZE];
     std::snprintf(path, sizeof path, "%s", chosen);

@@ -9,8 +9,8 @@
 
 // What both modes read from the host before they start, at the export time.
 struct SceneSettings {
-    Vector3 ambient;      // the ambient light colour, 0 to 1
-    uint32_t background;  // the background colour packed as the context's colour depth asks
+    Vector3 ambient;         // the ambient light colour, 0 to 1
+    uint32_t background;     // the background colour packed as the context's colour depth asks
     int32_t animationStart;  // the animation range, in ticks
     int32_t animationEnd;
 };

@@ -88,8 +88,8 @@ void ReportUnusableMesh(const NodeRecord *record, const char *path, bool hasMesh
                       "was not written.",
                       record->name, path);
     } else {
-        std::snprintf(text, sizeof text, "The node %s gives no mesh to write. The file %s was not written.", record->name,
-                      path);
+        std::snprintf(text, sizeof text, "The node %s gives no mesh to write. The file %s was not written.",
+                      record->name, path);
     }
     MessageBoxA(GetActiveWindow(), text, "KiRo", MB_OK | MB_ICONERROR);
 }

@@ -14,7 +14,7 @@ bool CreateStagedFile(const char *path, char (&staged)[STAGED_PATH_SIZE], Output
     constexpr int kLastName = 999;
     for (int number = 1; number <= kLastName; ++number) {
         const int length = number == 1 ? std::snprintf(staged, sizeof staged, "%s~", path)
-                                        : std::snprintf(staged, sizeof staged, "%s~%d", path, number);
+                                       : std::snprintf(staged, sizeof staged, "%s~%d", path, number);
         if (length < 0 || static_cast<size_t>(length) >= sizeof staged) break;
         if (OpenNewOutputFile(file, staged)) return true;
         // Only a name that is taken is worth passing over; any other refusal holds for every name.

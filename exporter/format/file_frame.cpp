@@ -35,8 +35,7 @@ void EndChunk(OutputFile &file, const ChunkStart &chunk, const ObjectHeader *obj
     SeekOutput(file, end);
 }
 
-bool BeginExportFile(OutputFile &file, const char *path, Tag magic, uint32_t baseFlags,
-                     FileHeaderState &header) {
+bool BeginExportFile(OutputFile &file, const char *path, Tag magic, uint32_t baseFlags, FileHeaderState &header) {
     header.flags = baseFlags;
     header.chunkCount = 0;
     if (!OpenOutputFile(file, path)) return false;

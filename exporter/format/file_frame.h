@@ -61,8 +61,7 @@ constexpr uint32_t kFileKindWordsOffset = 12;
 // File procedure, first half: creates the file, writes the magic, moves to offset 12 (the flags and
 // count are written last, where the kind's own header words follow), and starts the flags from
 // baseFlags and the count from 0. False when the file cannot be created.
-bool BeginExportFile(OutputFile &file, const char *path, Tag magic, uint32_t baseFlags,
-                     FileHeaderState &header);
+bool BeginExportFile(OutputFile &file, const char *path, Tag magic, uint32_t baseFlags, FileHeaderState &header);
 // The same on a file already created (a staged file): false when it is not open.
 bool BeginExportFile(OutputFile &file, Tag magic, uint32_t baseFlags, FileHeaderState &header);
 

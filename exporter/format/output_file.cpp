@@ -29,8 +29,8 @@ void WriteBytes(OutputFile &file, const void *bytes, size_t count) {
     const auto *next = static_cast<const uint8_t *>(bytes);
     // A DWORD counts at most 4 GiB less one per call; larger blocks go in pieces.
     while (count > 0) {
-        const DWORD piece = count > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max()
-                                                                      : static_cast<DWORD>(count);
+        const DWORD piece =
+            count > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max() : static_cast<DWORD>(count);
         if (FileWrite(file.handle, next, piece) != piece) {
             file.failed = true;
             return;
@@ -48,8 +48,7 @@ void WriteU16(OutputFile &file, uint16_t value) {
 }
 
 void WriteU32(OutputFile &file, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                              uint8_t(value >> 24)};
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
     WriteBytes(file, bytes, 4);
 }
 

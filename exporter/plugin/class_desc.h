@@ -14,7 +14,7 @@ public:
     const MCHAR *ClassName() override;            // string 3
     SClass_ID SuperClassID() override { return UTILITY_CLASS_ID; }
     Class_ID ClassID() override { return KIRO_EXPORTER_CLASS_ID; }
-    const MCHAR *Category() override;             // string 2, which the table lacks: null
+    const MCHAR *Category() override;  // string 2, which the table lacks: null
     const MCHAR *InternalName() override { return "Kiro"; }
     HINSTANCE HInstance() override;
 };

@@ -28,12 +28,15 @@ HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT code) {
 LRESULT TrackbarSetPos(HWND trackbar, int position) { return SendMessageA(trackbar, TBM_SETPOS, TRUE, position); }
 int TrackbarGetPos(HWND trackbar) { return static_cast<int>(SendMessageA(trackbar, TBM_GETPOS, 0, 0)); }
 LRESULT TrackbarSetRange(HWND trackbar, int16_t minimum, int16_t maximum) {
-    return SendMessageA(trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(minimum), static_cast<WORD>(maximum)));
+    return SendMessageA(trackbar, TBM_SETRANGE, TRUE,
+                        MAKELPARAM(static_cast<WORD>(minimum), static_cast<WORD>(maximum)));
 }
 LRESULT TrackbarSetTic(HWND trackbar, int position) { return SendMessageA(trackbar, TBM_SETTIC, 0, position); }
 
 HTREEITEM TreeInsertItem(HWND tree, HTREEITEM parent, const char *text) { return Insert(tree, parent, text, TVI_LAST); }
-HTREEITEM TreeInsertItemSorted(HWND tree, HTREEITEM parent, const char *text) { return Insert(tree, parent, text, TVI_SORT); }
+HTREEITEM TreeInsertItemSorted(HWND tree, HTREEITEM parent, const char *text) {
+    return Insert(tree, parent, text, TVI_SORT);
+}
 
 LRESULT TreeDeleteAll(HWND tree) { return SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }
 LRESULT TreeExpandItem(HWND tree, HTREEITEM item) {
@@ -77,7 +80,9 @@ LPARAM TreeGetItemData(HWND tree, HTREEITEM item) {
 
 HTREEITEM TreeGetSelection(HWND tree) { return NextItem(tree, nullptr, TVGN_CARET); }
 
-HTREEITEM TreeGetParent(HWND tree, HTREEITEM item) { return item ? NextItem(tree, item, TVGN_PARENT) : NextItem(tree, nullptr, TVGN_ROOT); }
+HTREEITEM TreeGetParent(HWND tree, HTREEITEM item) {
+    return item ? NextItem(tree, item, TVGN_PARENT) : NextItem(tree, nullptr, TVGN_ROOT);
+}
 
 int TreeIsItemExpanded(HWND tree, HTREEITEM item) {
     if (!item) return 0;

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
-LRESULT TrackbarSetPos(HWND trackbar, int position);           // with redraw
+LRESULT TrackbarSetPos(HWND trackbar, int position);  // with redraw
 int TrackbarGetPos(HWND trackbar);
 LRESULT TrackbarSetRange(HWND trackbar, int16_t minimum, int16_t maximum);  // with redraw
 LRESULT TrackbarSetTic(HWND trackbar, int position);
@@ -21,10 +21,10 @@ LRESULT TreeExpandItem(HWND tree, HTREEITEM item);
 LRESULT TreeCollapseItem(HWND tree, HTREEITEM item);
 const char *TreeGetItemText(HWND tree, HTREEITEM item);  // empty text for no item
 void TreeSetItemData(HWND tree, HTREEITEM item, LPARAM value);
-LPARAM TreeGetItemData(HWND tree, HTREEITEM item);       // 0 for no item
+LPARAM TreeGetItemData(HWND tree, HTREEITEM item);  // 0 for no item
 HTREEITEM TreeGetSelection(HWND tree);
-HTREEITEM TreeGetParent(HWND tree, HTREEITEM item);      // the root item for no item
-int TreeIsItemExpanded(HWND tree, HTREEITEM item);       // 0 for no item
+HTREEITEM TreeGetParent(HWND tree, HTREEITEM item);  // the root item for no item
+int TreeIsItemExpanded(HWND tree, HTREEITEM item);   // 0 for no item
 LRESULT TreeSelectItem(HWND tree, HTREEITEM item);
 HTREEITEM TreeGetFirstChild(HWND tree, HTREEITEM item);  // of the root for no item
 HTREEITEM TreeGetNextSibling(HWND tree, HTREEITEM item);

@@ -13,11 +13,30 @@ DLGPROC theExporterWindowProc = ExporterDlgProc;
 
 // Every field starts zero; then the rotation of the decomposition is the identity.
 ExporterUtility::ExporterUtility()
-    : context{}, totalBoneKeys(0), currentMesh(nullptr), currentMeshScratch(nullptr), cameraScratch(0),
-      currentMaterial(nullptr), materialScratch{0, 0}, fileHeader{}, BoneKeysWanted(0),
-      nodeTranslation{0.0f, 0.0f, 0.0f}, nodeRotation{0.0f, 0.0f, 0.0f, 1.0f}, nodeScale{0.0f, 0.0f, 0.0f},
-      nodeParity(0.0f), hostMesh(nullptr), SynchroPresent(0), nodeTracks{}, boneTracks{}, rollupWindow(nullptr),
-      iu(nullptr), ip(nullptr), exportTime(0), KeyTracksWanted(0), SkinWanted(0), SingleObjectSave(0) {}
+    : context{},
+      totalBoneKeys(0),
+      currentMesh(nullptr),
+      currentMeshScratch(nullptr),
+      cameraScratch(0),
+      currentMaterial(nullptr),
+      materialScratch{0, 0},
+      fileHeader{},
+      BoneKeysWanted(0),
+      nodeTranslation{0.0f, 0.0f, 0.0f},
+      nodeRotation{0.0f, 0.0f, 0.0f, 1.0f},
+      nodeScale{0.0f, 0.0f, 0.0f},
+      nodeParity(0.0f),
+      hostMesh(nullptr),
+      SynchroPresent(0),
+      nodeTracks{},
+      boneTracks{},
+      rollupWindow(nullptr),
+      iu(nullptr),
+      ip(nullptr),
+      exportTime(0),
+      KeyTracksWanted(0),
+      SkinWanted(0),
+      SingleObjectSave(0) {}
 
 ExporterUtility::~ExporterUtility() {
     FreeAllRecords();

@@ -150,17 +150,14 @@ void BuildNodes() {
         NodeRecord *record = u.nodes[i];
         if (Ticked(record)) {
             switch (KindOf(record)) {
-                case NODE_MESH:
-                    if (ExportMeshChunk(record, 1) == 1) u.context.objectCount += 1;
-                    break;
-                case NODE_CAMERA:
-                    ExportCamera(record, 1);
-                    break;
-                case NODE_DUMMY:
-                    if (ExportDummy(record, 1) == 1) u.context.objectCount += 1;
-                    break;
-                default:
-                    break;
+            case NODE_MESH:
+                if (ExportMeshChunk(record, 1) == 1) u.context.objectCount += 1;
+                break;
+            case NODE_CAMERA: ExportCamera(record, 1); break;
+            case NODE_DUMMY:
+                if (ExportDummy(record, 1) == 1) u.context.objectCount += 1;
+                break;
+            default: break;
             }
         }
         StepProgress(Percent(i, n));
@@ -225,26 +222,25 @@ SceneSettings ReadSceneSettings() {
 void LinkPreviewHierarchy(NodeRecord *record) {
     if (record->engineObject == nullptr) return;
     switch (KindOf(record)) {
-        case NODE_MESH:
-        case NODE_DUMMY:
-            if (NodeHeader *parent = CarrierNode(record->parent)) {
-                AttachChildToNode(parent, &static_cast<EngineMesh *>(record->engineObject)->node);
-            }
-            break;
-        case NODE_CAMERA: {
-            auto *camera = static_cast<Camera *>(record->engineObject);
-            if (NodeHeader *parent = CarrierNode(record->parent)) AttachChildToNode(parent, &camera->node);
-            if (NodeHeader *parent = CarrierNode(record->targetLink)) AttachChildToNode(parent, &camera->targetNode);
-            break;
+    case NODE_MESH:
+    case NODE_DUMMY:
+        if (NodeHeader *parent = CarrierNode(record->parent)) {
+            AttachChildToNode(parent, &static_cast<EngineMesh *>(record->engineObject)->node);
         }
-        case NODE_LIGHT: {
-            auto *light = static_cast<Light *>(record->engineObject);
-            if (NodeHeader *parent = CarrierNode(record->parent)) AttachChildToNode(parent, &light->node);
-            if (NodeHeader *parent = CarrierNode(record->targetLink)) AttachChildToNode(parent, &light->targetNode);
-            break;
-        }
-        default:
-            break;
+        break;
+    case NODE_CAMERA: {
+        auto *camera = static_cast<Camera *>(record->engineObject);
+        if (NodeHeader *parent = CarrierNode(record->parent)) AttachChildToNode(parent, &camera->node);
+        if (NodeHeader *parent = CarrierNode(record->targetLink)) AttachChildToNode(parent, &camera->targetNode);
+        break;
+    }
+    case NODE_LIGHT: {
+        auto *light = static_cast<Light *>(record->engineObject);
+        if (NodeHeader *parent = CarrierNode(record->parent)) AttachChildToNode(parent, &light->node);
+        if (NodeHeader *parent = CarrierNode(record->targetLink)) AttachChildToNode(parent, &light->targetNode);
+        break;
+    }
+    default: break;
     }
 }
 

@@ -57,7 +57,8 @@ void ClearPreviewFrameBuffer(PreviewFrameBuffer *buffer, TrueColorPixel value) {
 
 void CopyTextureToPreviewFrameBuffer(PreviewFrameBuffer *buffer, const Texture *texture) {
     if (buffer == nullptr || texture == nullptr || texture->pixels == nullptr) return;
-    const int32_t bytes = std::min(PixelBytes(texture->width, texture->height), PixelBytes(buffer->width, buffer->height));
+    const int32_t bytes =
+        std::min(PixelBytes(texture->width, texture->height), PixelBytes(buffer->width, buffer->height));
     CopyMemoryBlock(buffer->pixels, texture->pixels, bytes);
 }
 

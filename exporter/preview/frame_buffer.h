@@ -12,14 +12,14 @@ constexpr uint32_t FRAME_BUFFER_BORROWED = 0x1;  // the pixels are not freed wit
 constexpr uint32_t FRAME_BUFFER_32BIT = 0x2;     // 32-bit TrueColorPixels
 
 struct PreviewFrameBuffer {
-    int32_t x;              // where pixel (0, 0) lands in the window's client area
+    int32_t x;  // where pixel (0, 0) lands in the window's client area
     int32_t y;
     int32_t width;
     int32_t height;
-    int32_t pitch;          // bytes per row: width x 4
-    TrueColorPixel *pixels; // width x height, rows top to bottom without gaps
-    HWND window;            // the window the buffer is shown in
-    uint32_t flags;         // FRAME_BUFFER_*
+    int32_t pitch;           // bytes per row: width x 4
+    TrueColorPixel *pixels;  // width x height, rows top to bottom without gaps
+    HWND window;             // the window the buffer is shown in
+    uint32_t flags;          // FRAME_BUFFER_*
 };
 
 // A buffer of zero pixels shown at (x, y) of window; null when the size is not positive or the pixels

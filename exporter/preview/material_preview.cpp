@@ -23,12 +23,9 @@ void DrawSelectionFrame(Viewport *viewport) {
 EngineMesh *NewSample(int32_t shape) {
     const Vector3 scale = {1.0f, 1.0f, 1.0f};
     switch (shape) {
-        case PREVIEW_SHAPE_SPHERE:
-            return SphereCreate(200.0f, &scale, 16, 16, 0xFFFFFF);
-        case PREVIEW_SHAPE_CYLINDER:
-            return CylinderCreate(160.0f, 160.0f, 350.0f, &scale, 32, 0xFFFFFF);
-        default:
-            return CubeCreate(350.0f, &scale, 0xFFFFFF);
+    case PREVIEW_SHAPE_SPHERE: return SphereCreate(200.0f, &scale, 16, 16, 0xFFFFFF);
+    case PREVIEW_SHAPE_CYLINDER: return CylinderCreate(160.0f, 160.0f, 350.0f, &scale, 32, 0xFFFFFF);
+    default: return CubeCreate(350.0f, &scale, 0xFFFFFF);
     }
 }
 
@@ -46,7 +43,8 @@ void RenderMaterialPreviewFrame(ExportContext *context, uint32_t spinMask) {
             view.angles.y += 1.0f;
             view.angles.z += 1.0f;
         }
-        if (view.sample != nullptr) SetRotationFromAngles(&view.sample->animationMatrix, view.angles.x, view.angles.y, view.angles.z);
+        if (view.sample != nullptr)
+            SetRotationFromAngles(&view.sample->animationMatrix, view.angles.x, view.angles.y, view.angles.z);
         if (view.scene != nullptr) DrawScene(view.scene);
     }
     BlitPreviewFrameBuffer(context->defaultFrameBuffer);
@@ -107,7 +105,8 @@ void FillMaterialViewsInTableOrder() {
     Material *materials[4];
     size_t count = 0;
     for (int i = 0; i < theExporterUtility.GetMaterialCount() && count < 4; ++i) {
-        if (Material *material = QuadrantMaterial(theExporterUtility.GetMaterialRecordAt(i))) materials[count++] = material;
+        if (Material *material = QuadrantMaterial(theExporterUtility.GetMaterialRecordAt(i)))
+            materials[count++] = material;
     }
     FillQuadrants(materials, count);
 }

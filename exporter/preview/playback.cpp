@@ -32,28 +32,24 @@ void ControlPlayback(int32_t command, int32_t materialPreview) {
     }
     auto *group = static_cast<KfGroup *>(context->mainScene->clientData);
     switch (command) {
-        case PLAYBACK_STOP:
-            if (context->playState != PLAY_STOPPED) KfGroupStop(group);
-            context->playState = PLAY_STOPPED;
-            break;
-        case PLAYBACK_PAUSE:
-            KfGroupPause(group);
-            context->playState = PLAY_PAUSED;
-            break;
-        case PLAYBACK_PLAY:
-            if (context->playState == PLAY_PAUSED) KfGroupResume(group);
-            else KfGroupPlay(group);
-            context->playState = PLAY_PLAYING;
-            break;
-        case PLAYBACK_TO_START:
-            KfGroupSeek(group, 0.0f, 0);
-            break;
-        case PLAYBACK_TO_END:
-            KfGroupSeek(group, 0.0f, 2);
-            break;
-        default:
-            KfGroupStop(group);
-            context->playState = PLAY_STOPPED;
-            break;
+    case PLAYBACK_STOP:
+        if (context->playState != PLAY_STOPPED) KfGroupStop(group);
+        context->playState = PLAY_STOPPED;
+        break;
+    case PLAYBACK_PAUSE:
+        KfGroupPause(group);
+        context->playState = PLAY_PAUSED;
+        break;
+    case PLAYBACK_PLAY:
+        if (context->playState == PLAY_PAUSED) KfGroupResume(group);
+        else KfGroupPlay(group);
+        context->playState = PLAY_PLAYING;
+        break;
+    case PLAYBACK_TO_START: KfGroupSeek(group, 0.0f, 0); break;
+    case PLAYBACK_TO_END: KfGroupSeek(group, 0.0f, 2); break;
+    default:
+        KfGroupStop(group);
+        context->playState = PLAY_STOPPED;
+        break;
     }
 }

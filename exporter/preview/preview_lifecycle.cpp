@@ -74,7 +74,8 @@ void SetUpDepthComplexityMaterial(Material *material) {
 void CreateQuadrant(ExportContext *context, int i) {
     MaterialPreviewView &view = context->materialViews[i];
     PreviewFrameBuffer *buffer = context->defaultFrameBuffer;
-    Texture target = RenderTarget(buffer->pixels + kQuadrantOffsets[i], kQuadrantWidth, kQuadrantHeight, buffer->width * 4);
+    Texture target =
+        RenderTarget(buffer->pixels + kQuadrantOffsets[i], kQuadrantWidth, kQuadrantHeight, buffer->width * 4);
     const Vector3 eye = {-450.0f, 370.0f, -370.0f};
     const Vector3 origin = {0.0f, 0.0f, 0.0f};
     view.camera = CreateCamera(&eye, &origin, 0.0f, 60.0f, 10.0f);
@@ -121,7 +122,8 @@ int32_t CreatePreviewTarget(int32_t width, int32_t height, int32_t x, int32_t y,
         SetViewportSuperSampleState(context->renderViewport, (context->preferences & PREF_ANTIALIASING) ? 2 : 0);
         return 1;
     }
-    const float margin = (static_cast<float>(height) - static_cast<float>(width) / RenderImageAspect(width, height)) * 0.5f;
+    const float margin =
+        (static_cast<float>(height) - static_cast<float>(width) / RenderImageAspect(width, height)) * 0.5f;
     PreviewFrameBuffer *buffer = CreatePreviewFrameBuffer(x, y, width, height, FRAME_BUFFER_32BIT, window);
     if (buffer == nullptr) return 0;
     Texture target = RenderTarget(buffer->pixels, width, height, buffer->pitch);

@@ -94,26 +94,19 @@ void SyncPreviewObjects() {
         NodeRecord *record = theExporterUtility.GetNodeRecordAt(i);
         if (record == nullptr || record->engineObject == nullptr) continue;
         switch (record->kindFlags & NODE_KIND_MASK) {
-            case NODE_MESH:
-            case NODE_DUMMY:
-                SyncMesh(record, static_cast<EngineMesh *>(record->engineObject));
-                break;
-            case NODE_CAMERA:
-                SyncCamera(context, record, static_cast<Camera *>(record->engineObject));
-                break;
-            case NODE_LIGHT:
-                SyncLight(context, record, static_cast<Light *>(record->engineObject));
-                break;
-            case NODE_ROOT_BONE:
-            case NODE_BONE:
-                if (record->nodeSequence != nullptr) {
-                    auto *bone = static_cast<Bone *>(record->engineObject);
-                    SetBoneOrientation(bone, &record->rotation, 2);
-                    SetBonePosition(bone, &record->position, 2);
-                }
-                break;
-            default:
-                break;
+        case NODE_MESH:
+        case NODE_DUMMY: SyncMesh(record, static_cast<EngineMesh *>(record->engineObject)); break;
+        case NODE_CAMERA: SyncCamera(context, record, static_cast<Camera *>(record->engineObject)); break;
+        case NODE_LIGHT: SyncLight(context, record, static_cast<Light *>(record->engineObject)); break;
+        case NODE_ROOT_BONE:
+        case NODE_BONE:
+            if (record->nodeSequence != nullptr) {
+                auto *bone = static_cast<Bone *>(record->engineObject);
+                SetBoneOrientation(bone, &record->rotation, 2);
+                SetBonePosition(bone, &record->position, 2);
+            }
+            break;
+        default: break;
         }
     }
     for (int i = 0; i < theExporterUtility.GetMaterialCount(); ++i) {

@@ -64,8 +64,12 @@ void PaintIcon(uint32_t *pixels, int width, int height) {
 
 }  // namespace
 
-void PaintSeekStartButton(uint32_t *pixels, int width, int height) { PaintButton<SeekStart, false>(pixels, width, height); }
-void PaintSeekStartButtonLit(uint32_t *pixels, int width, int height) { PaintButton<SeekStart, true>(pixels, width, height); }
+void PaintSeekStartButton(uint32_t *pixels, int width, int height) {
+    PaintButton<SeekStart, false>(pixels, width, height);
+}
+void PaintSeekStartButtonLit(uint32_t *pixels, int width, int height) {
+    PaintButton<SeekStart, true>(pixels, width, height);
+}
 void PaintPlayButton(uint32_t *pixels, int width, int height) { PaintButton<Play, false>(pixels, width, height); }
 void PaintPlayButtonLit(uint32_t *pixels, int width, int height) { PaintButton<Play, true>(pixels, width, height); }
 void PaintPauseButton(uint32_t *pixels, int width, int height) { PaintButton<Pause, false>(pixels, width, height); }
@@ -73,7 +77,9 @@ void PaintPauseButtonLit(uint32_t *pixels, int width, int height) { PaintButton<
 void PaintStopButton(uint32_t *pixels, int width, int height) { PaintButton<Stop, false>(pixels, width, height); }
 void PaintStopButtonLit(uint32_t *pixels, int width, int height) { PaintButton<Stop, true>(pixels, width, height); }
 void PaintSeekEndButton(uint32_t *pixels, int width, int height) { PaintButton<SeekEnd, false>(pixels, width, height); }
-void PaintSeekEndButtonLit(uint32_t *pixels, int width, int height) { PaintButton<SeekEnd, true>(pixels, width, height); }
+void PaintSeekEndButtonLit(uint32_t *pixels, int width, int height) {
+    PaintButton<SeekEnd, true>(pixels, width, height);
+}
 void PaintToolbarImages(uint32_t *pixels, int width, int height) { PaintToolbar(pixels, width, height); }
 void PaintSliderThumb(uint32_t *pixels, int width, int height) { PaintThumb(pixels, width, height); }
 void PaintSliderChannel(uint32_t *pixels, int width, int height) { PaintChannel(pixels, width, height); }

@@ -12,7 +12,8 @@ inline constexpr int kExporterNoId = -1;
 
 inline constexpr DialogItemTemplate kExporterDialogItems[] = {
     {WC_TABCONTROLA, "", IDC_PAGES, WS_VISIBLE | WS_TABSTOP, 0, 7, 24, 160, 294},
-    {TRACKBAR_CLASSA, "", IDC_TIME_SLIDER, TBS_BOTH | TBS_ENABLESELRANGE | WS_VISIBLE | WS_TABSTOP, 0, 171, 270, 346, 20},
+    {TRACKBAR_CLASSA, "", IDC_TIME_SLIDER, TBS_BOTH | TBS_ENABLESELRANGE | WS_VISIBLE | WS_TABSTOP, 0, 171, 270, 346,
+     20},
     {"STATIC", "Frame", kExporterNoId, SS_LEFT | WS_VISIBLE, 0, 337, 290, 34, 8},
     {"EDIT", "", IDC_FRAME, kExporterNumber | ES_READONLY, 0, 337, 299, 34, 12},
     {"STATIC", "From", kExporterNoId, SS_LEFT | WS_VISIBLE, 0, 379, 290, 34, 8},
@@ -26,19 +27,38 @@ inline constexpr DialogItemTemplate kExporterDialogItems[] = {
 };
 
 inline constexpr DialogTemplate kExporterDialogTemplate = {
-    IDD_EXPORTER, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 0, 522, 327, nullptr,
-    "MS Sans Serif", 8, kExporterDialogItems, sizeof kExporterDialogItems / sizeof kExporterDialogItems[0]};
+    IDD_EXPORTER,
+    DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+    0,
+    0,
+    0,
+    522,
+    327,
+    nullptr,
+    "MS Sans Serif",
+    8,
+    kExporterDialogItems,
+    sizeof kExporterDialogItems / sizeof kExporterDialogItems[0]};
 
 inline constexpr DialogItemTemplate kTreePageItems[] = {
     {WC_TREEVIEWA, "", IDC_TREE,
-     TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT | TVS_DISABLEDRAGDROP | WS_BORDER | WS_VISIBLE |
-         WS_TABSTOP,
+     TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_FULLROWSELECT | TVS_DISABLEDRAGDROP | WS_BORDER |
+         WS_VISIBLE | WS_TABSTOP,
      0, 1, 0, 154, 266},
 };
 
-inline constexpr DialogTemplate kTreePageTemplate = {
-    IDD_TREE_PAGE, DS_SETFONT | DS_CONTROL | WS_CHILD, 0, 0, 0, 156, 266, nullptr, "MS Sans Serif", 8,
-    kTreePageItems, sizeof kTreePageItems / sizeof kTreePageItems[0]};
+inline constexpr DialogTemplate kTreePageTemplate = {IDD_TREE_PAGE,
+                                                     DS_SETFONT | DS_CONTROL | WS_CHILD,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     156,
+                                                     266,
+                                                     nullptr,
+                                                     "MS Sans Serif",
+                                                     8,
+                                                     kTreePageItems,
+                                                     sizeof kTreePageItems / sizeof kTreePageItems[0]};
 
 // Painters of the window's bitmaps and icon, drawn at the artwork's sizes with its key colours.
 void PaintSeekStartButton(uint32_t *pixels, int width, int height);

@@ -14,7 +14,8 @@ const DialogItemTemplate rollupItems[] = {
     {"STATIC", "#130", IDC_ROLLUP_LOGO, SS_BITMAP | WS_VISIBLE, 0, 2, 1, 103, 44},
     {"STATIC", "KIRO Version 2.0", IDC_ROLLUP_VERSION, SS_CENTER | WS_VISIBLE, 0, 7, 49, 94, 8},
     {"BUTTON", "Run", IDC_RUN, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 61, 94, 16},
-    {"BUTTON", "Preferences", IDC_PREFERENCES, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 80, 94, 16},
+    {"BUTTON", "Preferences", IDC_PREFERENCES, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE, 7, 80, 94,
+     16},
 };
 
 // The About box: a captionless tool window filled by its picture, with one OK button.
@@ -76,9 +77,11 @@ const BitmapResource icons[] = {
 
 const ModuleResources resources = {
     dialogs, sizeof dialogs / sizeof dialogs[0], strings, sizeof strings / sizeof strings[0],
-    bitmaps, sizeof bitmaps / sizeof bitmaps[0], icons, sizeof icons / sizeof icons[0],
+    bitmaps, sizeof bitmaps / sizeof bitmaps[0], icons,   sizeof icons / sizeof icons[0],
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const ModuleResources *KiroModuleResources(void) { return &resources; }
+extern "C" __attribute__((visibility("default"))) const ModuleResources *KiroModuleResources(void) {
+    return &resources;
+}

@@ -36,7 +36,15 @@ inline constexpr DialogItemTemplate kPositionInfoItems[] = {
     {"EDIT", "", IDC_ORIENTATION_ANGLE, kPositionField, 0, 158, 60, 80, 12},
 };
 
-inline constexpr DialogTemplate kPositionInfoTemplate = {
-    IDD_POSITION_INFO, DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 254, 87,
-    "Position and Orientation Informations", "MS Sans Serif", 8, kPositionInfoItems,
-    sizeof kPositionInfoItems / sizeof kPositionInfoItems[0]};
+inline constexpr DialogTemplate kPositionInfoTemplate = {IDD_POSITION_INFO,
+                                                         DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                                         0,
+                                                         0,
+                                                         0,
+                                                         254,
+                                                         87,
+                                                         "Position and Orientation Informations",
+                                                         "MS Sans Serif",
+                                                         8,
+                                                         kPositionInfoItems,
+                                                         sizeof kPositionInfoItems / sizeof kPositionInfoItems[0]};

@@ -33,8 +33,8 @@ inline constexpr DialogItemTemplate kPreferencesDialogItems[] = {
     {"BUTTON", "Bones", kPrefNoId, kPrefGroupBox, 0, 224, 82, 207, 41},
     {"STATIC", "Sampling Rate", kPrefNoId, SS_LEFT | WS_VISIBLE, 0, 232, 99, 50, 8},
     {TRACKBAR_CLASSA, nullptr, IDC_PREF_SAMPLE_RATE, TBS_AUTOTICKS | WS_TABSTOP | WS_VISIBLE, 0, 284, 95, 108, 16},
-    {"EDIT", nullptr, IDC_PREF_SAMPLE_RATE_TEXT, ES_READONLY | ES_CENTER | ES_NUMBER | WS_BORDER | WS_VISIBLE, 0,
-     397, 97, 26, 12},
+    {"EDIT", nullptr, IDC_PREF_SAMPLE_RATE_TEXT, ES_READONLY | ES_CENTER | ES_NUMBER | WS_BORDER | WS_VISIBLE, 0, 397,
+     97, 26, 12},
     {"BUTTON", "OK", IDC_PREF_OK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 381, 127, 50, 14},
 };
 

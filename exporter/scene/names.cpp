@@ -108,4 +108,6 @@ int QuaternionsEqual(const Quaternion &a, const Quaternion &b) {
     return a.x - b.x == 0.0f && a.y - b.y == 0.0f && a.z - b.z == 0.0f && a.w - b.w == 0.0f;
 }
 
-int VectorsEqual(const Vector3 &a, const Vector3 &b) { return a.x - b.x == 0.0f && a.y - b.y == 0.0f && a.z - b.z == 0.0f; }
+int VectorsEqual(const Vector3 &a, const Vector3 &b) {
+    return a.x - b.x == 0.0f && a.y - b.y == 0.0f && a.z - b.z == 0.0f;
+}

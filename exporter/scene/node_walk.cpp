@@ -152,7 +152,8 @@ int ExporterUtility::AddNodeRecord(Tab<NodeRecord *> &table, INode *node, uint32
                         MarkMaterialRecord(materials, material, MAT_USED);
                     } else {
                         for (int f = 0; f < mesh.getNumFaces(); ++f)
-                            MarkMaterialRecord(materials, material->GetSubMtl(mesh.faces[f].getMatID() % slots), MAT_USED);
+                            MarkMaterialRecord(materials, material->GetSubMtl(mesh.faces[f].getMatID() % slots),
+                                               MAT_USED);
                     }
                 }
             }
@@ -184,9 +185,7 @@ int ExporterUtility::AddNodeRecord(Tab<NodeRecord *> &table, INode *node, uint32
             record->kindFlags |= NODE_EXPORT;
         }
         break;
-    case NODE_ROOT_BONE:
-        record->kindFlags |= NODE_EXPORT;
-        break;
+    case NODE_ROOT_BONE: record->kindFlags |= NODE_EXPORT; break;
     case NODE_BONE:
         record->kindFlags |= NODE_EXPORT;
         record->parent = ParentLink(node);

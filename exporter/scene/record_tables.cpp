@@ -91,8 +91,9 @@ int RecallFirst(const Tab<Record *> &table, const Key &key, KeyOf keyOf) {
         TableMemory<Key> &memory = MemoryOf<Key>(&table);
         const int count = table.Count();
         for (int pass = 0; pass < 2; ++pass) {
-            const bool stale = count < memory.covered ||
-                               (memory.covered > 0 && (table[0] != memory.first || table[memory.covered - 1] != memory.last));
+            const bool stale =
+                count < memory.covered ||
+                (memory.covered > 0 && (table[0] != memory.first || table[memory.covered - 1] != memory.last));
             if (pass == 1 || stale) {
                 memory.firstIndex.clear();
                 memory.covered = 0;
@@ -146,11 +147,15 @@ Record *RecordAt(Tab<Record *> &table, int index) {
 
 }  // namespace
 
-int FindRecordIndex(const Tab<NodeRecord *> &table, const INode *node) { return FindByKey(table, node, &NodeRecord::node); }
+int FindRecordIndex(const Tab<NodeRecord *> &table, const INode *node) {
+    return FindByKey(table, node, &NodeRecord::node);
+}
 int FindRecordIndex(const Tab<MaterialRecord *> &table, const Mtl *material) {
     return FindByKey(table, material, &MaterialRecord::material);
 }
-int FindRecordIndex(const Tab<TextureRecord *> &table, const Texmap *map) { return FindByKey(table, map, &TextureRecord::map); }
+int FindRecordIndex(const Tab<TextureRecord *> &table, const Texmap *map) {
+    return FindByKey(table, map, &TextureRecord::map);
+}
 
 NodeRecord *GetTableRecord(Tab<NodeRecord *> &table, int index) { return RecordAt(table, index); }
 MaterialRecord *GetTableRecord(Tab<MaterialRecord *> &table, int index) { return RecordAt(table, index); }
@@ -214,7 +219,8 @@ int FindTextureIndex(const Tab<TextureRecord *> &table, const Texmap *map, uint3
     char key[RECORD_NAME_LENGTH + 1];
     CopyString(key, TextureFileKey(MapPath(map)));
     for (int i = 0; i < table.Count(); ++i) {
-        if ((table[i]->flags & MAP_KIND_MASK) == (mapKind & MAP_KIND_MASK) && CompareStringsNoCase(table[i]->fileName, key) == 0 &&
+        if ((table[i]->flags & MAP_KIND_MASK) == (mapKind & MAP_KIND_MASK) &&
+            CompareStringsNoCase(table[i]->fileName, key) == 0 &&
             CompareStringsNoCase(MapPath(table[i]->map), MapPath(map)) == 0)
             return i;
     }
@@ -226,7 +232,8 @@ bool TextureNameTaken(const Tab<TextureRecord *> &table, int index, uint32_t fla
     const TextureRecord *record = table[index];
     for (int i = 0; i < table.Count(); ++i) {
         const TextureRecord *other = table[i];
-        if (i != index && (other->flags & flags) == flags && CompareStringsNoCase(other->fileName, record->fileName) == 0 &&
+        if (i != index && (other->flags & flags) == flags &&
+            CompareStringsNoCase(other->fileName, record->fileName) == 0 &&
             CompareStringsNoCase(MapPath(other->map), MapPath(record->map)) != 0)
             return true;
     }

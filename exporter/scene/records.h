@@ -63,15 +63,15 @@ struct LogEntry {
 };
 
 struct NodeRecord {
-    INode *node;             // the host node (the record's key)
-    INode *parent;           // host parent; null under the scene root, for root bones and the synchro dummy
-    INode *targetLink;       // cameras and lights with a target: the node the target hangs under, or null
-    HTREEITEM pageItem;      // the record's main entry on the page shown last
+    INode *node;               // the host node (the record's key)
+    INode *parent;             // host parent; null under the scene root, for root bones and the synchro dummy
+    INode *targetLink;         // cameras and lights with a target: the node the target hangs under, or null
+    HTREEITEM pageItem;        // the record's main entry on the page shown last
     HTREEITEM targetPageItem;  // its "%s.Target" entry (cameras and lights with a target)
-    int32_t keyTrack[2];     // indices in the node key-track list (KEY_TRACK_NODE, KEY_TRACK_TARGET), or NO_KEY_TRACK
-    int32_t nodeIndex;       // the table's length when the record was made: its own index
-    int32_t boneIndex;       // index of the bone within its skeleton
-    uint32_t kindFlags;      // kind in the low byte, NODE_EXPORT, NODE_HIDDEN
+    int32_t keyTrack[2];       // indices in the node key-track list (KEY_TRACK_NODE, KEY_TRACK_TARGET), or NO_KEY_TRACK
+    int32_t nodeIndex;         // the table's length when the record was made: its own index
+    int32_t boneIndex;         // index of the bone within its skeleton
+    uint32_t kindFlags;        // kind in the low byte, NODE_EXPORT, NODE_HIDDEN
 
     // Preview objects: the Mesh, Camera or Light built for the node; for bones first the Skeleton and
     // then the Bone found in it by name. The marker mesh of a camera or light.
@@ -90,47 +90,47 @@ struct NodeRecord {
         int32_t hidden;      // 1 hidden, 0 shown
         float synchroValue;  // the synchro dummy: the current synchronisation value
     };
-    float lightColor[4];     // red, green, blue 0..255, a fourth 0
+    float lightColor[4];  // red, green, blue 0..255, a fourth 0
     float lightMultiplier;
     float attenuationNear;
     float attenuationFar;
-    float cameraFov;         // degrees
-    float cameraRoll;        // degrees
+    float cameraFov;   // degrees
+    float cameraRoll;  // degrees
 
-    List log;                // LogEntry*, in the order the warnings arose
+    List log;                           // LogEntry*, in the order the warnings arose
     char name[RECORD_NAME_LENGTH + 1];  // the host name after SanitizeName
 };
 
 struct MaterialRecord {
-    Mtl *material;           // the host material (the record's key)
-    HTREEITEM pageItem;      // its entry on the "Materials" page
-    int32_t fileIndex;       // position among the MAT chunks of the file being written, -1 until written
+    Mtl *material;       // the host material (the record's key)
+    HTREEITEM pageItem;  // its entry on the "Materials" page
+    int32_t fileIndex;   // position among the MAT chunks of the file being written, -1 until written
     int32_t savedFileIndex;
-    uint32_t flags;          // NODE_EXPORT, MAT_USED
-    uint8_t textureSlots[4]; // texture numbers (table index + 1, 0 none): diffuse, opacity, reflection, unused
+    uint32_t flags;           // NODE_EXPORT, MAT_USED
+    uint8_t textureSlots[4];  // texture numbers (table index + 1, 0 none): diffuse, opacity, reflection, unused
 
     // Preview.
     Material *engineMaterial;
-    KfSequence *sequence;    // the material's sequence; non-zero: the animated values are live
-    float ambient[4];        // animated values: colours 0..255 with a fourth 0
+    KfSequence *sequence;  // the material's sequence; non-zero: the animated values are live
+    float ambient[4];      // animated values: colours 0..255 with a fourth 0
     float diffuse[4];
     float selfIllumination[4];
     float specular[4];
-    float opacity;           // 0..255
+    float opacity;  // 0..255
     float shininess;
     float specularLevel;
 
-    List log;                // LogEntry*
+    List log;  // LogEntry*
     char name[RECORD_NAME_LENGTH + 1];
 };
 
 struct TextureRecord {
-    Texmap *map;             // the host map (the record's key)
-    HTREEITEM pageItem;      // its entry on the "Materials" page
-    Texture *image;          // preview image, owned with its pixels
-    Texture *keyedImage;     // colour-keyed image where a diffuse and an opacity map meet, owned likewise
-    uint32_t flags;          // map kind (MAP_*), NODE_EXPORT, TEX_STORE_IN_FILE, TEX_DITHER, TEX_USED
-    int32_t fileSize;        // the image file's length in bytes, -1 when it cannot be opened
+    Texmap *map;          // the host map (the record's key)
+    HTREEITEM pageItem;   // its entry on the "Materials" page
+    Texture *image;       // preview image, owned with its pixels
+    Texture *keyedImage;  // colour-keyed image where a diffuse and an opacity map meet, owned likewise
+    uint32_t flags;       // map kind (MAP_*), NODE_EXPORT, TEX_STORE_IN_FILE, TEX_DITHER, TEX_USED
+    int32_t fileSize;     // the image file's length in bytes, -1 when it cannot be opened
     char fileName[RECORD_NAME_LENGTH + 1];  // the map's file name without its folder, sanitised
     List retiredKeyedImages;  // Texture*: keyed images of earlier pairings, still bound to materials; freed
                               // with the record

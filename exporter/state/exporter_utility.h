@@ -75,11 +75,11 @@ public:
     ExportContext context;
 
     // Conversion work fields: valid only while one conversion runs.
-    int32_t totalBoneKeys;         // running total of bone keys
-    EngineMesh *currentMesh;       // the engine mesh being built
-    void *currentMeshScratch;      // its scratch block
+    int32_t totalBoneKeys;     // running total of bone keys
+    EngineMesh *currentMesh;   // the engine mesh being built
+    void *currentMeshScratch;  // its scratch block
     uintptr_t cameraScratch;
-    Mtl *currentMaterial;          // the host material whose parameters are being sampled
+    Mtl *currentMaterial;  // the host material whose parameters are being sampled
     uintptr_t materialScratch[2];
 
     // Record tables.
@@ -90,7 +90,7 @@ public:
     // The file header being built: its flags and chunk count, written last.
     FileHeaderState fileHeader;
 
-    int32_t BoneKeysWanted;        // bone chunks carry the bone's key block
+    int32_t BoneKeysWanted;  // bone chunks carry the bone's key block
 
     // Decomposition of the node transform being converted, and the host mesh being converted.
     Vector3 nodeTranslation;
@@ -99,7 +99,7 @@ public:
     float nodeParity;
     Mesh *hostMesh;
 
-    int32_t SynchroPresent;        // the walk recorded a "SYNCHRO" dummy
+    int32_t SynchroPresent;  // the walk recorded a "SYNCHRO" dummy
 
     // Key tracks.
     List nodeTracks;
@@ -109,12 +109,12 @@ public:
     HWND rollupWindow;
     IUtil *iu;
     Interface *ip;
-    TimeValue exportTime;          // 0 at construction and never changed
+    TimeValue exportTime;  // 0 at construction and never changed
 
     // Switches of the writers.
-    int32_t KeyTracksWanted;       // mesh chunks carry their node's key block
-    int32_t SkinWanted;            // mesh chunks carry the skin block when skinned
-    int32_t SingleObjectSave;      // material chunks carry no material animation
+    int32_t KeyTracksWanted;   // mesh chunks carry their node's key block
+    int32_t SkinWanted;        // mesh chunks carry the skin block when skinned
+    int32_t SingleObjectSave;  // material chunks carry no material animation
 };
 
 extern ExporterUtility theExporterUtility;

@@ -58,9 +58,7 @@ INT_PTR CALLBACK ExporterDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (!lParam) return 0;
         DrawPlaybackButton(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return 1;
-    case WM_PAINT:
-        PaintPreviewPlaceholder(window);
-        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_PAINT: PaintPreviewPlaceholder(window); return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE: CloseExporterDialog(window); return 1;
     case WM_DESTROY: DeleteExporterBitmaps(); return 1;
     default: return ExporterMouse(window, message, wParam, lParam);

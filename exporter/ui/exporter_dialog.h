@@ -2,8 +2,8 @@
 // The template's controls and the window's bitmaps are named in resources/resource.h.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <cstdint>
 
@@ -38,15 +38,15 @@ struct ExporterDialogState {
     int32_t playing;  // IDC_PLAY drawn lit
     int32_t paused;   // IDC_PAUSE drawn lit
     int32_t renderPreviewOpen;
-    uint32_t shadeMode;   // 1, 3 or 7
-    uint32_t renderMode;  // 0x100000, 0x300000, 0x700000 or 0x7800000
-    int32_t materialShape;  // 0 box, 1 sphere, 2 cylinder
-    uint32_t spinMask;      // bit i: quadrant i + 1 spins
-    Camera *savedSceneCamera;  // the main scene's active camera before the mouse camera took over
-    float currentTime;         // seconds, refreshed every tick
-    int32_t totalTime;         // hundredths of a second
+    uint32_t shadeMode;                         // 1, 3 or 7
+    uint32_t renderMode;                        // 0x100000, 0x300000, 0x700000 or 0x7800000
+    int32_t materialShape;                      // 0 box, 1 sphere, 2 cylinder
+    uint32_t spinMask;                          // bit i: quadrant i + 1 spins
+    Camera *savedSceneCamera;                   // the main scene's active camera before the mouse camera took over
+    float currentTime;                          // seconds, refreshed every tick
+    int32_t totalTime;                          // hundredths of a second
     HBITMAP playback[kPlaybackButtonCount][2];  // (normal, lit) by button id - IDC_SEEK_START
-    HBITMAP masks[kPlaybackButtonCount];         // host 3 only
+    HBITMAP masks[kPlaybackButtonCount];        // host 3 only
     HBITMAP sliderThumb;
     HBITMAP sliderChannel;
     HBITMAP sliderSpare;

@@ -20,8 +20,9 @@ constexpr DWORD kSrcPaint = 0x00EE0086;
 
 // (normal, lit) bitmap ids by button id - IDC_SEEK_START.
 constexpr int kPlaybackBitmaps[kPlaybackButtonCount][2] = {
-    {IDB_SEEK_START, IDB_SEEK_START_LIT}, {IDB_PLAY, IDB_PLAY_LIT},         {IDB_PAUSE, IDB_PAUSE_LIT},
-    {IDB_STOP, IDB_STOP_LIT},             {IDB_SEEK_END, IDB_SEEK_END_LIT},
+    {IDB_SEEK_START, IDB_SEEK_START_LIT}, {IDB_PLAY, IDB_PLAY_LIT},
+    {IDB_PAUSE, IDB_PAUSE_LIT},           {IDB_STOP, IDB_STOP_LIT},
+    {IDB_SEEK_END, IDB_SEEK_END_LIT},
 };
 
 HBITMAP Load(int id) { return LoadBitmapA(GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(id)); }

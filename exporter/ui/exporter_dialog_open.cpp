@@ -36,7 +36,8 @@ void InsertTabs() {
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<char *>(names[i]);
         item.iImage = -1;
-        SendMessageA(theExporterDialog.tabControl, TCM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(theExporterDialog.tabControl, TCM_INSERTITEM, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&item));
     }
     theExporterDialog.pageOrigin = RECT{0, 0, 0, 0};
     SendMessageA(theExporterDialog.tabControl, TCM_ADJUSTRECT, FALSE,
@@ -44,8 +45,8 @@ void InsertTabs() {
 }
 
 void CreateStatusBar(HWND dialog, const ExportContext &context) {
-    theExporterDialog.statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
-                                                  dialog, nullptr, GetModuleHandleOfPlugin(), nullptr);
+    theExporterDialog.statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0,
+                                                  0, dialog, nullptr, GetModuleHandleOfPlugin(), nullptr);
     if (!theExporterDialog.statusBar) return;
     SendMessageA(theExporterDialog.statusBar, SB_SETPARTS, 7, reinterpret_cast<LPARAM>(kStatusEdges));
     SendMessageA(theExporterDialog.statusBar, SB_SIMPLE, FALSE, 0);
@@ -65,8 +66,8 @@ void CreateStatusBar(HWND dialog, const ExportContext &context) {
 void CreatePlaybackButtons(HWND dialog) {
     LoadPlaybackBitmaps();
     for (int i = 0; i < kPlaybackButtonCount; ++i) {
-        CreateWindowExA(WS_EX_TRANSPARENT, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 312 + 24 * i, 482, 24, 24,
-                        dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_SEEK_START + i)),
+        CreateWindowExA(WS_EX_TRANSPARENT, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 312 + 24 * i, 482, 24,
+                        24, dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_SEEK_START + i)),
                         GetModuleHandleOfPlugin(), nullptr);
     }
     theExporterDialog.playing = 0;
@@ -115,8 +116,8 @@ void CreateExporterPage(int tab) {
     theExporterDialog.page = CreateDialogParamA(GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(IDD_TREE_PAGE),
                                                 theExporterDialog.tabControl, kPages[tab], 0);
     if (!theExporterDialog.page) return;
-    SetWindowPos(theExporterDialog.page, nullptr, theExporterDialog.pageOrigin.left, theExporterDialog.pageOrigin.top, 0,
-                 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(theExporterDialog.page, nullptr, theExporterDialog.pageOrigin.left, theExporterDialog.pageOrigin.top,
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(theExporterDialog.page, SW_SHOW);
 }
 
@@ -160,8 +161,8 @@ void OpenExporterDialog(HWND dialog) {
     context.dialogWindow = dialog;
 
     SetCaption(dialog);
-    theExporterDialog.smallIcon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(IDI_EXPORTER_SMALL), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    theExporterDialog.smallIcon = static_cast<HICON>(LoadImageA(
+        GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(IDI_EXPORTER_SMALL), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     PostMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(theExporterDialog.smallIcon));
 
     SetUpTimeSlider(context);

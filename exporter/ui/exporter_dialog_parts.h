@@ -1,8 +1,8 @@
 // The exporter window's message handlers, one concern per file, called by ExporterDlgProc.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <cstdint>
 

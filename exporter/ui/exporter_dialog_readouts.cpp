@@ -19,9 +19,7 @@ uint32_t FrameAtTime(float seconds) {
     return static_cast<uint32_t>(kiro_round_to_int(static_cast<float>(ticks) * (1.0f / kFrameTicks)));
 }
 
-float FrameStartTime(uint32_t frame) {
-    return static_cast<float>(frame) * kFrameTicks * (1.0f / kTicksPerSecond);
-}
+float FrameStartTime(uint32_t frame) { return static_cast<float>(frame) * kFrameTicks * (1.0f / kTicksPerSecond); }
 
 int32_t SliderPositionAt(float seconds) { return kiro_round_to_int(seconds * 100.0f); }
 
@@ -32,7 +30,7 @@ uint32_t LoopRangeLastFrame(int32_t rangeEnd) {
 
 int32_t SliderRangeEnd(float totalSeconds) {
     float hundredths = totalSeconds * 100.0f;
-    if (!(hundredths > 0.0f)) return 0;                // also a NaN
+    if (!(hundredths > 0.0f)) return 0;                 // also a NaN
     if (hundredths >= 2147483520.0f) return INT32_MAX;  // the largest float below 2^31
     return kiro_round_to_int(hundredths);
 }

@@ -15,11 +15,15 @@
 namespace {
 
 int Create(int x, int y, int width, int height, HWND window) { return CreatePreview(x, y, width, height, window); }
-void Frame(int materialMode, int bonesMode, uint32_t spinMask) { RenderPreviewFrame(materialMode, bonesMode, spinMask); }
+void Frame(int materialMode, int bonesMode, uint32_t spinMask) {
+    RenderPreviewFrame(materialMode, bonesMode, spinMask);
+}
 void Playback(int command, int materialPreview) { ControlPlayback(command, materialPreview); }
 void Shape(int shape) { SetMaterialPreviewShape(shape); }
 int WriteScene(int mode) { return theExporterUtility.ExportScene(mode); }
-void OpenWithShell(HWND owner, const char *path) { ShellExecuteA(owner, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL); }
+void OpenWithShell(HWND owner, const char *path) {
+    ShellExecuteA(owner, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+}
 void HostRenderSize(int *width, int *height) {
     Interface *ip = theExporterUtility.GetHostInterface();
     *width = ip ? ip->GetRendWidth() : 640;
@@ -85,17 +89,31 @@ HBITMAP CreateMask(int width, int height, const uint8_t *bits) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
-                rows[static_cast<size_t>(y) * row + static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                rows[static_cast<size_t>(y) * row + static_cast<size_t>(x) / 8] |=
+                    static_cast<uint8_t>(0x80 >> (x % 8));
     return CreateBitmap(width, height, 1, 1, rows.data());
 }
 
 }  // namespace
 
 ExporterDialogServices DefaultExporterDialogServices() {
-    return ExporterDialogServices{Create,          Frame,        Playback,       ReleasePreview,    FramePreviewScene,
-                                  FramePreviewMesh, Shape,       ApplyMarkerMeshVisibility, WriteScene, FormatFloat,
-                                  OpenWithShell,   HostRenderSize, DrawBitmap,   DrawBitmapInWindow, ReadBitmap,
-                                  WriteBitmap,     CreateMask};
+    return ExporterDialogServices{Create,
+                                  Frame,
+                                  Playback,
+                                  ReleasePreview,
+                                  FramePreviewScene,
+                                  FramePreviewMesh,
+                                  Shape,
+                                  ApplyMarkerMeshVisibility,
+                                  WriteScene,
+                                  FormatFloat,
+                                  OpenWithShell,
+                                  HostRenderSize,
+                                  DrawBitmap,
+                                  DrawBitmapInWindow,
+                                  ReadBitmap,
+                                  WriteBitmap,
+                                  CreateMask};
 }
 
 ExporterDialogServices theExporterDialogServices = DefaultExporterDialogServices();

@@ -56,7 +56,8 @@ void ExporterTimerTick(HWND dialog) {
 
     if (theExporterDialog.statusBar) {
         char text[64];
-        std::snprintf(text, sizeof text, "In View : %d", context->mainScene ? context->mainScene->queuedPolygonCount : 0);
+        std::snprintf(text, sizeof text, "In View : %d",
+                      context->mainScene ? context->mainScene->queuedPolygonCount : 0);
         SendMessageA(theExporterDialog.statusBar, SB_SETTEXT, 4, reinterpret_cast<LPARAM>(text));
     }
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct MouseDragState {
-    uint32_t buttons;        // held: 1 left, 2 right, 4 middle
-    int32_t previous[2];     // x, y; (-1, -1) before the first drag
+    uint32_t buttons;     // held: 1 left, 2 right, 4 middle
+    int32_t previous[2];  // x, y; (-1, -1) before the first drag
     int32_t current[2];
 };
 

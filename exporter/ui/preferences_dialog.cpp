@@ -38,9 +38,7 @@ const PreferenceBox kPreferenceBoxes[] = {
 constexpr int kMinimumRate = 1;
 constexpr int kMaximumRate = 5;
 
-LRESULT TrackbarPosition(HWND window) {
-    return SendDlgItemMessageA(window, IDC_PREF_SAMPLE_RATE, TBM_GETPOS, 0, 0);
-}
+LRESULT TrackbarPosition(HWND window) { return SendDlgItemMessageA(window, IDC_PREF_SAMPLE_RATE, TBM_GETPOS, 0, 0); }
 
 void ShowTrackbarPosition(HWND window) {
     SetDlgItemInt(window, IDC_PREF_SAMPLE_RATE_TEXT, static_cast<UINT>(TrackbarPosition(window)), FALSE);
@@ -94,11 +92,8 @@ INT_PTR CALLBACK PreferencesDlgProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_PREF_OK && theExportContext != nullptr) return AcceptDialog(window, theExportContext);
         return 0;
-    case WM_CLOSE:
-        EndDialog(window, 0);
-        return 1;
-    default:
-        return 0;
+    case WM_CLOSE: EndDialog(window, 0); return 1;
+    default: return 0;
     }
 }
 

@@ -12,8 +12,7 @@ bool QueryDword(HKEY key, const char *name, uint32_t &value) {
     DWORD type = REG_NONE;
     DWORD read = 0;
     DWORD size = sizeof read;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&read), &size) !=
-            ERROR_SUCCESS ||
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(&read), &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof read) {
         return false;
     }

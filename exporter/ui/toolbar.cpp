@@ -63,9 +63,9 @@ const TBBUTTON kMaterialsToolbar[] = {
 
 HWND Build(HWND dialog, const TBBUTTON *buttons, int count) {
     if (theExporterDialog.toolbar && IsWindow(theExporterDialog.toolbar)) DestroyWindow(theExporterDialog.toolbar);
-    theExporterDialog.toolbar = CreateToolbarEx(dialog, kToolbarStyle, 0, kImageCount, GetModuleHandleOfPlugin(),
-                                                IDB_TOOLBAR, buttons, count, kImageSize, kImageSize, kImageSize,
-                                                kImageSize, sizeof(TBBUTTON));
+    theExporterDialog.toolbar =
+        CreateToolbarEx(dialog, kToolbarStyle, 0, kImageCount, GetModuleHandleOfPlugin(), IDB_TOOLBAR, buttons, count,
+                        kImageSize, kImageSize, kImageSize, kImageSize, sizeof(TBBUTTON));
     if (theExporterDialog.toolbar) SendMessageA(theExporterDialog.toolbar, TB_AUTOSIZE, 0, 0);
     return theExporterDialog.toolbar;
 }

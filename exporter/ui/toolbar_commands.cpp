@@ -61,8 +61,7 @@ void FrameView(ExportContext &context) {
     NodeRecord *node = context.selectedNode;
     if (node && (node->kindFlags & NODE_KIND_MASK) == NODE_MESH && node->engineObject)
         theExporterDialogServices.framePreviewMesh(static_cast<EngineMesh *>(node->engineObject));
-    else
-        theExporterDialogServices.framePreviewScene();
+    else theExporterDialogServices.framePreviewScene();
 }
 
 void ForEachMainMesh(ExportContext &context, void (*set)(EngineMesh *, uint32_t), uint32_t mode) {

@@ -37,8 +37,8 @@ void FillLogPage() {
     for (int i = 0; i < theExporterUtility.GetMaterialCount(); ++i) {
         MaterialRecord *record = theExporterUtility.GetMaterialRecordAt(i);
         if (!(record->flags & MAT_USED) || record->log.count == 0) continue;
-        HTREEITEM item = AddTreeItem(GroupItem(thePageState.materials, "Materials"), record->name,
-                                     reinterpret_cast<LPARAM>(record));
+        HTREEITEM item =
+            AddTreeItem(GroupItem(thePageState.materials, "Materials"), record->name, reinterpret_cast<LPARAM>(record));
         AddLogLines(item, record->log);
     }
 }

@@ -29,7 +29,8 @@ void AddTargetItem(NodeRecord *record, HTREEITEM group) {
 }
 
 void AddMesh(NodeRecord *record) {
-    HTREEITEM item = AddTreeItem(GroupItem(thePageState.meshes, "Meshes"), record->name, reinterpret_cast<LPARAM>(record), true);
+    HTREEITEM item =
+        AddTreeItem(GroupItem(thePageState.meshes, "Meshes"), record->name, reinterpret_cast<LPARAM>(record), true);
     record->pageItem = item;
     auto *mesh = static_cast<EngineMesh *>(record->engineObject);
     if (!mesh) return;
@@ -209,8 +210,7 @@ INT_PTR CALLBACK NodesPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM
         if (!header || header->hwndFrom != thePageState.tree || !theExportContext) return 0;
         switch (header->code) {
         case NM_RCLICK: SelectItemUnderCursor(); return 0;
-        case NM_CUSTOMDRAW:
-            return AnswerCustomDraw(page, reinterpret_cast<NMTVCUSTOMDRAW *>(lParam), NodeRecordHasLog);
+        case NM_CUSTOMDRAW: return AnswerCustomDraw(page, reinterpret_cast<NMTVCUSTOMDRAW *>(lParam), NodeRecordHasLog);
         case TVN_SELCHANGEDA: {
             auto *note = reinterpret_cast<NMTREEVIEWA *>(lParam);
             thePageState.lastItem = note->itemNew.hItem;

@@ -107,7 +107,8 @@ HTREEITEM ItemUnderCursor() {
     TVHITTESTINFO test{};
     GetCursorPos(&test.pt);
     ScreenToClient(thePageState.tree, &test.pt);
-    return reinterpret_cast<HTREEITEM>(SendMessageA(thePageState.tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&test)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(thePageState.tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&test)));
 }
 
 const char *PageNumber(double value, int decimals, int slot) {

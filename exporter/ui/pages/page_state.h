@@ -2,8 +2,8 @@
 // call, and the menu command ids.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <cstdint>
 

@@ -16,9 +16,9 @@ void FillFields(HWND window, HTREEITEM item) {
         int id;
         float value;
     } fields[] = {
-        {IDC_POSITION_X, record->position.x},    {IDC_POSITION_Y, record->position.y},
-        {IDC_POSITION_Z, record->position.z},    {IDC_ORIENTATION_X, record->rotation.x},
-        {IDC_ORIENTATION_Y, record->rotation.y}, {IDC_ORIENTATION_Z, record->rotation.z},
+        {IDC_POSITION_X, record->position.x},        {IDC_POSITION_Y, record->position.y},
+        {IDC_POSITION_Z, record->position.z},        {IDC_ORIENTATION_X, record->rotation.x},
+        {IDC_ORIENTATION_Y, record->rotation.y},     {IDC_ORIENTATION_Z, record->rotation.z},
         {IDC_ORIENTATION_ANGLE, record->rotation.w},
     };
     for (const auto &field : fields) SetDlgItemTextA(window, field.id, PageNumber(field.value, 3));

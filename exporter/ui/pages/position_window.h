@@ -1,8 +1,8 @@
 // The Bones page's modeless position window (dialog 201): a bone record's animated position and rotation.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 // Opens the window for the item's record, owned by page; when it is open already its fields are refilled.
 void ShowBonePosition(HWND page, HTREEITEM item);

@@ -30,9 +30,9 @@ bool RegisterPreviewClass(const char *name, WNDPROC procedure, bool &registered)
 HWND CreatePreviewWindow(const char *className, const char *title, int width, int height, HICON &icon) {
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, kStyle, FALSE, WS_EX_APPWINDOW);
-    HWND window = CreateWindowExA(kExStyle, className, title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                  GetModuleHandleOfPlugin(), nullptr);
+    HWND window =
+        CreateWindowExA(kExStyle, className, title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                        outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleOfPlugin(), nullptr);
     if (!window) return nullptr;
     icon = static_cast<HICON>(LoadImageA(GetModuleHandleOfPlugin(), MAKEINTRESOURCEA(IDI_EXPORTER_SMALL), IMAGE_ICON,
                                          16, 16, LR_DEFAULTCOLOR));

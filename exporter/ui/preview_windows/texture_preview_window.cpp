@@ -32,8 +32,7 @@ void Paint(HWND window) {
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biXPelsPerMeter = 72;
     info.bmiHeader.biYPelsPerMeter = 72;
-    StretchDIBits(dc, 0, 0, theWidth, theHeight, 0, 0, theWidth, theHeight, thePixels, &info, DIB_RGB_COLORS,
-                  SRCCOPY);
+    StretchDIBits(dc, 0, 0, theWidth, theHeight, 0, 0, theWidth, theHeight, thePixels, &info, DIB_RGB_COLORS, SRCCOPY);
     ReleaseDC(window, dc);
 }
 
