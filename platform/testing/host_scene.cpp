@@ -91,20 +91,20 @@ NodeBuilder HostScene::AddUnconvertible(const std::string &name) {
 }
 
 NodeBuilder HostScene::AddCamera(const std::string &name, bool withTarget) {
-    NodeBuilder camera = AddNode(name, new GenCamera(Class_ID(withTarget ? LOOKAT_CAM_CLASS_ID : SIMPLE_CAM_CLASS_ID, 0)));
+    NodeBuilder camera =
+        AddNode(name, new GenCamera(Class_ID(withTarget ? LOOKAT_CAM_CLASS_ID : SIMPLE_CAM_CLASS_ID, 0)));
     if (withTarget) camera.Node()->SetTargetNode(AddTargetObject(name + ".Target"));
     return camera;
 }
 
 NodeBuilder HostScene::AddLight(const std::string &name, bool withTarget) {
-    NodeBuilder light = AddNode(name, new GenLight(Class_ID(withTarget ? SPOT_LIGHT_CLASS_ID : OMNI_LIGHT_CLASS_ID, 0), withTarget ? SPOT_LGT : OMNI_LGT));
+    NodeBuilder light = AddNode(name, new GenLight(Class_ID(withTarget ? SPOT_LIGHT_CLASS_ID : OMNI_LIGHT_CLASS_ID, 0),
+                                                   withTarget ? SPOT_LGT : OMNI_LGT));
     if (withTarget) light.Node()->SetTargetNode(AddTargetObject(name + ".Target"));
     return light;
 }
 
-NodeBuilder HostScene::AddDummy(const std::string &name) {
-    return AddNode(name, new DummyObject());
-}
+NodeBuilder HostScene::AddDummy(const std::string &name) { return AddNode(name, new DummyObject()); }
 
 NodeBuilder HostScene::AddPointHelper(const std::string &name) {
     return AddNode(name, new Object(HELPER_CLASS_ID, Class_ID(POINTHELP_CLASS_ID, 0)));

@@ -23,7 +23,7 @@ bool Offers(UINT type, int answer) {
 
 // A button's name, for messages.
 std::string ButtonName(int answer) {
-    static const char* const names[] = {"", "IDOK", "IDCANCEL", "IDABORT", "IDRETRY", "IDIGNORE", "IDYES", "IDNO"};
+    static const char *const names[] = {"", "IDOK", "IDCANCEL", "IDABORT", "IDRETRY", "IDIGNORE", "IDYES", "IDNO"};
     return answer > 0 && answer < 8 ? names[answer] : std::to_string(answer);
 }
 
@@ -47,7 +47,7 @@ int Dismissal(UINT type) {
     }
 }
 
-bool Rooted(const std::string& path) {
+bool Rooted(const std::string &path) {
     return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
@@ -56,7 +56,7 @@ bool Rooted(const std::string& path) {
 extern "C" {
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     kiro::testing::MessageBoxCall call{hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType, 0, true};
     if (desktop.boxAnswers.empty()) {
         call.expected = false;
@@ -77,16 +77,18 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         if (answer.text && *answer.text != call.text)
             desktop.Error("message box text \"" + call.text + "\" where \"" + *answer.text + "\" was expected");
         if (answer.caption && *answer.caption != call.caption)
-            desktop.Error("message box caption \"" + call.caption + "\" where \"" + *answer.caption + "\" was expected");
+            desktop.Error("message box caption \"" + call.caption + "\" where \"" + *answer.caption +
+                          "\" was expected");
     }
     desktop.boxCalls.push_back(call);
     return call.answer;
 }
 
 BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     desktop.commDlgError = 0;
-    if (!lpofn || (lpofn->lStructSize != sizeof(OPENFILENAMEA) && lpofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
+    if (!lpofn ||
+        (lpofn->lStructSize != sizeof(OPENFILENAMEA) && lpofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A)) {
         desktop.commDlgError = CDERR_STRUCTSIZE;
         return FALSE;
     }
@@ -95,13 +97,14 @@ BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn) {
     call.owner = lpofn->hwndOwner;
     if (lpofn->lpstrFilter) {
         // Pairs of terminated texts up to the empty one: keep every byte through the double terminator.
-        const char* p = lpofn->lpstrFilter;
+        const char *p = lpofn->lpstrFilter;
         size_t length = 0;
         while (p[length] || p[length + 1]) ++length;
         call.filter.assign(p, length + 2);
     }
     call.filterIndex = lpofn->nFilterIndex;
-    if (lpofn->lpstrFile && lpofn->nMaxFile) call.defaultName.assign(lpofn->lpstrFile, strnlen(lpofn->lpstrFile, lpofn->nMaxFile));
+    if (lpofn->lpstrFile && lpofn->nMaxFile)
+        call.defaultName.assign(lpofn->lpstrFile, strnlen(lpofn->lpstrFile, lpofn->nMaxFile));
     call.maxFile = lpofn->nMaxFile;
     call.initialDir = lpofn->lpstrInitialDir ? lpofn->lpstrInitialDir : "";
     call.title = lpofn->lpstrTitle ? lpofn->lpstrTitle : "";

@@ -12,23 +12,23 @@ namespace kiro::win32 {
 
 namespace {
 
-UINT ButtonType(const Window& window) { return window.style & BS_TYPEMASK; }
+UINT ButtonType(const Window &window) { return window.style & BS_TYPEMASK; }
 
 // Radio buttons of one group: from the last WS_GROUP sibling at or before the button to the next WS_GROUP.
-void UncheckGroup(Desktop& desktop, Window& button) {
-    Window* parent = desktop.FindWindow(button.parent);
+void UncheckGroup(Desktop &desktop, Window &button) {
+    Window *parent = desktop.FindWindow(button.parent);
     if (!parent) return;
-    auto& siblings = parent->children;
+    auto &siblings = parent->children;
     size_t self = 0;
     while (self < siblings.size() && siblings[self] != button.handle) ++self;
     size_t first = self;
     while (first > 0) {
-        Window* candidate = desktop.FindWindow(siblings[first]);
+        Window *candidate = desktop.FindWindow(siblings[first]);
         if (candidate && (candidate->style & WS_GROUP)) break;
         --first;
     }
     for (size_t i = first; i < siblings.size(); ++i) {
-        Window* other = desktop.FindWindow(siblings[i]);
+        Window *other = desktop.FindWindow(siblings[i]);
         if (!other) continue;
         if (i > first && (other->style & WS_GROUP)) break;
         if (other != &button && SameText(other->className, "BUTTON") && ButtonType(*other) == BS_AUTORADIOBUTTON)
@@ -37,7 +37,7 @@ void UncheckGroup(Desktop& desktop, Window& button) {
 }
 
 // An owner-drawn button is drawn by its parent: WM_DRAWITEM with the button's state and whole client area.
-void DrawOwnerButton(Desktop& desktop, Window& button) {
+void DrawOwnerButton(Desktop &desktop, Window &button) {
     if (!button.parent) return;
     DRAWITEMSTRUCT draw{};
     draw.CtlType = ODT_BUTTON;
@@ -55,7 +55,7 @@ void DrawOwnerButton(Desktop& desktop, Window& button) {
 
 // The left button pressed on an owner-drawn button captures the mouse and draws it pressed; released over it, it
 // draws it raised again and clicks it.
-LRESULT PressOwnerButton(Desktop& desktop, Window& button, bool down) {
+LRESULT PressOwnerButton(Desktop &desktop, Window &button, bool down) {
     HWND handle = button.handle;
     if (button.style & WS_DISABLED) return 0;
     if (down) {
@@ -67,7 +67,7 @@ LRESULT PressOwnerButton(Desktop& desktop, Window& button, bool down) {
     bool wasPushed = button.pushed;
     button.pushed = false;
     if (desktop.capture == handle) ReleaseCapture();
-    Window* alive = desktop.FindWindow(handle);
+    Window *alive = desktop.FindWindow(handle);
     if (!alive || !wasPushed) return 0;
     DrawOwnerButton(desktop, *alive);
     if ((alive = desktop.FindWindow(handle))) desktop.Command(*alive, BN_CLICKED);
@@ -77,8 +77,8 @@ LRESULT PressOwnerButton(Desktop& desktop, Window& button, bool down) {
 }  // namespace
 
 LRESULT CALLBACK ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     switch (message) {
     case BM_GETCHECK: return window->check;
@@ -92,11 +92,10 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         }
         return 0;
     }
-    case BM_GETSTATE: return window->check | (window->pushed ? BST_PUSHED : 0) | (desktop.focus == hWnd ? BST_FOCUS : 0);
+    case BM_GETSTATE:
+        return window->check | (window->pushed ? BST_PUSHED : 0) | (desktop.focus == hWnd ? BST_FOCUS : 0);
     case BM_SETSTATE: window->pushed = wParam != 0; return 0;
-    case BM_SETSTYLE:
-        window->style = (window->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFF);
-        return 0;
+    case BM_SETSTYLE: window->style = (window->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFF); return 0;
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(window->image);
     case BM_SETIMAGE: {
         HANDLE previous = window->image;
@@ -129,8 +128,8 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     switch (message) {
     case WM_CREATE: {
@@ -140,13 +139,16 @@ LRESULT CALLBACK StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
             LPCSTR name = window->text.c_str();
             int id = ResourceId(name);
             LPCSTR resource = id >= 0 ? MAKEINTRESOURCEA(id) : name;
-            HANDLE picture = LoadImageA(window->instance, resource, type == SS_BITMAP ? IMAGE_BITMAP : IMAGE_ICON, 0, 0, 0);
+            HANDLE picture =
+                LoadImageA(window->instance, resource, type == SS_BITMAP ? IMAGE_BITMAP : IMAGE_ICON, 0, 0, 0);
             if (!picture) {
-                desktop.Error("static control " + std::to_string(window->id) + ": picture " + window->text + " not found");
+                desktop.Error("static control " + std::to_string(window->id) + ": picture " + window->text +
+                              " not found");
             } else {
                 window->image = picture;
                 auto found = desktop.pictures.find(reinterpret_cast<uintptr_t>(picture));
-                if (found != desktop.pictures.end() && !(window->style & (SS_CENTERIMAGE | 0x40 /* SS_REALSIZECONTROL */))) {
+                if (found != desktop.pictures.end() &&
+                    !(window->style & (SS_CENTERIMAGE | 0x40 /* SS_REALSIZECONTROL */))) {
                     RECT insets = desktop.FrameInsets(*window);
                     window->rect.right = window->rect.left + found->second.width + insets.left + insets.right;
                     window->rect.bottom = window->rect.top + found->second.height + insets.top + insets.bottom;
@@ -169,8 +171,8 @@ LRESULT CALLBACK StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK EditProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     switch (message) {
     case WM_SETTEXT: {
@@ -181,7 +183,7 @@ LRESULT CALLBACK EditProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         // A single-line edit reports a text set by the program as a change too.
         if (!(window->style & ES_MULTILINE)) {
             desktop.Command(*window, EN_UPDATE);
-            if (Window* alive = desktop.FindWindow(hWnd)) desktop.Command(*alive, EN_CHANGE);
+            if (Window *alive = desktop.FindWindow(hWnd)) desktop.Command(*alive, EN_CHANGE);
         }
         return TRUE;
     }

@@ -1,9 +1,9 @@
 // The Win32 stand-in's one desktop: every window, timer, queue, module, registry key and file handle.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <deque>
@@ -35,8 +35,8 @@ struct WindowClass {
 
 struct TreeItem {
     HTREEITEM handle = nullptr;
-    TreeItem* parent = nullptr;
-    std::vector<TreeItem*> children;
+    TreeItem *parent = nullptr;
+    std::vector<TreeItem *> children;
     bool childrenSorted = true;  // children in sorted order, so a sorted insertion can search by halves
     std::string text;
     LPARAM param = 0;
@@ -47,10 +47,10 @@ struct TreeItem {
 
 struct TreeState {
     std::map<uintptr_t, std::unique_ptr<TreeItem>> items;
-    std::vector<TreeItem*> roots;
+    std::vector<TreeItem *> roots;
     bool rootsSorted = true;  // as TreeItem::childrenSorted, for the top-level items
-    TreeItem* caret = nullptr;
-    TreeItem* dropHilite = nullptr;
+    TreeItem *caret = nullptr;
+    TreeItem *dropHilite = nullptr;
     COLORREF background = 0xFFFFFFFF;  // CLR_NONE until set
     COLORREF textColor = 0xFFFFFFFF;
 };
@@ -114,7 +114,7 @@ struct Window {
 };
 
 // Deleted tree items stay allocated until the desktop is reset, so a notification in flight never dangles.
-inline std::vector<std::unique_ptr<TreeItem>>& TreeGraveyard() {
+inline std::vector<std::unique_ptr<TreeItem>> &TreeGraveyard() {
     static std::vector<std::unique_ptr<TreeItem>> graveyard;
     return graveyard;
 }
@@ -122,8 +122,8 @@ inline std::vector<std::unique_ptr<TreeItem>>& TreeGraveyard() {
 struct Module {
     HINSTANCE handle = nullptr;
     std::string path;
-    void* library = nullptr;  // dlopen handle; NULL for pseudo modules
-    const ModuleResources* resources = nullptr;
+    void *library = nullptr;  // dlopen handle; NULL for pseudo modules
+    const ModuleResources *resources = nullptr;
     int references = 0;
 };
 
@@ -136,9 +136,9 @@ struct Picture {  // a bitmap or icon object
 };
 
 struct DeviceContext {
-    HWND window = nullptr;     // a window's context; NULL for a memory context
-    bool screen = false;       // GetDC(NULL): draws nowhere
-    uintptr_t bitmap = 0;      // memory contexts: the selected bitmap (0: the stock one, nothing drawn)
+    HWND window = nullptr;  // a window's context; NULL for a memory context
+    bool screen = false;    // GetDC(NULL): draws nowhere
+    uintptr_t bitmap = 0;   // memory contexts: the selected bitmap (0: the stock one, nothing drawn)
     COLORREF textColor = 0x000000;
     COLORREF backColor = 0xFFFFFF;
 };
@@ -161,7 +161,7 @@ struct PostedMessage {
 
 struct RegistryKey {
     std::string name;
-    std::map<std::string, std::shared_ptr<RegistryKey>> subkeys;  // by lower-case name
+    std::map<std::string, std::shared_ptr<RegistryKey>> subkeys;          // by lower-case name
     std::map<std::string, std::pair<std::string, RegistryValue>> values;  // lower-case name -> (name, value)
     bool deleted = false;
 };
@@ -183,39 +183,39 @@ struct OpenFile {
 
 class Desktop {
 public:
-    static Desktop& Get();
+    static Desktop &Get();
 
     void Reset();
-    void Error(const std::string& text);
+    void Error(const std::string &text);
 
     // Handles.
-    Window* FindWindow(HWND handle);
-    Window* CheckedWindow(HWND handle);  // sets ERROR_INVALID_WINDOW_HANDLE when absent
+    Window *FindWindow(HWND handle);
+    Window *CheckedWindow(HWND handle);  // sets ERROR_INVALID_WINDOW_HANDLE when absent
     HWND NewWindowHandle();
     uintptr_t NewObjectHandle();  // bitmaps, icons, files, keys, tree items: one counter, never reused
 
     // Messages.
     LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Notify(Window& control, UINT code, NMHDR* header);  // WM_NOTIFY to the parent
-    void Command(Window& control, WORD code);                  // WM_COMMAND to the parent
+    LRESULT Notify(Window &control, UINT code, NMHDR *header);  // WM_NOTIFY to the parent
+    void Command(Window &control, WORD code);                   // WM_COMMAND to the parent
     void Pump();
     void Advance(uint32_t ms);
 
     // Geometry.
-    RECT FrameInsets(const Window& window) const;  // left, top, right, bottom widths of the frame
-    POINT ClientOrigin(const Window& window) const;  // screen position of the client area's origin
-    RECT ScreenRect(const Window& window) const;
-    RECT ClientRect(const Window& window) const;  // (0, 0, w, h)
-    bool Visible(const Window& window) const;
+    RECT FrameInsets(const Window &window) const;    // left, top, right, bottom widths of the frame
+    POINT ClientOrigin(const Window &window) const;  // screen position of the client area's origin
+    RECT ScreenRect(const Window &window) const;
+    RECT ClientRect(const Window &window) const;  // (0, 0, w, h)
+    bool Visible(const Window &window) const;
 
     // Windows.
     void DestroyTree(HWND window);
     void Activate(HWND window);
 
     // Modules and resources.
-    Module* FindModule(HINSTANCE instance);
-    const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR name);
-    const BitmapResource* FindBitmap(HINSTANCE instance, LPCSTR name, bool icon);
+    Module *FindModule(HINSTANCE instance);
+    const DialogTemplate *FindDialogTemplate(HINSTANCE instance, LPCSTR name);
+    const BitmapResource *FindBitmap(HINSTANCE instance, LPCSTR name, bool icon);
 
     // State.
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
@@ -299,44 +299,44 @@ LRESULT CALLBACK StatusBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ToolbarProc(HWND, UINT, WPARAM, LPARAM);
 
 // Helpers shared by the sources.
-bool SameText(const std::string& a, const std::string& b);  // letter case ignored (ASCII)
-std::string Lower(const std::string& text);
+bool SameText(const std::string &a, const std::string &b);  // letter case ignored (ASCII)
+std::string Lower(const std::string &text);
 std::string ResourceName(LPCSTR name);  // "#12" for an integer resource, the text otherwise
-int ResourceId(LPCSTR name);             // the integer, or -1 for a named resource
+int ResourceId(LPCSTR name);            // the integer, or -1 for a named resource
 
 }  // namespace kiro::win32
 
 namespace kiro::win32 {
 // The user's moves and clicks, as the scripting surface performs them.
-void TrackbarDrag(Window& window, int position);
-void TrackbarKey(Window& window, UINT key);
-void TreeClick(Window& window, TreeItem* item, bool twice);
-void TreeRightClick(Window& window, TreeItem* item);
-RECT TreeRow(const Window& window, const TreeItem* item);
-TreeItem* FindTreeItem(Window& window, HTREEITEM handle);
+void TrackbarDrag(Window &window, int position);
+void TrackbarKey(Window &window, UINT key);
+void TreeClick(Window &window, TreeItem *item, bool twice);
+void TreeRightClick(Window &window, TreeItem *item);
+RECT TreeRow(const Window &window, const TreeItem *item);
+TreeItem *FindTreeItem(Window &window, HTREEITEM handle);
 }  // namespace kiro::win32
 
 namespace kiro::win32 {
 // The POSIX path of a Win32 path (see CreateFileA); nullopt with *error set when it cannot be reached.
-std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error);
+std::optional<std::string> ToPosixPath(const std::string &path, DWORD *error);
 // The record of files written: content set at path (created, truncated, written or moved in), or the file at
 // path gone (deleted, moved away); a move carries a written file's mark to its new name.
-void NoteFileWritten(const std::string& posixPath);
-void NoteFileGone(const std::string& posixPath);
-void NoteFileMoved(const std::string& from, const std::string& to);
+void NoteFileWritten(const std::string &posixPath);
+void NoteFileGone(const std::string &posixPath);
+void NoteFileMoved(const std::string &from, const std::string &to);
 // Who is told of each write through WriteFile (WatchFileWrites); it stays through resets.
-kiro::testing::FileWriteWatcher& WriteWatcher();
+kiro::testing::FileWriteWatcher &WriteWatcher();
 // Who is told around the making of a new file the watcher is told of (HoldAroundNewFiles); it stays through resets.
-kiro::testing::NewFileHold& NewFileHold();
+kiro::testing::NewFileHold &NewFileHold();
 // A file operation that failed on posixPath, with the system's reason (an errno text, or the stand-in's own).
-void NoteFileFailure(const std::string& posixPath, const std::string& reason);
+void NoteFileFailure(const std::string &posixPath, const std::string &reason);
 // Who is told of new files made and of files gone (WatchNewFiles); it stays through resets.
-kiro::testing::NewFileWatcher& Watcher();
+kiro::testing::NewFileWatcher &Watcher();
 }  // namespace kiro::win32
 
 namespace kiro::win32 {
 // The key at path below a predefined root or open key (created on the way when create); NULL when absent.
-std::shared_ptr<RegistryKey> RegistryWalk(HKEY base, const std::string& path, bool create, bool* created = nullptr);
+std::shared_ptr<RegistryKey> RegistryWalk(HKEY base, const std::string &path, bool create, bool *created = nullptr);
 // Writes the persisted registry file, when persistence is on.
 void RegistrySave();
 // Replaces the registry with the persisted file's content (an absent or damaged line is skipped).

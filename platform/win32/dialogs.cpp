@@ -19,19 +19,19 @@ constexpr int kBaseY = 13;
 int UnitsX(int x) { return MulDiv(x, kBaseX, 4); }
 int UnitsY(int y) { return MulDiv(y, kBaseY, 8); }
 
-HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& tmpl, HWND parent, DLGPROC proc, LPARAM param,
+HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate &tmpl, HWND parent, DLGPROC proc, LPARAM param,
                         bool modal) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     DWORD style = tmpl.style;
     bool child = (style & WS_CHILD) != 0;
     int width = UnitsX(tmpl.cx), height = UnitsY(tmpl.cy);
     int x = UnitsX(tmpl.x), y = UnitsY(tmpl.y);
 
     // The window starts hidden and without its procedure, so that it sees nothing before WM_INITDIALOG.
-    HWND handle = CreateWindowExA(tmpl.exStyle, "#32770", tmpl.caption, style & ~WS_VISIBLE, 0, 0, 0, 0,
-                                  parent, nullptr, instance, nullptr);
+    HWND handle = CreateWindowExA(tmpl.exStyle, "#32770", tmpl.caption, style & ~WS_VISIBLE, 0, 0, 0, 0, parent,
+                                  nullptr, instance, nullptr);
     if (!handle) return nullptr;
-    Window& window = *desktop.FindWindow(handle);
+    Window &window = *desktop.FindWindow(handle);
     window.isDialog = true;
     window.templateId = tmpl.id;
     window.modal = modal;
@@ -50,9 +50,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& tmpl, HWND par
     window.rect = {x, y, x + width + insets.left + insets.right, y + height + insets.top + insets.bottom};
 
     for (size_t i = 0; i < tmpl.itemCount; ++i) {
-        const DialogItemTemplate& item = tmpl.items[i];
-        HWND control = CreateWindowExA(item.exStyle, item.className, item.text, item.style | WS_CHILD,
-                                       UnitsX(item.x), UnitsY(item.y), UnitsX(item.cx), UnitsY(item.cy), handle,
+        const DialogItemTemplate &item = tmpl.items[i];
+        HWND control = CreateWindowExA(item.exStyle, item.className, item.text, item.style | WS_CHILD, UnitsX(item.x),
+                                       UnitsY(item.y), UnitsX(item.cx), UnitsY(item.cy), handle,
                                        reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
         if (!control) {
             desktop.Error("dialog " + std::to_string(tmpl.id) + ": control " + std::to_string(item.id) +
@@ -66,23 +66,23 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& tmpl, HWND par
     window.dlgProc = proc;
     HWND first = nullptr;
     for (HWND control : window.children) {
-        Window* candidate = desktop.FindWindow(control);
+        Window *candidate = desktop.FindWindow(control);
         if (candidate && (candidate->style & WS_TABSTOP) && !(candidate->style & WS_DISABLED)) {
             first = control;
             break;
         }
     }
     LRESULT focus = desktop.Send(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-    Window* alive = desktop.FindWindow(handle);
+    Window *alive = desktop.FindWindow(handle);
     if (!alive) return nullptr;
     if (focus && first && desktop.FindWindow(first)) SetFocus(first);
     if (((style & WS_VISIBLE) || modal) && !alive->ended) ShowWindow(handle, SW_SHOW);
     return handle;
 }
 
-const DialogTemplate* TemplateOrFail(HINSTANCE instance, LPCSTR name) {
-    Desktop& desktop = Desktop::Get();
-    const DialogTemplate* tmpl = desktop.FindDialogTemplate(instance, name);
+const DialogTemplate *TemplateOrFail(HINSTANCE instance, LPCSTR name) {
+    Desktop &desktop = Desktop::Get();
+    const DialogTemplate *tmpl = desktop.FindDialogTemplate(instance, name);
     if (!tmpl) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         desktop.Error("dialog template " + kiro::win32::ResourceName(name) + " not found in its module");
@@ -90,12 +90,12 @@ const DialogTemplate* TemplateOrFail(HINSTANCE instance, LPCSTR name) {
     return tmpl;
 }
 
-Window* DialogItem(HWND hDlg, int id) {
-    Desktop& desktop = Desktop::Get();
-    Window* dialog = desktop.CheckedWindow(hDlg);
+Window *DialogItem(HWND hDlg, int id) {
+    Desktop &desktop = Desktop::Get();
+    Window *dialog = desktop.CheckedWindow(hDlg);
     if (!dialog) return nullptr;
     for (HWND child : dialog->children) {
-        Window* control = desktop.FindWindow(child);
+        Window *control = desktop.FindWindow(child);
         if (control && control->id == id) return control;
     }
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -108,16 +108,16 @@ extern "C" {
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                                LPARAM dwInitParam) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWndParent && !desktop.CheckedWindow(hWndParent)) return 0;
-    const DialogTemplate* tmpl = TemplateOrFail(hInstance, lpTemplateName);
+    const DialogTemplate *tmpl = TemplateOrFail(hInstance, lpTemplateName);
     if (!tmpl) return -1;
     const int id = tmpl->id;
     desktop.modalRun.push_back(id);
 
     // The owner is the parent's top-level window; it stays disabled while the dialog runs.
     HWND owner = hWndParent;
-    while (Window* window = desktop.FindWindow(owner)) {
+    while (Window *window = desktop.FindWindow(owner)) {
         if (!window->parent) break;
         owner = window->parent;
     }
@@ -127,11 +127,11 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
     INT_PTR result = -1;
     // The record outlives the window (destroyed windows are kept until a reset), so a dialog destroyed instead
     // of ended can be told apart.
-    Window* self = handle ? desktop.FindWindow(handle) : nullptr;
+    Window *self = handle ? desktop.FindWindow(handle) : nullptr;
     const uint64_t generation = desktop.resets;
     if (handle) {
         desktop.Pump();
-        Window* window = desktop.FindWindow(handle);
+        Window *window = desktop.FindWindow(handle);
         if (window && !window->ended) {
             auto handler = desktop.dialogHandlers.find(id);
             if (handler == desktop.dialogHandlers.end()) {
@@ -166,16 +166,16 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
 
 HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                                LPARAM dwInitParam) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWndParent && !desktop.CheckedWindow(hWndParent)) return nullptr;
-    const DialogTemplate* tmpl = TemplateOrFail(hInstance, lpTemplateName);
+    const DialogTemplate *tmpl = TemplateOrFail(hInstance, lpTemplateName);
     if (!tmpl) return nullptr;
     return CreateFromTemplate(hInstance, *tmpl, hWndParent, lpDialogFunc, dwInitParam, false);
 }
 
 BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hDlg);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hDlg);
     if (!window || !window->isDialog) return FALSE;
     window->ended = true;
     window->result = nResult;
@@ -184,8 +184,8 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
 }
 
 LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hDlg);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hDlg);
     if (!window) return 0;
     DLGPROC proc = window->dlgProc;
     if (proc) {
@@ -205,8 +205,7 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             case 0x0039: /* WM_COMPAREITEM */
             case 0x002E: /* WM_VKEYTOITEM */
             case 0x002F: /* WM_CHARTOITEM */
-            case 0x0037: /* WM_QUERYDRAGICON */
-                return handled;
+            case 0x0037: /* WM_QUERYDRAGICON */ return handled;
             default: return window->msgResult;
             }
         }
@@ -217,7 +216,7 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
         // The close box of a dialog is its Cancel button.
         HWND cancel = nullptr;
         for (HWND child : window->children) {
-            Window* control = desktop.FindWindow(child);
+            Window *control = desktop.FindWindow(child);
             if (control && control->id == IDCANCEL) cancel = child;
         }
         desktop.Send(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
@@ -229,27 +228,27 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
-    Window* control = DialogItem(hDlg, nIDDlgItem);
+    Window *control = DialogItem(hDlg, nIDDlgItem);
     return control ? control->handle : nullptr;
 }
 
 int WINAPI GetDlgCtrlID(HWND hWnd) {
-    Window* window = Desktop::Get().CheckedWindow(hWnd);
+    Window *window = Desktop::Get().CheckedWindow(hWnd);
     return window && window->parent ? window->id : 0;
 }
 
 LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Window* control = DialogItem(hDlg, nIDDlgItem);
+    Window *control = DialogItem(hDlg, nIDDlgItem);
     return control ? Desktop::Get().Send(control->handle, Msg, wParam, lParam) : 0;
 }
 
 BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString) {
-    Window* control = DialogItem(hDlg, nIDDlgItem);
+    Window *control = DialogItem(hDlg, nIDDlgItem);
     return control && SetWindowTextA(control->handle, lpString);
 }
 
 UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax) {
-    Window* control = DialogItem(hDlg, nIDDlgItem);
+    Window *control = DialogItem(hDlg, nIDDlgItem);
     if (!control) {
         if (lpString && cchMax > 0) lpString[0] = 0;
         return 0;
@@ -262,13 +261,13 @@ BOOL WINAPI SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned) 
     return SetDlgItemTextA(hDlg, nIDDlgItem, text.c_str());
 }
 
-UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bSigned) {
+UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL *lpTranslated, BOOL bSigned) {
     if (lpTranslated) *lpTranslated = FALSE;
-    Window* control = DialogItem(hDlg, nIDDlgItem);
+    Window *control = DialogItem(hDlg, nIDDlgItem);
     if (!control) return 0;
     char buffer[64];
     if (GetWindowTextA(control->handle, buffer, sizeof buffer) <= 0) return 0;
-    const char* p = buffer;
+    const char *p = buffer;
     while (*p == ' ') ++p;
     bool negative = false;
     if (bSigned && *p == '-') {
@@ -288,23 +287,23 @@ UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bS
 }
 
 BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck) {
-    Window* control = DialogItem(hDlg, nIDButton);
+    Window *control = DialogItem(hDlg, nIDButton);
     if (!control) return FALSE;
     Desktop::Get().Send(control->handle, BM_SETCHECK, uCheck, 0);
     return TRUE;
 }
 
 UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton) {
-    Window* control = DialogItem(hDlg, nIDButton);
+    Window *control = DialogItem(hDlg, nIDButton);
     return control ? static_cast<UINT>(Desktop::Get().Send(control->handle, BM_GETCHECK, 0, 0)) : 0;
 }
 
 BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
-    Desktop& desktop = Desktop::Get();
-    Window* dialog = desktop.CheckedWindow(hDlg);
+    Desktop &desktop = Desktop::Get();
+    Window *dialog = desktop.CheckedWindow(hDlg);
     if (!dialog) return FALSE;
     for (HWND child : dialog->children) {
-        Window* control = desktop.FindWindow(child);
+        Window *control = desktop.FindWindow(child);
         if (control && control->id >= nIDFirstButton && control->id <= nIDLastButton)
             desktop.Send(child, BM_SETCHECK, control->id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
     }

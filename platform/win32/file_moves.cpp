@@ -78,7 +78,7 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
                                                   ? std::strerror(EISDIR)
                                                   : "the file is open without leave to replace it");
             SetLastError(S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode) ? ERROR_ACCESS_DENIED
-                                                                              : ERROR_SHARING_VIOLATION);
+                                                                            : ERROR_SHARING_VIOLATION);
             return FALSE;
         }
     }

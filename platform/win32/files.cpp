@@ -26,15 +26,15 @@ struct Resolved {
     std::vector<std::string> parts;
 };
 
-bool InvalidName(const std::string& part) {
+bool InvalidName(const std::string &part) {
     for (unsigned char c : part)
         if (c < 0x20 || std::strchr("<>:\"|?*", c)) return true;
     return false;
 }
 
 // Splits, resolves "." and "..", drops trailing dots and spaces, and checks the names, as Windows does.
-bool Normalize(const std::string& input, Resolved* out, DWORD* error, int depth = 0) {
-    Desktop& desktop = Desktop::Get();
+bool Normalize(const std::string &input, Resolved *out, DWORD *error, int depth = 0) {
+    Desktop &desktop = Desktop::Get();
     std::string path = input;
     std::replace(path.begin(), path.end(), '/', '\\');
     if (path.empty()) {
@@ -109,9 +109,9 @@ bool Normalize(const std::string& input, Resolved* out, DWORD* error, int depth 
 }
 
 // The ANSI calls take full paths shorter than MAX_PATH.
-bool Fits(const Resolved& resolved, DWORD* error) {
+bool Fits(const Resolved &resolved, DWORD *error) {
     size_t length = 2;
-    for (const std::string& part : resolved.parts) length += 1 + part.size();
+    for (const std::string &part : resolved.parts) length += 1 + part.size();
     if (length >= MAX_PATH) {
         *error = 206;  // ERROR_FILENAME_EXCED_RANGE
         return false;
@@ -119,10 +119,10 @@ bool Fits(const Resolved& resolved, DWORD* error) {
     return true;
 }
 
-std::string Win32Form(const Resolved& resolved) {
+std::string Win32Form(const Resolved &resolved) {
     std::string text = std::string(1, resolved.drive) + ":";
     if (resolved.parts.empty()) return text + "\\";
-    for (const std::string& part : resolved.parts) text += "\\" + part;
+    for (const std::string &part : resolved.parts) text += "\\" + part;
     return text;
 }
 
@@ -143,8 +143,8 @@ DWORD FromErrno(int error, DWORD missing) {
     }
 }
 
-OpenFile* FindFile(HANDLE handle) {
-    auto& files = Desktop::Get().files;
+OpenFile *FindFile(HANDLE handle) {
+    auto &files = Desktop::Get().files;
     auto found = files.find(reinterpret_cast<uintptr_t>(handle));
     if (found == files.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -159,14 +159,14 @@ bool Writes(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0
 // The entry of folder that name reaches when letter case is ignored, as on the platform the plug-in is built for:
 // the name's own spelling when it exists, else the first entry in byte order that differs from it only in the
 // case of A to Z; empty when there is none.
-std::string EntryBlindToCase(const std::string& folder, const std::string& name) {
+std::string EntryBlindToCase(const std::string &folder, const std::string &name) {
     struct stat info {};
     const std::string own = folder + (folder.back() == '/' ? "" : "/") + name;
     if (lstat(own.c_str(), &info) == 0) return name;
-    DIR* directory = opendir(folder.c_str());
+    DIR *directory = opendir(folder.c_str());
     if (!directory) return std::string();
     std::string found;
-    while (const dirent* entry = readdir(directory)) {
+    while (const dirent *entry = readdir(directory)) {
         const std::string candidate = entry->d_name;
         if (SameText(candidate, name) && (found.empty() || candidate < found)) found = candidate;
     }
@@ -176,10 +176,10 @@ std::string EntryBlindToCase(const std::string& folder, const std::string& name)
 
 }  // namespace
 
-std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error) {
+std::optional<std::string> ToPosixPath(const std::string &path, DWORD *error) {
     Resolved resolved;
     if (!Normalize(path, &resolved, error) || !Fits(resolved, error)) return std::nullopt;
-    auto& drives = Desktop::Get().drives;
+    auto &drives = Desktop::Get().drives;
     auto mapped = drives.find(resolved.drive);
     if (mapped == drives.end()) {
         *error = ERROR_PATH_NOT_FOUND;
@@ -190,7 +190,7 @@ std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error) {
     // Each name is looked up in the folder reached so far; below the first name that exists in no spelling,
     // the rest keep theirs (a file or folder made there is made so).
     bool looking = true;
-    for (const std::string& part : resolved.parts) {
+    for (const std::string &part : resolved.parts) {
         std::string name = part;
         if (looking) {
             const std::string entry = EntryBlindToCase(posix, part);
@@ -202,12 +202,12 @@ std::optional<std::string> ToPosixPath(const std::string& path, DWORD* error) {
     return posix;
 }
 
-void NoteFileWritten(const std::string& posixPath) {
-    auto& written = Desktop::Get().writtenFiles;
+void NoteFileWritten(const std::string &posixPath) {
+    auto &written = Desktop::Get().writtenFiles;
     if (std::find(written.begin(), written.end(), posixPath) == written.end()) written.push_back(posixPath);
 }
 
-kiro::testing::NewFileWatcher& Watcher() {
+kiro::testing::NewFileWatcher &Watcher() {
     static kiro::testing::NewFileWatcher watcher = nullptr;
     return watcher;
 }
@@ -231,35 +231,35 @@ public:
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         if (NewFileHold()) NewFileHold()(false);
     }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
 
 private:
     bool held;
     sigset_t before{};
 };
 
-kiro::testing::NewFileHold& NewFileHold() {
+kiro::testing::NewFileHold &NewFileHold() {
     static kiro::testing::NewFileHold hold = nullptr;
     return hold;
 }
 
-kiro::testing::FileWriteWatcher& WriteWatcher() {
+kiro::testing::FileWriteWatcher &WriteWatcher() {
     static kiro::testing::FileWriteWatcher watcher = nullptr;
     return watcher;
 }
 
-void NoteFileGone(const std::string& posixPath) {
+void NoteFileGone(const std::string &posixPath) {
     if (Watcher()) Watcher()(posixPath, false);
-    auto& written = Desktop::Get().writtenFiles;
+    auto &written = Desktop::Get().writtenFiles;
     written.erase(std::remove(written.begin(), written.end(), posixPath), written.end());
 }
 
-void NoteFileFailure(const std::string& posixPath, const std::string& reason) {
+void NoteFileFailure(const std::string &posixPath, const std::string &reason) {
     Desktop::Get().fileFailures.push_back({posixPath, reason});
 }
 
-void NoteFileMoved(const std::string& from, const std::string& to) {
+void NoteFileMoved(const std::string &from, const std::string &to) {
     // The file at the new name is this desktop's doing whether or not it wrote the old one.
     NoteFileGone(from);
     NoteFileGone(to);
@@ -278,7 +278,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
     (void)lpSecurityAttributes;
     (void)hTemplateFile;
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!lpFileName || dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING ||
         (dwCreationDisposition == TRUNCATE_EXISTING && !kiro::win32::Writes(dwDesiredAccess))) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -325,11 +325,12 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         }
         // Every open of the same file must allow this access, and this open must allow theirs: checked before
         // anything is truncated.
-        for (const auto& entry : desktop.files) {
-            const OpenFile& other = entry.second;
+        for (const auto &entry : desktop.files) {
+            const OpenFile &other = entry.second;
             if (other.device != static_cast<uint64_t>(info.st_dev) || other.inode != static_cast<uint64_t>(info.st_ino))
                 continue;
-            bool conflict = (reads && !(other.share & FILE_SHARE_READ)) || (writes && !(other.share & FILE_SHARE_WRITE)) ||
+            bool conflict = (reads && !(other.share & FILE_SHARE_READ)) ||
+                            (writes && !(other.share & FILE_SHARE_WRITE)) ||
                             (kiro::win32::Reads(other.access) && !(dwShareMode & FILE_SHARE_READ)) ||
                             (kiro::win32::Writes(other.access) && !(dwShareMode & FILE_SHARE_WRITE));
             if (conflict) {
@@ -384,7 +385,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                      LPOVERLAPPED lpOverlapped) {
-    OpenFile* file = kiro::win32::FindFile(hFile);
+    OpenFile *file = kiro::win32::FindFile(hFile);
     if (!file) return FALSE;
     if (lpOverlapped || !lpNumberOfBytesRead || (!lpBuffer && nNumberOfBytesToRead)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -397,7 +398,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     }
     DWORD done = 0;
     while (done < nNumberOfBytesToRead) {
-        ssize_t count = read(file->fd, static_cast<char*>(lpBuffer) + done, nNumberOfBytesToRead - done);
+        ssize_t count = read(file->fd, static_cast<char *>(lpBuffer) + done, nNumberOfBytesToRead - done);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             *lpNumberOfBytesRead = done;
@@ -414,8 +415,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                       LPOVERLAPPED lpOverlapped) {
-    Desktop& desktop = Desktop::Get();
-    OpenFile* file = kiro::win32::FindFile(hFile);
+    Desktop &desktop = Desktop::Get();
+    OpenFile *file = kiro::win32::FindFile(hFile);
     if (!file) return FALSE;
     if (lpOverlapped || !lpNumberOfBytesWritten || (!lpBuffer && nNumberOfBytesToWrite)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -432,7 +433,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     DWORD failure = ERROR_DISK_FULL;
     int reason = ENOSPC;  // the disk's room used up, unless the system says otherwise
     while (done < allowed) {
-        ssize_t count = write(file->fd, static_cast<const char*>(lpBuffer) + done, allowed - done);
+        ssize_t count = write(file->fd, static_cast<const char *>(lpBuffer) + done, allowed - done);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
             reason = count < 0 ? errno : ENOSPC;
@@ -459,12 +460,13 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
 }
 
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
-    OpenFile* file = kiro::win32::FindFile(hFile);
+    OpenFile *file = kiro::win32::FindFile(hFile);
     if (!file) return INVALID_SET_FILE_POINTER;
-    int64_t distance = lpDistanceToMoveHigh
-                           ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                                                  static_cast<uint32_t>(lDistanceToMove))
-                           : static_cast<int64_t>(lDistanceToMove);
+    int64_t distance =
+        lpDistanceToMoveHigh
+            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                   static_cast<uint32_t>(lDistanceToMove))
+            : static_cast<int64_t>(lDistanceToMove);
     int64_t base;
     switch (dwMoveMethod) {
     case FILE_BEGIN: base = 0; break;
@@ -496,7 +498,7 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
 }
 
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-    OpenFile* file = kiro::win32::FindFile(hFile);
+    OpenFile *file = kiro::win32::FindFile(hFile);
     if (!file) return INVALID_FILE_SIZE;
     struct stat info {};
     fstat(file->fd, &info);
@@ -507,7 +509,7 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 BOOL WINAPI SetEndOfFile(HANDLE hFile) {
-    OpenFile* file = kiro::win32::FindFile(hFile);
+    OpenFile *file = kiro::win32::FindFile(hFile);
     if (!file) return FALSE;
     if (!kiro::win32::Writes(file->access)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -525,8 +527,8 @@ BOOL WINAPI SetEndOfFile(HANDLE hFile) {
 BOOL WINAPI FlushFileBuffers(HANDLE hFile) { return kiro::win32::FindFile(hFile) != nullptr; }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
-    Desktop& desktop = Desktop::Get();
-    OpenFile* file = kiro::win32::FindFile(hObject);
+    Desktop &desktop = Desktop::Get();
+    OpenFile *file = kiro::win32::FindFile(hObject);
     if (!file) return FALSE;
     close(file->fd);
     if ((file->access & kiro::win32::kDeleteOnClose) && unlink(file->path.c_str()) == 0)
@@ -536,7 +538,7 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
 }
 
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     DWORD error = 0;
     auto posix = lpFileName ? kiro::win32::ToPosixPath(lpFileName, &error) : std::nullopt;
     if (!posix) {
@@ -552,8 +554,8 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    for (const auto& entry : desktop.files) {
-        const OpenFile& other = entry.second;
+    for (const auto &entry : desktop.files) {
+        const OpenFile &other = entry.second;
         if (other.device == static_cast<uint64_t>(info.st_dev) && other.inode == static_cast<uint64_t>(info.st_ino) &&
             !(other.share & FILE_SHARE_DELETE)) {
             SetLastError(ERROR_SHARING_VIOLATION);
@@ -585,7 +587,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
 }
 
 DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
-    const std::string& current = Desktop::Get().currentDirectory;
+    const std::string &current = Desktop::Get().currentDirectory;
     if (!lpBuffer || nBufferLength < current.size() + 1) return static_cast<DWORD>(current.size() + 1);
     std::memcpy(lpBuffer, current.c_str(), current.size() + 1);
     return static_cast<DWORD>(current.size());

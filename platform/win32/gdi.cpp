@@ -10,8 +10,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-using kiro::win32::DeviceContext;
 using kiro::win32::Desktop;
+using kiro::win32::DeviceContext;
 using kiro::win32::Picture;
 using kiro::win32::Window;
 
@@ -20,12 +20,8 @@ namespace {
 // Bitmaps and DIBs larger than this many pixels are refused, so that no size computation can overflow.
 constexpr size_t kMaxPixels = size_t{1} << 28;
 
-uint32_t ToPixel(COLORREF color) {
-    return (color & 0xFFu) << 16 | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
-COLORREF ToColorRef(uint32_t pixel) {
-    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | (pixel & 0xFFu) << 16;
-}
+uint32_t ToPixel(COLORREF color) { return (color & 0xFFu) << 16 | (color & 0xFF00u) | ((color >> 16) & 0xFFu); }
+COLORREF ToColorRef(uint32_t pixel) { return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | (pixel & 0xFFu) << 16; }
 
 // Whether a width and height make a picture the stand-in will hold.
 bool SaneSize(int width, int height) {
@@ -34,27 +30,27 @@ bool SaneSize(int width, int height) {
 
 // Where a context draws: pixels with their size, and whether they are monochrome.
 struct Target {
-    uint32_t* pixels = nullptr;
+    uint32_t *pixels = nullptr;
     int width = 0;
     int height = 0;
     bool mono = false;
-    DeviceContext* dc = nullptr;
+    DeviceContext *dc = nullptr;
 };
 
-DeviceContext* FindContext(HDC hdc) {
-    Desktop& desktop = Desktop::Get();
+DeviceContext *FindContext(HDC hdc) {
+    Desktop &desktop = Desktop::Get();
     auto found = desktop.deviceContexts.find(reinterpret_cast<uintptr_t>(hdc));
     return found == desktop.deviceContexts.end() ? nullptr : &found->second;
 }
 
-Picture* FindBitmap(uintptr_t handle) {
-    Desktop& desktop = Desktop::Get();
+Picture *FindBitmap(uintptr_t handle) {
+    Desktop &desktop = Desktop::Get();
     auto found = desktop.pictures.find(handle);
     return found == desktop.pictures.end() || found->second.icon ? nullptr : &found->second;
 }
 
 // The window's surface at its current client size; the pixels already drawn keep their places.
-void FitSurface(Window& window) {
+void FitSurface(Window &window) {
     RECT client = Desktop::Get().ClientRect(window);
     const int width = client.right;
     const int height = client.bottom;
@@ -62,18 +58,19 @@ void FitSurface(Window& window) {
     std::vector<uint32_t> resized(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     for (int y = 0; y < std::min(height, window.surfaceHeight); ++y)
         for (int x = 0; x < std::min(width, window.surfaceWidth); ++x)
-            resized[static_cast<size_t>(y) * width + x] = window.surface[static_cast<size_t>(y) * window.surfaceWidth + x];
+            resized[static_cast<size_t>(y) * width + x] =
+                window.surface[static_cast<size_t>(y) * window.surfaceWidth + x];
     window.surface = std::move(resized);
     window.surfaceWidth = width;
     window.surfaceHeight = height;
 }
 
 // The context's target; false when it draws nowhere (the screen, a gone window, the stock bitmap).
-bool TargetOf(DeviceContext& dc, Target& target) {
+bool TargetOf(DeviceContext &dc, Target &target) {
     target.dc = &dc;
     if (dc.screen) return false;
     if (dc.window) {
-        Window* window = Desktop::Get().FindWindow(dc.window);
+        Window *window = Desktop::Get().FindWindow(dc.window);
         if (!window) return false;
         FitSurface(*window);
         target.pixels = window->surface.data();
@@ -81,7 +78,7 @@ bool TargetOf(DeviceContext& dc, Target& target) {
         target.height = window->surfaceHeight;
         return target.width > 0 && target.height > 0;
     }
-    Picture* picture = FindBitmap(dc.bitmap);
+    Picture *picture = FindBitmap(dc.bitmap);
     if (!picture || picture->pixels.empty()) return false;
     target.pixels = picture->pixels.data();
     target.width = picture->width;
@@ -90,8 +87,8 @@ bool TargetOf(DeviceContext& dc, Target& target) {
     return true;
 }
 
-HDC NewContext(const DeviceContext& dc) {
-    Desktop& desktop = Desktop::Get();
+HDC NewContext(const DeviceContext &dc) {
+    Desktop &desktop = Desktop::Get();
     uintptr_t handle = desktop.NewObjectHandle();
     desktop.deviceContexts[handle] = dc;
     return reinterpret_cast<HDC>(handle);
@@ -117,8 +114,8 @@ uint32_t Combine(int table, uint32_t s, uint32_t d) {
 
 // Draws a width by height block at (x, y) of the target; source(i, j) gives the source pixel for offset (i, j)
 // as a colour pixel, or false when that pixel has no source (it is then left alone).
-void Compose(Target& target, int x, int y, int width, int height, int table,
-             const std::function<bool(int, int, uint32_t*)>& source) {
+void Compose(Target &target, int x, int y, int width, int height, int table,
+             const std::function<bool(int, int, uint32_t *)> &source) {
     for (int j = 0; j < height; ++j) {
         const int ty = y + j;
         if (ty < 0 || ty >= target.height) continue;
@@ -127,7 +124,7 @@ void Compose(Target& target, int x, int y, int width, int height, int table,
             if (tx < 0 || tx >= target.width) continue;
             uint32_t s = 0;
             if (!source(i, j, &s)) continue;
-            uint32_t& d = target.pixels[static_cast<size_t>(ty) * target.width + tx];
+            uint32_t &d = target.pixels[static_cast<size_t>(ty) * target.width + tx];
             uint32_t result = Combine(table, s, d & 0xFFFFFFu);
             if (target.mono) result = result ? 0xFFFFFFu : 0u;
             d = result;
@@ -136,19 +133,19 @@ void Compose(Target& target, int x, int y, int width, int height, int table,
 }
 
 // A source pixel as the destination sees it (monochrome and colour conversions of GDI).
-uint32_t Convert(uint32_t pixel, bool sourceMono, const DeviceContext& source, const Target& target) {
+uint32_t Convert(uint32_t pixel, bool sourceMono, const DeviceContext &source, const Target &target) {
     if (sourceMono && !target.mono) return pixel ? ToPixel(target.dc->backColor) : ToPixel(target.dc->textColor);
     if (!sourceMono && target.mono) return (pixel & 0xFFFFFFu) == ToPixel(source.backColor) ? 0xFFFFFFu : 0u;
     return pixel & 0xFFFFFFu;
 }
 
-bool WritePng(const std::string& path, const uint32_t* pixels, int pitch, int width, int height) {
+bool WritePng(const std::string &path, const uint32_t *pixels, int pitch, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * pitch + x];
-            unsigned char* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            unsigned char *out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
             out[0] = static_cast<unsigned char>(p >> 16);
             out[1] = static_cast<unsigned char>(p >> 8);
             out[2] = static_cast<unsigned char>(p);
@@ -158,24 +155,23 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int pitch, int wi
 }
 
 // Saves the area of the window's surface (clipped to it) as a PNG file.
-bool SaveArea(Window& window, const std::string& path, RECT area) {
+bool SaveArea(Window &window, const std::string &path, RECT area) {
     FitSurface(window);
     area.left = std::max<LONG>(area.left, 0);
     area.top = std::max<LONG>(area.top, 0);
     area.right = std::min<LONG>(area.right, window.surfaceWidth);
     area.bottom = std::min<LONG>(area.bottom, window.surfaceHeight);
     if (area.right <= area.left || area.bottom <= area.top) return false;
-    const uint32_t* first = window.surface.data() + static_cast<size_t>(area.top) * window.surfaceWidth + area.left;
+    const uint32_t *first = window.surface.data() + static_cast<size_t>(area.top) * window.surfaceWidth + area.left;
     return WritePng(path, first, window.surfaceWidth, area.right - area.left, area.bottom - area.top);
 }
 
 // Counts a DIB blit into a window (a frame: the preview shows each of its frames with one) and, every n-th
 // time when frames are being saved, saves the area it drew.
-void CountWindowBlit(Window& window, RECT area) {
-    Desktop& desktop = Desktop::Get();
+void CountWindowBlit(Window &window, RECT area) {
+    Desktop &desktop = Desktop::Get();
     ++desktop.windowBlits;
-    if (desktop.frameFolder.empty() || desktop.frameEvery == 0 || desktop.windowBlits % desktop.frameEvery != 0)
-        return;
+    if (desktop.frameFolder.empty() || desktop.frameEvery == 0 || desktop.windowBlits % desktop.frameEvery != 0) return;
     std::error_code ignored;
     std::filesystem::create_directories(desktop.frameFolder, ignored);
     char name[32];
@@ -184,7 +180,7 @@ void CountWindowBlit(Window& window, RECT area) {
 }
 
 // Bytes per row of a bitmap as CreateBitmap and GetBitmapBits lay it out (rows padded to 16 bits).
-LONG RowBytes(const Picture& picture) {
+LONG RowBytes(const Picture &picture) {
     return static_cast<LONG>(((static_cast<int64_t>(picture.width) * picture.bitsPerPixel + 15) / 16) * 2);
 }
 
@@ -207,8 +203,8 @@ void Desktop::ResetDrawing() {
     if (!stockBitmap) stockBitmap = NewObjectHandle();
     windowBlits = 0;
     // The test host program saves its frames through the environment; tests use SaveWindowFrames.
-    const char* folder = std::getenv("KIRO_FRAME_FOLDER");
-    const char* every = std::getenv("KIRO_FRAME_EVERY");
+    const char *folder = std::getenv("KIRO_FRAME_FOLDER");
+    const char *every = std::getenv("KIRO_FRAME_EVERY");
     frameFolder = folder ? folder : "";
     frameEvery = frameFolder.empty() ? 0 : 1;
     if (!frameFolder.empty() && every) frameEvery = static_cast<uint32_t>(std::strtoul(every, nullptr, 10));
@@ -219,7 +215,7 @@ void Desktop::ResetDrawing() {
 extern "C" {
 
 HDC WINAPI GetDC(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     DeviceContext dc;
     if (!hWnd) {
         dc.screen = true;
@@ -231,23 +227,23 @@ HDC WINAPI GetDC(HWND hWnd) {
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
-    Desktop& desktop = Desktop::Get();
-    DeviceContext* dc = FindContext(hDC);
+    Desktop &desktop = Desktop::Get();
+    DeviceContext *dc = FindContext(hDC);
     if (!dc || dc->window != hWnd || (!hWnd && !dc->screen)) return 0;
     desktop.deviceContexts.erase(reinterpret_cast<uintptr_t>(hDC));
     return 1;
 }
 
 HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window || !lpPaint) return nullptr;
     std::memset(lpPaint, 0, sizeof *lpPaint);
     RECT client = desktop.ClientRect(*window);
     RECT paint = client;
     if (!window->invalidations.empty()) {
         paint = window->invalidations.front();
-        for (const RECT& r : window->invalidations) {
+        for (const RECT &r : window->invalidations) {
             paint.left = std::min(paint.left, r.left);
             paint.top = std::min(paint.top, r.top);
             paint.right = std::max(paint.right, r.right);
@@ -262,7 +258,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     return lpPaint->hdc;
 }
 
-BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) {
     if (!lpPaint) return FALSE;
     return ReleaseDC(hWnd, lpPaint->hdc) ? TRUE : FALSE;
 }
@@ -273,15 +269,15 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
-    DeviceContext* dc = FindContext(hdc);
+    DeviceContext *dc = FindContext(hdc);
     if (!dc || dc->window || dc->screen) return FALSE;
     Desktop::Get().deviceContexts.erase(reinterpret_cast<uintptr_t>(hdc));
     return TRUE;
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
-    Desktop& desktop = Desktop::Get();
-    DeviceContext* dc = FindContext(hdc);
+    Desktop &desktop = Desktop::Get();
+    DeviceContext *dc = FindContext(hdc);
     const uintptr_t handle = reinterpret_cast<uintptr_t>(h);
     if (!dc || dc->window || dc->screen) return nullptr;
     if (handle != desktop.stockBitmap && !FindBitmap(handle)) return nullptr;
@@ -295,8 +291,8 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     return CreateBitmap(cx, cy, 1, 32, nullptr);
 }
 
-HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) {
-    Desktop& desktop = Desktop::Get();
+HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void *lpBits) {
+    Desktop &desktop = Desktop::Get();
     if (!SaneSize(nWidth, nHeight) || nPlanes != 1 || (nBitCount != 1 && nBitCount != 32)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -310,14 +306,14 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
     desktop.pictures[handle] = std::move(picture);
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(handle);
     if (lpBits) {
-        const Picture& made = desktop.pictures[handle];
+        const Picture &made = desktop.pictures[handle];
         SetBitmapBits(bitmap, static_cast<DWORD>(RowBytes(made) * made.height), lpBits);
     }
     return bitmap;
 }
 
 int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
-    Picture* picture = FindBitmap(reinterpret_cast<uintptr_t>(h));
+    Picture *picture = FindBitmap(reinterpret_cast<uintptr_t>(h));
     if (!picture) return 0;
     if (!pv) return static_cast<int>(sizeof(BITMAP));
     if (c < static_cast<int>(sizeof(BITMAP))) return 0;
@@ -332,11 +328,11 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
 }
 
 LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
-    Picture* picture = FindBitmap(reinterpret_cast<uintptr_t>(hbit));
+    Picture *picture = FindBitmap(reinterpret_cast<uintptr_t>(hbit));
     if (!picture || !lpvBits || cb <= 0) return 0;
     const LONG row = RowBytes(*picture);
     const LONG total = std::min<LONG>(cb, row * picture->height);
-    auto* out = static_cast<BYTE*>(lpvBits);
+    auto *out = static_cast<BYTE *>(lpvBits);
     std::memset(out, 0, static_cast<size_t>(total));
     for (LONG at = 0; at < total; ++at) {
         const int y = static_cast<int>(at / row);
@@ -350,22 +346,23 @@ LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
         } else if (picture->bitsPerPixel == 32) {
             const int x = static_cast<int>(inRow / 4);
             if (x < picture->width)
-                out[at] = static_cast<BYTE>(picture->pixels[static_cast<size_t>(y) * picture->width + x] >> (8 * (inRow % 4)));
+                out[at] = static_cast<BYTE>(picture->pixels[static_cast<size_t>(y) * picture->width + x] >>
+                                            (8 * (inRow % 4)));
         }
     }
     return total;
 }
 
-LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits) {
-    Picture* picture = FindBitmap(reinterpret_cast<uintptr_t>(hbm));
+LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void *pvBits) {
+    Picture *picture = FindBitmap(reinterpret_cast<uintptr_t>(hbm));
     if (!picture || !pvBits || (picture->bitsPerPixel != 1 && picture->bitsPerPixel != 32)) return 0;
     const LONG row = RowBytes(*picture);
     const LONG total = static_cast<LONG>(std::min<int64_t>(cb, static_cast<int64_t>(row) * picture->height));
-    const auto* in = static_cast<const BYTE*>(pvBits);
+    const auto *in = static_cast<const BYTE *>(pvBits);
     for (int y = 0; y < picture->height && static_cast<LONG>(y + 1) * row <= total; ++y) {
         for (int x = 0; x < picture->width; ++x) {
-            uint32_t& pixel = picture->pixels[static_cast<size_t>(y) * picture->width + x];
-            const BYTE* r = in + static_cast<size_t>(y) * row;
+            uint32_t &pixel = picture->pixels[static_cast<size_t>(y) * picture->width + x];
+            const BYTE *r = in + static_cast<size_t>(y) * row;
             if (picture->bitsPerPixel == 1) {
                 pixel = (r[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFu : 0u;
             } else {
@@ -379,7 +376,7 @@ LONG WINAPI SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits) {
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = FindContext(hdc);
+    DeviceContext *dc = FindContext(hdc);
     if (!dc) return CLR_INVALID;
     COLORREF previous = dc->backColor;
     dc->backColor = color & 0xFFFFFFu;
@@ -387,7 +384,7 @@ COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = FindContext(hdc);
+    DeviceContext *dc = FindContext(hdc);
     if (!dc) return CLR_INVALID;
     COLORREF previous = dc->textColor;
     dc->textColor = color & 0xFFFFFFu;
@@ -395,14 +392,14 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-    DeviceContext* dc = FindContext(hdc);
+    DeviceContext *dc = FindContext(hdc);
     Target target;
     if (!dc || !TargetOf(*dc, target) || x < 0 || y < 0 || x >= target.width || y >= target.height) return CLR_INVALID;
     return ToColorRef(target.pixels[static_cast<size_t>(y) * target.width + x]);
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    DeviceContext* dc = FindContext(hdc);
+    DeviceContext *dc = FindContext(hdc);
     Target target;
     if (!dc || !TargetOf(*dc, target) || x < 0 || y < 0 || x >= target.width || y >= target.height) return CLR_INVALID;
     uint32_t pixel = ToPixel(color);
@@ -412,10 +409,10 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
 }
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
-    DeviceContext* dc = FindContext(hdc);
+    DeviceContext *dc = FindContext(hdc);
     const int table = RopTable(rop);
     if (!dc || table < 0) return FALSE;
-    DeviceContext* source = nullptr;
+    DeviceContext *source = nullptr;
     Target from;
     bool fromDraws = false;
     if (RopReadsSource(table)) {
@@ -443,7 +440,7 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
             }
         }
     }
-    Compose(target, x, y, cx, cy, table, [&](int i, int j, uint32_t* s) {
+    Compose(target, x, y, cx, cy, table, [&](int i, int j, uint32_t *s) {
         if (!source) return true;
         const size_t at = static_cast<size_t>(j) * cx + i;
         *s = block[at];
@@ -452,13 +449,12 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     return TRUE;
 }
 
-int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
-                         int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
-                         DWORD rop) {
-    DeviceContext* dc = FindContext(hdc);
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                         int SrcHeight, const void *lpBits, const BITMAPINFO *lpbmi, UINT iUsage, DWORD rop) {
+    DeviceContext *dc = FindContext(hdc);
     const int table = RopTable(rop);
     if (!dc || table < 0 || !lpBits || !lpbmi || iUsage != DIB_RGB_COLORS) return 0;
-    const BITMAPINFOHEADER& header = lpbmi->bmiHeader;
+    const BITMAPINFOHEADER &header = lpbmi->bmiHeader;
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biBitCount != 32) return 0;
     if (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) return 0;
     const bool topDown = header.biHeight < 0;
@@ -469,10 +465,10 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     if (SrcWidth <= 0 || SrcHeight <= 0 || DestWidth == 0 || DestHeight == 0) return 0;
     uint32_t masks[3] = {0xFF0000u, 0xFF00u, 0xFFu};
     if (header.biCompression == BI_BITFIELDS)
-        std::memcpy(masks, reinterpret_cast<const BYTE*>(lpbmi) + header.biSize, sizeof masks);
+        std::memcpy(masks, reinterpret_cast<const BYTE *>(lpbmi) + header.biSize, sizeof masks);
     const int width = header.biWidth;
     const int height = static_cast<int>(imageHeight);
-    const auto* pixels = static_cast<const uint32_t*>(lpBits);
+    const auto *pixels = static_cast<const uint32_t *>(lpBits);
     // Source rows counted from the top of the image; a bottom-up DIB counts ySrc from its bottom row.
     const int64_t firstRow = topDown ? ySrc : static_cast<int64_t>(height) - ySrc - SrcHeight;
     const int absWidth = DestWidth < 0 ? -DestWidth : DestWidth;
@@ -481,7 +477,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     const int top = DestHeight < 0 ? yDest + DestHeight : yDest;
     Target target;
     if (TargetOf(*dc, target)) {
-        Compose(target, left, top, absWidth, absHeight, table, [&](int i, int j, uint32_t* s) {
+        Compose(target, left, top, absWidth, absHeight, table, [&](int i, int j, uint32_t *s) {
             const int ii = DestWidth < 0 ? absWidth - 1 - i : i;
             const int jj = DestHeight < 0 ? absHeight - 1 - j : j;
             const int64_t sx = xSrc + static_cast<int64_t>(ii) * SrcWidth / absWidth;
@@ -497,7 +493,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
             return true;
         });
         if (dc->window) {
-            if (Window* window = Desktop::Get().FindWindow(dc->window))
+            if (Window *window = Desktop::Get().FindWindow(dc->window))
                 CountWindowBlit(*window, RECT{left, top, left + absWidth, top + absHeight});
         }
     }
@@ -510,7 +506,7 @@ namespace kiro::testing {
 
 SurfaceImage WindowSurface(HWND window) {
     SurfaceImage image;
-    Window* found = Desktop::Get().FindWindow(window);
+    Window *found = Desktop::Get().FindWindow(window);
     if (!found) return image;
     FitSurface(*found);
     image.width = found->surfaceWidth;
@@ -520,25 +516,25 @@ SurfaceImage WindowSurface(HWND window) {
 }
 
 void FillWindowSurface(HWND window, uint32_t pixel) {
-    Window* found = Desktop::Get().FindWindow(window);
+    Window *found = Desktop::Get().FindWindow(window);
     if (!found) return;
     FitSurface(*found);
     std::fill(found->surface.begin(), found->surface.end(), pixel & 0xFFFFFFu);
 }
 
-bool SaveWindowSurfacePng(HWND window, const std::string& path, std::optional<RECT> area) {
-    Window* found = Desktop::Get().FindWindow(window);
+bool SaveWindowSurfacePng(HWND window, const std::string &path, std::optional<RECT> area) {
+    Window *found = Desktop::Get().FindWindow(window);
     if (!found) return false;
     FitSurface(*found);
     return SaveArea(*found, path, area ? *area : RECT{0, 0, found->surfaceWidth, found->surfaceHeight});
 }
 
-bool SavePixelsPng(const std::string& path, const uint32_t* pixels, int width, int height) {
+bool SavePixelsPng(const std::string &path, const uint32_t *pixels, int width, int height) {
     return pixels && SaneSize(width, height) && WritePng(path, pixels, width, width, height);
 }
 
-void SaveWindowFrames(const std::string& folder, uint32_t every) {
-    Desktop& desktop = Desktop::Get();
+void SaveWindowFrames(const std::string &folder, uint32_t every) {
+    Desktop &desktop = Desktop::Get();
     desktop.frameFolder = every ? folder : std::string();
     desktop.frameEvery = folder.empty() ? 0 : every;
 }

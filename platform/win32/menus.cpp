@@ -29,12 +29,12 @@ struct MenuState {
     std::vector<PopupMenuCall> calls;
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
 // The entries a user can pick, for messages: "Export Node", "Save Mesh" (greyed ones marked).
-std::string EntryList(const std::vector<MenuEntryInfo>& entries) {
+std::string EntryList(const std::vector<MenuEntryInfo> &entries) {
     std::string list;
-    for (const MenuEntryInfo& e : entries) {
+    for (const MenuEntryInfo &e : entries) {
         if (e.separator) continue;
         list += (list.empty() ? "" : ", ") + Quoted(e.text) + (e.grayed ? " (greyed)" : "");
     }
@@ -43,8 +43,8 @@ std::string EntryList(const std::vector<MenuEntryInfo>& entries) {
 
 // The command the answer picks in the menu, 0 (with an error recorded) when the menu offers no such enabled
 // entry.
-UINT Pick(const MenuAnswer& answer, const std::vector<MenuEntryInfo>& entries) {
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const MenuEntryInfo& e) {
+UINT Pick(const MenuAnswer &answer, const std::vector<MenuEntryInfo> &entries) {
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const MenuEntryInfo &e) {
         return !e.separator && (answer.text ? e.text == *answer.text : e.id == *answer.command);
     });
     const std::string what = answer.text ? "entry " + Quoted(*answer.text) : "entry " + std::to_string(*answer.command);
@@ -59,9 +59,9 @@ UINT Pick(const MenuAnswer& answer, const std::vector<MenuEntryInfo>& entries) {
     return found->id;
 }
 
-MenuState& Menus() {
+MenuState &Menus() {
     static MenuState state;
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (state.resets != desktop.resets) {
         state = MenuState{};
         state.resets = desktop.resets;
@@ -69,8 +69,8 @@ MenuState& Menus() {
     return state;
 }
 
-std::vector<MenuEntryInfo>* FindMenu(HMENU menu) {
-    auto& menus = Menus().menus;
+std::vector<MenuEntryInfo> *FindMenu(HMENU menu) {
+    auto &menus = Menus().menus;
     auto found = menus.find(reinterpret_cast<uintptr_t>(menu));
     return found == menus.end() ? nullptr : &found->second;
 }
@@ -98,7 +98,7 @@ BOOL WINAPI DestroyMenu(HMENU hMenu) {
 }
 
 BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem) {
-    auto* entries = FindMenu(hMenu);
+    auto *entries = FindMenu(hMenu);
     if (!entries) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -114,14 +114,14 @@ BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lp
 }
 
 DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
-    auto* entries = FindMenu(hMenu);
+    auto *entries = FindMenu(hMenu);
     if (!entries) return static_cast<DWORD>(-1);
-    MenuEntryInfo* entry = nullptr;
+    MenuEntryInfo *entry = nullptr;
     if (uCheck & MF_BYPOSITION) {
         if (uIDCheckItem < entries->size()) entry = &(*entries)[uIDCheckItem];
     } else {
         auto found = std::find_if(entries->begin(), entries->end(),
-                                  [&](const MenuEntryInfo& e) { return !e.separator && e.id == uIDCheckItem; });
+                                  [&](const MenuEntryInfo &e) { return !e.separator && e.id == uIDCheckItem; });
         if (found != entries->end()) entry = &*found;
     }
     if (!entry) return static_cast<DWORD>(-1);
@@ -131,16 +131,16 @@ DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
 }
 
 int WINAPI GetMenuItemCount(HMENU hMenu) {
-    auto* entries = FindMenu(hMenu);
+    auto *entries = FindMenu(hMenu);
     return entries ? static_cast<int>(entries->size()) : -1;
 }
 
-BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect) {
+BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT *prcRect) {
     (void)nReserved;
     (void)prcRect;
-    Desktop& desktop = Desktop::Get();
-    MenuState& state = Menus();
-    auto* entries = FindMenu(hMenu);
+    Desktop &desktop = Desktop::Get();
+    MenuState &state = Menus();
+    auto *entries = FindMenu(hMenu);
     if (!entries || !desktop.FindWindow(hWnd)) {
         SetLastError(entries ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_HANDLE);
         return FALSE;
@@ -189,11 +189,11 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 namespace kiro::testing {
 
 void QueuePopupMenuAnswer(UINT command) { Menus().answers.push_back({command, std::nullopt}); }
-void QueuePopupMenuChoice(const std::string& text) { Menus().answers.push_back({std::nullopt, text}); }
+void QueuePopupMenuChoice(const std::string &text) { Menus().answers.push_back({std::nullopt, text}); }
 void QueuePopupMenuDismiss() { Menus().answers.push_back({}); }
 size_t QueuedPopupMenuAnswers() { return Menus().answers.size(); }
 void DropPopupMenuAnswers() { Menus().answers.clear(); }
-const std::vector<PopupMenuCall>& PopupMenuCalls() { return Menus().calls; }
+const std::vector<PopupMenuCall> &PopupMenuCalls() { return Menus().calls; }
 size_t LiveMenuCount() { return Menus().menus.size(); }
 
 }  // namespace kiro::testing

@@ -16,7 +16,7 @@ namespace {
 
 constexpr LONG kKeyDeleted = 1018;  // ERROR_KEY_DELETED
 
-const std::pair<uintptr_t, const char*> kRoots[] = {
+const std::pair<uintptr_t, const char *> kRoots[] = {
     {reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT), "HKEY_CLASSES_ROOT"},
     {reinterpret_cast<uintptr_t>(HKEY_CURRENT_USER), "HKEY_CURRENT_USER"},
     {reinterpret_cast<uintptr_t>(HKEY_LOCAL_MACHINE), "HKEY_LOCAL_MACHINE"},
@@ -24,21 +24,21 @@ const std::pair<uintptr_t, const char*> kRoots[] = {
 };
 
 bool Predefined(HKEY key) {
-    for (const auto& root : kRoots)
+    for (const auto &root : kRoots)
         if (root.first == reinterpret_cast<uintptr_t>(key)) return true;
     return false;
 }
 
 std::shared_ptr<RegistryKey> Root(HKEY key) {
-    Desktop& desktop = Desktop::Get();
-    auto& slot = desktop.registryRoots[reinterpret_cast<uintptr_t>(key)];
+    Desktop &desktop = Desktop::Get();
+    auto &slot = desktop.registryRoots[reinterpret_cast<uintptr_t>(key)];
     if (!slot) slot = std::make_shared<RegistryKey>();
     return slot;
 }
 
 // The key and access behind a handle; error set when it is no key.
-std::shared_ptr<RegistryKey> Resolve(HKEY key, REGSAM* access, LONG* error) {
-    Desktop& desktop = Desktop::Get();
+std::shared_ptr<RegistryKey> Resolve(HKEY key, REGSAM *access, LONG *error) {
+    Desktop &desktop = Desktop::Get();
     if (Predefined(key)) {
         *access = KEY_ALL_ACCESS;
         return Root(key);
@@ -56,7 +56,7 @@ std::shared_ptr<RegistryKey> Resolve(HKEY key, REGSAM* access, LONG* error) {
     return found->second.key;
 }
 
-std::vector<std::string> Components(const std::string& path) {
+std::vector<std::string> Components(const std::string &path) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : path) {
@@ -72,13 +72,13 @@ std::vector<std::string> Components(const std::string& path) {
 }
 
 HKEY NewHandle(std::shared_ptr<RegistryKey> key, REGSAM access) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     uintptr_t handle = desktop.NewObjectHandle();
     desktop.registryHandles[handle] = {std::move(key), access};
     return reinterpret_cast<HKEY>(handle);
 }
 
-std::string Quote(const std::string& text) {
+std::string Quote(const std::string &text) {
     std::string quoted = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') quoted += '\\';
@@ -92,7 +92,7 @@ std::string Quote(const std::string& text) {
 }
 
 // Key names may hold any character but '\\': line breaks and '%' are written as %XX so a name cannot start a line.
-std::string EncodeKeyName(const std::string& name) {
+std::string EncodeKeyName(const std::string &name) {
     std::string encoded;
     char hex[4];
     for (char c : name) {
@@ -106,12 +106,13 @@ std::string EncodeKeyName(const std::string& name) {
     return encoded;
 }
 
-std::string DecodeKeyName(const std::string& name) {
+std::string DecodeKeyName(const std::string &name) {
     std::string decoded;
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned value = 0;
         if (name[i] == '%' && i + 2 < name.size() && std::isxdigit(static_cast<unsigned char>(name[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(name[i + 2])) && std::sscanf(name.c_str() + i + 1, "%2x", &value) == 1) {
+            std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+            std::sscanf(name.c_str() + i + 1, "%2x", &value) == 1) {
             decoded += static_cast<char>(value);
             i += 2;
         } else {
@@ -121,9 +122,9 @@ std::string DecodeKeyName(const std::string& name) {
     return decoded;
 }
 
-void Write(std::ostream& out, const std::string& path, const RegistryKey& key) {
+void Write(std::ostream &out, const std::string &path, const RegistryKey &key) {
     out << "[" << path << "]\n";
-    for (const auto& value : key.values) {
+    for (const auto &value : key.values) {
         out << Quote(value.second.first) << "=" << value.second.second.type << ":";
         char hex[3];
         for (uint8_t byte : value.second.second.data) {
@@ -132,19 +133,19 @@ void Write(std::ostream& out, const std::string& path, const RegistryKey& key) {
         }
         out << "\n";
     }
-    for (const auto& sub : key.subkeys) Write(out, path + "\\" + EncodeKeyName(sub.second->name), *sub.second);
+    for (const auto &sub : key.subkeys) Write(out, path + "\\" + EncodeKeyName(sub.second->name), *sub.second);
 }
 
 }  // namespace
 
-std::shared_ptr<RegistryKey> RegistryWalk(HKEY base, const std::string& path, bool create, bool* created) {
+std::shared_ptr<RegistryKey> RegistryWalk(HKEY base, const std::string &path, bool create, bool *created) {
     REGSAM access = 0;
     LONG error = 0;
     std::shared_ptr<RegistryKey> key = Resolve(base, &access, &error);
     if (created) *created = false;
-    for (const std::string& part : Components(path)) {
+    for (const std::string &part : Components(path)) {
         if (!key) return nullptr;
-        auto& slot = key->subkeys[Lower(part)];
+        auto &slot = key->subkeys[Lower(part)];
         if (!slot) {
             if (!create) {
                 key->subkeys.erase(Lower(part));
@@ -160,14 +161,14 @@ std::shared_ptr<RegistryKey> RegistryWalk(HKEY base, const std::string& path, bo
 }
 
 void RegistrySave() {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.registryFile) return;
     std::ostringstream out;
     out << "Kiro registry 1\n";
-    for (const auto& root : kRoots) {
+    for (const auto &root : kRoots) {
         auto found = desktop.registryRoots.find(root.first);
         if (found == desktop.registryRoots.end()) continue;
-        for (const auto& sub : found->second->subkeys)
+        for (const auto &sub : found->second->subkeys)
             Write(out, std::string(root.second) + "\\" + EncodeKeyName(sub.second->name), *sub.second);
     }
     std::string temporary = *desktop.registryFile + ".new";
@@ -180,7 +181,7 @@ void RegistrySave() {
 }
 
 void RegistryLoad() {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     desktop.registryRoots.clear();
     if (!desktop.registryFile) return;
     std::ifstream file(*desktop.registryFile, std::ios::binary);
@@ -191,7 +192,7 @@ void RegistryLoad() {
             std::string path = DecodeKeyName(line.substr(1, line.size() - 2));
             size_t split = path.find('\\');
             key = nullptr;
-            for (const auto& root : kRoots) {
+            for (const auto &root : kRoots) {
                 if (split != std::string::npos && path.compare(0, split, root.second) == 0)
                     key = RegistryWalk(reinterpret_cast<HKEY>(root.first), path.substr(split + 1), true);
             }
@@ -212,14 +213,15 @@ void RegistryLoad() {
         size_t colon = line.find(':', i + 2);
         if (colon == std::string::npos) continue;
         RegistryValue value{};
-        char* end = nullptr;
+        char *end = nullptr;
         value.type = static_cast<DWORD>(std::strtoul(line.c_str() + i + 2, &end, 10));
         std::string hex = line.substr(colon + 1);
         if (hex.size() % 2) continue;
         bool good = true;
         for (size_t h = 0; h < hex.size(); h += 2) {
             unsigned byte = 0;
-            if (!std::isxdigit(static_cast<unsigned char>(hex[h])) || !std::isxdigit(static_cast<unsigned char>(hex[h + 1])) ||
+            if (!std::isxdigit(static_cast<unsigned char>(hex[h])) ||
+                !std::isxdigit(static_cast<unsigned char>(hex[h + 1])) ||
                 std::sscanf(hex.c_str() + h, "%2x", &byte) != 1)
                 good = false;
             value.data.push_back(static_cast<uint8_t>(byte));
@@ -281,7 +283,7 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, 
     if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
     auto found = key->values.find(Lower(lpValueName ? lpValueName : ""));
     if (found == key->values.end()) return ERROR_FILE_NOT_FOUND;
-    const auto& value = found->second.second;
+    const auto &value = found->second.second;
     DWORD size = static_cast<DWORD>(value.data.size());
     if (lpType) *lpType = value.type;
     if (!lpData) {
@@ -297,7 +299,7 @@ LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, 
     return ERROR_SUCCESS;
 }
 
-LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE *lpData,
                            DWORD cbData) {
     (void)Reserved;
     REGSAM access = 0;
@@ -345,7 +347,8 @@ LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
 
 LONG WINAPI RegCloseKey(HKEY hKey) {
     if (kiro::win32::Predefined(hKey)) return ERROR_SUCCESS;
-    return Desktop::Get().registryHandles.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return Desktop::Get().registryHandles.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS
+                                                                                   : ERROR_INVALID_HANDLE;
 }
 
 }  // extern "C"

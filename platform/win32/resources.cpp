@@ -13,7 +13,7 @@ using kiro::win32::Picture;
 
 namespace kiro::win32 {
 
-Module* Desktop::FindModule(HINSTANCE instance) {
+Module *Desktop::FindModule(HINSTANCE instance) {
     if (!instance) {
         if (!processModule) {
             auto module = std::make_unique<Module>();
@@ -28,22 +28,22 @@ Module* Desktop::FindModule(HINSTANCE instance) {
     return found == modules.end() ? nullptr : found->second.get();
 }
 
-const DialogTemplate* Desktop::FindDialogTemplate(HINSTANCE instance, LPCSTR name) {
-    Module* module = FindModule(instance);
+const DialogTemplate *Desktop::FindDialogTemplate(HINSTANCE instance, LPCSTR name) {
+    Module *module = FindModule(instance);
     int id = ResourceId(name);
     if (!module || !module->resources || id < 0) return nullptr;
-    const ModuleResources& table = *module->resources;
+    const ModuleResources &table = *module->resources;
     for (size_t i = 0; i < table.dialogCount; ++i)
         if (table.dialogs[i].id == id) return &table.dialogs[i];
     return nullptr;
 }
 
-const BitmapResource* Desktop::FindBitmap(HINSTANCE instance, LPCSTR name, bool icon) {
-    Module* module = FindModule(instance);
+const BitmapResource *Desktop::FindBitmap(HINSTANCE instance, LPCSTR name, bool icon) {
+    Module *module = FindModule(instance);
     int id = ResourceId(name);
     if (!module || !module->resources || id < 0) return nullptr;
-    const ModuleResources& table = *module->resources;
-    const BitmapResource* entries = icon ? table.icons : table.bitmaps;
+    const ModuleResources &table = *module->resources;
+    const BitmapResource *entries = icon ? table.icons : table.bitmaps;
     size_t count = icon ? table.iconCount : table.bitmapCount;
     for (size_t i = 0; i < count; ++i)
         if (entries[i].id == id) return &entries[i];
@@ -56,8 +56,8 @@ namespace {
 
 using EntryRoutine = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 
-HANDLE MakePicture(const BitmapResource& resource, bool icon) {
-    Desktop& desktop = Desktop::Get();
+HANDLE MakePicture(const BitmapResource &resource, bool icon) {
+    Desktop &desktop = Desktop::Get();
     if (resource.width <= 0 || resource.height <= 0) return nullptr;
     size_t count = static_cast<size_t>(resource.width) * static_cast<size_t>(resource.height);
     Picture picture;
@@ -74,7 +74,7 @@ HANDLE MakePicture(const BitmapResource& resource, bool icon) {
 }
 
 HANDLE LoadPicture(HINSTANCE instance, LPCSTR name, bool icon) {
-    const BitmapResource* resource = Desktop::Get().FindBitmap(instance, name, icon);
+    const BitmapResource *resource = Desktop::Get().FindBitmap(instance, name, icon);
     if (!resource) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -87,7 +87,7 @@ HANDLE LoadPicture(HINSTANCE instance, LPCSTR name, bool icon) {
 extern "C" {
 
 HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!lpLibFileName || !*lpLibFileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -102,12 +102,12 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
         }
         path = *posix;
     }
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    for (auto& entry : desktop.modules) {
+    for (auto &entry : desktop.modules) {
         if (entry.second->library == library) {
             ++entry.second->references;  // one dlopen reference per load, dropped by FreeLibrary
             return entry.second->handle;
@@ -135,14 +135,14 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     auto found = desktop.modules.find(reinterpret_cast<uintptr_t>(hLibModule));
     if (found == desktop.modules.end() || !found->second->library) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    Module& module = *found->second;
-    void* library = module.library;
+    Module &module = *found->second;
+    void *library = module.library;
     if (--module.references == 0) {
         if (auto entry = reinterpret_cast<EntryRoutine>(dlsym(library, "DllMain"))) {
             desktop.dllMainCalls.push_back({hLibModule, DLL_PROCESS_DETACH});
@@ -155,12 +155,12 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
 }
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
-    Module* module = Desktop::Get().FindModule(hModule);
+    Module *module = Desktop::Get().FindModule(hModule);
     if (!module || !module->library || !lpProcName || IS_INTRESOURCE(lpProcName)) {
         SetLastError(module ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    void* address = dlsym(module->library, lpProcName);
+    void *address = dlsym(module->library, lpProcName);
     if (!address) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -169,11 +169,11 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!lpModuleName) return desktop.FindModule(nullptr)->handle;
     std::string wanted = lpModuleName;
-    for (auto& entry : desktop.modules) {
-        const std::string& path = entry.second->path;
+    for (auto &entry : desktop.modules) {
+        const std::string &path = entry.second->path;
         std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
         if (!path.empty() && (kiro::win32::SameText(base, wanted) || kiro::win32::SameText(path, wanted)))
             return entry.second->handle;
@@ -183,7 +183,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
-    Module* module = Desktop::Get().FindModule(hModule);
+    Module *module = Desktop::Get().FindModule(hModule);
     if (!module || !lpFilename || nSize == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -201,10 +201,10 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) 
     return static_cast<DWORD>(count);
 }
 
-HINSTANCE RegisterModuleResources(HINSTANCE instance, const ModuleResources* resources) {
-    Desktop& desktop = Desktop::Get();
+HINSTANCE RegisterModuleResources(HINSTANCE instance, const ModuleResources *resources) {
+    Desktop &desktop = Desktop::Get();
     if (instance) {
-        kiro::win32::Module* module = desktop.FindModule(instance);
+        kiro::win32::Module *module = desktop.FindModule(instance);
         if (!module) return nullptr;
         module->resources = resources;
         return instance;
@@ -219,7 +219,7 @@ HINSTANCE RegisterModuleResources(HINSTANCE instance, const ModuleResources* res
 }
 
 BOOL UnregisterModuleResources(HINSTANCE instance) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     auto found = desktop.modules.find(reinterpret_cast<uintptr_t>(instance));
     if (found == desktop.modules.end() || found->second->library || instance == desktop.processModule) return FALSE;
     desktop.modules.erase(found);
@@ -227,14 +227,14 @@ BOOL UnregisterModuleResources(HINSTANCE instance) {
 }
 
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
-    Module* module = Desktop::Get().FindModule(hInstance);
+    Module *module = Desktop::Get().FindModule(hInstance);
     if (!module) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    const char* text = nullptr;
+    const char *text = nullptr;
     if (module->resources) {
-        const ModuleResources& table = *module->resources;
+        const ModuleResources &table = *module->resources;
         for (size_t i = 0; i < table.stringCount && !text; ++i)
             if (table.strings[i].id == uID) text = table.strings[i].text;
     }
@@ -271,7 +271,7 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     auto found = desktop.pictures.find(reinterpret_cast<uintptr_t>(hIcon));
     if (found == desktop.pictures.end() || !found->second.icon) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -282,7 +282,7 @@ BOOL WINAPI DestroyIcon(HICON hIcon) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     auto found = desktop.pictures.find(reinterpret_cast<uintptr_t>(ho));
     if (found == desktop.pictures.end() || found->second.icon) return FALSE;
     desktop.pictures.erase(found);
@@ -291,7 +291,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 
 void WINAPI InitCommonControls(void) { Desktop::Get().commonControls = true; }
 
-BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX *picce) {
     if (!picce || picce->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
     Desktop::Get().commonControls = true;
     return TRUE;

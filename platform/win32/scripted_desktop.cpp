@@ -14,14 +14,14 @@ namespace kiro::testing {
 
 namespace {
 
-Window* Live(HWND handle, const char* action) {
-    Window* window = Desktop::Get().FindWindow(handle);
+Window *Live(HWND handle, const char *action) {
+    Window *window = Desktop::Get().FindWindow(handle);
     if (!window) Desktop::Get().Error(std::string(action) + ": no such window");
     return window;
 }
 
-bool Usable(const Window& window, const char* action) {
-    Desktop& desktop = Desktop::Get();
+bool Usable(const Window &window, const char *action) {
+    Desktop &desktop = Desktop::Get();
     if (!desktop.Visible(window) || (window.style & WS_DISABLED)) {
         desktop.Error(std::string(action) + ": control " + std::to_string(window.id) + " is hidden or disabled");
         return false;
@@ -29,7 +29,7 @@ bool Usable(const Window& window, const char* action) {
     return true;
 }
 
-bool IsClass(const Window& window, const char* name) { return kiro::win32::SameText(window.className, name); }
+bool IsClass(const Window &window, const char *name) { return kiro::win32::SameText(window.className, name); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void SetCursorPosition(POINT screenPoint) { Desktop::Get().cursor = screenPoint;
 HWND ModalDialog::Item(int id) const { return GetDlgItem(m_window, id); }
 
 std::string ModalDialog::ItemText(int id) const {
-    kiro::win32::Window* control = Desktop::Get().FindWindow(Item(id));
+    kiro::win32::Window *control = Desktop::Get().FindWindow(Item(id));
     return control ? control->text : std::string();
 }
 
@@ -64,13 +64,13 @@ void ModalDialog::Click(int id) const {
 }
 
 void ModalDialog::Command(int id, WORD code) const {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     desktop.Pump();
     desktop.Send(m_window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
     desktop.Pump();
 }
 
-void ModalDialog::Type(int id, const std::string& text) const {
+void ModalDialog::Type(int id, const std::string &text) const {
     HWND control = Item(id);
     if (!control) {
         Desktop::Get().Error("dialog " + std::to_string(m_templateId) + " has no control " + std::to_string(id));
@@ -80,19 +80,19 @@ void ModalDialog::Type(int id, const std::string& text) const {
 }
 
 void ModalDialog::Close() const {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     desktop.Pump();
     desktop.Send(m_window, WM_CLOSE, 0, 0);
     desktop.Pump();
 }
 
 bool ModalDialog::Ended() const {
-    kiro::win32::Window* window = Desktop::Get().FindWindow(m_window);
+    kiro::win32::Window *window = Desktop::Get().FindWindow(m_window);
     return !window || window->ended;
 }
 
 INT_PTR ModalDialog::Result() const {
-    kiro::win32::Window* window = Desktop::Get().FindWindow(m_window);
+    kiro::win32::Window *window = Desktop::Get().FindWindow(m_window);
     return window ? window->result : 0;
 }
 
@@ -110,15 +110,15 @@ void QueueMessageBoxAnswer(int answer, std::optional<std::string> expectedText,
     Desktop::Get().boxAnswers.push_back({answer, std::move(expectedText), std::move(expectedCaption)});
 }
 
-const std::vector<MessageBoxCall>& MessageBoxCalls() { return Desktop::Get().boxCalls; }
+const std::vector<MessageBoxCall> &MessageBoxCalls() { return Desktop::Get().boxCalls; }
 size_t QueuedMessageBoxAnswers() { return Desktop::Get().boxAnswers.size(); }
 
-void QueueSaveFileAnswer(const std::string& path) { Desktop::Get().saveAnswers.push_back(path); }
+void QueueSaveFileAnswer(const std::string &path) { Desktop::Get().saveAnswers.push_back(path); }
 void QueueSaveFileCancel() { Desktop::Get().saveAnswers.push_back(std::nullopt); }
-const std::vector<SaveFileCall>& SaveFileCalls() { return Desktop::Get().saveCalls; }
+const std::vector<SaveFileCall> &SaveFileCalls() { return Desktop::Get().saveCalls; }
 size_t QueuedSaveFileAnswers() { return Desktop::Get().saveAnswers.size(); }
 
-std::vector<std::string> FilterParts(const std::string& filter) {
+std::vector<std::string> FilterParts(const std::string &filter) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (start < filter.size()) {
@@ -131,12 +131,12 @@ std::vector<std::string> FilterParts(const std::string& filter) {
     return parts;
 }
 
-const std::vector<std::string>& DesktopErrors() { return Desktop::Get().errors; }
+const std::vector<std::string> &DesktopErrors() { return Desktop::Get().errors; }
 void ClearDesktopErrors() { Desktop::Get().errors.clear(); }
 
 std::optional<WindowInfo> WindowInfoOf(HWND handle) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(handle);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(handle);
     if (!window) return std::nullopt;
     WindowInfo info{};
     info.window = handle;
@@ -166,21 +166,21 @@ std::vector<WindowInfo> Windows() {
 }
 
 HWND FindDialog(int templateId) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     HWND found = nullptr;
     for (HWND handle : desktop.creationOrder) {
-        Window* window = desktop.FindWindow(handle);
+        Window *window = desktop.FindWindow(handle);
         if (window && window->isDialog && window->templateId == templateId) found = handle;
     }
     return found;
 }
 
 HWND FindControl(HWND ancestor, int id) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(ancestor);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(ancestor);
     if (!window) return nullptr;
     for (HWND child : window->children) {
-        Window* control = desktop.FindWindow(child);
+        Window *control = desktop.FindWindow(child);
         if (control && control->id == id) return child;
     }
     for (HWND child : window->children)
@@ -189,7 +189,7 @@ HWND FindControl(HWND ancestor, int id) {
 }
 
 std::vector<RECT> Invalidations(HWND handle) {
-    Window* window = Desktop::Get().FindWindow(handle);
+    Window *window = Desktop::Get().FindWindow(handle);
     return window ? window->invalidations : std::vector<RECT>{};
 }
 
@@ -204,14 +204,14 @@ std::vector<LoggedMessage> MessageLog() { return Desktop::Get().log; }
 
 std::vector<LoggedMessage> MessagesTo(HWND window, std::optional<UINT> message) {
     std::vector<LoggedMessage> out;
-    for (const LoggedMessage& entry : Desktop::Get().log)
+    for (const LoggedMessage &entry : Desktop::Get().log)
         if (entry.window == window && (!message || entry.message == *message)) out.push_back(entry);
     return out;
 }
 
 void ClickButton(HWND button) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = Live(button, "click");
+    Desktop &desktop = Desktop::Get();
+    Window *window = Live(button, "click");
     if (!window || !Usable(*window, "click")) return;
     if (!IsClass(*window, "BUTTON")) {
         desktop.Error("click: control " + std::to_string(window->id) + " is no button");
@@ -223,9 +223,9 @@ void ClickButton(HWND button) {
     desktop.Pump();
 }
 
-void TypeText(HWND edit, const std::string& text) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = Live(edit, "type");
+void TypeText(HWND edit, const std::string &text) {
+    Desktop &desktop = Desktop::Get();
+    Window *window = Live(edit, "type");
     if (!window || !Usable(*window, "type")) return;
     if (!IsClass(*window, "EDIT") || (window->style & ES_READONLY)) {
         desktop.Error("type: control " + std::to_string(window->id) + " takes no typing");
@@ -246,8 +246,8 @@ void TypeText(HWND edit, const std::string& text) {
 }
 
 void DragTrackbar(HWND trackbar, int pos) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = Live(trackbar, "drag");
+    Desktop &desktop = Desktop::Get();
+    Window *window = Live(trackbar, "drag");
     if (!window || !Usable(*window, "drag")) return;
     if (!window->trackbar) {
         desktop.Error("drag: control " + std::to_string(window->id) + " is no trackbar");
@@ -259,8 +259,8 @@ void DragTrackbar(HWND trackbar, int pos) {
 }
 
 void PressTrackbarKey(HWND trackbar, UINT virtualKey) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = Live(trackbar, "key");
+    Desktop &desktop = Desktop::Get();
+    Window *window = Live(trackbar, "key");
     if (!window || !Usable(*window, "key")) return;
     if (!window->trackbar) {
         desktop.Error("key: control " + std::to_string(window->id) + " is no trackbar");
@@ -279,15 +279,15 @@ const UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
 const WPARAM kKeys[] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
 
 void Mouse(HWND handle, UINT message, WPARAM keys, POINT client, WPARAM extra = 0) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = Live(handle, "mouse");
+    Desktop &desktop = Desktop::Get();
+    Window *window = Live(handle, "mouse");
     if (!window) return;
     POINT origin = desktop.ClientOrigin(*window);
     desktop.cursor = {origin.x + client.x, origin.y + client.y};
     HWND target = handle;
     POINT point = client;
     if (desktop.capture && desktop.capture != handle && message != WM_MOUSEWHEEL) {
-        if (Window* captured = desktop.FindWindow(desktop.capture)) {
+        if (Window *captured = desktop.FindWindow(desktop.capture)) {
             POINT capturedOrigin = desktop.ClientOrigin(*captured);
             target = desktop.capture;
             point = {desktop.cursor.x - capturedOrigin.x, desktop.cursor.y - capturedOrigin.y};
@@ -317,7 +317,7 @@ void MouseMove(HWND window, POINT client) { Mouse(window, WM_MOUSEMOVE, Desktop:
 
 void MouseDoubleClick(HWND window, int button, POINT client) {
     if (button < 0 || button > 2) return;
-    Window* target = Desktop::Get().FindWindow(window);
+    Window *target = Desktop::Get().FindWindow(window);
     if (target && !(target->classStyle & CS_DBLCLKS)) {
         MouseDown(window, button, client);  // a class without CS_DBLCLKS sees a second press
     } else {
@@ -328,11 +328,12 @@ void MouseDoubleClick(HWND window, int button, POINT client) {
 }
 
 void MouseWheel(HWND window, int delta, POINT client) {
-    Mouse(window, WM_MOUSEWHEEL, Desktop::Get().mouseButtons, client, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))));
+    Mouse(window, WM_MOUSEWHEEL, Desktop::Get().mouseButtons, client,
+          MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))));
 }
 
 void PaintWindow(HWND handle) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!Live(handle, "paint")) return;
     desktop.Pump();
     desktop.Send(handle, WM_PAINT, 0, 0);
@@ -341,8 +342,8 @@ void PaintWindow(HWND handle) {
 
 namespace {
 void PaintTree(HWND handle) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(handle);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(handle);
     if (!window || !desktop.Visible(*window)) return;
     desktop.Send(handle, WM_PAINT, 0, 0);
     window = desktop.FindWindow(handle);
@@ -360,19 +361,20 @@ void PaintWindowTree(HWND handle) {
 }
 
 std::vector<CustomDrawRecord> LastPaint(HWND control) {
-    Window* window = Desktop::Get().FindWindow(control);
+    Window *window = Desktop::Get().FindWindow(control);
     return window ? window->lastPaint : std::vector<CustomDrawRecord>{};
 }
 
 namespace {
 
-void Collect(const kiro::win32::TreeItem* item, int depth, std::vector<TreeItemInfo>& out) {
-    out.push_back({item->handle, item->parent ? item->parent->handle : nullptr, depth, item->text, item->param, item->state});
-    for (const auto* child : item->children) Collect(child, depth + 1, out);
+void Collect(const kiro::win32::TreeItem *item, int depth, std::vector<TreeItemInfo> &out) {
+    out.push_back(
+        {item->handle, item->parent ? item->parent->handle : nullptr, depth, item->text, item->param, item->state});
+    for (const auto *child : item->children) Collect(child, depth + 1, out);
 }
 
-Window* Tree(HWND tree, const char* action) {
-    Window* window = Live(tree, action);
+Window *Tree(HWND tree, const char *action) {
+    Window *window = Live(tree, action);
     if (window && !window->tree) {
         Desktop::Get().Error(std::string(action) + ": control " + std::to_string(window->id) + " is no tree view");
         return nullptr;
@@ -384,19 +386,19 @@ Window* Tree(HWND tree, const char* action) {
 
 std::vector<TreeItemInfo> TreeItems(HWND tree) {
     std::vector<TreeItemInfo> out;
-    Window* window = Desktop::Get().FindWindow(tree);
+    Window *window = Desktop::Get().FindWindow(tree);
     if (!window || !window->tree) return out;
-    for (const auto* root : window->tree->roots) Collect(root, 0, out);
+    for (const auto *root : window->tree->roots) Collect(root, 0, out);
     return out;
 }
 
-HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path) {
-    Window* window = Desktop::Get().FindWindow(tree);
+HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string> &path) {
+    Window *window = Desktop::Get().FindWindow(tree);
     if (!window || !window->tree || path.empty()) return nullptr;
-    const std::vector<kiro::win32::TreeItem*>* level = &window->tree->roots;
-    kiro::win32::TreeItem* found = nullptr;
-    for (const std::string& text : path) {
-        auto at = std::find_if(level->begin(), level->end(), [&](const auto* item) { return item->text == text; });
+    const std::vector<kiro::win32::TreeItem *> *level = &window->tree->roots;
+    kiro::win32::TreeItem *found = nullptr;
+    for (const std::string &text : path) {
+        auto at = std::find_if(level->begin(), level->end(), [&](const auto *item) { return item->text == text; });
         if (at == level->end()) return nullptr;
         found = *at;
         level = &found->children;
@@ -405,7 +407,7 @@ HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path) {
 }
 
 void ClickTreeItem(HWND tree, HTREEITEM item) {
-    Window* window = Tree(tree, "tree click");
+    Window *window = Tree(tree, "tree click");
     if (!window || !Usable(*window, "tree click")) return;
     Desktop::Get().Pump();
     kiro::win32::TreeClick(*window, kiro::win32::FindTreeItem(*window, item), false);
@@ -413,7 +415,7 @@ void ClickTreeItem(HWND tree, HTREEITEM item) {
 }
 
 void DoubleClickTreeItem(HWND tree, HTREEITEM item) {
-    Window* window = Tree(tree, "tree double click");
+    Window *window = Tree(tree, "tree double click");
     if (!window || !Usable(*window, "tree double click")) return;
     Desktop::Get().Pump();
     kiro::win32::TreeClick(*window, kiro::win32::FindTreeItem(*window, item), true);
@@ -421,7 +423,7 @@ void DoubleClickTreeItem(HWND tree, HTREEITEM item) {
 }
 
 void RightClickTreeItem(HWND tree, HTREEITEM item) {
-    Window* window = Tree(tree, "tree right click");
+    Window *window = Tree(tree, "tree right click");
     if (!window || !Usable(*window, "tree right click")) return;
     Desktop::Get().Pump();
     kiro::win32::TreeRightClick(*window, kiro::win32::FindTreeItem(*window, item));
@@ -429,12 +431,12 @@ void RightClickTreeItem(HWND tree, HTREEITEM item) {
 }
 
 RECT TreeItemRow(HWND tree, HTREEITEM item) {
-    Window* window = Desktop::Get().FindWindow(tree);
-    kiro::win32::TreeItem* found = window ? kiro::win32::FindTreeItem(*window, item) : nullptr;
+    Window *window = Desktop::Get().FindWindow(tree);
+    kiro::win32::TreeItem *found = window ? kiro::win32::FindTreeItem(*window, item) : nullptr;
     return found ? kiro::win32::TreeRow(*window, found) : RECT{0, 0, 0, 0};
 }
 
-std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& key, const std::string& name) {
+std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string &key, const std::string &name) {
     auto found = kiro::win32::RegistryWalk(root, key, false);
     if (!found) return std::nullopt;
     auto value = found->values.find(kiro::win32::Lower(name));
@@ -442,41 +444,43 @@ std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& key
     return value->second.second;
 }
 
-void WriteRegistryValue(HKEY root, const std::string& key, const std::string& name, const RegistryValue& value) {
+void WriteRegistryValue(HKEY root, const std::string &key, const std::string &name, const RegistryValue &value) {
     auto found = kiro::win32::RegistryWalk(root, key, true);
     if (!found) return;
     found->values[kiro::win32::Lower(name)] = {name, value};
     kiro::win32::RegistrySave();
 }
 
-void WriteRegistryDword(HKEY root, const std::string& key, const std::string& name, DWORD value) {
+void WriteRegistryDword(HKEY root, const std::string &key, const std::string &name, DWORD value) {
     RegistryValue stored{REG_DWORD, std::vector<uint8_t>(4)};
     for (int i = 0; i < 4; ++i) stored.data[i] = static_cast<uint8_t>(value >> (8 * i));
     WriteRegistryValue(root, key, name, stored);
 }
 
-void WriteRegistryString(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
+void WriteRegistryString(HKEY root, const std::string &key, const std::string &name, const std::string &value) {
     RegistryValue stored{REG_SZ, std::vector<uint8_t>(value.begin(), value.end())};
     stored.data.push_back(0);
     WriteRegistryValue(root, key, name, stored);
 }
 
-bool RegistryKeyExists(HKEY root, const std::string& key) { return kiro::win32::RegistryWalk(root, key, false) != nullptr; }
+bool RegistryKeyExists(HKEY root, const std::string &key) {
+    return kiro::win32::RegistryWalk(root, key, false) != nullptr;
+}
 size_t OpenRegistryKeyCount() { return Desktop::Get().registryHandles.size(); }
 
-std::string RegistryFilePath(const std::string& folder) {
+std::string RegistryFilePath(const std::string &folder) {
     std::string base = folder;
     if (base.empty()) {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        const char* home = std::getenv("HOME");
+        const char *config = std::getenv("XDG_CONFIG_HOME");
+        const char *home = std::getenv("HOME");
         if (config && *config) base = config;
         else base = std::string(home && *home ? home : ".") + "/.config";
     }
     return base + "/kiro/registry";
 }
 
-void PersistRegistry(const std::string& folder) {
-    Desktop& desktop = Desktop::Get();
+void PersistRegistry(const std::string &folder) {
+    Desktop &desktop = Desktop::Get();
     std::string path = RegistryFilePath(folder);
     std::string directory = path.substr(0, path.find_last_of('/'));
     mkdir(directory.substr(0, directory.find_last_of('/')).c_str(), 0700);
@@ -485,14 +489,14 @@ void PersistRegistry(const std::string& folder) {
     kiro::win32::RegistryLoad();
 }
 
-void MapDrive(char letter, const std::string& posixFolder) {
+void MapDrive(char letter, const std::string &posixFolder) {
     char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (drive < 'A' || drive > 'Z') return;
     if (posixFolder.empty()) Desktop::Get().drives.erase(drive);
     else Desktop::Get().drives[drive] = posixFolder;
 }
 
-std::optional<std::string> TranslatePath(const std::string& win32Path) {
+std::optional<std::string> TranslatePath(const std::string &win32Path) {
     DWORD error = 0;
     return kiro::win32::ToPosixPath(win32Path, &error);
 }
@@ -508,7 +512,7 @@ void WatchFileWrites(FileWriteWatcher watcher) { kiro::win32::WriteWatcher() = w
 
 size_t LoadedModuleCount() {
     size_t count = 0;
-    for (const auto& entry : Desktop::Get().modules) count += entry.second->library != nullptr;
+    for (const auto &entry : Desktop::Get().modules) count += entry.second->library != nullptr;
     return count;
 }
 

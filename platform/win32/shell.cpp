@@ -2,7 +2,6 @@
 // it, by posix_spawn of the mapped program with the arguments split as a Windows program would split them.
 #include <shellapi.h>
 
-#include <cctype>
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,13 +33,13 @@ struct ShellState {
     std::map<pid_t, int> ended;  // the wait status of each started program reaped so far
 };
 
-ShellState& Shell() {
+ShellState &Shell() {
     static ShellState state;
     return state;
 }
 
 void ReapEndedChildren() {
-    auto& started = Shell().started;
+    auto &started = Shell().started;
     for (size_t i = 0; i < started.size();) {
         int status = 0;
         const pid_t reaped = waitpid(started[i], &status, WNOHANG);
@@ -52,18 +52,18 @@ void ReapEndedChildren() {
     }
 }
 
-bool IsExecutableFile(const std::string& path) {
+bool IsExecutableFile(const std::string &path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-bool IsRegularFile(const std::string& path) {
+bool IsRegularFile(const std::string &path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // A Windows program's name without its ".exe" (any letter case); empty when it has none.
-std::string WithoutExe(const std::string& win32File) {
+std::string WithoutExe(const std::string &win32File) {
     const size_t slash = win32File.find_last_of("\\/");
     const size_t name = slash == std::string::npos ? 0 : slash + 1;
     if (win32File.size() < name + 5 || strcasecmp(win32File.c_str() + win32File.size() - 4, ".exe") != 0)
@@ -71,21 +71,21 @@ std::string WithoutExe(const std::string& win32File) {
     return win32File.substr(0, win32File.size() - 4);
 }
 
-INT_PTR Start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::optional<std::string>& directory, int* processId, std::vector<std::string>* started) {
+INT_PTR Start(const std::string &program, const std::vector<std::string> &arguments,
+              const std::optional<std::string> &directory, int *processId, std::vector<std::string> *started) {
     std::vector<std::string> vector;
     vector.push_back(program);
     // The program runs on this system: an argument naming a mapped drive path ("Z:\\scenes\\a.scn") is
     // handed over as the file's own path here, any other argument as it was split.
-    for (const std::string& argument : arguments) {
+    for (const std::string &argument : arguments) {
         const bool drivePath = argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) &&
                                argument[1] == ':' && (argument[2] == '\\' || argument[2] == '/');
         DWORD error = 0;
         const auto posix = drivePath ? ToPosixPath(argument, &error) : std::nullopt;
         vector.push_back(posix ? *posix : argument);
     }
-    std::vector<char*> argv;
-    for (std::string& argument : vector) argv.push_back(argument.data());
+    std::vector<char *> argv;
+    for (std::string &argument : vector) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -128,14 +128,14 @@ void ResetShell() {
 
 namespace kiro::testing {
 
-const std::vector<ShellExecuteCall>& ShellExecuteCalls() { return kiro::win32::Shell().calls; }
+const std::vector<ShellExecuteCall> &ShellExecuteCalls() { return kiro::win32::Shell().calls; }
 
 void AllowProgramStarts(bool allow) { kiro::win32::Shell().startsAllowed = allow; }
 
-void CaptureProgramOutput(const std::string& posixFile) { kiro::win32::Shell().outputFile = posixFile; }
+void CaptureProgramOutput(const std::string &posixFile) { kiro::win32::Shell().outputFile = posixFile; }
 
 int WaitForProgram(int processId) {
-    auto& shell = kiro::win32::Shell();
+    auto &shell = kiro::win32::Shell();
     const pid_t pid = static_cast<pid_t>(processId);
     if (auto ended = shell.ended.find(pid); ended != shell.ended.end()) return ended->second;
     auto running = std::find(shell.started.begin(), shell.started.end(), pid);
@@ -151,7 +151,7 @@ int WaitForProgram(int processId) {
     return status;
 }
 
-std::vector<std::string> SplitWindowsArguments(const std::string& parameters) {
+std::vector<std::string> SplitWindowsArguments(const std::string &parameters) {
     std::vector<std::string> arguments;
     std::string current;
     bool inArgument = false;
@@ -204,7 +204,7 @@ std::vector<std::string> SplitWindowsArguments(const std::string& parameters) {
     return arguments;
 }
 
-std::string ProgramForFile(const std::string& win32File) {
+std::string ProgramForFile(const std::string &win32File) {
     DWORD error = 0;
     const auto posix = kiro::win32::ToPosixPath(win32File, &error);
     if (posix && kiro::win32::IsExecutableFile(*posix)) return *posix;

@@ -21,27 +21,27 @@ struct StatusState {
     std::string simpleText;
 };
 
-std::map<uintptr_t, StatusState>& States() {
+std::map<uintptr_t, StatusState> &States() {
     static std::map<uintptr_t, StatusState> states;
     return states;
 }
 
-StatusState* StateOf(HWND handle) {
+StatusState *StateOf(HWND handle) {
     auto found = States().find(reinterpret_cast<uintptr_t>(handle));
     return found == States().end() ? nullptr : &found->second;
 }
 
 // The bar follows its parent: along the bottom of the client area, as wide as it.
-void Place(Desktop& desktop, Window& window) {
-    Window* parent = desktop.FindWindow(window.parent);
+void Place(Desktop &desktop, Window &window) {
+    Window *parent = desktop.FindWindow(window.parent);
     if (!parent || (window.style & CCS_NOPARENTALIGN)) return;
     RECT client = desktop.ClientRect(*parent);
     window.rect = {0, client.bottom - kHeight, client.right, client.bottom};
 }
 
-LRESULT CopyText(const std::string& text, WORD kind, LPARAM lParam) {
+LRESULT CopyText(const std::string &text, WORD kind, LPARAM lParam) {
     if (lParam) {
-        std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
+        std::memcpy(reinterpret_cast<char *>(lParam), text.c_str(), text.size() + 1);
     }
     return MAKELRESULT(text.size(), kind);
 }
@@ -49,8 +49,8 @@ LRESULT CopyText(const std::string& text, WORD kind, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK StatusBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     if (message == WM_NCCREATE) {
         States()[reinterpret_cast<uintptr_t>(hWnd)] = StatusState{};
@@ -61,13 +61,13 @@ LRESULT CALLBACK StatusBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         States().erase(reinterpret_cast<uintptr_t>(hWnd));
         return 0;
     }
-    StatusState* state = StateOf(hWnd);
+    StatusState *state = StateOf(hWnd);
     if (!state) return DefWindowProcA(hWnd, message, wParam, lParam);
     switch (message) {
     case WM_SIZE: Place(desktop, *window); return 0;
     case SB_SETPARTS: {
         int count = static_cast<int>(wParam);
-        auto* edges = reinterpret_cast<const int*>(lParam);
+        auto *edges = reinterpret_cast<const int *>(lParam);
         if (count <= 0 || count > kMaxParts || !edges) return FALSE;
         state->edges.assign(edges, edges + count);
         state->texts.resize(static_cast<size_t>(count));
@@ -76,7 +76,7 @@ LRESULT CALLBACK StatusBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     }
     case SB_GETPARTS: {
         int count = static_cast<int>(state->edges.size());
-        auto* edges = reinterpret_cast<int*>(lParam);
+        auto *edges = reinterpret_cast<int *>(lParam);
         for (int i = 0; edges && i < count && i < static_cast<int>(wParam); ++i) edges[i] = state->edges[i];
         return count;
     }
@@ -102,7 +102,7 @@ LRESULT CALLBACK StatusBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     }
     case SB_GETRECT: {
         int part = static_cast<int>(wParam);
-        auto* rect = reinterpret_cast<RECT*>(lParam);
+        auto *rect = reinterpret_cast<RECT *>(lParam);
         if (!rect || part < 0 || part >= static_cast<int>(state->edges.size())) return FALSE;
         RECT client = desktop.ClientRect(*window);
         LONG left = part == 0 ? 0 : state->edges[part - 1];
@@ -125,7 +125,7 @@ LRESULT CALLBACK StatusBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
 namespace kiro::testing {
 
 std::string StatusText(HWND bar, int part) {
-    kiro::win32::StatusState* state = kiro::win32::StateOf(bar);
+    kiro::win32::StatusState *state = kiro::win32::StateOf(bar);
     if (!state) return {};
     if (part == SB_SIMPLEID) return state->simpleText;
     if (part < 0 || part >= static_cast<int>(state->texts.size())) return {};

@@ -26,24 +26,25 @@ constexpr LONG kRowHeight = 20;
 constexpr LONG kTabWidth = 60;
 
 // Keyed by window handle; handles are never reused, so a window dropped by a reset leaves a harmless entry.
-std::map<uintptr_t, TabState>& States() {
+std::map<uintptr_t, TabState> &States() {
     static std::map<uintptr_t, TabState> states;
     return states;
 }
 
-TabState* StateOf(HWND handle) {
+TabState *StateOf(HWND handle) {
     auto found = States().find(reinterpret_cast<uintptr_t>(handle));
     return found == States().end() ? nullptr : &found->second;
 }
 
-void Fill(TabItem& item, const TCITEMA& fields) {
+void Fill(TabItem &item, const TCITEMA &fields) {
     if (fields.mask & TCIF_TEXT) item.text = fields.pszText ? fields.pszText : "";
     if (fields.mask & TCIF_IMAGE) item.image = fields.iImage;
     if (fields.mask & TCIF_PARAM) item.param = fields.lParam;
-    if (fields.mask & TCIF_STATE) item.state = (item.state & ~fields.dwStateMask) | (fields.dwState & fields.dwStateMask);
+    if (fields.mask & TCIF_STATE)
+        item.state = (item.state & ~fields.dwStateMask) | (fields.dwState & fields.dwStateMask);
 }
 
-void Read(const TabItem& item, TCITEMA& fields) {
+void Read(const TabItem &item, TCITEMA &fields) {
     if ((fields.mask & TCIF_TEXT) && fields.pszText && fields.cchTextMax > 0) {
         size_t count = std::min(item.text.size(), static_cast<size_t>(fields.cchTextMax - 1));
         std::memcpy(fields.pszText, item.text.data(), count);
@@ -57,8 +58,8 @@ void Read(const TabItem& item, TCITEMA& fields) {
 }  // namespace
 
 LRESULT CALLBACK TabControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     if (message == WM_NCCREATE) {
         States()[reinterpret_cast<uintptr_t>(hWnd)] = TabState{};
@@ -68,13 +69,13 @@ LRESULT CALLBACK TabControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         States().erase(reinterpret_cast<uintptr_t>(hWnd));
         return 0;
     }
-    TabState* state = StateOf(hWnd);
+    TabState *state = StateOf(hWnd);
     if (!state) return DefWindowProcA(hWnd, message, wParam, lParam);
     const int count = static_cast<int>(state->items.size());
     switch (message) {
     case TCM_GETITEMCOUNT: return count;
     case TCM_INSERTITEMA: {
-        auto* fields = reinterpret_cast<const TCITEMA*>(lParam);
+        auto *fields = reinterpret_cast<const TCITEMA *>(lParam);
         if (!fields) return -1;
         int at = std::clamp(static_cast<int>(wParam), 0, count);
         TabItem item;
@@ -88,8 +89,8 @@ LRESULT CALLBACK TabControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     case TCM_GETITEMA: {
         int index = static_cast<int>(wParam);
         if (!lParam || index < 0 || index >= count) return FALSE;
-        if (message == TCM_SETITEMA) Fill(state->items[index], *reinterpret_cast<const TCITEMA*>(lParam));
-        else Read(state->items[index], *reinterpret_cast<TCITEMA*>(lParam));
+        if (message == TCM_SETITEMA) Fill(state->items[index], *reinterpret_cast<const TCITEMA *>(lParam));
+        else Read(state->items[index], *reinterpret_cast<TCITEMA *>(lParam));
         return TRUE;
     }
     case TCM_DELETEITEM: {
@@ -115,11 +116,11 @@ LRESULT CALLBACK TabControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     case TCM_GETITEMRECT: {
         int index = static_cast<int>(wParam);
         if (!lParam || index < 0 || index >= count) return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = {2 + index * kTabWidth, 2, 2 + (index + 1) * kTabWidth, 2 + kRowHeight};
+        *reinterpret_cast<RECT *>(lParam) = {2 + index * kTabWidth, 2, 2 + (index + 1) * kTabWidth, 2 + kRowHeight};
         return TRUE;
     }
     case TCM_ADJUSTRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
+        auto *rect = reinterpret_cast<RECT *>(lParam);
         if (!rect) return 0;
         LONG sign = wParam ? -1 : 1;  // TRUE: display area to window rectangle
         rect->left += sign * 2;
@@ -138,9 +139,9 @@ namespace kiro::testing {
 
 void SelectTab(HWND tab, int index) {
     using kiro::win32::Desktop;
-    Desktop& desktop = Desktop::Get();
-    kiro::win32::Window* window = desktop.FindWindow(tab);
-    kiro::win32::TabState* state = window ? kiro::win32::StateOf(tab) : nullptr;
+    Desktop &desktop = Desktop::Get();
+    kiro::win32::Window *window = desktop.FindWindow(tab);
+    kiro::win32::TabState *state = window ? kiro::win32::StateOf(tab) : nullptr;
     if (!state) {
         desktop.Error("select tab: no such tab control");
         return;
@@ -159,7 +160,7 @@ void SelectTab(HWND tab, int index) {
     if (desktop.Notify(*window, TCN_SELCHANGING, &header)) return;
     if (!(state = kiro::win32::StateOf(tab))) return;
     state->selected = index;
-    if (kiro::win32::Window* alive = desktop.FindWindow(tab)) {
+    if (kiro::win32::Window *alive = desktop.FindWindow(tab)) {
         header = NMHDR{};
         desktop.Notify(*alive, TCN_SELCHANGE, &header);
     }
@@ -168,8 +169,8 @@ void SelectTab(HWND tab, int index) {
 
 std::vector<std::string> TabTexts(HWND tab) {
     std::vector<std::string> texts;
-    if (kiro::win32::TabState* state = kiro::win32::StateOf(tab))
-        for (const auto& item : state->items) texts.push_back(item.text);
+    if (kiro::win32::TabState *state = kiro::win32::StateOf(tab))
+        for (const auto &item : state->items) texts.push_back(item.text);
     return texts;
 }
 

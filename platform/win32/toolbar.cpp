@@ -19,39 +19,40 @@ struct ToolbarState {
     int images = 0;  // images added through TB_ADDBITMAP or at creation
 };
 
-std::map<uintptr_t, ToolbarState>& States() {
+std::map<uintptr_t, ToolbarState> &States() {
     static std::map<uintptr_t, ToolbarState> states;
     return states;
 }
 
-ToolbarState* StateOf(HWND handle) {
+ToolbarState *StateOf(HWND handle) {
     auto found = States().find(reinterpret_cast<uintptr_t>(handle));
     return found == States().end() ? nullptr : &found->second;
 }
 
-int IndexOf(const ToolbarState& state, int command) {
+int IndexOf(const ToolbarState &state, int command) {
     for (size_t i = 0; i < state.buttons.size(); ++i)
-        if (!(state.buttons[i].fsStyle & TBSTYLE_SEP) && state.buttons[i].idCommand == command) return static_cast<int>(i);
+        if (!(state.buttons[i].fsStyle & TBSTYLE_SEP) && state.buttons[i].idCommand == command)
+            return static_cast<int>(i);
     return -1;
 }
 
-bool InCheckGroup(const TBBUTTON& button) {
+bool InCheckGroup(const TBBUTTON &button) {
     return !(button.fsStyle & TBSTYLE_SEP) && (button.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP;
 }
 
 // Checking a check-group button unchecks its neighbours of the same group.
-void UncheckGroup(ToolbarState& state, int index) {
+void UncheckGroup(ToolbarState &state, int index) {
     for (int i = index - 1; i >= 0 && InCheckGroup(state.buttons[i]); --i) state.buttons[i].fsState &= ~TBSTATE_CHECKED;
     for (size_t i = static_cast<size_t>(index) + 1; i < state.buttons.size() && InCheckGroup(state.buttons[i]); ++i)
         state.buttons[i].fsState &= ~TBSTATE_CHECKED;
 }
 
-void SetFlag(TBBUTTON& button, BYTE flag, bool on) {
+void SetFlag(TBBUTTON &button, BYTE flag, bool on) {
     if (on) button.fsState |= flag;
     else button.fsState &= ~flag;
 }
 
-RECT ItemRect(const ToolbarState& state, size_t index) {
+RECT ItemRect(const ToolbarState &state, size_t index) {
     LONG x = 0;
     for (size_t i = 0; i < index; ++i) {
         if (state.buttons[i].fsState & TBSTATE_HIDDEN) continue;
@@ -64,8 +65,8 @@ RECT ItemRect(const ToolbarState& state, size_t index) {
 }  // namespace
 
 LRESULT CALLBACK ToolbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     if (message == WM_NCCREATE) {
         States()[reinterpret_cast<uintptr_t>(hWnd)] = ToolbarState{};
@@ -75,20 +76,16 @@ LRESULT CALLBACK ToolbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
         States().erase(reinterpret_cast<uintptr_t>(hWnd));
         return 0;
     }
-    ToolbarState* state = StateOf(hWnd);
+    ToolbarState *state = StateOf(hWnd);
     if (!state) return DefWindowProcA(hWnd, message, wParam, lParam);
     const int index = IndexOf(*state, static_cast<int>(wParam));
-    TBBUTTON* button = index >= 0 ? &state->buttons[static_cast<size_t>(index)] : nullptr;
+    TBBUTTON *button = index >= 0 ? &state->buttons[static_cast<size_t>(index)] : nullptr;
     switch (message) {
     case TB_BUTTONSTRUCTSIZE: state->structSize = wParam; return 0;
-    case TB_SETBUTTONSIZE:
-        state->buttonSize = {LOWORD(lParam), HIWORD(lParam)};
-        return TRUE;
-    case TB_SETBITMAPSIZE:
-        state->bitmapSize = {LOWORD(lParam), HIWORD(lParam)};
-        return TRUE;
+    case TB_SETBUTTONSIZE: state->buttonSize = {LOWORD(lParam), HIWORD(lParam)}; return TRUE;
+    case TB_SETBITMAPSIZE: state->bitmapSize = {LOWORD(lParam), HIWORD(lParam)}; return TRUE;
     case TB_ADDBITMAP: {
-        auto* bitmap = reinterpret_cast<const TBADDBITMAP*>(lParam);
+        auto *bitmap = reinterpret_cast<const TBADDBITMAP *>(lParam);
         if (!bitmap || (bitmap->hInst &&
                         !desktop.FindBitmap(bitmap->hInst, MAKEINTRESOURCEA(static_cast<WORD>(bitmap->nID)), false)))
             return -1;
@@ -101,7 +98,7 @@ LRESULT CALLBACK ToolbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
             desktop.Error("toolbar " + std::to_string(window->id) + ": TB_BUTTONSTRUCTSIZE was not sent");
             return FALSE;
         }
-        auto* added = reinterpret_cast<const TBBUTTON*>(lParam);
+        auto *added = reinterpret_cast<const TBBUTTON *>(lParam);
         if (!added) return FALSE;
         state->buttons.insert(state->buttons.end(), added, added + wParam);
         return TRUE;
@@ -113,15 +110,15 @@ LRESULT CALLBACK ToolbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
     case TB_BUTTONCOUNT: return static_cast<LRESULT>(state->buttons.size());
     case TB_GETBUTTON:
         if (wParam >= state->buttons.size() || !lParam) return FALSE;
-        *reinterpret_cast<TBBUTTON*>(lParam) = state->buttons[wParam];
+        *reinterpret_cast<TBBUTTON *>(lParam) = state->buttons[wParam];
         return TRUE;
     case TB_COMMANDTOINDEX: return index;
     case TB_GETITEMRECT:
         if (wParam >= state->buttons.size() || !lParam) return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = ItemRect(*state, wParam);
+        *reinterpret_cast<RECT *>(lParam) = ItemRect(*state, wParam);
         return TRUE;
     case TB_AUTOSIZE: {
-        if (Window* parent = desktop.FindWindow(window->parent); parent && !(window->style & CCS_NORESIZE)) {
+        if (Window *parent = desktop.FindWindow(window->parent); parent && !(window->style & CCS_NORESIZE)) {
             RECT client = desktop.ClientRect(*parent);
             window->rect = {0, 0, client.right, state->buttonSize.cy + 4};
         }
@@ -161,17 +158,17 @@ namespace kiro::testing {
 
 std::vector<ToolbarButtonInfo> ToolbarButtons(HWND toolbar) {
     std::vector<ToolbarButtonInfo> out;
-    if (kiro::win32::ToolbarState* state = kiro::win32::StateOf(toolbar))
-        for (const TBBUTTON& button : state->buttons)
+    if (kiro::win32::ToolbarState *state = kiro::win32::StateOf(toolbar))
+        for (const TBBUTTON &button : state->buttons)
             out.push_back({button.idCommand, button.iBitmap, button.fsStyle, button.fsState});
     return out;
 }
 
 void ClickToolbarButton(HWND toolbar, int command) {
     using kiro::win32::Desktop;
-    Desktop& desktop = Desktop::Get();
-    kiro::win32::Window* window = desktop.FindWindow(toolbar);
-    kiro::win32::ToolbarState* state = window ? kiro::win32::StateOf(toolbar) : nullptr;
+    Desktop &desktop = Desktop::Get();
+    kiro::win32::Window *window = desktop.FindWindow(toolbar);
+    kiro::win32::ToolbarState *state = window ? kiro::win32::StateOf(toolbar) : nullptr;
     if (!state) {
         desktop.Error("toolbar click: no such toolbar");
         return;
@@ -182,7 +179,7 @@ void ClickToolbarButton(HWND toolbar, int command) {
         desktop.Error(name + " does not exist");
         return;
     }
-    TBBUTTON& button = state->buttons[static_cast<size_t>(index)];
+    TBBUTTON &button = state->buttons[static_cast<size_t>(index)];
     if (!desktop.Visible(*window) || !(button.fsState & TBSTATE_ENABLED) || (button.fsState & TBSTATE_HIDDEN)) {
         desktop.Error(name + " is hidden or disabled");
         return;
@@ -202,13 +199,14 @@ void ClickToolbarButton(HWND toolbar, int command) {
 }  // namespace kiro::testing
 
 extern "C" HWND WINAPI CreateToolbarEx(HWND hwnd, DWORD ws, UINT wID, int nBitmaps, HINSTANCE hBMInst, UINT_PTR wBMID,
-                                       LPCTBBUTTON lpButtons, int iNumButtons, int dxButton, int dyButton,
-                                       int dxBitmap, int dyBitmap, UINT uStructSize) {
+                                       LPCTBBUTTON lpButtons, int iNumButtons, int dxButton, int dyButton, int dxBitmap,
+                                       int dyBitmap, UINT uStructSize) {
     if (uStructSize != sizeof(TBBUTTON) || iNumButtons < 0 || (iNumButtons > 0 && !lpButtons)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (hBMInst && !kiro::win32::Desktop::Get().FindBitmap(hBMInst, MAKEINTRESOURCEA(static_cast<WORD>(wBMID)), false)) {
+    if (hBMInst &&
+        !kiro::win32::Desktop::Get().FindBitmap(hBMInst, MAKEINTRESOURCEA(static_cast<WORD>(wBMID)), false)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }

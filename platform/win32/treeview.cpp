@@ -14,33 +14,33 @@ constexpr LONG kRowHeight = 16;
 
 bool IsRoot(HTREEITEM handle) { return handle == nullptr || handle == TVI_ROOT; }
 
-std::vector<TreeItem*>& Siblings(TreeState& tree, TreeItem* parent) { return parent ? parent->children : tree.roots; }
+std::vector<TreeItem *> &Siblings(TreeState &tree, TreeItem *parent) { return parent ? parent->children : tree.roots; }
 
 // Whether the siblings under parent are in sorted order. A page of thousands of nodes is filled by
 // sorted insertions; in a list known to be sorted the first sibling that sorts after the new one is
 // found by halves, with the same result as the walk the control makes over a list in any order.
-bool& SiblingsSorted(TreeState& tree, TreeItem* parent) { return parent ? parent->childrenSorted : tree.rootsSorted; }
+bool &SiblingsSorted(TreeState &tree, TreeItem *parent) { return parent ? parent->childrenSorted : tree.rootsSorted; }
 
-void Visible(const std::vector<TreeItem*>& items, std::vector<TreeItem*>& out) {
-    for (TreeItem* item : items) {
+void Visible(const std::vector<TreeItem *> &items, std::vector<TreeItem *> &out) {
+    for (TreeItem *item : items) {
         out.push_back(item);
         if (item->state & TVIS_EXPANDED) Visible(item->children, out);
     }
 }
 
-std::vector<TreeItem*> VisibleItems(const TreeState& tree) {
-    std::vector<TreeItem*> out;
+std::vector<TreeItem *> VisibleItems(const TreeState &tree) {
+    std::vector<TreeItem *> out;
     Visible(tree.roots, out);
     return out;
 }
 
-int Depth(const TreeItem* item) {
+int Depth(const TreeItem *item) {
     int depth = 0;
-    for (const TreeItem* parent = item->parent; parent; parent = parent->parent) ++depth;
+    for (const TreeItem *parent = item->parent; parent; parent = parent->parent) ++depth;
     return depth;
 }
 
-void Describe(const TreeItem* item, TVITEMA& out) {
+void Describe(const TreeItem *item, TVITEMA &out) {
     out = TVITEMA{};
     out.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
     if (!item) return;
@@ -50,7 +50,7 @@ void Describe(const TreeItem* item, TVITEMA& out) {
     out.lParam = item->param;
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
+int CompareNoCase(const std::string &a, const std::string &b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
@@ -59,9 +59,9 @@ int CompareNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert) {
-    TreeState& tree = *window.tree;
-    TreeItem* parent = nullptr;
+TreeItem *Insert(Desktop &desktop, Window &window, const TVINSERTSTRUCTA &insert) {
+    TreeState &tree = *window.tree;
+    TreeItem *parent = nullptr;
     if (!IsRoot(insert.hParent)) {
         parent = FindTreeItem(window, insert.hParent);
         if (!parent) return nullptr;
@@ -69,7 +69,7 @@ TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert
     auto item = std::make_unique<TreeItem>();
     item->handle = reinterpret_cast<HTREEITEM>(desktop.NewObjectHandle());
     item->parent = parent;
-    const TVITEMA& fields = insert.item;
+    const TVITEMA &fields = insert.item;
     if (fields.mask & TVIF_TEXT) {
         if (fields.pszText == LPSTR_TEXTCALLBACKA) desktop.Error("tree view: text call-backs are not offered");
         else if (fields.pszText) item->text = fields.pszText;
@@ -79,20 +79,20 @@ TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert
     if (fields.mask & TVIF_IMAGE) item->image = fields.iImage;
     if (fields.mask & TVIF_SELECTEDIMAGE) item->selectedImage = fields.iSelectedImage;
 
-    auto& siblings = Siblings(tree, parent);
-    bool& sorted = SiblingsSorted(tree, parent);
+    auto &siblings = Siblings(tree, parent);
+    bool &sorted = SiblingsSorted(tree, parent);
     auto at = siblings.end();
-    const auto sortsAfter = [&](const TreeItem* other) { return CompareNoCase(other->text, item->text) > 0; };
+    const auto sortsAfter = [&](const TreeItem *other) { return CompareNoCase(other->text, item->text) > 0; };
     if (insert.hInsertAfter == TVI_FIRST) {
         at = siblings.begin();
     } else if (insert.hInsertAfter == TVI_SORT) {
         // Before the first sibling whose text sorts after the new one (letter case ignored).
         at = sorted ? std::partition_point(siblings.begin(), siblings.end(),
-                                           [&](const TreeItem* other) { return !sortsAfter(other); })
+                                           [&](const TreeItem *other) { return !sortsAfter(other); })
                     : std::find_if(siblings.begin(), siblings.end(), sortsAfter);
     } else if (insert.hInsertAfter && insert.hInsertAfter != TVI_LAST) {
         auto after = std::find_if(siblings.begin(), siblings.end(),
-                                  [&](const TreeItem* other) { return other->handle == insert.hInsertAfter; });
+                                  [&](const TreeItem *other) { return other->handle == insert.hInsertAfter; });
         if (after != siblings.end()) at = after + 1;
     }
     // A sorted insertion keeps a sorted list sorted; any other keeps it so only between its neighbours.
@@ -100,7 +100,7 @@ TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert
         sorted = (at == siblings.begin() || !sortsAfter(*(at - 1))) &&
                  (at == siblings.end() || CompareNoCase(item->text, (*at)->text) <= 0);
     }
-    TreeItem* raw = item.get();
+    TreeItem *raw = item.get();
     siblings.insert(at, raw);
     tree.items[reinterpret_cast<uintptr_t>(raw->handle)] = std::move(item);
     return raw;
@@ -110,10 +110,10 @@ TreeItem* Insert(Desktop& desktop, Window& window, const TVINSERTSTRUCTA& insert
 // their list all at once when the last of them is gone, so that an item of many children (a Log page of a
 // note for every vertex) is deleted in time that grows with them, not with their square; withSiblings takes
 // the item out of its own list too.
-void Delete(Desktop& desktop, Window& window, TreeItem* item, bool withSiblings = true) {
+void Delete(Desktop &desktop, Window &window, TreeItem *item, bool withSiblings = true) {
     HWND handle = window.handle;
-    std::vector<TreeItem*> children = item->children;
-    for (TreeItem* child : children) {
+    std::vector<TreeItem *> children = item->children;
+    for (TreeItem *child : children) {
         if (!desktop.FindWindow(handle)) return;
         Delete(desktop, window, child, false);
     }
@@ -123,9 +123,9 @@ void Delete(Desktop& desktop, Window& window, TreeItem* item, bool withSiblings 
     NMTREEVIEWA note{};
     Describe(item, note.itemOld);
     desktop.Notify(window, TVN_DELETEITEMA, &note.hdr);
-    TreeState& tree = *window.tree;
+    TreeState &tree = *window.tree;
     if (withSiblings) {
-        auto& siblings = Siblings(tree, item->parent);
+        auto &siblings = Siblings(tree, item->parent);
         siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
         if (siblings.empty()) SiblingsSorted(tree, item->parent) = true;
     }
@@ -138,8 +138,8 @@ void Delete(Desktop& desktop, Window& window, TreeItem* item, bool withSiblings 
     }
 }
 
-BOOL Select(Desktop& desktop, Window& window, TreeItem* item, UINT action) {
-    TreeState& tree = *window.tree;
+BOOL Select(Desktop &desktop, Window &window, TreeItem *item, UINT action) {
+    TreeState &tree = *window.tree;
     if (tree.caret == item) return TRUE;
     HWND handle = window.handle;
     NMTREEVIEWA note{};
@@ -148,11 +148,11 @@ BOOL Select(Desktop& desktop, Window& window, TreeItem* item, UINT action) {
     Describe(item, note.itemNew);
     if (desktop.Notify(window, TVN_SELCHANGINGA, &note.hdr)) return FALSE;
     if (!desktop.FindWindow(handle)) return FALSE;
-    TreeItem* old = tree.caret;
+    TreeItem *old = tree.caret;
     if (old) old->state &= ~static_cast<UINT>(TVIS_SELECTED);
     if (item) {
         item->state |= TVIS_SELECTED;
-        for (TreeItem* parent = item->parent; parent; parent = parent->parent)
+        for (TreeItem *parent = item->parent; parent; parent = parent->parent)
             if (!parent->children.empty()) parent->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     }
     tree.caret = item;
@@ -163,7 +163,7 @@ BOOL Select(Desktop& desktop, Window& window, TreeItem* item, UINT action) {
     return TRUE;
 }
 
-BOOL Expand(TreeItem* item, UINT flag) {
+BOOL Expand(TreeItem *item, UINT flag) {
     if (!item || item->children.empty()) return FALSE;
     switch (flag & 3) {
     case TVE_EXPAND: item->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE; return TRUE;
@@ -176,23 +176,23 @@ BOOL Expand(TreeItem* item, UINT flag) {
     }
 }
 
-TreeItem* Next(Window& window, UINT flag, HTREEITEM handle) {
-    TreeState& tree = *window.tree;
-    TreeItem* item = IsRoot(handle) ? nullptr : FindTreeItem(window, handle);
+TreeItem *Next(Window &window, UINT flag, HTREEITEM handle) {
+    TreeState &tree = *window.tree;
+    TreeItem *item = IsRoot(handle) ? nullptr : FindTreeItem(window, handle);
     switch (flag) {
     case TVGN_ROOT: return tree.roots.empty() ? nullptr : tree.roots.front();
     case TVGN_CARET: return tree.caret;
     case TVGN_DROPHILITE: return tree.dropHilite;
     case TVGN_CHILD: {
         if (!IsRoot(handle) && !item) return nullptr;
-        auto& children = Siblings(tree, item);
+        auto &children = Siblings(tree, item);
         return children.empty() ? nullptr : children.front();
     }
     case TVGN_PARENT: return item ? item->parent : nullptr;
     case TVGN_NEXT:
     case TVGN_PREVIOUS: {
         if (!item) return nullptr;
-        auto& siblings = Siblings(tree, item->parent);
+        auto &siblings = Siblings(tree, item->parent);
         auto self = std::find(siblings.begin(), siblings.end(), item);
         if (flag == TVGN_NEXT) return self + 1 < siblings.end() ? *(self + 1) : nullptr;
         return self > siblings.begin() ? *(self - 1) : nullptr;
@@ -215,7 +215,7 @@ TreeItem* Next(Window& window, UINT flag, HTREEITEM handle) {
     }
 }
 
-void Paint(Desktop& desktop, Window& window) {
+void Paint(Desktop &desktop, Window &window) {
     window.lastPaint.clear();
     HWND handle = window.handle;
     HDC dc = reinterpret_cast<HDC>(desktop.NewObjectHandle());
@@ -227,7 +227,7 @@ void Paint(Desktop& desktop, Window& window) {
     if (!desktop.FindWindow(handle) || (answer & CDRF_SKIPDEFAULT)) return;
     COLORREF text = window.tree->textColor == 0xFFFFFFFF ? RGB(0, 0, 0) : window.tree->textColor;
     COLORREF back = window.tree->background == 0xFFFFFFFF ? RGB(255, 255, 255) : window.tree->background;
-    for (TreeItem* item : VisibleItems(*window.tree)) {
+    for (TreeItem *item : VisibleItems(*window.tree)) {
         bool byDefault = true;
         COLORREF used = text;
         if (answer & CDRF_NOTIFYITEMDRAW) {
@@ -257,13 +257,13 @@ void Paint(Desktop& desktop, Window& window) {
 
 }  // namespace
 
-TreeItem* FindTreeItem(Window& window, HTREEITEM handle) {
+TreeItem *FindTreeItem(Window &window, HTREEITEM handle) {
     if (!window.tree) return nullptr;
     auto found = window.tree->items.find(reinterpret_cast<uintptr_t>(handle));
     return found == window.tree->items.end() ? nullptr : found->second.get();
 }
 
-RECT TreeRow(const Window& window, const TreeItem* item) {
+RECT TreeRow(const Window &window, const TreeItem *item) {
     auto visible = VisibleItems(*window.tree);
     auto self = std::find(visible.begin(), visible.end(), item);
     if (self == visible.end()) return {0, 0, 0, 0};
@@ -274,13 +274,13 @@ RECT TreeRow(const Window& window, const TreeItem* item) {
 
 namespace {
 
-void PointAt(Desktop& desktop, Window& window, const TreeItem* item) {
+void PointAt(Desktop &desktop, Window &window, const TreeItem *item) {
     RECT row = TreeRow(window, item);
     POINT origin = desktop.ClientOrigin(window);
     desktop.cursor = {origin.x + (row.left + row.right) / 2, origin.y + (row.top + row.bottom) / 2};
 }
 
-bool Reachable(Desktop& desktop, Window& window, TreeItem* item) {
+bool Reachable(Desktop &desktop, Window &window, TreeItem *item) {
     if (!item || TreeRow(window, item).bottom == 0) {
         desktop.Error("tree view " + std::to_string(window.id) + ": the item clicked is not visible");
         return false;
@@ -290,8 +290,8 @@ bool Reachable(Desktop& desktop, Window& window, TreeItem* item) {
 
 }  // namespace
 
-void TreeClick(Window& window, TreeItem* item, bool twice) {
-    Desktop& desktop = Desktop::Get();
+void TreeClick(Window &window, TreeItem *item, bool twice) {
+    Desktop &desktop = Desktop::Get();
     HWND handle = window.handle;
     if (!Reachable(desktop, window, item)) return;
     HTREEITEM itemHandle = item->handle;
@@ -315,8 +315,8 @@ void TreeClick(Window& window, TreeItem* item, bool twice) {
     desktop.Notify(window, TVN_ITEMEXPANDEDA, &note.hdr);
 }
 
-void TreeRightClick(Window& window, TreeItem* item) {
-    Desktop& desktop = Desktop::Get();
+void TreeRightClick(Window &window, TreeItem *item) {
+    Desktop &desktop = Desktop::Get();
     HWND handle = window.handle;
     if (!Reachable(desktop, window, item)) return;
     PointAt(desktop, window, item);
@@ -328,36 +328,37 @@ void TreeRightClick(Window& window, TreeItem* item) {
 }
 
 LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window || !window->tree) return 0;
-    TreeState& tree = *window->tree;
+    TreeState &tree = *window->tree;
     switch (message) {
     case TVM_INSERTITEMA: {
-        auto* insert = reinterpret_cast<const TVINSERTSTRUCTA*>(lParam);
-        TreeItem* item = insert ? Insert(desktop, *window, *insert) : nullptr;
+        auto *insert = reinterpret_cast<const TVINSERTSTRUCTA *>(lParam);
+        TreeItem *item = insert ? Insert(desktop, *window, *insert) : nullptr;
         return reinterpret_cast<LRESULT>(item ? item->handle : nullptr);
     }
     case TVM_DELETEITEM: {
         HTREEITEM handle = reinterpret_cast<HTREEITEM>(lParam);
         if (IsRoot(handle)) {
-            std::vector<TreeItem*> roots = tree.roots;
-            for (TreeItem* item : roots) {
+            std::vector<TreeItem *> roots = tree.roots;
+            for (TreeItem *item : roots) {
                 if (!desktop.FindWindow(hWnd)) break;
                 if (FindTreeItem(*window, item->handle)) Delete(desktop, *window, item);
             }
             return TRUE;
         }
-        TreeItem* item = FindTreeItem(*window, handle);
+        TreeItem *item = FindTreeItem(*window, handle);
         if (!item) return FALSE;
         Delete(desktop, *window, item);
         return TRUE;
     }
-    case TVM_EXPAND: return Expand(FindTreeItem(*window, reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam));
+    case TVM_EXPAND:
+        return Expand(FindTreeItem(*window, reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam));
     case TVM_GETITEMA:
     case TVM_SETITEMA: {
-        auto* fields = reinterpret_cast<TVITEMA*>(lParam);
-        TreeItem* item = fields ? FindTreeItem(*window, fields->hItem) : nullptr;
+        auto *fields = reinterpret_cast<TVITEMA *>(lParam);
+        TreeItem *item = fields ? FindTreeItem(*window, fields->hItem) : nullptr;
         if (!item) return FALSE;
         if (message == TVM_GETITEMA) {
             if ((fields->mask & TVIF_TEXT) && fields->pszText && fields->cchTextMax > 0) {
@@ -384,16 +385,16 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     }
     case TVM_GETITEMSTATE: {
-        TreeItem* item = FindTreeItem(*window, reinterpret_cast<HTREEITEM>(wParam));
+        TreeItem *item = FindTreeItem(*window, reinterpret_cast<HTREEITEM>(wParam));
         return item ? (item->state & static_cast<UINT>(lParam)) : 0;
     }
     case TVM_GETNEXTITEM: {
-        TreeItem* item = Next(*window, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam));
+        TreeItem *item = Next(*window, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam));
         return reinterpret_cast<LRESULT>(item ? item->handle : nullptr);
     }
     case TVM_SELECTITEM: {
         HTREEITEM handle = reinterpret_cast<HTREEITEM>(lParam);
-        TreeItem* item = handle ? FindTreeItem(*window, handle) : nullptr;
+        TreeItem *item = handle ? FindTreeItem(*window, handle) : nullptr;
         if (handle && !item) return FALSE;
         if (wParam == TVGN_CARET) return Select(desktop, *window, item, TVC_UNKNOWN);
         if (wParam == TVGN_DROPHILITE) {
@@ -405,9 +406,9 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         return wParam == TVGN_FIRSTVISIBLE;
     }
     case TVM_ENSUREVISIBLE: {
-        TreeItem* item = FindTreeItem(*window, reinterpret_cast<HTREEITEM>(lParam));
+        TreeItem *item = FindTreeItem(*window, reinterpret_cast<HTREEITEM>(lParam));
         if (!item) return FALSE;
-        for (TreeItem* parent = item->parent; parent; parent = parent->parent) parent->state |= TVIS_EXPANDED;
+        for (TreeItem *parent = item->parent; parent; parent = parent->parent) parent->state |= TVIS_EXPANDED;
         return TRUE;
     }
     case TVM_GETCOUNT: return static_cast<LRESULT>(tree.items.size());
@@ -415,18 +416,18 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
     case TVM_GETINDENT: return 19;
     case TVM_SETINDENT: return 0;
     case TVM_GETITEMRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
+        auto *rect = reinterpret_cast<RECT *>(lParam);
         if (!rect) return FALSE;
         HTREEITEM handle;
         std::memcpy(&handle, rect, sizeof handle);
-        TreeItem* item = FindTreeItem(*window, handle);
+        TreeItem *item = FindTreeItem(*window, handle);
         RECT row = item ? TreeRow(*window, item) : RECT{};
         if (!item || row.bottom == 0) return FALSE;
         *rect = row;
         return TRUE;
     }
     case TVM_HITTEST: {
-        auto* test = reinterpret_cast<TVHITTESTINFO*>(lParam);
+        auto *test = reinterpret_cast<TVHITTESTINFO *>(lParam);
         if (!test) return 0;
         RECT client = desktop.ClientRect(*window);
         test->hItem = nullptr;

@@ -11,10 +11,10 @@ using kiro::win32::WindowClass;
 
 namespace {
 
-const WindowClass* FindClass(Desktop& desktop, LPCSTR name) {
+const WindowClass *FindClass(Desktop &desktop, LPCSTR name) {
     std::string wanted = IS_INTRESOURCE(name) ? (reinterpret_cast<uintptr_t>(name) == 0x8002 ? "#32770" : "")
                                               : std::string(name ? name : "");
-    for (const WindowClass& cls : desktop.classes) {
+    for (const WindowClass &cls : desktop.classes) {
         if (!SameText(cls.name, wanted)) continue;
         if (cls.commonControl && !desktop.commonControls) return nullptr;
         return &cls;
@@ -22,13 +22,13 @@ const WindowClass* FindClass(Desktop& desktop, LPCSTR name) {
     return nullptr;
 }
 
-ATOM AddClass(const WindowClass& cls) {
-    Desktop& desktop = Desktop::Get();
+ATOM AddClass(const WindowClass &cls) {
+    Desktop &desktop = Desktop::Get();
     if (cls.name.empty() || !cls.proc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    for (const WindowClass& existing : desktop.classes) {
+    for (const WindowClass &existing : desktop.classes) {
         if (SameText(existing.name, cls.name)) {
             SetLastError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
@@ -39,13 +39,13 @@ ATOM AddClass(const WindowClass& cls) {
 }
 
 // The top-level window a pop-up's owner must be: a child's owner is its top-level ancestor.
-HWND TopLevel(Desktop& desktop, HWND handle) {
-    Window* window = desktop.FindWindow(handle);
+HWND TopLevel(Desktop &desktop, HWND handle) {
+    Window *window = desktop.FindWindow(handle);
     while (window && window->parent) window = desktop.FindWindow(window->parent);
     return window ? window->handle : nullptr;
 }
 
-void Resize(Desktop& desktop, Window& window, RECT rect) {
+void Resize(Desktop &desktop, Window &window, RECT rect) {
     RECT before = desktop.ClientRect(window);
     window.rect = rect;
     RECT after = desktop.ClientRect(window);
@@ -57,28 +57,30 @@ void Resize(Desktop& desktop, Window& window, RECT rect) {
 
 extern "C" {
 
-ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
+ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass) {
     if (!lpWndClass || !lpWndClass->lpszClassName || IS_INTRESOURCE(lpWndClass->lpszClassName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return AddClass({lpWndClass->lpszClassName, lpWndClass->style, lpWndClass->lpfnWndProc, lpWndClass->hInstance, false});
+    return AddClass(
+        {lpWndClass->lpszClassName, lpWndClass->style, lpWndClass->lpfnWndProc, lpWndClass->hInstance, false});
 }
 
-ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpWndClass) {
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *lpWndClass) {
     if (!lpWndClass || lpWndClass->cbSize != sizeof(WNDCLASSEXA) || !lpWndClass->lpszClassName ||
         IS_INTRESOURCE(lpWndClass->lpszClassName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return AddClass({lpWndClass->lpszClassName, lpWndClass->style, lpWndClass->lpfnWndProc, lpWndClass->hInstance, false});
+    return AddClass(
+        {lpWndClass->lpszClassName, lpWndClass->style, lpWndClass->lpfnWndProc, lpWndClass->hInstance, false});
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!lpClassName || IS_INTRESOURCE(lpClassName)) return FALSE;
-    auto& classes = desktop.classes;
-    auto found = std::find_if(classes.begin(), classes.end(), [&](const WindowClass& cls) {
+    auto &classes = desktop.classes;
+    auto found = std::find_if(classes.begin(), classes.end(), [&](const WindowClass &cls) {
         return cls.proc && SameText(cls.name, lpClassName) && cls.instance == hInstance && cls.instance;
     });
     if (found == classes.end()) {
@@ -92,8 +94,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
-    Desktop& desktop = Desktop::Get();
-    const WindowClass* cls = FindClass(desktop, lpClassName);
+    Desktop &desktop = Desktop::Get();
+    const WindowClass *cls = FindClass(desktop, lpClassName);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
@@ -104,7 +106,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return nullptr;
     }
     auto owned = std::make_unique<Window>();
-    Window& window = *owned;
+    Window &window = *owned;
     window.handle = desktop.NewWindowHandle();
     window.className = cls->name;
     window.classStyle = cls->style;
@@ -130,11 +132,20 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     HWND handle = window.handle;
     desktop.windows[reinterpret_cast<uintptr_t>(handle)] = std::move(owned);
     desktop.creationOrder.push_back(handle);
-    if (Window* parent = desktop.FindWindow(hWndParent); parent && (dwStyle & WS_CHILD))
+    if (Window *parent = desktop.FindWindow(hWndParent); parent && (dwStyle & WS_CHILD))
         parent->children.push_back(handle);
 
-    CREATESTRUCTA create{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
-                         static_cast<LONG>(dwStyle), lpWindowName, IS_INTRESOURCE(lpClassName) ? nullptr : lpClassName,
+    CREATESTRUCTA create{lpParam,
+                         hInstance,
+                         hMenu,
+                         hWndParent,
+                         nHeight,
+                         nWidth,
+                         Y,
+                         X,
+                         static_cast<LONG>(dwStyle),
+                         lpWindowName,
+                         IS_INTRESOURCE(lpClassName) ? nullptr : lpClassName,
                          dwExStyle};
     if (!desktop.Send(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         desktop.Send(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -147,7 +158,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 }
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.CheckedWindow(hWnd)) return FALSE;
     desktop.DestroyTree(hWnd);
     return TRUE;
@@ -156,19 +167,19 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
 BOOL WINAPI IsWindow(HWND hWnd) { return Desktop::Get().FindWindow(hWnd) != nullptr; }
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     return window && desktop.Visible(*window);
 }
 
 BOOL WINAPI IsWindowEnabled(HWND hWnd) {
-    Window* window = Desktop::Get().FindWindow(hWnd);
+    Window *window = Desktop::Get().FindWindow(hWnd);
     return window && !(window->style & WS_DISABLED);
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window) return FALSE;
     bool was = (window->style & WS_VISIBLE) != 0;
     bool show = nCmdShow != SW_HIDE;
@@ -185,8 +196,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window) return FALSE;
     bool wasDisabled = (window->style & WS_DISABLED) != 0;
     if (bEnable) window->style &= ~WS_DISABLED;
@@ -197,10 +208,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
 
 BOOL WINAPI UpdateWindow(HWND hWnd) { return Desktop::Get().CheckedWindow(hWnd) != nullptr; }
 
-BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase) {
     (void)bErase;
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window) return FALSE;
     window->invalidations.push_back(lpRect ? *lpRect : desktop.ClientRect(*window));
     return TRUE;
@@ -208,16 +219,16 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
     (void)bRepaint;
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window) return FALSE;
     Resize(desktop, *window, {X, Y, X + std::max(0, nWidth), Y + std::max(0, nHeight)});
     return TRUE;
 }
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window) return FALSE;
     RECT rect = window->rect;
     if (!(uFlags & SWP_NOMOVE)) {
@@ -239,33 +250,33 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
 }
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWnd == desktop.desktopWindow && lpRect) {
         *lpRect = {0, 0, desktop.screenWidth, desktop.screenHeight};
         return TRUE;
     }
-    Window* window = desktop.CheckedWindow(hWnd);
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window || !lpRect) return FALSE;
     *lpRect = desktop.ScreenRect(*window);
     return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWnd == desktop.desktopWindow && lpRect) {
         *lpRect = {0, 0, desktop.screenWidth, desktop.screenHeight};
         return TRUE;
     }
-    Window* window = desktop.CheckedWindow(hWnd);
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window || !lpRect) return FALSE;
     *lpRect = desktop.ClientRect(*window);
     return TRUE;
 }
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWnd == desktop.desktopWindow) return lpPoint != nullptr;
-    Window* window = desktop.CheckedWindow(hWnd);
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window || !lpPoint) return FALSE;
     POINT origin = desktop.ClientOrigin(*window);
     lpPoint->x += origin.x;
@@ -274,9 +285,9 @@ BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
 }
 
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWnd == desktop.desktopWindow) return lpPoint != nullptr;
-    Window* window = desktop.CheckedWindow(hWnd);
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window || !lpPoint) return FALSE;
     POINT origin = desktop.ClientOrigin(*window);
     lpPoint->x -= origin.x;
@@ -285,15 +296,15 @@ BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
 }
 
 int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     POINT from{0, 0}, to{0, 0};
     if (hWndFrom && hWndFrom != desktop.desktopWindow) {
-        Window* window = desktop.CheckedWindow(hWndFrom);
+        Window *window = desktop.CheckedWindow(hWndFrom);
         if (!window) return 0;
         from = desktop.ClientOrigin(*window);
     }
     if (hWndTo && hWndTo != desktop.desktopWindow) {
-        Window* window = desktop.CheckedWindow(hWndTo);
+        Window *window = desktop.CheckedWindow(hWndTo);
         if (!window) return 0;
         to = desktop.ClientOrigin(*window);
     }
@@ -319,19 +330,19 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD d
 }
 
 HWND WINAPI GetParent(HWND hWnd) {
-    Window* window = Desktop::Get().CheckedWindow(hWnd);
+    Window *window = Desktop::Get().CheckedWindow(hWnd);
     if (!window) return nullptr;
     return window->parent ? window->parent : window->owner;
 }
 
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWndChild);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWndChild);
     if (!window) return nullptr;
-    Window* parent = hWndNewParent ? desktop.CheckedWindow(hWndNewParent) : nullptr;
+    Window *parent = hWndNewParent ? desktop.CheckedWindow(hWndNewParent) : nullptr;
     if (hWndNewParent && !parent) return nullptr;
     HWND previous = window->parent ? window->parent : desktop.desktopWindow;
-    if (Window* old = desktop.FindWindow(window->parent)) {
+    if (Window *old = desktop.FindWindow(window->parent)) {
         old->children.erase(std::remove(old->children.begin(), old->children.end(), hWndChild), old->children.end());
     }
     window->parent = hWndNewParent;
@@ -340,14 +351,14 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
 }
 
 HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.CheckedWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.CheckedWindow(hWnd);
     if (!window) return nullptr;
     if (uCmd == GW_OWNER) return window->owner;
     if (uCmd == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
-    Window* parent = desktop.FindWindow(window->parent);
+    Window *parent = desktop.FindWindow(window->parent);
     if (!parent) return nullptr;
-    const auto& siblings = parent->children;
+    const auto &siblings = parent->children;
     auto self = std::find(siblings.begin(), siblings.end(), hWnd);
     switch (uCmd) {
     case GW_HWNDFIRST: return siblings.front();
@@ -362,7 +373,7 @@ HWND WINAPI GetDesktopWindow(void) { return Desktop::Get().desktopWindow; }
 HWND WINAPI GetActiveWindow(void) { return Desktop::Get().active; }
 
 HWND WINAPI SetActiveWindow(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.CheckedWindow(hWnd)) return nullptr;
     HWND previous = desktop.active;
     desktop.Activate(hWnd);
@@ -372,12 +383,13 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
 HWND WINAPI GetFocus(void) { return Desktop::Get().focus; }
 
 HWND WINAPI SetFocus(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWnd && !desktop.CheckedWindow(hWnd)) return nullptr;
     HWND previous = desktop.focus;
     if (previous == hWnd) return previous;
     desktop.focus = hWnd;
-    if (previous && desktop.FindWindow(previous)) desktop.Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    if (previous && desktop.FindWindow(previous))
+        desktop.Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (hWnd) desktop.Send(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;
 }
@@ -385,7 +397,7 @@ HWND WINAPI SetFocus(HWND hWnd) {
 HWND WINAPI GetCapture(void) { return Desktop::Get().capture; }
 
 HWND WINAPI SetCapture(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.CheckedWindow(hWnd)) return nullptr;
     HWND previous = desktop.capture;
     desktop.capture = hWnd;
@@ -395,7 +407,7 @@ HWND WINAPI SetCapture(HWND hWnd) {
 }
 
 BOOL WINAPI ReleaseCapture(void) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     HWND previous = desktop.capture;
     desktop.capture = nullptr;
     if (previous && desktop.FindWindow(previous)) desktop.Send(previous, WM_CAPTURECHANGED, 0, 0);
@@ -414,32 +426,33 @@ BOOL WINAPI SetCursorPos(int X, int Y) {
 }
 
 int WINAPI GetSystemMetrics(int nIndex) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (nIndex == SM_CXSCREEN) return desktop.screenWidth;
     if (nIndex == SM_CYSCREEN) return desktop.screenHeight;
     return 0;
 }
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.CheckedWindow(hWnd)) return FALSE;
     return desktop.Send(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0;
 }
 
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.CheckedWindow(hWnd) || !lpString || nMaxCount <= 0) return 0;
-    return static_cast<int>(desktop.Send(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+    return static_cast<int>(
+        desktop.Send(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int WINAPI GetWindowTextLengthA(HWND hWnd) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (!desktop.CheckedWindow(hWnd)) return 0;
     return static_cast<int>(desktop.Send(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) {
-    Window* window = Desktop::Get().CheckedWindow(hWnd);
+    Window *window = Desktop::Get().CheckedWindow(hWnd);
     if (!window || !lpClassName || nMaxCount <= 0) return 0;
     size_t count = std::min(window->className.size(), static_cast<size_t>(nMaxCount - 1));
     std::memcpy(lpClassName, window->className.data(), count);
@@ -448,7 +461,7 @@ int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) {
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
-    Window* window = Desktop::Get().CheckedWindow(hWnd);
+    Window *window = Desktop::Get().CheckedWindow(hWnd);
     if (!window) return 0;
     if (window->isDialog && nIndex >= 0) {
         if (nIndex == DWLP_MSGRESULT) return window->msgResult;
@@ -468,7 +481,7 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
-    Window* window = Desktop::Get().CheckedWindow(hWnd);
+    Window *window = Desktop::Get().CheckedWindow(hWnd);
     if (!window) return 0;
     LONG_PTR previous = GetWindowLongPtrA(hWnd, nIndex);
     SetLastError(0);
@@ -502,7 +515,7 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
+    Desktop &desktop = Desktop::Get();
     if (hWnd && !desktop.CheckedWindow(hWnd)) return FALSE;
     desktop.posted.push_back({hWnd, Msg, wParam, lParam});
     return TRUE;
@@ -513,17 +526,15 @@ LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Desktop& desktop = Desktop::Get();
-    Window* window = desktop.FindWindow(hWnd);
+    Desktop &desktop = Desktop::Get();
+    Window *window = desktop.FindWindow(hWnd);
     if (!window) return 0;
     switch (Msg) {
     case WM_NCCREATE: return TRUE;
-    case WM_SETTEXT:
-        window->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        return TRUE;
+    case WM_SETTEXT: window->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; return TRUE;
     case WM_GETTEXT: {
         if (wParam == 0 || !lParam) return 0;
-        char* buffer = reinterpret_cast<char*>(lParam);
+        char *buffer = reinterpret_cast<char *>(lParam);
         size_t count = std::min(window->text.size(), static_cast<size_t>(wParam - 1));
         std::memcpy(buffer, window->text.data(), count);
         buffer[count] = 0;
@@ -533,13 +544,12 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT: window->font = reinterpret_cast<HFONT>(wParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(window->font);
     case WM_SETICON: {
-        HICON& slot = wParam == ICON_SMALL ? window->smallIcon : window->bigIcon;
+        HICON &slot = wParam == ICON_SMALL ? window->smallIcon : window->bigIcon;
         HICON previous = slot;
         slot = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(previous);
     }
-    case WM_GETICON:
-        return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? window->smallIcon : window->bigIcon);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? window->smallIcon : window->bigIcon);
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_CONTEXTMENU:
         if (window->parent) return desktop.Send(window->parent, WM_CONTEXTMENU, wParam, lParam);

@@ -25,15 +25,15 @@
 #define LININTERP_POSITION_CLASS_ID 0x2002
 #define LININTERP_ROTATION_CLASS_ID 0x2003
 #define LININTERP_SCALE_CLASS_ID 0x2004
-#define PRS_CONTROL_CLASS_ID 0x2005             // position, rotation and scale
-#define LOOKAT_CONTROL_CLASS_ID 0x2006          // position and roll of a node that looks at its target
-#define HYBRIDINTERP_FLOAT_CLASS_ID 0x2007      // Bezier float
-#define HYBRIDINTERP_POSITION_CLASS_ID 0x2008   // Bezier position
-#define HYBRIDINTERP_POINT3_CLASS_ID 0x2009     // Bezier point3
-#define HYBRIDINTERP_SCALE_CLASS_ID 0x2010      // Bezier scale
-#define HYBRIDINTERP_COLOR_CLASS_ID 0x2011      // Bezier colour
-#define EULER_CONTROL_CLASS_ID 0x2012           // rotation from three float angles, x then y then z
-#define LININTERP_POINT3_CLASS_ID 0x2013        // linear point3 (colours), the stand-in's own
+#define PRS_CONTROL_CLASS_ID 0x2005            // position, rotation and scale
+#define LOOKAT_CONTROL_CLASS_ID 0x2006         // position and roll of a node that looks at its target
+#define HYBRIDINTERP_FLOAT_CLASS_ID 0x2007     // Bezier float
+#define HYBRIDINTERP_POSITION_CLASS_ID 0x2008  // Bezier position
+#define HYBRIDINTERP_POINT3_CLASS_ID 0x2009    // Bezier point3
+#define HYBRIDINTERP_SCALE_CLASS_ID 0x2010     // Bezier scale
+#define HYBRIDINTERP_COLOR_CLASS_ID 0x2011     // Bezier colour
+#define EULER_CONTROL_CLASS_ID 0x2012          // rotation from three float angles, x then y then z
+#define LININTERP_POINT3_CLASS_ID 0x2013       // linear point3 (colours), the stand-in's own
 #define TCBINTERP_FLOAT_CLASS_ID 0x442311
 #define TCBINTERP_POSITION_CLASS_ID 0x442312
 #define TCBINTERP_ROTATION_CLASS_ID 0x442313
@@ -121,7 +121,17 @@ public:
 };
 
 // Which of the layouts above a controller's keys have (OnOff: the time and flags of IKey alone).
-enum class HostKeyLayout { None, LinearFloat, LinearPoint3, LinearRotation, TcbFloat, TcbPoint3, TcbRotation, BezierFloat, OnOff };
+enum class HostKeyLayout {
+    None,
+    LinearFloat,
+    LinearPoint3,
+    LinearRotation,
+    TcbFloat,
+    TcbPoint3,
+    TcbRotation,
+    BezierFloat,
+    OnOff
+};
 
 // The tangent types of a Bezier key's side. Custom takes the key's own slope; Smooth the slope through the
 // neighbouring keys; Linear the slope toward the neighbour on that side; Flat none; Step holds the value

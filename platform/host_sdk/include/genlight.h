@@ -18,7 +18,7 @@ class INode;
 // The camera's state at a time.
 struct CameraState {
     BOOL isOrtho = FALSE;
-    float fov = 0.0f;      // horizontal field of view, radians
+    float fov = 0.0f;  // horizontal field of view, radians
     float tdist = 0.0f;
     float nearRange = 0.0f, farRange = 0.0f;
 };
@@ -33,7 +33,7 @@ struct CameraState {
 struct LightState {
     int type = OMNI_LGT;
     Color color;
-    float intens = 1.0f;    // the multiplier
+    float intens = 1.0f;  // the multiplier
     BOOL useAtten = FALSE;
     float attenStart = 0.0f;
     float attenEnd = 0.0f;
@@ -55,7 +55,10 @@ public:
     Control *GetFOVControl() const { return fovControl; }
 
     // Host side: the constant field of view (radians), or a float controller (owned) whose value gives it.
-    void SetFOV(TimeValue t, float f) { (void)t; fov = f; }
+    void SetFOV(TimeValue t, float f) {
+        (void)t;
+        fov = f;
+    }
     void SetFOVControl(Control *c);
 
 private:

@@ -20,8 +20,8 @@ public:
 
     int NumSubMtls() const { return subMtls.Count(); }
     Mtl *GetSubMtl(int i) const { return i >= 0 && i < subMtls.Count() ? subMtls[i] : nullptr; }
-    void SetSubMtl(int i, Mtl *m);   // grows the slot count to i + 1 when needed
-    void SetNumSubMtls(int n);       // host side: empty slots up to n
+    void SetSubMtl(int i, Mtl *m);  // grows the slot count to i + 1 when needed
+    void SetNumSubMtls(int n);      // host side: empty slots up to n
 
     int NumSubTexmaps() const { return subTexmaps.Count(); }
     Texmap *GetSubTexmap(int i) const { return i >= 0 && i < subTexmaps.Count() ? subTexmaps[i] : nullptr; }

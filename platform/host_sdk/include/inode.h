@@ -45,7 +45,10 @@ public:
     void SetWireColor(DWORD color) { wireColor = color; }
     // The visibility controller's value at t, or the fixed visibility; valid is narrowed to where it holds.
     float GetVisibility(TimeValue t, Interval *valid = nullptr) const;
-    void SetVisibility(TimeValue t, float vis) { (void)t; visibility = vis; }
+    void SetVisibility(TimeValue t, float vis) {
+        (void)t;
+        visibility = vis;
+    }
     BOOL GetBackCull() const { return backCull ? TRUE : FALSE; }  // the back-face culling display property
     void SetBackCull(BOOL onOff) { backCull = onOff != 0; }
 
@@ -53,7 +56,7 @@ public:
     Mtl *GetMtl() const { return mtl; }
     void SetMtl(Mtl *m) { mtl = m; }
     Object *GetObjectRef() const { return object; }
-    void SetObjectRef(Object *o);                 // the node takes ownership
+    void SetObjectRef(Object *o);  // the node takes ownership
     const ObjectState &EvalWorldState(TimeValue time, BOOL evalHidden = TRUE);
     INode *GetTarget() const { return target; }
     void SetTargetNode(INode *t) { target = t; }  // host side: the target node of a target camera or light
@@ -62,7 +65,7 @@ public:
     // channels gets the node's own for them.
     void SetTMController(Control *c);
     Control *GetVisController() const { return visController; }
-    void SetVisController(Control *c);            // the node takes ownership; its float value is the visibility
+    void SetVisController(Control *c);  // the node takes ownership; its float value is the visibility
 
     // Transforms (rows as in matrix3.h). Each narrows valid (when given) to the ticks over which the
     // transform holds: the whole time line for a node that nothing above it or in it animates. A node
@@ -74,7 +77,7 @@ public:
     // kept as given (a scale of (-1, 1, 1) mirrors along x alone, whatever animates the turn).
     void SetLocalTM(const Matrix3 &local);
     void SetLocalTM(const Point3 &position, const Quat &rotation, const Point3 &scale);
-    Matrix3 GetParentTM(TimeValue t) const;                           // the parent's node transform
+    Matrix3 GetParentTM(TimeValue t) const;                             // the parent's node transform
     Matrix3 GetObjectTM(TimeValue t, Interval *valid = nullptr) const;  // object offset * node transform
     Matrix3 GetObjTMBeforeWSM(TimeValue t, Interval *valid = nullptr) const;
     Matrix3 GetObjTMAfterWSM(TimeValue t, Interval *valid = nullptr) const;

@@ -14,7 +14,10 @@ public:
     Interval(TimeValue s, TimeValue e) : start(s), end(e) {}
     TimeValue Start() const { return start; }
     TimeValue End() const { return end; }
-    void Set(TimeValue s, TimeValue e) { start = s; end = e; }
+    void Set(TimeValue s, TimeValue e) {
+        start = s;
+        end = e;
+    }
     void SetStart(TimeValue s) { start = s; }
     void SetEnd(TimeValue e) { end = e; }
     void SetInfinite() { Set(TIME_NegInfinity, TIME_PosInfinity); }

@@ -9,7 +9,13 @@ public:
     virtual HINSTANCE HInstance() { return nullptr; }
 #if KIRO_HOST_VERSION >= 4
     virtual int NumParamBlockDescs() { return 0; }
-    virtual void *GetParamBlockDesc(int i) { (void)i; return nullptr; }
-    virtual void *GetParamBlockDescByID(int id) { (void)id; return nullptr; }
+    virtual void *GetParamBlockDesc(int i) {
+        (void)i;
+        return nullptr;
+    }
+    virtual void *GetParamBlockDescByID(int id) {
+        (void)id;
+        return nullptr;
+    }
 #endif
 };

@@ -15,10 +15,10 @@ struct RollupPageRecord {
     char title[64];
     LPARAM param;
     DWORD flags;
-    int category;          // ROLLUP_CAT_STANDARD when the caller gave none
-    BOOL categoryGiven;    // FALSE for the form without category
-    HWND hwnd;             // the page's window (null when it could not be made)
-    BOOL deleted;          // removed again through DeleteRollupPage
+    int category;        // ROLLUP_CAT_STANDARD when the caller gave none
+    BOOL categoryGiven;  // FALSE for the form without category
+    HWND hwnd;           // the page's window (null when it could not be made)
+    BOOL deleted;        // removed again through DeleteRollupPage
 };
 
 // Host side: one call of the progress functions, as the host recorded it.
@@ -57,7 +57,10 @@ public:
     Interval GetAnimRange() const { return animRange; }
     void SetAnimRange(Interval range) { animRange = range; }
     TimeValue GetTime() const { return currentTime; }
-    void SetTime(TimeValue t, BOOL redraw = TRUE) { (void)redraw; currentTime = t; }
+    void SetTime(TimeValue t, BOOL redraw = TRUE) {
+        (void)redraw;
+        currentTime = t;
+    }
 
     // The scene file.
     MSTR &GetCurFileName() { return fileName; }
@@ -65,7 +68,7 @@ public:
 
     // Host side: what the plug-ins did.
     HWND GetCommandPanel() const { return commandPanel; }
-    void SetCurFilePath(const char *path);   // also sets the file name (the text after the last '\')
+    void SetCurFilePath(const char *path);  // also sets the file name (the text after the last '\')
     int NumRollupPageRecords() const { return rollups.Count(); }
     const RollupPageRecord &GetRollupPageRecord(int i) const { return rollups[i]; }
     int NumRollupMouseMessages() const { return mouseMessages; }

@@ -16,7 +16,7 @@
 #define HSDK_API CoreExport
 
 typedef char MCHAR;
-typedef int TimeValue;         // host ticks, 4800 per second
+typedef int TimeValue;  // host ticks, 4800 per second
 typedef unsigned long SClass_ID;
 typedef unsigned short MtlID;  // a face's material id
 
@@ -52,18 +52,18 @@ private:
 
 // Classes the exporter tells apart.
 #define TRIOBJ_CLASS_ID 0x0009
-#define TARGET_CLASS_ID 0x1020          // the target object of target cameras and lights (second word 0)
-#define DUMMY_CLASS_ID 0x876234         // the dummy helper (second word 0)
-#define BONE_CLASS_ID 0x008A63C0        // the bone helper object (second word 0)
+#define TARGET_CLASS_ID 0x1020    // the target object of target cameras and lights (second word 0)
+#define DUMMY_CLASS_ID 0x876234   // the dummy helper (second word 0)
+#define BONE_CLASS_ID 0x008A63C0  // the bone helper object (second word 0)
 #define BONE_OBJ_CLASSID Class_ID(0x28BF6E8D, 0x2ECCA840)  // the bone object of host 4 and later
 #define FOOTPRINT_CLASS_ID Class_ID(0x3011, 0)             // biped footprints and the footstep controller
 #define BIPSLAVE_CONTROL_CLASS_ID Class_ID(0x9154, 0)
 #define BIPBODY_CONTROL_CLASS_ID Class_ID(0x9156, 0)
 #define BIPED_CLASS_ID Class_ID(0x9155, 0)
-#define DMTL_CLASS_ID 0x00000002        // the standard material (second word 0)
-#define MULTI_CLASS_ID 0x00000200       // the multi/sub-object material (second word 0)
-#define BMTEX_CLASS_ID 0x00000240       // the bitmap texture map (second word 0)
-#define POINTHELP_CLASS_ID 0x00002013   // the point helper (second word 0)
+#define DMTL_CLASS_ID 0x00000002       // the standard material (second word 0)
+#define MULTI_CLASS_ID 0x00000200      // the multi/sub-object material (second word 0)
+#define BMTEX_CLASS_ID 0x00000240      // the bitmap texture map (second word 0)
+#define POINTHELP_CLASS_ID 0x00002013  // the point helper (second word 0)
 #define SPLINESHAPE_CLASS_ID 0x00000A
 #define SIMPLE_CAM_CLASS_ID 0x1001
 #define LOOKAT_CAM_CLASS_ID 0x1002

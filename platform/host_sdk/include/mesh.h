@@ -6,12 +6,16 @@
 
 class HSDK_API Face {
 public:
-    DWORD v[3];       // vertex indices
-    DWORD smGroup;    // smoothing groups, one bit each
-    DWORD flags;      // edge visibility in bits 0 to 2; material id in the high 16 bits
+    DWORD v[3];     // vertex indices
+    DWORD smGroup;  // smoothing groups, one bit each
+    DWORD flags;    // edge visibility in bits 0 to 2; material id in the high 16 bits
 
     Face() : v{0, 0, 0}, smGroup(0), flags(0) {}
-    void setVerts(int a, int b, int c) { v[0] = static_cast<DWORD>(a); v[1] = static_cast<DWORD>(b); v[2] = static_cast<DWORD>(c); }
+    void setVerts(int a, int b, int c) {
+        v[0] = static_cast<DWORD>(a);
+        v[1] = static_cast<DWORD>(b);
+        v[2] = static_cast<DWORD>(c);
+    }
     MtlID getMatID() const { return static_cast<MtlID>(flags >> 16); }
     void setMatID(MtlID id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
     void setSmGroup(DWORD g) { smGroup = g; }
@@ -23,7 +27,11 @@ class HSDK_API TVFace {
 public:
     DWORD t[3];
     TVFace() : t{0, 0, 0} {}
-    void setTVerts(int a, int b, int c) { t[0] = static_cast<DWORD>(a); t[1] = static_cast<DWORD>(b); t[2] = static_cast<DWORD>(c); }
+    void setTVerts(int a, int b, int c) {
+        t[0] = static_cast<DWORD>(a);
+        t[1] = static_cast<DWORD>(b);
+        t[2] = static_cast<DWORD>(c);
+    }
 };
 
 class HSDK_API Mesh {
@@ -34,7 +42,7 @@ public:
     Point3 *verts;
     Face *faces;
     UVVert *tVerts;
-    TVFace *tvFace;   // numFaces entries while numTVerts > 0, else null
+    TVFace *tvFace;  // numFaces entries while numTVerts > 0, else null
 
     Mesh();
     Mesh(const Mesh &o);

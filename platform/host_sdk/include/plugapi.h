@@ -29,18 +29,30 @@ public:
     virtual SClass_ID SuperClassID() = 0;
     virtual Class_ID ClassID() = 0;
     virtual const MCHAR *Category() = 0;
-    virtual BOOL OkToCreate(Interface *i) { (void)i; return TRUE; }
+    virtual BOOL OkToCreate(Interface *i) {
+        (void)i;
+        return TRUE;
+    }
     virtual BOOL HasClassParams() { return FALSE; }
     virtual void EditClassParams(HWND hParent) { (void)hParent; }
     virtual void EndEditClassParams() {}
     virtual void ResetClassParams(BOOL fileReset = FALSE) { (void)fileReset; }
 #if KIRO_HOST_VERSION >= 4
     virtual int NumActionTables() { return 0; }
-    virtual ActionTable *GetActionTable(int i) { (void)i; return nullptr; }
+    virtual ActionTable *GetActionTable(int i) {
+        (void)i;
+        return nullptr;
+    }
     virtual BOOL IsManipulator() { return FALSE; }
     virtual int NumInterfaces() { return 0; }
-    virtual FPInterface *GetInterfaceAt(int i) { (void)i; return nullptr; }
-    virtual FPInterface *GetInterface(Interface_ID id) { (void)id; return nullptr; }
+    virtual FPInterface *GetInterfaceAt(int i) {
+        (void)i;
+        return nullptr;
+    }
+    virtual FPInterface *GetInterface(Interface_ID id) {
+        (void)id;
+        return nullptr;
+    }
 #endif
 };
 

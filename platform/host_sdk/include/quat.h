@@ -24,9 +24,13 @@ public:
     Quat operator-() const { return Quat(-x, -y, -z, -w); }
     bool operator==(const Quat &q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
     Quat Conjugate() const { return Quat(-x, -y, -z, w); }
-    Quat Inverse() const;     // conjugate / |q|^2
-    Quat &Normalize();        // to unit length (the identity for a zero quaternion)
-    Quat &Identity() { x = y = z = 0.0f; w = 1.0f; return *this; }
+    Quat Inverse() const;  // conjugate / |q|^2
+    Quat &Normalize();     // to unit length (the identity for a zero quaternion)
+    Quat &Identity() {
+        x = y = z = 0.0f;
+        w = 1.0f;
+        return *this;
+    }
     int IsIdentity() const { return x == 0.0f && y == 0.0f && z == 0.0f && (w == 1.0f || w == -1.0f); }
     void MakeMatrix(Matrix3 &m) const;  // rotation rows = R(q), translation row cleared
 };

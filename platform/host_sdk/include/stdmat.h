@@ -10,17 +10,17 @@
 #include "interval.h"
 
 // Map channels of the standard material (sub-texmap indices).
-#define ID_AM 0  // ambient
-#define ID_DI 1  // diffuse
-#define ID_SP 2  // specular
-#define ID_SH 3  // shininess
-#define ID_SS 4  // shininess strength
-#define ID_SI 5  // self-illumination
-#define ID_OP 6  // opacity
-#define ID_FI 7  // filter colour
-#define ID_BU 8  // bump
-#define ID_RL 9  // reflection
-#define ID_RR 10 // refraction
+#define ID_AM 0   // ambient
+#define ID_DI 1   // diffuse
+#define ID_SP 2   // specular
+#define ID_SH 3   // shininess
+#define ID_SS 4   // shininess strength
+#define ID_SI 5   // self-illumination
+#define ID_OP 6   // opacity
+#define ID_FI 7   // filter colour
+#define ID_BU 8   // bump
+#define ID_RL 9   // reflection
+#define ID_RR 10  // refraction
 #define NTEXMAPS 11
 
 // Shading types of the standard material.
@@ -53,7 +53,9 @@ public:
     float GetShininess(TimeValue t) const { return FloatAt(StdMatValue::Shininess, t); }
     float GetShinStr(TimeValue t) const { return FloatAt(StdMatValue::ShinStr, t); }
     float GetOpacity(TimeValue t) const { return FloatAt(StdMatValue::Opacity, t); }
-    float GetSelfIllum(TimeValue t) const { return FloatAt(StdMatValue::SelfIllum, t); }  // the self-illumination amount
+    float GetSelfIllum(TimeValue t) const {
+        return FloatAt(StdMatValue::SelfIllum, t);
+    }  // the self-illumination amount
     BOOL GetSelfIllumColorOn() const { return selfIllumColorOn; }
     BOOL GetWire() const { return wire; }
     BOOL GetTwoSided() const { return twoSided; }

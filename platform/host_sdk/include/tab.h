@@ -60,12 +60,18 @@ public:
         count = n;
     }
     void ZeroCount() { count = 0; }
-    void Resize(int n) { if (n > capacity) Grow(n, 0); }
+    void Resize(int n) {
+        if (n > capacity) Grow(n, 0);
+    }
     // Host side: the slots held, used or not.
     int Capacity() const { return capacity; }
     // Gives back all storage.
     void Shrink() {
-        if (count == 0) { std::free(items); items = nullptr; capacity = 0; }
+        if (count == 0) {
+            std::free(items);
+            items = nullptr;
+            capacity = 0;
+        }
     }
 
 private:

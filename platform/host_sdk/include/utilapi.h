@@ -8,7 +8,7 @@ class HSDK_API IUtil {
 public:
     IUtil();
     ~IUtil();
-    void CloseUtility() { ++closeRequests; }  // asks the host to close the utility
+    void CloseUtility() { ++closeRequests; }                // asks the host to close the utility
     int NumCloseRequests() const { return closeRequests; }  // host side
 
 private:
@@ -20,7 +20,10 @@ class UtilityObj {
 public:
     virtual void BeginEditParams(Interface *ip, IUtil *iu) = 0;
     virtual void EndEditParams(Interface *ip, IUtil *iu) = 0;
-    virtual void SelectionSetChanged(Interface *ip, IUtil *iu) { (void)ip; (void)iu; }
+    virtual void SelectionSetChanged(Interface *ip, IUtil *iu) {
+        (void)ip;
+        (void)iu;
+    }
     virtual void DeleteThis() = 0;
     virtual void SetStartupParam(MSTR param) { (void)param; }
 

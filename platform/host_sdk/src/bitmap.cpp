@@ -38,7 +38,8 @@ namespace {
 // The whole file, read as the host reads it: through the system's file calls, shared for reading,
 // and closed again before the image is decoded.
 bool ReadWholeFile(const char *path, std::vector<uint8_t> &bytes) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD size = GetFileSize(file, nullptr);
     bool ok = size != INVALID_FILE_SIZE && size > 0;

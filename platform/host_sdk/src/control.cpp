@@ -17,7 +17,7 @@ using host_curves::Interpolation;
 
 // How a controller's value is made.
 enum Kind {
-    kConstant,   // no keys of its own: its constant value (an unknown class)
+    kConstant,  // no keys of its own: its constant value (an unknown class)
     kLinear,
     kTcb,
     kBezier,
@@ -122,7 +122,9 @@ Matrix3 StretchMatrix(const Point3 &scale, const Quat &axis) {
 }
 
 // A channel the node makes for a transform controller's missing one, of the class the host gives it.
-Control *NodeChannel(unsigned long classA, SClass_ID superClass) { return new Control(Class_ID(classA, 0), superClass); }
+Control *NodeChannel(unsigned long classA, SClass_ID superClass) {
+    return new Control(Class_ID(classA, 0), superClass);
+}
 
 }  // namespace
 
@@ -255,8 +257,8 @@ void Control::GetKey(int i, IKey *key) {
 
 void Control::AddKey(const HostKey &key) {
     nodeOwn = false;
-    auto at = std::lower_bound(keys.begin(), keys.end(), key.time,
-                               [](const HostKey &k, TimeValue t) { return k.time < t; });
+    auto at =
+        std::lower_bound(keys.begin(), keys.end(), key.time, [](const HostKey &k, TimeValue t) { return k.time < t; });
     if (at != keys.end() && at->time == key.time) {
         *at = key;
     } else {
@@ -435,7 +437,7 @@ void Control::Evaluate(TimeValue t, double out[4], Interval &valid) {
 
     const Interpolation interpolation = InterpolationOf(kind);
     const int64_t first = keys.front().time, last = keys.back().time, period = last - first;
-    const bool before = t < first, after = t > last;
+    const bool before = t<first, after = t> last;
     const int ort = before ? ortBefore : ortAfter;
     int64_t at = t;
     int64_t repeats = 0;  // whole periods added by a relative repeat

@@ -23,7 +23,10 @@ void INode::AttachChild(INode *child, int keepTM) {
     if (child->parent) {
         Tab<INode *> &siblings = child->parent->children;
         for (int i = 0; i < siblings.Count(); ++i)
-            if (siblings[i] == child) { siblings.Delete(i, 1); break; }
+            if (siblings[i] == child) {
+                siblings.Delete(i, 1);
+                break;
+            }
     }
     child->parent = this;
     children.Append(1, &child);

@@ -28,8 +28,8 @@ HWND Interface::AddRollupPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgPr
 
 // The page is recorded before its dialog is made, so that a page procedure that looks at the host
 // during WM_INITDIALOG finds it.
-HWND Interface::AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param,
-                        DWORD flags, int category, BOOL categoryGiven) {
+HWND Interface::AddPage(HINSTANCE hInst, MCHAR *dlgTemplate, DLGPROC dlgProc, MCHAR *title, LPARAM param, DWORD flags,
+                        int category, BOOL categoryGiven) {
     RollupPageRecord record = {};
     record.hInst = hInst;
     record.dlgTemplate = reinterpret_cast<UINT_PTR>(dlgTemplate);

@@ -78,8 +78,10 @@ void TcbTangents(const std::vector<HostKey> &keys, size_t j, const double dp[N],
     const double continuity = Clamp(keys[j].cont, -1.0, 1.0);
     const double bias = Clamp(keys[j].bias, -1.0, 1.0);
     const double outFactor = 2.0 * after / (before + after), inFactor = 2.0 * before / (before + after);
-    const double oa = (1 - tension) * (1 + continuity) * (1 + bias) / 2, ob = (1 - tension) * (1 - continuity) * (1 - bias) / 2;
-    const double ia = (1 - tension) * (1 - continuity) * (1 + bias) / 2, ib = (1 - tension) * (1 + continuity) * (1 - bias) / 2;
+    const double oa = (1 - tension) * (1 + continuity) * (1 + bias) / 2,
+                 ob = (1 - tension) * (1 - continuity) * (1 - bias) / 2;
+    const double ia = (1 - tension) * (1 - continuity) * (1 + bias) / 2,
+                 ib = (1 - tension) * (1 + continuity) * (1 - bias) / 2;
     for (int c = 0; c < N; ++c) {
         out[c] = (oa * dp[c] + ob * dn[c]) * outFactor;
         in[c] = (ia * dp[c] + ib * dn[c]) * inFactor;
@@ -109,7 +111,8 @@ void VectorTcbTangents(const std::vector<HostKey> &keys, int dims, size_t j, dou
 // --- Bezier slopes -------------------------------------------------------------------------------
 
 double Slope(const std::vector<HostKey> &keys, size_t from, size_t to, int c) {
-    return (double(keys[to].value[c]) - double(keys[from].value[c])) / (double(keys[to].time) - double(keys[from].time));
+    return (double(keys[to].value[c]) - double(keys[from].value[c])) /
+           (double(keys[to].time) - double(keys[from].time));
 }
 
 // The slope (value per tick) of component c on one side of key j.

@@ -38,7 +38,7 @@ double BezierKeySlope(const std::vector<HostKey> &keys, size_t j, int c, bool ou
 void QuatMultiply(const double a[4], const double b[4], double out[4]);
 void QuatLog(const double q[4], double out[3]);  // of a unit quaternion with w >= 0 taken as is
 void QuatExp(const double v[3], double out[4]);
-void QuatSlerp(const double a[4], const double b[4], double u, double out[4]);  // the short way
+void QuatSlerp(const double a[4], const double b[4], double u, double out[4]);         // the short way
 void QuatSlerpAsGiven(const double a[4], const double b[4], double u, double out[4]);  // along a to b as they are
 
 }  // namespace host_curves

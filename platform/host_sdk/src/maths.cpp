@@ -7,10 +7,8 @@
 // --- Quat -----------------------------------------------------------------------------------------
 
 Quat Quat::operator*(const Quat &q) const {
-    return Quat(w * q.x + x * q.w + y * q.z - z * q.y,
-                w * q.y - x * q.z + y * q.w + z * q.x,
-                w * q.z + x * q.y - y * q.x + z * q.w,
-                w * q.w - x * q.x - y * q.y - z * q.z);
+    return Quat(w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+                w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z);
 }
 
 Quat Quat::operator/(const Quat &q) const { return q.Inverse() * *this; }
@@ -24,7 +22,10 @@ Quat Quat::Inverse() const {
 Quat &Quat::Normalize() {
     float n = std::sqrt(x * x + y * y + z * z + w * w);
     if (n == 0.0f) return Identity();
-    x /= n; y /= n; z /= n; w /= n;
+    x /= n;
+    y /= n;
+    z /= n;
+    w /= n;
     return *this;
 }
 
@@ -43,9 +44,15 @@ static void RotationOf(const Quat &q, float r[3][3]) {
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     float n = xx + yy + zz + q.w * q.w;
     float s = n > 0.0f ? 2.0f / n : 0.0f;
-    r[0][0] = 1 - s * (yy + zz); r[0][1] = s * (xy - wz);     r[0][2] = s * (xz + wy);
-    r[1][0] = s * (xy + wz);     r[1][1] = 1 - s * (xx + zz); r[1][2] = s * (yz - wx);
-    r[2][0] = s * (xz - wy);     r[2][1] = s * (yz + wx);     r[2][2] = 1 - s * (xx + yy);
+    r[0][0] = 1 - s * (yy + zz);
+    r[0][1] = s * (xy - wz);
+    r[0][2] = s * (xz + wy);
+    r[1][0] = s * (xy + wz);
+    r[1][1] = 1 - s * (xx + zz);
+    r[1][2] = s * (yz - wx);
+    r[2][0] = s * (xz - wy);
+    r[2][1] = s * (yz + wx);
+    r[2][2] = 1 - s * (xx + yy);
 }
 
 // The quaternion whose R(q) is the orthonormal matrix r (Shepperd's method, largest pivot first).

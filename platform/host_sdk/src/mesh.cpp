@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-Mesh::Mesh() : numVerts(0), numFaces(0), numTVerts(0), verts(nullptr), faces(nullptr), tVerts(nullptr), tvFace(nullptr) {}
+Mesh::Mesh()
+    : numVerts(0), numFaces(0), numTVerts(0), verts(nullptr), faces(nullptr), tVerts(nullptr), tvFace(nullptr) {}
 
 Mesh::Mesh(const Mesh &o) : Mesh() { *this = o; }
 

@@ -63,8 +63,12 @@ public:
     explicit BlendedVertex(const std::vector<PhysiqueModifier::Link> &links) : links(links) {}
     int GetVertexType() override { return RIGID_BLENDED_TYPE; }
     int GetNumberNodes() override { return static_cast<int>(links.size()); }
-    INode *GetNode(int i) override { return i >= 0 && i < GetNumberNodes() ? links[static_cast<size_t>(i)].bone : nullptr; }
-    float GetWeight(int i) override { return i >= 0 && i < GetNumberNodes() ? links[static_cast<size_t>(i)].weight : 0.0f; }
+    INode *GetNode(int i) override {
+        return i >= 0 && i < GetNumberNodes() ? links[static_cast<size_t>(i)].bone : nullptr;
+    }
+    float GetWeight(int i) override {
+        return i >= 0 && i < GetNumberNodes() ? links[static_cast<size_t>(i)].weight : 0.0f;
+    }
 
 private:
     std::vector<PhysiqueModifier::Link> links;
@@ -133,7 +137,9 @@ void PhysiqueModifier::AddRigidVertex(INode *bone) { vertices.push_back(Vertex{R
 void PhysiqueModifier::AddBlendedVertex(std::vector<Link> links) {
     vertices.push_back(Vertex{RIGID_BLENDED_TYPE, std::move(links), true});
 }
-void PhysiqueModifier::AddOtherVertex(int type, bool hasInterface) { vertices.push_back(Vertex{type, {}, hasInterface}); }
+void PhysiqueModifier::AddOtherVertex(int type, bool hasInterface) {
+    vertices.push_back(Vertex{type, {}, hasInterface});
+}
 
 void *PhysiqueModifier::GetInterface(ULONG id) {
     if (id != I_PHYINTERFACE || interfaceMissing) return nullptr;
@@ -152,7 +158,8 @@ public:
     explicit Context(SkinModifier &owner) : owner(owner) {}
     int GetNumPoints() override { return static_cast<int>(owner.points.size()); }
     int GetNumAssignedBones(int point) override {
-        return point >= 0 && point < GetNumPoints() ? static_cast<int>(owner.points[static_cast<size_t>(point)].size()) : 0;
+        return point >= 0 && point < GetNumPoints() ? static_cast<int>(owner.points[static_cast<size_t>(point)].size())
+                                                    : 0;
     }
     int GetAssignedBone(int point, int index) override {
         if (index < 0 || index >= GetNumAssignedBones(point)) return -1;

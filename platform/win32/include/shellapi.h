@@ -22,8 +22,8 @@ KIRO_WIN32_BEGIN_DECLS
    the arguments are split by the Windows command-line rules into the new process's argument vector. The program
    is looked for only in the folder lpFile names, letter case ignored as for files; "X.exe" there is the file
    itself when it is executable, else the program "X" beside it (kiro_testing/scripted_shell.h). */
-SHSTDAPI_(HINSTANCE) ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
-                                   LPCSTR lpDirectory, INT nShowCmd);
+SHSTDAPI_(HINSTANCE)
+ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory, INT nShowCmd);
 
 KIRO_WIN32_END_DECLS
 

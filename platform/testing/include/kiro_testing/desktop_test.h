@@ -13,7 +13,7 @@ namespace kiro::testing {
 // Every desktop error as one text, for assertion messages.
 inline std::string DesktopErrorText() {
     std::ostringstream text;
-    for (const std::string& error : DesktopErrors()) text << "  " << error << "\n";
+    for (const std::string &error : DesktopErrors()) text << "  " << error << "\n";
     return text.str();
 }
 

@@ -20,14 +20,14 @@ class NodeBuilder {
 public:
     NodeBuilder(HostScene &scene, INode *node) : scene(scene), node(node) {}
 
-    NodeBuilder &Under(INode *parent);        // links the node under parent (its local transform is kept)
+    NodeBuilder &Under(INode *parent);  // links the node under parent (its local transform is kept)
     NodeBuilder &Hidden(bool hidden = true);
     NodeBuilder &WithMaterial(Mtl *material);
-    NodeBuilder &Local(const Matrix3 &tm);    // transform relative to the parent
+    NodeBuilder &Local(const Matrix3 &tm);  // transform relative to the parent
     // The same by its parts, as the host's channels hold them (a mirror stays on the axis it is given on).
     NodeBuilder &Local(const Point3 &position, const Quat &rotation, const Point3 &scale);
-    NodeBuilder &World(const Matrix3 &tm);    // world transform, for the current parent
-    NodeBuilder &Controller(Class_ID cid);    // the transform controller's class
+    NodeBuilder &World(const Matrix3 &tm);  // world transform, for the current parent
+    NodeBuilder &Controller(Class_ID cid);  // the transform controller's class
     NodeBuilder &WireColor(DWORD color);
 
     INode *Node() const { return node; }
@@ -63,12 +63,12 @@ public:
     NodeBuilder AddPointHelper(const std::string &name);
     NodeBuilder AddShape(const std::string &name);
     NodeBuilder AddTargetObject(const std::string &name);
-    NodeBuilder AddFootprints(const std::string &name);   // the Biped's footprint object
-    NodeBuilder AddFootsteps(const std::string &name);    // a node driven by the Biped footstep controller
-    NodeBuilder AddBoneHelper(const std::string &name);   // the bone helper object
-    NodeBuilder AddBoneObject(const std::string &name);   // the bone object of host 4 and later
-    NodeBuilder AddBipedPart(const std::string &name);    // geometry under a Biped slave controller
-    NodeBuilder AddBipedBody(const std::string &name);    // geometry under the Biped body controller
+    NodeBuilder AddFootprints(const std::string &name);  // the Biped's footprint object
+    NodeBuilder AddFootsteps(const std::string &name);   // a node driven by the Biped footstep controller
+    NodeBuilder AddBoneHelper(const std::string &name);  // the bone helper object
+    NodeBuilder AddBoneObject(const std::string &name);  // the bone object of host 4 and later
+    NodeBuilder AddBipedPart(const std::string &name);   // geometry under a Biped slave controller
+    NodeBuilder AddBipedBody(const std::string &name);   // geometry under the Biped body controller
     // A node with any object (the node owns it).
     NodeBuilder AddNode(const std::string &name, Object *object);
 

@@ -1,9 +1,9 @@
 // Scripting surface of the Win32 stand-in: tests and the test host drive the desktop that modules use.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +58,7 @@ public:
     // WM_COMMAND with the id and notification code, as a menu, accelerator or control would send it.
     void Command(int id, WORD code = BN_CLICKED) const;
     // The user replaces an edit control's text (EN_UPDATE, EN_CHANGE).
-    void Type(int id, const std::string& text) const;
+    void Type(int id, const std::string &text) const;
     // The close box: WM_CLOSE.
     void Close() const;
     void AdvanceTime(uint32_t ms) const { kiro::testing::AdvanceTime(ms); }
@@ -70,7 +70,7 @@ private:
     int m_templateId;
 };
 
-using DialogHandler = std::function<void(ModalDialog&)>;
+using DialogHandler = std::function<void(ModalDialog &)>;
 
 // Registers the handler that drives every modal dialog made from this template id (replacing any earlier one).
 void OnDialog(int templateId, DialogHandler handler);
@@ -92,7 +92,7 @@ struct MessageBoxCall {
 // error. Optional expected text and caption are checked against the box (an error when they differ).
 void QueueMessageBoxAnswer(int answer, std::optional<std::string> expectedText = std::nullopt,
                            std::optional<std::string> expectedCaption = std::nullopt);
-const std::vector<MessageBoxCall>& MessageBoxCalls();
+const std::vector<MessageBoxCall> &MessageBoxCalls();
 // Answers queued for message boxes and not yet taken.
 size_t QueuedMessageBoxAnswers();
 
@@ -114,20 +114,20 @@ struct SaveFileCall {
 };
 
 // The next save dialog picks this name (see GetSaveFileNameA for how it is completed).
-void QueueSaveFileAnswer(const std::string& path);
+void QueueSaveFileAnswer(const std::string &path);
 // The next save dialog is cancelled.
 void QueueSaveFileCancel();
-const std::vector<SaveFileCall>& SaveFileCalls();
+const std::vector<SaveFileCall> &SaveFileCalls();
 // Answers (names and cancels) queued for save dialogs and not yet taken.
 size_t QueuedSaveFileAnswers();
 // Splits a recorded filter into its texts ("Files msh", "*.msh"); stops at the empty text.
-std::vector<std::string> FilterParts(const std::string& filter);
+std::vector<std::string> FilterParts(const std::string &filter);
 
 // ---- Errors of the scripted desktop ----
 
 // Unexpected boxes and dialogs, dialogs closed for their handler, impossible user actions, calls with handles
 // that do not exist: one line each, in order.
-const std::vector<std::string>& DesktopErrors();
+const std::vector<std::string> &DesktopErrors();
 void ClearDesktopErrors();
 
 // ---- Window tree ----
@@ -184,7 +184,7 @@ std::vector<LoggedMessage> MessagesTo(HWND window, std::optional<UINT> message =
 // A click on a button (see ModalDialog::Click).
 void ClickButton(HWND button);
 // The user replaces the text of an edit control; read-only edits refuse (an error is recorded).
-void TypeText(HWND edit, const std::string& text);
+void TypeText(HWND edit, const std::string &text);
 // The user drags a trackbar's thumb to pos (clamped to the range): TB_THUMBTRACK, then on release
 // TB_THUMBPOSITION, TB_ENDTRACK and NM_RELEASEDCAPTURE.
 void DragTrackbar(HWND trackbar, int pos);
@@ -225,7 +225,7 @@ struct TreeItemInfo {
 // Every item in tree order (depth first, children in order).
 std::vector<TreeItemInfo> TreeItems(HWND tree);
 // The item reached by texts from the root ({"Meshes", "Box01"}); NULL when none.
-HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path);
+HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string> &path);
 // A left click on the item: selection change (TVC_BYMOUSE), then NM_CLICK.
 void ClickTreeItem(HWND tree, HTREEITEM item);
 // A double click: the click's notifications, then NM_DBLCLK; when the parent answers 0 the item's expansion
@@ -245,27 +245,27 @@ struct RegistryValue {
 };
 
 // Keys are given as "Software\Vendor\Product" under a predefined root.
-std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string& key, const std::string& name);
-void WriteRegistryValue(HKEY root, const std::string& key, const std::string& name, const RegistryValue& value);
-void WriteRegistryDword(HKEY root, const std::string& key, const std::string& name, DWORD value);
+std::optional<RegistryValue> ReadRegistryValue(HKEY root, const std::string &key, const std::string &name);
+void WriteRegistryValue(HKEY root, const std::string &key, const std::string &name, const RegistryValue &value);
+void WriteRegistryDword(HKEY root, const std::string &key, const std::string &name, DWORD value);
 // A string value stored with its terminator, as installers write them.
-void WriteRegistryString(HKEY root, const std::string& key, const std::string& name, const std::string& value);
-bool RegistryKeyExists(HKEY root, const std::string& key);
+void WriteRegistryString(HKEY root, const std::string &key, const std::string &name, const std::string &value);
+bool RegistryKeyExists(HKEY root, const std::string &key);
 // Number of registry handles opened and not closed.
 size_t OpenRegistryKeyCount();
 // Keeps the registry in a file: folder/kiro/registry (folder empty: $XDG_CONFIG_HOME, else ~/.config), loaded
 // now and written after every change. For the test host program; tests pass a temporary folder.
-void PersistRegistry(const std::string& folder = std::string());
+void PersistRegistry(const std::string &folder = std::string());
 // The file that PersistRegistry uses for folder.
-std::string RegistryFilePath(const std::string& folder = std::string());
+std::string RegistryFilePath(const std::string &folder = std::string());
 
 // ---- Files ----
 
 // Maps drive letter (A to Z) to a POSIX folder; an empty folder unmaps it.
-void MapDrive(char letter, const std::string& posixFolder);
+void MapDrive(char letter, const std::string &posixFolder);
 // The POSIX path a Win32 path reaches (relative to the current directory), nullopt when it cannot (unmapped
 // drive, invalid name).
-std::optional<std::string> TranslatePath(const std::string& win32Path);
+std::optional<std::string> TranslatePath(const std::string &win32Path);
 // From now on at most bytes more may be written through WriteFile; a write past it is cut short (disk full).
 // nullopt lifts the limit.
 void SetDiskSpaceLimit(std::optional<uint64_t> bytes);
@@ -287,7 +287,7 @@ std::vector<FileFailure> FileFailures();
 // none of anybody else's) and of each file deleted or moved away through the stand-in since (made false); null
 // tells nobody. It stays through desktop resets. For a host program that removes, when it is interrupted, the
 // files a plug-in was still making.
-using NewFileWatcher = void (*)(const std::string& posixPath, bool made);
+using NewFileWatcher = void (*)(const std::string &posixPath, bool made);
 void WatchNewFiles(NewFileWatcher watcher);
 // Told around the making of each file the NewFileWatcher is told of: holding true before the file is made,
 // false once the watcher knows of it or the file could not be made; null tells nobody. For a host program
@@ -297,9 +297,8 @@ void HoldAroundNewFiles(NewFileHold hold);
 // Told, as it happens, of each WriteFile that wrote something: the file's POSIX path and the bytes written
 // through that handle so far; null tells nobody. It stays through desktop resets. For a host program that shows
 // how far a long save has come.
-using FileWriteWatcher = void (*)(const std::string& posixPath, uint64_t bytesWritten);
+using FileWriteWatcher = void (*)(const std::string &posixPath, uint64_t bytesWritten);
 void WatchFileWrites(FileWriteWatcher watcher);
-
 
 // ---- Modules ----
 
@@ -324,15 +323,15 @@ SurfaceImage WindowSurface(HWND window);
 // Fills the window's surface, as a test's backdrop that shows where nothing was drawn.
 void FillWindowSurface(HWND window, uint32_t pixel);
 // Saves the window's surface, or the area of it, as an RGB PNG file; false when nothing could be written.
-bool SaveWindowSurfacePng(HWND window, const std::string& path, std::optional<RECT> area = std::nullopt);
+bool SaveWindowSurfacePng(HWND window, const std::string &path, std::optional<RECT> area = std::nullopt);
 // Saves width by height 0x00RRGGBB pixels (rows top-down) as an RGB PNG file.
-bool SavePixelsPng(const std::string& path, const uint32_t* pixels, int width, int height);
+bool SavePixelsPng(const std::string &path, const uint32_t *pixels, int width, int height);
 // From now on every n-th frame, a StretchDIBits into a window (counted from the last reset; BitBlt, which
 // draws buttons and pictures, does not count), saves the area it drew as folder/frame_NNNNNN.png, NNNNNN the
 // frame's number; every 0 or an empty folder stops it. The
 // test host program sets it through the environment instead: KIRO_FRAME_FOLDER (the folder) and
 // KIRO_FRAME_EVERY (n, 1 when absent), read at every reset.
-void SaveWindowFrames(const std::string& folder, uint32_t every);
+void SaveWindowFrames(const std::string &folder, uint32_t every);
 // Frames (StretchDIBits into windows) since the last reset.
 uint64_t WindowFrameCount();
 // Device contexts not released or deleted.
@@ -385,7 +384,7 @@ struct PopupMenuCall {
 // separator, is an error and dismisses the menu. The choice reaches the owner as TrackPopupMenu says.
 void QueuePopupMenuAnswer(UINT command);
 // The same, for the entry with exactly this text, as a user reads it; an error names the entries offered.
-void QueuePopupMenuChoice(const std::string& text);
+void QueuePopupMenuChoice(const std::string &text);
 // The next pop-up menu shown is dismissed (the user clicks beside it).
 void QueuePopupMenuDismiss();
 // Answers queued for pop-up menus and not yet taken.
@@ -393,7 +392,7 @@ size_t QueuedPopupMenuAnswers();
 // Forgets them: a right click that opened no menu leaves its answer to no later menu.
 void DropPopupMenuAnswers();
 // Every menu TrackPopupMenu showed, in order (empty menus are not shown and not recorded).
-const std::vector<PopupMenuCall>& PopupMenuCalls();
+const std::vector<PopupMenuCall> &PopupMenuCalls();
 // Menus created and not yet destroyed.
 size_t LiveMenuCount();
 
