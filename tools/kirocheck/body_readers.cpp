@@ -5,9 +5,9 @@
 
 #include "kirocheck/bon_body.h"
 #include "kirocheck/mat_body.h"
-#include "kirocheck/tex_body.h"
 #include "kirocheck/msh_body.h"
 #include "kirocheck/placed_object_bodies.h"
+#include "kirocheck/tex_body.h"
 
 namespace kirocheck {
 

@@ -51,9 +51,7 @@ std::string ByteReader::Name(std::string_view field) {
     return std::string(text.begin(), text.end());
 }
 
-std::span<const uint8_t> ByteReader::Bytes(size_t count, std::string_view field) {
-    return Take(count, field);
-}
+std::span<const uint8_t> ByteReader::Bytes(size_t count, std::string_view field) { return Take(count, field); }
 
 ByteReader ByteReader::Sub(size_t count, std::string region) {
     const uint64_t start = Offset();

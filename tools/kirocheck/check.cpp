@@ -6,15 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-#include "support/link_in_the_way.h"
-#include "support/printable.h"
 #include "kirocheck/format_error.h"
 #include "kirocheck/frame_printer.h"
 #include "kirocheck/whole_file_checks.h"
+#include "support/link_in_the_way.h"
+#include "support/printable.h"
 
 namespace kirocheck {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "support/printable.h"
 #include "kirocheck/byte_reader.h"
+#include "support/printable.h"
 
 namespace kirocheck {
 
@@ -48,31 +48,28 @@ std::string HeaderFlagNames(uint32_t flags, FileKind kind) {
 
 std::string PrintFrame(const Frame &frame) {
     const FileKindInfo &kind = GetFileKind(frame.kind);
-    std::string out = std::string(kind.debugName) + " (" + TagText(frame.magic) + "), " +
-                      std::to_string(frame.fileSize) + " bytes\n";
+    std::string out =
+        std::string(kind.debugName) + " (" + TagText(frame.magic) + "), " + std::to_string(frame.fileSize) + " bytes\n";
     out += "  flags " + Hex32(frame.flags) + " " + HeaderFlagNames(frame.flags, frame.kind) + "\n";
     out += "  chunk count " + std::to_string(frame.chunkCount) + "\n";
     if (frame.kind == FileKind::Motion) out += "  motion word " + std::to_string(frame.motionWord) + "\n";
     if (frame.kind == FileKind::Scene) {
-        out += "  synchro word " + Hex32(frame.scene.synchroWord) + ", background " +
-               Hex32(frame.scene.background) + ", animation " +
-               std::to_string(frame.scene.animationStart) + " to " +
+        out += "  synchro word " + Hex32(frame.scene.synchroWord) + ", background " + Hex32(frame.scene.background) +
+               ", animation " + std::to_string(frame.scene.animationStart) + " to " +
                std::to_string(frame.scene.animationEnd) + " ticks\n";
     }
     if (frame.hasSynchroBlock) {
         out += "  synchro block, " + std::to_string(frame.synchroKeys.size()) + " keys\n";
         for (const SynchroKey &key : frame.synchroKeys) {
             out += "    time " + std::to_string(key.time) +
-                   (key.flags & 1 ? ", value " + FloatText(key.value) : std::string(", no value")) +
-                   "\n";
+                   (key.flags & 1 ? ", value " + FloatText(key.value) : std::string(", no value")) + "\n";
         }
     }
     for (const Chunk &chunk : frame.chunks) {
-        out += "  @" + std::to_string(chunk.offset) + " " + TagText(chunk.tag) + " size " +
-               std::to_string(chunk.size);
+        out += "  @" + std::to_string(chunk.offset) + " " + TagText(chunk.tag) + " size " + std::to_string(chunk.size);
         if (chunk.hasObjectHeader) {
-            out += ", flags " + Hex32(chunk.object.flags) + ", node " +
-                   std::to_string(chunk.object.nodeIndex) + ", link " + Hex32(chunk.object.link);
+            out += ", flags " + Hex32(chunk.object.flags) + ", node " + std::to_string(chunk.object.nodeIndex) +
+                   ", link " + Hex32(chunk.object.link);
         }
         if (chunk.claimsKeyBlock) out += ", key block";
         if (!chunk.bodyChecked) out += " (body not checked)";

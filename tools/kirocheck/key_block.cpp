@@ -13,10 +13,10 @@ enum class Word { None, Extrapolation, AllOnes };
 
 struct ChannelEntry {
     const char *name;
-    uint8_t pairMask;   // the channel's bits
-    uint8_t linearBit;  // bits equal to it: the plain value
-    uint8_t tcbBit;     // bits equal to it: the value and 20 bytes of TCB parameters (0: none)
-    uint8_t fieldCount; // 4-byte fields of the value; 0 for a single byte
+    uint8_t pairMask;    // the channel's bits
+    uint8_t linearBit;   // bits equal to it: the plain value
+    uint8_t tcbBit;      // bits equal to it: the value and 20 bytes of TCB parameters (0: none)
+    uint8_t fieldCount;  // 4-byte fields of the value; 0 for a single byte
     Word word;
 };
 
@@ -31,20 +31,34 @@ const std::vector<KindEntry> &Kinds() {
     static const ChannelEntry position{"position", 0x03, 0x01, 0x02, 3, Word::Extrapolation};
     static const ChannelEntry rotation{"rotation", 0x0C, 0x04, 0x08, 4, Word::Extrapolation};
     static const std::vector<KindEntry> kinds = {
-        {KeyBlockKind::MeshNode, "mesh node", 0x1F,
+        {KeyBlockKind::MeshNode,
+         "mesh node",
+         0x1F,
          {position, rotation, {"visibility", 0x10, 0x10, 0, 0, Word::AllOnes}}},
         {KeyBlockKind::Dummy, "dummy", 0x0F, {position, rotation}},
-        {KeyBlockKind::CameraEye, "camera eye", 0x3F,
-         {position, {"roll", 0x0C, 0x04, 0x08, 1, Word::Extrapolation},
+        {KeyBlockKind::CameraEye,
+         "camera eye",
+         0x3F,
+         {position,
+          {"roll", 0x0C, 0x04, 0x08, 1, Word::Extrapolation},
           {"field of view", 0x30, 0x10, 0x20, 1, Word::Extrapolation}}},
         {KeyBlockKind::CameraTarget, "camera target", 0x03, {position}},
-        {KeyBlockKind::Light, "light", 0xFB,
-         {position, {"colour", 0x18, 0x08, 0x10, 1, Word::Extrapolation}, {"multiplier", 0x20, 0x20, 0, 1, Word::None},
-          {"near attenuation", 0x40, 0x40, 0, 1, Word::None}, {"far attenuation", 0x80, 0x80, 0, 1, Word::None}}},
-        {KeyBlockKind::RootBone, "root bone", 0x0F,
+        {KeyBlockKind::Light,
+         "light",
+         0xFB,
+         {position,
+          {"colour", 0x18, 0x08, 0x10, 1, Word::Extrapolation},
+          {"multiplier", 0x20, 0x20, 0, 1, Word::None},
+          {"near attenuation", 0x40, 0x40, 0, 1, Word::None},
+          {"far attenuation", 0x80, 0x80, 0, 1, Word::None}}},
+        {KeyBlockKind::RootBone,
+         "root bone",
+         0x0F,
          {{"position", 0x03, 0x01, 0, 3, Word::None}, {"rotation", 0x0C, 0x04, 0, 4, Word::None}}},
         {KeyBlockKind::Bone, "bone", 0x0C, {{"rotation", 0x0C, 0x04, 0, 4, Word::None}}},
-        {KeyBlockKind::Material, "material", 0x7F,
+        {KeyBlockKind::Material,
+         "material",
+         0x7F,
          {{"ambient", 0x01, 0x01, 0, 1, Word::None},
           {"diffuse", 0x02, 0x02, 0, 1, Word::None},
           {"specular", 0x10, 0x10, 0, 1, Word::None},
@@ -108,8 +122,8 @@ KeyBlockContents ReadKeyBlock(ByteReader &body, KeyBlockKind kind) {
                     throw FormatError(wordOffset, "expected 0xFFFFFFFF before " + field + ", found " + Hex32(word));
                 }
                 if (channel.word == Word::Extrapolation && (word & ~0xF000Fu) != 0) {
-                    throw FormatError(wordOffset, "expected an extrapolation word before " + field + ", found " +
-                                                      Hex32(word));
+                    throw FormatError(wordOffset,
+                                      "expected an extrapolation word before " + field + ", found " + Hex32(word));
                 }
                 contents.words.push_back(ChannelWord{channel.name, word, i});
                 wordRead[c] = true;

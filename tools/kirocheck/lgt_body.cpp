@@ -13,7 +13,8 @@ LightBody ReadLightFields(ByteReader &body, const Chunk &chunk) {
     const uint32_t flags = chunk.object.flags;
     const uint32_t kind = flags & 0x1F;
     if (kind < 2 || kind > 5 || (flags & 0x1000) == 0 || (flags & 0x1FFFE0E0) != 0) {
-        throw FormatError(chunk.offset + 8, "expected LGT flags with kind 2 to 5 and bit 0x1000, found " + Hex32(flags));
+        throw FormatError(chunk.offset + 8,
+                          "expected LGT flags with kind 2 to 5 and bit 0x1000, found " + Hex32(flags));
     }
     const bool keys = (flags & 0x600) != 0;
     if (keys != ((flags & 0x100) != 0)) {
@@ -25,7 +26,8 @@ LightBody ReadLightFields(ByteReader &body, const Chunk &chunk) {
     light.kind = kind;
     for (float &v : light.position) v = body.F32("the position");
     light.color = body.U32("the colour");
-    if (light.color >> 24) throw FormatError(body.Offset() - 4, "expected a colour 0x00RRGGBB, found " + Hex32(light.color));
+    if (light.color >> 24)
+        throw FormatError(body.Offset() - 4, "expected a colour 0x00RRGGBB, found " + Hex32(light.color));
     light.multiplier = body.F32("the multiplier");
     if (!omni) {
         light.hasTarget = true;

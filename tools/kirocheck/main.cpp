@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kirocheck/check.h"
 #include "support/command_line.h"
 #include "support/printable.h"
-#include "kirocheck/check.h"
 
 namespace {
 

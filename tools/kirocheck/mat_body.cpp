@@ -30,10 +30,12 @@ void ReadTail(ByteReader &body, MaterialBody &out, bool standard) {
 MaterialBody ReadMaterialBody(ByteReader &body) {
     MaterialBody out;
     out.flags = body.U32("the material's flags");
-    if ((out.flags & kAlwaysSet) != kAlwaysSet) body.Fail("the material's flags " + Hex32(out.flags) + " lack the bits 0x00000260");
+    if ((out.flags & kAlwaysSet) != kAlwaysSet)
+        body.Fail("the material's flags " + Hex32(out.flags) + " lack the bits 0x00000260");
     if (out.flags & ~kKnownFlags) body.Fail("the material's flags " + Hex32(out.flags) + " carry unknown bits");
     const uint32_t keyBits = out.flags & kKeyBlock;
-    if (keyBits != 0 && keyBits != kKeyBlock) body.Fail("the material's flags " + Hex32(out.flags) + " set only one of 0x00000180");
+    if (keyBits != 0 && keyBits != kKeyBlock)
+        body.Fail("the material's flags " + Hex32(out.flags) + " set only one of 0x00000180");
     out.ambient = body.U32("the ambient colour");
     out.diffuse = body.U32("the diffuse colour");
     if (out.flags & kSelfIllumColor) out.selfIllumination = body.U32("the self-illumination colour");

@@ -25,8 +25,8 @@ uint32_t ReadIndex(ByteReader &body, int width, uint32_t count, const std::strin
 // The room a count of fixed-size records needs must be there before anything is allocated.
 void NeedRoom(ByteReader &body, uint64_t count, uint64_t each, const std::string &what) {
     if (count * each > body.Remaining()) {
-        body.Fail(std::to_string(count) + " " + what + " need " + std::to_string(count * each) +
-                  " bytes, only " + std::to_string(body.Remaining()) + " are left");
+        body.Fail(std::to_string(count) + " " + what + " need " + std::to_string(count * each) + " bytes, only " +
+                  std::to_string(body.Remaining()) + " are left");
     }
 }
 
@@ -71,7 +71,8 @@ MeshBody ReadMeshBody(ByteReader &body, uint32_t flags) {
     mesh.faceCount = body.U32("the face count");
     for (float &p : mesh.position) p = body.F32("the mesh position");
     for (float &r : mesh.rotation) r = body.F32("the mesh rotation");
-    if (mesh.rotation != std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}) body.Fail("the mesh rotation is not the identity");
+    if (mesh.rotation != std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f})
+        body.Fail("the mesh rotation is not the identity");
     if (textured) mesh.texVertexCount = body.U32("the texture-vertex count");
     mesh.name = body.Name("the mesh name");
 
@@ -97,11 +98,13 @@ MeshBody ReadMeshBody(ByteReader &body, uint32_t flags) {
         face.flags = body.U32(at + " flags");
         const uint32_t fixed = 0x000FFE00u | (textured ? 1u : 0u);
         if ((face.flags & 0x00FFFF07u) != fixed) {
-            body.Fail(at + " flags " + Hex32(face.flags) + " differ from " + Hex32(fixed) + " outside the smoothing and material bits");
+            body.Fail(at + " flags " + Hex32(face.flags) + " differ from " + Hex32(fixed) +
+                      " outside the smoothing and material bits");
         }
         for (uint32_t &v : face.vertices) v = ReadIndex(body, mesh.indexWidth, mesh.vertexCount, at + " vertex index");
         if (textured) {
-            for (uint32_t &t : face.texVertices) t = ReadIndex(body, mesh.texIndexWidth, mesh.texVertexCount, at + " texture-vertex index");
+            for (uint32_t &t : face.texVertices)
+                t = ReadIndex(body, mesh.texIndexWidth, mesh.texVertexCount, at + " texture-vertex index");
         }
         mesh.faces.push_back(face);
     }

@@ -19,8 +19,7 @@ const FileKindInfo kFileKinds[] = {
      kHdrBase | kSingleObjectBits | kHdrTextureNames | kHdrDither},
     {FileKind::Scene, kTagScene, "scene file", ".scn", 28, kHdrBase,
      kHdrBase | kContentBits | kHdrSampledKeys | kHdrTextureNames | kHdrDither | kHdrSkeleton},
-    {FileKind::Motion, kTagMotion, "bone motion file", ".act", 16, kHdrActBase,
-     kHdrActBase | kHdrSkeleton},
+    {FileKind::Motion, kTagMotion, "bone motion file", ".act", 16, kHdrActBase, kHdrActBase | kHdrSkeleton},
 };
 
 // Order ranks: materials, bones, meshes and dummies, cameras and lights, textures.
@@ -70,8 +69,8 @@ std::string TagText(uint32_t word) {
         return std::string{char(word & 0xFF), char((word >> 8) & 0xFF), char((word >> 16) & 0xFF)};
     }
     char text[16];
-    std::snprintf(text, sizeof text, "%02X %02X %02X %02X", word & 0xFF, (word >> 8) & 0xFF,
-                  (word >> 16) & 0xFF, word >> 24);
+    std::snprintf(text, sizeof text, "%02X %02X %02X %02X", word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF,
+                  word >> 24);
     return text;
 }
 

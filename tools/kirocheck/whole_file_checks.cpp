@@ -9,8 +9,8 @@
 
 #include "kirocheck/bon_body.h"
 #include "kirocheck/byte_reader.h"
-#include "kirocheck/frame_printer.h"
 #include "kirocheck/format_error.h"
+#include "kirocheck/frame_printer.h"
 #include "kirocheck/msh_body.h"
 
 namespace kirocheck {
@@ -46,9 +46,9 @@ void CheckOneMesh(const Frame &frame) {
     for (const Chunk &chunk : frame.chunks) {
         if (chunk.tag == kTagMesh) return;
     }
-    throw FormatError(frame.chunks.empty() ? 12 : frame.chunks.back().offset,
-                      std::string("expected the one MSH chunk of a ") + GetFileKind(frame.kind).debugName +
-                          ", found none");
+    throw FormatError(
+        frame.chunks.empty() ? 12 : frame.chunks.back().offset,
+        std::string("expected the one MSH chunk of a ") + GetFileKind(frame.kind).debugName + ", found none");
 }
 
 // A skinned mesh file holds what its writer always writes: the BON chunks of the skin's skeleton, and
@@ -94,8 +94,8 @@ void CheckParentCircles(const std::map<uint32_t, const Chunk *> &carriers) {
         for (uint32_t passed : walk) verdicts[passed] = met;
         walk.clear();
         if (verdicts[node] == Verdict::Circles) {
-            throw FormatError(chunk->offset + kLinkAt, "the parent links from the " + Where(*chunk) +
-                                                           " run in a circle");
+            throw FormatError(chunk->offset + kLinkAt,
+                              "the parent links from the " + Where(*chunk) + " run in a circle");
         }
     }
 }
@@ -109,8 +109,9 @@ void CheckNodeLinks(const Frame &frame) {
         if (chunk.tag != kTagMesh && chunk.tag != kTagHelper) continue;
         const auto [at, added] = carriers.emplace(chunk.object.nodeIndex, &chunk);
         if (!added) {
-            throw FormatError(chunk.offset + 12, "the node index " + std::to_string(chunk.object.nodeIndex) + " of the " +
-                                                     Where(chunk) + " is already the " + Where(*at->second) + "'s");
+            throw FormatError(chunk.offset + 12, "the node index " + std::to_string(chunk.object.nodeIndex) +
+                                                     " of the " + Where(chunk) + " is already the " +
+                                                     Where(*at->second) + "'s");
         }
     }
     auto checkHalf = [&](const Chunk &chunk, uint32_t node, const char *what) {
@@ -157,10 +158,9 @@ std::vector<Skeleton> CheckBoneLinks(std::span<const uint8_t> bytes, const Frame
         } else if (skeletons.empty()) {
             throw FormatError(chunk.offset, "the " + Where(chunk) + " comes before any root bone");
         } else if (chunk.object.link == kNoParentBone || skeletons.back().bones.count(chunk.object.link) == 0) {
-            throw FormatError(chunk.offset + kLinkAt,
-                              "the parent link " + Hex32(chunk.object.link) + " of the " + Where(chunk) +
-                                  " names no bone of its skeleton (root " + skeletons.back().root +
-                                  ") written before it");
+            throw FormatError(chunk.offset + kLinkAt, "the parent link " + Hex32(chunk.object.link) + " of the " +
+                                                          Where(chunk) + " names no bone of its skeleton (root " +
+                                                          skeletons.back().root + ") written before it");
         }
         if (!skeletons.back().bones.insert(chunk.object.nodeIndex).second) {
             throw FormatError(chunk.offset + 12, "the bone index " + std::to_string(chunk.object.nodeIndex) +

@@ -14,9 +14,9 @@ namespace kirocheck {
 
 struct CheckResult {
     bool ok = false;
-    bool unreadable = false;   // the file could not be opened or read: nothing was checked
-    uint64_t errorOffset = 0;  // of the violation, when not ok
-    std::string message;       // "offset 36 (0x24): expected ...", or why the file could not be read
+    bool unreadable = false;     // the file could not be opened or read: nothing was checked
+    uint64_t errorOffset = 0;    // of the violation, when not ok
+    std::string message;         // "offset 36 (0x24): expected ...", or why the file could not be read
     std::optional<Frame> frame;  // the frame read, when ok
     std::string tree;            // the printed chunk tree, when ok
 };
@@ -34,8 +34,7 @@ CheckResult CheckBytes(std::span<const uint8_t> bytes,
 
 // Reads a file from a POSIX path and checks it; a file that cannot be read is not ok, with
 // errorOffset 0 and a message naming the path.
-CheckResult CheckFile(const std::string &path,
-                      const BodyReaderRegistry &readers = BodyReaderRegistry::BuiltIn(),
+CheckResult CheckFile(const std::string &path, const BodyReaderRegistry &readers = BodyReaderRegistry::BuiltIn(),
                       CheckDepth depth = CheckDepth::Frame);
 
 }  // namespace kirocheck

@@ -32,8 +32,8 @@ struct Chunk {
     uint32_t size = 0;    // from the tag to the end of the chunk
     bool hasObjectHeader = false;
     ObjectHeader object;
-    bool claimsKeyBlock = false;  // its flags say a key block follows
-    bool bodyChecked = false;     // a body reader read every byte of it
+    bool claimsKeyBlock = false;       // its flags say a key block follows
+    bool bodyChecked = false;          // a body reader read every byte of it
     std::vector<std::string> details;  // lines a body reader printed, shown under the chunk
 };
 

@@ -17,11 +17,11 @@ struct MaterialBody {
     std::optional<uint32_t> selfIllumination;  // flag 0x10
     bool standard = false;                     // the specular fields are present
     uint32_t specular = 0;
-    float shininess = 0.0f;                    // the host's shininess x 100
+    float shininess = 0.0f;  // the host's shininess x 100
     float shininessStrength = 0.0f;
-    uint32_t textureSlots = 0;                 // byte 0 diffuse, 1 opacity, 2 reflection
+    uint32_t textureSlots = 0;  // byte 0 diffuse, 1 opacity, 2 reflection
     std::string name;
-    std::optional<KeyBlockContents> keys;      // flags 0x180
+    std::optional<KeyBlockContents> keys;  // flags 0x180
 };
 
 // Reads a whole MAT body. The format has no flag for the layout: a generic material's body (no

@@ -9,8 +9,7 @@ namespace kirocheck {
 
 // Three upper-case letters followed by the byte 1, as the little-endian word they form.
 constexpr uint32_t MakeTag(char a, char b, char c) {
-    return uint32_t(uint8_t(a)) | (uint32_t(uint8_t(b)) << 8) | (uint32_t(uint8_t(c)) << 16) |
-           (1u << 24);
+    return uint32_t(uint8_t(a)) | (uint32_t(uint8_t(b)) << 8) | (uint32_t(uint8_t(c)) << 16) | (1u << 24);
 }
 
 constexpr uint32_t kTagMesh = MakeTag('M', 'S', 'H');
@@ -55,12 +54,12 @@ enum class KeyFlagPlace { None, ObjectFlags, FirstBodyWord };
 
 struct ChunkKindInfo {
     uint32_t tag;
-    const char *debugName;   // "material"
-    uint32_t headerBit;      // the header flag that at least one chunk of the kind sets
-    bool objectHeader;       // the 12-byte object header follows the chunk header
+    const char *debugName;  // "material"
+    uint32_t headerBit;     // the header flag that at least one chunk of the kind sets
+    bool objectHeader;      // the 12-byte object header follows the chunk header
     KeyFlagPlace keyFlagPlace;
-    uint32_t keyFlagMask;    // all of these bits set: a key block follows (counts for sampled keys)
-    int sceneOrder;          // rank in a file's chunk order: earlier ranks come first
+    uint32_t keyFlagMask;  // all of these bits set: a key block follows (counts for sampled keys)
+    int sceneOrder;        // rank in a file's chunk order: earlier ranks come first
 };
 
 const FileKindInfo *FindFileKind(uint32_t magic);
