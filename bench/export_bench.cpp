@@ -87,7 +87,8 @@ struct Phases {
 bool ExportOnce(benchmark::State &state, const std::function<void(HostScene &)> &build, Phases &phases,
                 std::string &hash) {
     kiro::testing::ResetDesktop();
-    const std::string outDir = EnvOr("KIRO_EXPORT_BENCH_OUT", (fs::temp_directory_path() / "kiro_export_bench").string());
+    const std::string outDir =
+        EnvOr("KIRO_EXPORT_BENCH_OUT", (fs::temp_directory_path() / "kiro_export_bench").string());
     std::error_code ec;
     fs::create_directories(outDir, ec);
     fs::remove(fs::path(outDir) / "scene.scn", ec);
@@ -124,7 +125,8 @@ bool ExportOnce(benchmark::State &state, const std::function<void(HostScene &)> 
         state.SkipWithError(outcome.error.c_str());
         return false;
     }
-    for (const kirohost::WrittenFile &file : kirohost::CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten())) {
+    for (const kirohost::WrittenFile &file :
+         kirohost::CheckWrittenFiles(outcome.saved, kiro::testing::FilesWritten())) {
         if (!file.ok) {
             state.SkipWithError((file.path + ": " + file.verdict).c_str());
             return false;
@@ -151,42 +153,50 @@ void RunCase(benchmark::State &state, const std::function<void(HostScene &)> &bu
 }
 
 void Register(const std::string &name, std::function<void(HostScene &)> build, double units, const char *unit) {
-    benchmark::RegisterBenchmark(name.c_str(), [build, units, unit](benchmark::State &state) {
-        RunCase(state, build, units, unit);
-    })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [build, units, unit](benchmark::State &state) { RunCase(state, build, units, unit); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 void RegisterAll() {
     for (int keys : {1000, 10000, 100000}) {
-        Register("keys/" + std::to_string(keys), [keys](HostScene &s) { kiro::bench::BuildKeyedMesh(s, keys); }, keys,
-                 "key");
+        Register(
+            "keys/" + std::to_string(keys), [keys](HostScene &s) { kiro::bench::BuildKeyedMesh(s, keys); }, keys,
+            "key");
     }
     for (auto [bones, frames] : {std::pair{30, 300}, {30, 1000}, {30, 3000}, {60, 3000}, {60, 9000}}) {
-        Register("bones/" + std::to_string(bones) + "x" + std::to_string(frames),
-                 [bones, frames](HostScene &s) { kiro::bench::BuildCapturedSkeleton(s, bones, frames); },
-                 double(bones) * frames, "bone_frame");
+        Register(
+            "bones/" + std::to_string(bones) + "x" + std::to_string(frames),
+            [bones, frames](HostScene &s) { kiro::bench::BuildCapturedSkeleton(s, bones, frames); },
+            double(bones) * frames, "bone_frame");
     }
     // The scene format's deepest chain against the same bones all under the root, over a minute of
     // frames: a chain's bones are evaluated at each frame, so the deep rig may cost a small factor more
     // but never the square of its depth.
     for (auto [shape, chain] : {std::pair{"flat", 1}, {"deep", 256}}) {
-        Register(std::string("bone_rig/256x1800/") + shape,
-                 [chain](HostScene &s) { kiro::bench::BuildCapturedSkeleton(s, 256, 1800, chain); }, 256.0 * 1800,
-                 "bone_frame");
+        Register(
+            std::string("bone_rig/256x1800/") + shape,
+            [chain](HostScene &s) { kiro::bench::BuildCapturedSkeleton(s, 256, 1800, chain); }, 256.0 * 1800,
+            "bone_frame");
     }
     for (int meshes : {1000, 3000, 10000}) {
-        Register("mesh_chains/" + std::to_string(meshes), [meshes](HostScene &s) { kiro::bench::BuildMeshChains(s, meshes); },
-                 meshes, "node");
+        Register(
+            "mesh_chains/" + std::to_string(meshes),
+            [meshes](HostScene &s) { kiro::bench::BuildMeshChains(s, meshes); }, meshes, "node");
     }
     // Four bones on every vertex: the exporter notes each vertex on its Log page, which is read once before
     // the window closes (close_s), so that its time grows with the notes.
     for (int vertices : {2050, 8100, 18150}) {
-        Register("skin_notes/" + std::to_string(vertices),
-                 [vertices](HostScene &s) { kiro::bench::BuildFourLinkSkin(s, vertices); }, vertices, "vertex");
+        Register(
+            "skin_notes/" + std::to_string(vertices),
+            [vertices](HostScene &s) { kiro::bench::BuildFourLinkSkin(s, vertices); }, vertices, "vertex");
     }
     for (int dummies : {1000, 3000, 10000}) {
-        Register("dummies/" + std::to_string(dummies), [dummies](HostScene &s) { kiro::bench::BuildFlatDummies(s, dummies); },
-                 dummies, "node");
+        Register(
+            "dummies/" + std::to_string(dummies),
+            [dummies](HostScene &s) { kiro::bench::BuildFlatDummies(s, dummies); }, dummies, "node");
     }
 }
 

@@ -32,7 +32,7 @@ Mesh *MakeCube() {
 // Each case makes its member, lists it in every scene, and times the one call that takes it out.
 struct Case {
     void (*list)(const Scenes &scenes, void **member);
-    void (*take)(void *member);              // timed
+    void (*take)(void *member);             // timed
     void (*after)(void *member) = nullptr;  // what is left to hand back, untimed
 };
 
@@ -112,9 +112,8 @@ const Case kCases[] = {
      },
      [](void *member) { DeleteSkeleton(static_cast<Skeleton *>(member)); }},
 };
-const char *const kCaseNames[] = {"DeleteMesh",  "DeleteMesh_child", "RemoveMeshFromScene_null",
-                                  "AttachChildToNode", "DeleteCamera", "DeleteLight",
-                                  "DeleteMaterial", "DeleteSkeleton"};
+const char *const kCaseNames[] = {"DeleteMesh",   "DeleteMesh_child", "RemoveMeshFromScene_null", "AttachChildToNode",
+                                  "DeleteCamera", "DeleteLight",      "DeleteMaterial",           "DeleteSkeleton"};
 
 void BM_TakeMemberOutOfScenes(benchmark::State &state) {
     const Case &c = kCases[state.range(0)];

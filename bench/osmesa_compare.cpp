@@ -82,7 +82,8 @@ Geometry MakeSphere(int32_t bands, int32_t segments, float radius) {
         const float theta = kPi * static_cast<float>(b) / bands;
         for (int32_t s = 0; s <= segments; ++s) {
             const float phi = 2.0f * kPi * static_cast<float>(s) / segments;
-            const float nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta), nz = std::sin(theta) * std::sin(phi);
+            const float nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta),
+                        nz = std::sin(theta) * std::sin(phi);
             g.positions.insert(g.positions.end(), {radius * nx, radius * ny, radius * nz});
             g.normals.insert(g.normals.end(), {nx, ny, nz});
             g.uvs.insert(g.uvs.end(), {4.0f * static_cast<float>(s) / segments, 2.0f * static_cast<float>(b) / bands});
@@ -124,8 +125,8 @@ Geometry MakeOverlapping(int32_t count) {
 }
 
 const Geometry &SceneGeometry(SceneKind kind) {
-    static const Geometry lit = MakeGrid(50, 100, 320.0f);              // 10,000 triangles
-    static const Geometry textured = MakeSphere(126, 200, 170.0f);      // 50,000 triangles
+    static const Geometry lit = MakeGrid(50, 100, 320.0f);          // 10,000 triangles
+    static const Geometry textured = MakeSphere(126, 200, 170.0f);  // 50,000 triangles
     static const Geometry blended = MakeOverlapping(1000);
     return kind == SceneKind::Lit ? lit : kind == SceneKind::Textured ? textured : blended;
 }
@@ -205,8 +206,8 @@ struct KiroScene {
         }
         for (int32_t t = 0; t < triangleCount; ++t) {
             const uint32_t *c = &g.triangles[static_cast<size_t>(3 * t)];
-            SetMeshTriPolygon(mesh, t, static_cast<int32_t>(c[0]), static_cast<int32_t>(c[1]), static_cast<int32_t>(c[2]),
-                              g.colors[static_cast<size_t>(t)], 1);
+            SetMeshTriPolygon(mesh, t, static_cast<int32_t>(c[0]), static_cast<int32_t>(c[1]),
+                              static_cast<int32_t>(c[2]), g.colors[static_cast<size_t>(t)], 1);
             SetMeshTriTexCoords(mesh, t, g.uvs[2 * c[0]], g.uvs[2 * c[0] + 1], g.uvs[2 * c[1]], g.uvs[2 * c[1] + 1],
                                 g.uvs[2 * c[2]], g.uvs[2 * c[2] + 1]);
         }
@@ -298,8 +299,8 @@ int PrintFrameHashes() {
             KiroScene kiro(c.kind, w, h, c.alphaMode);
             kiro.Frame();
             const size_t count = static_cast<size_t>(w) * h;
-            std::printf("%-8s %4dx%-4d %08" PRIx32 " covered %" PRId64 "\n", c.name, w, h, HashPixels(kiro.pixels, count),
-                        CountCovered(kiro.pixels, count, kClearColor));
+            std::printf("%-8s %4dx%-4d %08" PRIx32 " covered %" PRId64 "\n", c.name, w, h,
+                        HashPixels(kiro.pixels, count), CountCovered(kiro.pixels, count, kClearColor));
         }
     }
     return 0;
@@ -365,7 +366,8 @@ struct MesaScene {
         // The engine looks along +z from z = -400; GL looks along -z: turn the world about y.
         glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
         glTranslatef(0.0f, 0.0f, kEyeDistance);
-        glClearColor(((kClearColor >> 16) & 255) / 255.0f, ((kClearColor >> 8) & 255) / 255.0f, (kClearColor & 255) / 255.0f, 1.0f);
+        glClearColor(((kClearColor >> 16) & 255) / 255.0f, ((kClearColor >> 8) & 255) / 255.0f,
+                     (kClearColor & 255) / 255.0f, 1.0f);
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
         const Geometry &g = SceneGeometry(kind);
@@ -374,7 +376,9 @@ struct MesaScene {
             // Flat colours per triangle: each corner carries its triangle's colour with alpha 0.5.
             for (size_t t = 0; t < g.colors.size(); ++t) {
                 const uint32_t c = g.colors[t];
-                for (int i = 0; i < 3; ++i) colors.insert(colors.end(), {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 128.0f / 255.0f});
+                for (int i = 0; i < 3; ++i)
+                    colors.insert(colors.end(), {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f,
+                                                 (c & 255) / 255.0f, 128.0f / 255.0f});
             }
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);

@@ -73,27 +73,36 @@ void Memset(benchmark::State &state) {
     SpanTarget target;
     const size_t width = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
-        for (int32_t y = 0; y < Rows; ++y) std::memset(target.color.data() + static_cast<size_t>(y) * RowPixels, 0x5A, width * 4);
+        for (int32_t y = 0; y < Rows; ++y)
+            std::memset(target.color.data() + static_cast<size_t>(y) * RowPixels, 0x5A, width * 4);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Rows * static_cast<int64_t>(width));
 }
 
 template <BlendMode Mode>
-void Flat(benchmark::State &state) { RunSpans<0>(state, &SpanFlat<Mode>); }
+void Flat(benchmark::State &state) {
+    RunSpans<0>(state, &SpanFlat<Mode>);
+}
 template <BlendMode Mode>
-void FlatZ(benchmark::State &state) { RunSpans<1>(state, &SpanFlatZ<Mode>); }
+void FlatZ(benchmark::State &state) {
+    RunSpans<1>(state, &SpanFlatZ<Mode>);
+}
 template <BlendMode Mode>
-void Gouraud(benchmark::State &state) { RunSpans<3>(state, &SpanGouraud<Mode, false>); }
+void Gouraud(benchmark::State &state) {
+    RunSpans<3>(state, &SpanGouraud<Mode, false>);
+}
 template <BlendMode Mode>
-void GouraudZ(benchmark::State &state) { RunSpans<4>(state, &SpanGouraud<Mode, true>); }
+void GouraudZ(benchmark::State &state) {
+    RunSpans<4>(state, &SpanGouraud<Mode, true>);
+}
 
 #define KIRO_SPAN_WIDTHS Arg(1)->Arg(4)->Arg(16)->Arg(64)->Arg(2048)
 BENCHMARK(Memset)->KIRO_SPAN_WIDTHS;
-#define KIRO_BENCH_FAMILY(family)                                        \
-    BENCHMARK_TEMPLATE(family, BlendMode::None)->KIRO_SPAN_WIDTHS;       \
-    BENCHMARK_TEMPLATE(family, BlendMode::Add)->KIRO_SPAN_WIDTHS;        \
-    BENCHMARK_TEMPLATE(family, BlendMode::Blend)->KIRO_SPAN_WIDTHS;      \
+#define KIRO_BENCH_FAMILY(family)                                   \
+    BENCHMARK_TEMPLATE(family, BlendMode::None)->KIRO_SPAN_WIDTHS;  \
+    BENCHMARK_TEMPLATE(family, BlendMode::Add)->KIRO_SPAN_WIDTHS;   \
+    BENCHMARK_TEMPLATE(family, BlendMode::Blend)->KIRO_SPAN_WIDTHS; \
     BENCHMARK_TEMPLATE(family, BlendMode::Sub)->KIRO_SPAN_WIDTHS;
 KIRO_BENCH_FAMILY(Flat)
 KIRO_BENCH_FAMILY(FlatZ)

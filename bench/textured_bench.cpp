@@ -57,7 +57,8 @@ struct SpanTarget {
         }
         rs.depthStep = -1024;
         const float dW = -0.5f / SpanWidth;
-        rs.texturedSpan = TexturedSpanConstants{dW, 16.0f * dW, 0.3f, 16.0f * 0.3f, 0.02f, 16.0f * 0.02f, 0x8000, 0x8000};
+        rs.texturedSpan =
+            TexturedSpanConstants{dW, 16.0f * dW, 0.3f, 16.0f * 0.3f, 0.02f, 16.0f * 0.02f, 0x8000, 0x8000};
     }
     void Row(int32_t y) {
         theRasterState.colorRow = color.data() + static_cast<size_t>(y) * SpanWidth;
@@ -100,14 +101,14 @@ void BM_Memset(benchmark::State &state) {
 }
 BENCHMARK(BM_Memset)->Arg(8)->Arg(64)->Arg(512);
 
-#define SPAN_FAMILY(colour, name)                                                                              \
-    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, false, BlendMode::None>)->Name(name "/plain/None");      \
-    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, false, BlendMode::Blend>)->Name(name "/plain/Blend");    \
-    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, true, BlendMode::None>)->Name(name "/wrap/None");        \
-    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, true, BlendMode::Blend>)->Name(name "/wrap/Blend");      \
-    BENCHMARK(BM_Span<colour, TexelTest::Plain, true, false, BlendMode::None>)->Name(name "/Z/None");           \
-    BENCHMARK(BM_Span<colour, TexelTest::Plain, true, false, BlendMode::Blend>)->Name(name "/Z/Blend");         \
-    BENCHMARK(BM_Span<colour, TexelTest::Key, false, false, BlendMode::None>)->Name(name "/key/None");          \
+#define SPAN_FAMILY(colour, name)                                                                            \
+    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, false, BlendMode::None>)->Name(name "/plain/None");   \
+    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, false, BlendMode::Blend>)->Name(name "/plain/Blend"); \
+    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, true, BlendMode::None>)->Name(name "/wrap/None");     \
+    BENCHMARK(BM_Span<colour, TexelTest::Plain, false, true, BlendMode::Blend>)->Name(name "/wrap/Blend");   \
+    BENCHMARK(BM_Span<colour, TexelTest::Plain, true, false, BlendMode::None>)->Name(name "/Z/None");        \
+    BENCHMARK(BM_Span<colour, TexelTest::Plain, true, false, BlendMode::Blend>)->Name(name "/Z/Blend");      \
+    BENCHMARK(BM_Span<colour, TexelTest::Key, false, false, BlendMode::None>)->Name(name "/key/None");       \
     BENCHMARK(BM_Span<colour, TexelTest::Key, false, false, BlendMode::Blend>)->Name(name "/key/Blend");
 
 SPAN_FAMILY(TexturedColor::Unlit, "span512/Unlit")
@@ -192,7 +193,8 @@ void BM_Triangle(benchmark::State &state, TriangleEntry entry, float leg, bool w
     const int32_t down = static_cast<int32_t>(Rows / (leg + 1.0f));
     int32_t i = 0;
     for (auto _ : state) {
-        target.MoveTo(static_cast<float>(i % across) * (leg + 1.0f), static_cast<float>((i / across) % down) * (leg + 1.0f));
+        target.MoveTo(static_cast<float>(i % across) * (leg + 1.0f),
+                      static_cast<float>((i / across) % down) * (leg + 1.0f));
         entry(&target.polygon, target.vertices);
         ++i;
         if (i % (across * down) == 0) std::fill(target.depth.begin(), target.depth.end(), 0u);
@@ -202,14 +204,14 @@ void BM_Triangle(benchmark::State &state, TriangleEntry entry, float leg, bool w
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
-#define TRIANGLE_FORMS(entry, name, leg)                                                                            \
-    benchmark::RegisterBenchmark(name "/plain/None", BM_Triangle, &entry##0, leg, false, AlphaModeNone);                        \
-    benchmark::RegisterBenchmark(name "/plain/Blend", BM_Triangle, &entry##0, leg, false, AlphaModeBlend);                      \
-    benchmark::RegisterBenchmark(name "/wrap/None", BM_Triangle, &entry##0, leg, true, AlphaModeNone);                          \
-    benchmark::RegisterBenchmark(name "/wrap/Blend", BM_Triangle, &entry##0, leg, true, AlphaModeBlend);                        \
-    benchmark::RegisterBenchmark(name "/Z/None", BM_Triangle, &entry##0Z, leg, false, AlphaModeNone);                           \
-    benchmark::RegisterBenchmark(name "/Z/Blend", BM_Triangle, &entry##0Z, leg, false, AlphaModeBlend);                         \
-    benchmark::RegisterBenchmark(name "/key/None", BM_Triangle, &entry##1, leg, false, AlphaModeNone);                          \
+#define TRIANGLE_FORMS(entry, name, leg)                                                                   \
+    benchmark::RegisterBenchmark(name "/plain/None", BM_Triangle, &entry##0, leg, false, AlphaModeNone);   \
+    benchmark::RegisterBenchmark(name "/plain/Blend", BM_Triangle, &entry##0, leg, false, AlphaModeBlend); \
+    benchmark::RegisterBenchmark(name "/wrap/None", BM_Triangle, &entry##0, leg, true, AlphaModeNone);     \
+    benchmark::RegisterBenchmark(name "/wrap/Blend", BM_Triangle, &entry##0, leg, true, AlphaModeBlend);   \
+    benchmark::RegisterBenchmark(name "/Z/None", BM_Triangle, &entry##0Z, leg, false, AlphaModeNone);      \
+    benchmark::RegisterBenchmark(name "/Z/Blend", BM_Triangle, &entry##0Z, leg, false, AlphaModeBlend);    \
+    benchmark::RegisterBenchmark(name "/key/None", BM_Triangle, &entry##1, leg, false, AlphaModeNone);     \
     benchmark::RegisterBenchmark(name "/key/Blend", BM_Triangle, &entry##1, leg, false, AlphaModeBlend);
 
 // Legs of 4.6 and 12 pixels give triangles of 10 and 66 pixels (the "pixels" counter).
