@@ -20,7 +20,7 @@ void PrintProcessor() {
         const char *name;
     };
     const Feature features[] = {
-        {PROCESSOR_FEATURE_MMX, "MMX"},   {PROCESSOR_FEATURE_CMOV, "CMOV"},   {PROCESSOR_FEATURE_SSE, "SSE"},
+        {PROCESSOR_FEATURE_MMX, "MMX"},      {PROCESSOR_FEATURE_CMOV, "CMOV"}, {PROCESSOR_FEATURE_SSE, "SSE"},
         {PROCESSOR_FEATURE_3DNOW, "3DNow!"}, {PROCESSOR_FEATURE_SSE2, "SSE2"}, {PROCESSOR_FEATURE_3DNOW_EXT, "3DNow!+"},
     };
     std::printf("  features:");
@@ -30,7 +30,9 @@ void PrintProcessor() {
     std::printf("\n");
     const bool streaming = CpuFeatureFlags & (CpuFeatureStreaming | CpuFeature3DNowExt);
     std::printf("  memory paths: fills %s, copies %s\n", (CpuFeatureFlags & CpuFeatureWide64) ? "64-bit" : "32-bit",
-                streaming ? "streaming" : (CpuFeatureFlags & CpuFeatureWide64) ? "64-bit" : "32-bit");
+                streaming                              ? "streaming"
+                : (CpuFeatureFlags & CpuFeatureWide64) ? "64-bit"
+                                                       : "32-bit");
 }
 
 // Best of several runs, in microseconds, so that one interruption does not count.

@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
+#include "sample_output.h"
 #include "scenes/primitives_scene.h"
 #include "scenes/sample_lit_scene.h"
-#include "sample_output.h"
 #include "scenes/sample_scene.h"
 
 namespace {
@@ -188,7 +188,8 @@ int main(int argc, char **argv) {
     SetViewportDepthState(viewport, 0);
     for (const WireFrame frame : {WireFrame{MeshRenderWire, "scene_wire.png"},
                                   WireFrame{MeshRenderWire | MeshFlagAntialiasedWire, "scene_wire_antialiased.png"}}) {
-        for (int32_t i = 0; i < GetSceneNumberOfMeshes(scene); ++i) SetMeshRenderMode(SearchMeshByIndex(scene, i), frame.mode);
+        for (int32_t i = 0; i < GetSceneNumberOfMeshes(scene); ++i)
+            SetMeshRenderMode(SearchMeshByIndex(scene, i), frame.mode);
         SampleClear(viewport);
         DrawScene(scene);
         const std::string path = directory + frame.name;

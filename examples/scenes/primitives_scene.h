@@ -29,8 +29,18 @@ inline int SampleMapTexture(Mesh *mesh, Texture *checker, int32_t type, float ti
 }
 
 enum class SampleShape {
-    Cube, ChamferedCube, Sphere, Hemisphere, GeoSphere, Cylinder,
-    Cone, Tube, Torus, Disk, Ring, Grid
+    Cube,
+    ChamferedCube,
+    Sphere,
+    Hemisphere,
+    GeoSphere,
+    Cylinder,
+    Cone,
+    Tube,
+    Torus,
+    Disk,
+    Ring,
+    Grid
 };
 
 struct SamplePrimitive {
@@ -55,18 +65,18 @@ inline const Matrix3x4 *SampleCylindricalPlacement() {
 
 inline Mesh *SampleGenerate(SampleShape shape, uint32_t color) {
     switch (shape) {
-        case SampleShape::Cube: return CubeCreate(44.0f, nullptr, color);
-        case SampleShape::ChamferedCube: return ChCubeCreate(44.0f, 8.0f, nullptr, 3, color);
-        case SampleShape::Sphere: return SphereCreate(27.0f, nullptr, 12, 16, color);
-        case SampleShape::Hemisphere: return HemisphereCreate(27.0f, nullptr, 6, 16, color, 0);
-        case SampleShape::GeoSphere: return GeoSphereCreate(27.0f, nullptr, 3, color, GeoSphereIcosahedron);
-        case SampleShape::Cylinder: return CylinderCreate(22.0f, 22.0f, 50.0f, nullptr, 16, color);
-        case SampleShape::Cone: return CylinderCreate(26.0f, 0.0f, 50.0f, nullptr, 16, color);
-        case SampleShape::Tube: return TubeCreate(12.0f, 24.0f, 44.0f, nullptr, 16, color);
-        case SampleShape::Torus: return TorusCreate(20.0f, 9.0f, nullptr, 12, 20, color);
-        case SampleShape::Disk: return DiskCreate(27.0f, nullptr, 20, color);
-        case SampleShape::Ring: return RingCreate(27.0f, 13.0f, nullptr, 20, color);
-        case SampleShape::Grid: return GridCreate(50.0f, nullptr, 4, 4, color);
+    case SampleShape::Cube: return CubeCreate(44.0f, nullptr, color);
+    case SampleShape::ChamferedCube: return ChCubeCreate(44.0f, 8.0f, nullptr, 3, color);
+    case SampleShape::Sphere: return SphereCreate(27.0f, nullptr, 12, 16, color);
+    case SampleShape::Hemisphere: return HemisphereCreate(27.0f, nullptr, 6, 16, color, 0);
+    case SampleShape::GeoSphere: return GeoSphereCreate(27.0f, nullptr, 3, color, GeoSphereIcosahedron);
+    case SampleShape::Cylinder: return CylinderCreate(22.0f, 22.0f, 50.0f, nullptr, 16, color);
+    case SampleShape::Cone: return CylinderCreate(26.0f, 0.0f, 50.0f, nullptr, 16, color);
+    case SampleShape::Tube: return TubeCreate(12.0f, 24.0f, 44.0f, nullptr, 16, color);
+    case SampleShape::Torus: return TorusCreate(20.0f, 9.0f, nullptr, 12, 20, color);
+    case SampleShape::Disk: return DiskCreate(27.0f, nullptr, 20, color);
+    case SampleShape::Ring: return RingCreate(27.0f, 13.0f, nullptr, 20, color);
+    case SampleShape::Grid: return GridCreate(50.0f, nullptr, 4, 4, color);
     }
     return nullptr;
 }

@@ -115,7 +115,7 @@ inline Mesh *SampleSkinnedStrip(Scene *scene, float x, float y, float bendDegree
     }
     strip = ValidateMesh(strip);
     if (strip == nullptr) return nullptr;
-    SetMeshCullMode(strip, 0x08);  // both sides: the strip is seen from either
+    SetMeshCullMode(strip, 0x08);   // both sides: the strip is seen from either
     strip->kind = MeshKindSkinned;  // marked by the client after validation
 
     Skeleton *skeleton = CreateSkeleton();
@@ -150,7 +150,7 @@ inline Mesh *SampleSkinnedStrip(Scene *scene, float x, float y, float bendDegree
     if (!AssignSkeletonToMesh(strip, skeleton)) return nullptr;
     for (int32_t i = 0; i < strip->vertexCount; ++i) {
         const float t = (strip->vertices[i].modelPosition.x - x) / length;  // 0 to 1 along the strip
-        float toJoint = (t - 0.35f) / 0.3f;  // blend over the middle of the strip
+        float toJoint = (t - 0.35f) / 0.3f;                                 // blend over the middle of the strip
         toJoint = toJoint < 0.0f ? 0.0f : (toJoint > 1.0f ? 1.0f : toJoint);
         SkinWeight &weight = strip->skinWeights[i];
         weight.weights[0] = 1.0f - toJoint;
