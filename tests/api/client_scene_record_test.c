@@ -34,42 +34,115 @@ typedef struct Members {
 /* Each call of the scene family, its result as a number (0 for a call without one). */
 typedef long (*SceneCall)(Scene *scene, Members *m);
 
-static long delete_scene(Scene *s, Members *m) { (void)m; DeleteScene(s); return 0; }
-static long delete_whole_scene(Scene *s, Members *m) { (void)m; DeleteWholeScene(s); return 0; }
+static long delete_scene(Scene *s, Members *m) {
+    (void)m;
+    DeleteScene(s);
+    return 0;
+}
+static long delete_whole_scene(Scene *s, Members *m) {
+    (void)m;
+    DeleteWholeScene(s);
+    return 0;
+}
 static long assign_mesh(Scene *s, Members *m) { return AssignMeshToScene(s, m->cube, SceneBindLights) != NULL; }
 static long remove_mesh(Scene *s, Members *m) { return RemoveMeshFromScene(s, m->cube, 1); }
 static long assign_skeleton(Scene *s, Members *m) { return AssignSkeletonToScene(s, m->skeleton); }
 static long remove_skeleton(Scene *s, Members *m) { return RemoveSkeletonFromScene(s, m->skeleton); }
 static long assign_camera(Scene *s, Members *m) { return AssignCameraToScene(s, m->otherCamera); }
 static long remove_camera(Scene *s, Members *m) { return RemoveCameraFromScene(s, m->camera); }
-static long set_active_camera(Scene *s, Members *m) { SetActiveSceneCamera(s, m->camera); return 0; }
-static long clear_active_camera(Scene *s, Members *m) { (void)m; SetActiveSceneCamera(s, NULL); return 0; }
-static long get_active_camera(Scene *s, Members *m) { (void)m; return GetActiveSceneCamera(s) != NULL; }
+static long set_active_camera(Scene *s, Members *m) {
+    SetActiveSceneCamera(s, m->camera);
+    return 0;
+}
+static long clear_active_camera(Scene *s, Members *m) {
+    (void)m;
+    SetActiveSceneCamera(s, NULL);
+    return 0;
+}
+static long get_active_camera(Scene *s, Members *m) {
+    (void)m;
+    return GetActiveSceneCamera(s) != NULL;
+}
 static long assign_light(Scene *s, Members *m) { return AssignLightToScene(s, m->light, SceneBindLights); }
 static long remove_light(Scene *s, Members *m) { return RemoveLightFromScene(s, m->light); }
 static long assign_material(Scene *s, Members *m) { return AssignMaterialToScene(s, m->material); }
 static long remove_material(Scene *s, Members *m) { return RemoveMaterialFromScene(s, m->material); }
-static long set_viewport(Scene *s, Members *m) { SetSceneViewport(s, m->viewport); return 0; }
-static long clear_viewport(Scene *s, Members *m) { (void)m; SetSceneViewport(s, NULL); return 0; }
-static long get_viewport(Scene *s, Members *m) { (void)m; return GetSceneViewport(s) != NULL; }
-static long count_meshes(Scene *s, Members *m) { (void)m; return GetSceneNumberOfMeshes(s); }
-static long count_cameras(Scene *s, Members *m) { (void)m; return GetSceneNumberOfCameras(s); }
-static long count_lights(Scene *s, Members *m) { (void)m; return GetSceneNumberOfLights(s); }
-static long count_materials(Scene *s, Members *m) { (void)m; return GetSceneNumberOfMaterials(s); }
-static long count_visible(Scene *s, Members *m) { (void)m; return GetSceneNumberOfVisibleMeshes(s); }
-static long count_nodes(Scene *s, Members *m) { (void)m; return GetSceneTotalNumberOfMeshes(s); }
-static long mesh_by_index(Scene *s, Members *m) { (void)m; return SearchMeshByIndex(s, 0) != NULL; }
-static long camera_by_index(Scene *s, Members *m) { (void)m; return SearchCameraByIndex(s, 0) != NULL; }
-static long light_by_index(Scene *s, Members *m) { (void)m; return SearchLightByIndex(s, 0) != NULL; }
-static long material_by_index(Scene *s, Members *m) { (void)m; return SearchMaterialByIndex(s, 0) != NULL; }
+static long set_viewport(Scene *s, Members *m) {
+    SetSceneViewport(s, m->viewport);
+    return 0;
+}
+static long clear_viewport(Scene *s, Members *m) {
+    (void)m;
+    SetSceneViewport(s, NULL);
+    return 0;
+}
+static long get_viewport(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneViewport(s) != NULL;
+}
+static long count_meshes(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneNumberOfMeshes(s);
+}
+static long count_cameras(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneNumberOfCameras(s);
+}
+static long count_lights(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneNumberOfLights(s);
+}
+static long count_materials(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneNumberOfMaterials(s);
+}
+static long count_visible(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneNumberOfVisibleMeshes(s);
+}
+static long count_nodes(Scene *s, Members *m) {
+    (void)m;
+    return GetSceneTotalNumberOfMeshes(s);
+}
+static long mesh_by_index(Scene *s, Members *m) {
+    (void)m;
+    return SearchMeshByIndex(s, 0) != NULL;
+}
+static long camera_by_index(Scene *s, Members *m) {
+    (void)m;
+    return SearchCameraByIndex(s, 0) != NULL;
+}
+static long light_by_index(Scene *s, Members *m) {
+    (void)m;
+    return SearchLightByIndex(s, 0) != NULL;
+}
+static long material_by_index(Scene *s, Members *m) {
+    (void)m;
+    return SearchMaterialByIndex(s, 0) != NULL;
+}
 static long mesh_by_name(Scene *s, Members *m) { return SearchMeshByName(s, m->cube->name) != NULL; }
 static long camera_by_name(Scene *s, Members *m) { return SearchCameraByName(s, m->camera->name) != NULL; }
 static long light_by_name(Scene *s, Members *m) { return SearchLightByName(s, m->light->name) != NULL; }
 static long material_by_name(Scene *s, Members *m) { return SearchMaterialByName(s, m->material->name) != NULL; }
-static long skeleton_by_name(Scene *s, Members *m) { (void)m; return SearchSkeletonByName(s, "Root") != NULL; }
-static long draw_scene(Scene *s, Members *m) { (void)m; DrawScene(s); return 0; }
-static long render_sorted(Scene *s, Members *m) { (void)m; RenderSceneDepthSorted(s); return 0; }
-static long render_buffered(Scene *s, Members *m) { (void)m; RenderSceneDepthBuffered(s, 12, 12); return 0; }
+static long skeleton_by_name(Scene *s, Members *m) {
+    (void)m;
+    return SearchSkeletonByName(s, "Root") != NULL;
+}
+static long draw_scene(Scene *s, Members *m) {
+    (void)m;
+    DrawScene(s);
+    return 0;
+}
+static long render_sorted(Scene *s, Members *m) {
+    (void)m;
+    RenderSceneDepthSorted(s);
+    return 0;
+}
+static long render_buffered(Scene *s, Members *m) {
+    (void)m;
+    RenderSceneDepthBuffered(s, 12, 12);
+    return 0;
+}
 static long pick_mesh(Scene *s, Members *m) { return PickSceneMesh(s, &m->ray) != NULL; }
 static long pick_polygon(Scene *s, Members *m) { return PickSceneMeshPolygon(s, &m->ray) != NULL; }
 static long pick_target(Scene *s, Members *m) { return PickMeshPolygon(s, m->cube, &m->ray) != NULL; }

@@ -43,9 +43,9 @@ typedef Mesh *(*Generator)(int32_t n);
 static const struct {
     const char *name;
     Generator make;
-    int32_t small;                      /* a size that gives a mesh */
-    int32_t vertices, polygons;         /* its counts */
-    int32_t refused[4];                 /* sizes that must be refused; 0 ends the list */
+    int32_t small;              /* a size that gives a mesh */
+    int32_t vertices, polygons; /* its counts */
+    int32_t refused[4];         /* sizes that must be refused; 0 ends the list */
 } kGenerators[] = {
     {"ChCubeCreate", ch_cube, 2, 56, 108, {kHuge, kWide, kHuge / 8, 0}},
     {"GridCreate rows = columns", grid_square, 2, 9, 8, {kHuge, kWide, 0}},

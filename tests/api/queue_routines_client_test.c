@@ -315,7 +315,8 @@ static void corners_changed(Fixture *f, Viewport *other) {
         for (k = 0; k < 3; ++k) corners[i][k] = sphere->polygons[opposite].vertexIndex[k];
     }
     for (i = 0; i < n; ++i) {
-        SetMeshTriPolygon(sphere, i, (int32_t)corners[i][2], (int32_t)corners[i][1], (int32_t)corners[i][0], 0x00FFFFFFu, 0);
+        SetMeshTriPolygon(sphere, i, (int32_t)corners[i][2], (int32_t)corners[i][1], (int32_t)corners[i][0],
+                          0x00FFFFFFu, 0);
     }
     free(corners);
 }

@@ -244,19 +244,23 @@ static void rs_queue_routines_in_the_client_state(void) {
                 if (kRsStates[c].queueLands != RsNowhere) {
                     rs_expect("the frame's picture through the state", which,
                               memcmp(drawn->pixels, expected, sizeof expected) == 0, 1);
-                    if (s.second.viewport != NULL || other != &s.second) rs_expect("pixels in the other target", which, rs_drawn(other), 0);
+                    if (s.second.viewport != NULL || other != &s.second)
+                        rs_expect("pixels in the other target", which, rs_drawn(other), 0);
                 } else {
                     rs_expect("pixels in the scene's target", which, rs_drawn(&s.own), 0);
-                    if (s.second.viewport != NULL) rs_expect("pixels in the second target", which, rs_drawn(&s.second), 0);
+                    if (s.second.viewport != NULL)
+                        rs_expect("pixels in the second target", which, rs_drawn(&s.second), 0);
                 }
             }
             /* The state the client set is still current: a wire triangle lands there. */
             if (s.second.viewport != NULL) rs_clear(&s.second);
             rs_clear(&s.own);
             rs_draw_wire();
-            rs_expect("wire in the scene's target", which, rs_wire_pixels(&s.own) > 0, kRsStates[c].stateNames == RsInOwn);
+            rs_expect("wire in the scene's target", which, rs_wire_pixels(&s.own) > 0,
+                      kRsStates[c].stateNames == RsInOwn);
             if (s.second.viewport != NULL)
-                rs_expect("wire in the second target", which, rs_wire_pixels(&s.second) > 0, kRsStates[c].stateNames == RsInSecond);
+                rs_expect("wire in the second target", which, rs_wire_pixels(&s.second) > 0,
+                          kRsStates[c].stateNames == RsInSecond);
             rs_expect("guards of the scene's target", which, rs_guards_hold(&s.own), 1);
             rs_expect("guards of the second target", which, rs_guards_hold(&s.second), 1);
             rs_release_scene(&s);

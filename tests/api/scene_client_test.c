@@ -38,17 +38,20 @@ static Mesh *make_quad(float y, const char *name) {
 
 static void print_scene(const char *title, Scene *scene) {
     int32_t i;
-    printf("%s: %d top-level meshes, %d nodes, %d polygons, %d vertices, %d cameras, %d lights, %d materials, %d skeletons\n",
-           title, (int)GetSceneNumberOfMeshes(scene), (int)GetSceneTotalNumberOfMeshes(scene),
-           (int)scene->totalPolygonCount, (int)scene->totalVertexCount, (int)GetSceneNumberOfCameras(scene),
-           (int)GetSceneNumberOfLights(scene), (int)GetSceneNumberOfMaterials(scene), (int)scene->skeletons.count);
+    printf(
+        "%s: %d top-level meshes, %d nodes, %d polygons, %d vertices, %d cameras, %d lights, %d materials, %d "
+        "skeletons\n",
+        title, (int)GetSceneNumberOfMeshes(scene), (int)GetSceneTotalNumberOfMeshes(scene),
+        (int)scene->totalPolygonCount, (int)scene->totalVertexCount, (int)GetSceneNumberOfCameras(scene),
+        (int)GetSceneNumberOfLights(scene), (int)GetSceneNumberOfMaterials(scene), (int)scene->skeletons.count);
     for (i = 0; i < GetSceneNumberOfMeshes(scene); ++i) printf("  mesh %s\n", SearchMeshByIndex(scene, i)->name);
     for (i = 0; i < GetSceneNumberOfCameras(scene); ++i) {
         Camera *camera = SearchCameraByIndex(scene, i);
         printf("  camera %s%s\n", camera->name, camera == GetActiveSceneCamera(scene) ? " (active)" : "");
     }
     for (i = 0; i < GetSceneNumberOfLights(scene); ++i) printf("  light %s\n", SearchLightByIndex(scene, i)->name);
-    for (i = 0; i < GetSceneNumberOfMaterials(scene); ++i) printf("  material %s\n", SearchMaterialByIndex(scene, i)->name);
+    for (i = 0; i < GetSceneNumberOfMaterials(scene); ++i)
+        printf("  material %s\n", SearchMaterialByIndex(scene, i)->name);
     for (i = 0; i < scene->skeletons.count; ++i) {
         Skeleton *skeleton = (Skeleton *)scene->skeletons.items[i];
         int32_t b;
@@ -77,7 +80,7 @@ static Scene *build_first_scene(void) {
 
     AttachChildToNode(&body->node, &arm->node);
     AttachChildToNode(&arm->node, &hand->node);
-    if (AssignMeshToScene(scene, hand, 0) != body) ++failures;  /* the hierarchy's root joins */
+    if (AssignMeshToScene(scene, hand, 0) != body) ++failures; /* the hierarchy's root joins */
     AttachChildToNode(&arm->node, &camera->node);
     AssignCameraToScene(scene, camera);
     SetActiveSceneCamera(scene, camera);
@@ -118,7 +121,8 @@ static Scene *build_second_scene(void) {
     SetBoneRoot(pelvis);
     SetBonePosition(spine, &up, 1);
     SetBonePosition(head, &up, 1);
-    if (!AttachBoneToSkeleton(skeleton, NULL, pelvis, "Pelvis") || !AttachBoneToSkeleton(skeleton, "Pelvis", spine, "Spine") ||
+    if (!AttachBoneToSkeleton(skeleton, NULL, pelvis, "Pelvis") ||
+        !AttachBoneToSkeleton(skeleton, "Pelvis", spine, "Spine") ||
         !AttachBoneToSkeleton(skeleton, "Spine", head, "Head")) {
         printf("FAIL a bone was refused\n");
         ++failures;
@@ -166,7 +170,7 @@ int main(void) {
     print_scene("scene 2", second);
 
     expect_int("scene 1 meshes", GetSceneNumberOfMeshes(first), 1);
-    expect_int("scene 1 nodes", GetSceneTotalNumberOfMeshes(first), 4);  /* three meshes and the camera */
+    expect_int("scene 1 nodes", GetSceneTotalNumberOfMeshes(first), 4); /* three meshes and the camera */
     expect_int("scene 1 polygons", first->totalPolygonCount, 6);
     expect_int("scene 1 vertices", first->totalVertexCount, 4);
     expect_int("scene 1 lights", GetSceneNumberOfLights(first), 2);

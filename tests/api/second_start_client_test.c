@@ -212,10 +212,10 @@ static int count_lights(Mesh *mesh) {
 static void compare(const char *title, Fixture *left, Fixture *listed) {
     char what[160];
     int32_t y;
-#define SAME(label, expr_left, expr_listed)                          \
-    do {                                                             \
-        sprintf(what, "%s: %s", title, label);                       \
-        expect_int(what, (long)(expr_left), (long)(expr_listed));    \
+#define SAME(label, expr_left, expr_listed)                       \
+    do {                                                          \
+        sprintf(what, "%s: %s", title, label);                    \
+        expect_int(what, (long)(expr_left), (long)(expr_listed)); \
     } while (0)
     SAME("meshes", GetSceneNumberOfMeshes(left->scene), GetSceneNumberOfMeshes(listed->scene));
     SAME("nodes", GetSceneTotalNumberOfMeshes(left->scene), GetSceneTotalNumberOfMeshes(listed->scene));

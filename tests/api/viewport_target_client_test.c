@@ -68,7 +68,8 @@ static long draw_cube(Texture *target, int32_t width, int32_t height, int32_t de
     DrawScene(scene);
     if (superSample != 0) DownSampleAAViewport(viewport);
     for (y = 0; y < height; ++y) {
-        const uint32_t *row = (const uint32_t *)((const unsigned char *)target->pixels + (size_t)y * (size_t)target->pitch);
+        const uint32_t *row =
+            (const uint32_t *)((const unsigned char *)target->pixels + (size_t)y * (size_t)target->pitch);
         for (x = 0; x < width; ++x) covered += (row[x] & 0x00FFFFFFu) != 0x00404040u;
     }
     DeleteWholeScene(scene);

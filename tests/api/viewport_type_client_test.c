@@ -20,9 +20,9 @@ static void vt_expect(const char *what, long which, long actual, long expected) 
     }
 }
 
-static const int32_t kVtWords[] = {0,    1,      2,          3,          4,          5,       7,        0x80,
-                                   0x81, 0x100,  0x101,      0x181,      0x183,      0x18,    0x19,     0x80000001,
-                                   -1,   -3,     INT32_MIN, INT32_MAX, 0x7FFFFF01, 0x10001, 0x180000};
+static const int32_t kVtWords[] = {0,    1,     2,         3,         4,          5,       7,       0x80,
+                                   0x81, 0x100, 0x101,     0x181,     0x183,      0x18,    0x19,    0x80000001,
+                                   -1,   -3,    INT32_MIN, INT32_MAX, 0x7FFFFF01, 0x10001, 0x180000};
 
 /* A viewport on a window of the client's own image, with or without a depth buffer: every word, then
    the delete, which must leave the image and everything around the window as it was. */

@@ -167,7 +167,8 @@ static int run(const Drawing *d, Texture *target, int32_t width, int32_t height,
     d->draw(viewport, target);
     if (depthOut != NULL && viewport->depthBuffer != NULL) {
         for (y = 0; y < height; ++y) {
-            for (x = 0; x < width; ++x) depthOut[y * width + x] = viewport->depthBuffer[y * viewport->depthRowLength + x];
+            for (x = 0; x < width; ++x)
+                depthOut[y * width + x] = viewport->depthBuffer[y * viewport->depthRowLength + x];
         }
     }
     DeleteViewport(viewport);
@@ -237,7 +238,8 @@ static void window_of_a_larger_image(const Drawing *d, int32_t left, int32_t top
             printf("FAIL %s: %ld pixels differ from the packed target's\n", which, wrong);
             ++failures;
         }
-        if (memcmp(depth, expectedDepth, sizeof depth) != 0) fail(which, "the depth buffer differs from the packed target's");
+        if (memcmp(depth, expectedDepth, sizeof depth) != 0)
+            fail(which, "the depth buffer differs from the packed target's");
     }
     free(image);
 }
@@ -280,7 +282,8 @@ static void huge_pitch(const Drawing *d, int32_t rows, int32_t pitch) {
         fail(which, "no viewport on the bare target");
     } else {
         for (y = 0; y < rows; ++y) {
-            if (memcmp(buffer + (size_t)y * ((size_t)pitch / 4u), expected + y * kWidth, kWidth * sizeof(uint32_t)) != 0) {
+            if (memcmp(buffer + (size_t)y * ((size_t)pitch / 4u), expected + y * kWidth, kWidth * sizeof(uint32_t)) !=
+                0) {
                 printf("FAIL %s: row %d differs from the packed target's\n", which, (int)y);
                 ++failures;
             }
@@ -299,7 +302,8 @@ int main(void) {
     setvbuf(stdout, NULL, _IONBF, 0); /* what was printed survives a sanitizer's abort */
     InitEngine3D();
     for (d = 0; d < sizeof kDrawings / sizeof kDrawings[0]; ++d) {
-        for (w = 0; w < sizeof windows / sizeof windows[0]; ++w) window_of_a_larger_image(&kDrawings[d], windows[w][0], windows[w][1]);
+        for (w = 0; w < sizeof windows / sizeof windows[0]; ++w)
+            window_of_a_larger_image(&kDrawings[d], windows[w][0], windows[w][1]);
     }
     for (d = 0; d < sizeof kDrawings / sizeof kDrawings[0]; ++d) {
         for (p = 0; p < sizeof pitches / sizeof pitches[0]; ++p) {

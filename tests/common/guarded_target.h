@@ -26,7 +26,11 @@ struct GuardedTarget {
         : GuardedTarget(w, h, Sides{guardRows, guardRows, guardColumns, guardColumns}, fill) {}
     // A window of a larger image: the window's first pixel, its size and the image's pitch.
     GuardedTarget(int32_t w, int32_t h, Sides sides, uint32_t fill)
-        : width(w), height(h), margin(sides.top), columns(sides.left), bottom(sides.bottom),
+        : width(w),
+          height(h),
+          margin(sides.top),
+          columns(sides.left),
+          bottom(sides.bottom),
           stride(size_t(w) + size_t(sides.left) + size_t(sides.right)),
           storage(stride * (size_t(h) + size_t(sides.top) + size_t(sides.bottom)), Guard) {
         for (int32_t y = 0; y < h; ++y) {
@@ -47,8 +51,8 @@ struct GuardedTarget {
         const int32_t rows = margin + height + bottom;
         for (int32_t y = 0; y < rows; ++y) {
             for (size_t x = 0; x < stride; ++x) {
-                const bool picture = y >= margin && y < margin + height && x >= size_t(columns) &&
-                                     x < size_t(columns) + size_t(width);
+                const bool picture =
+                    y >= margin && y < margin + height && x >= size_t(columns) && x < size_t(columns) + size_t(width);
                 if (!picture && storage[size_t(y) * stride + x] != Guard) ++spoilt;
             }
         }

@@ -16,7 +16,7 @@
 
 class TestAllocator {
 public:
-    static constexpr size_t Head = 32;   // size word, then 16 guard bytes; keeps 16-byte alignment
+    static constexpr size_t Head = 32;  // size word, then 16 guard bytes; keeps 16-byte alignment
     static constexpr size_t Tail = 16;
     static constexpr uint8_t Pattern = 0xFD;
 
@@ -26,9 +26,7 @@ public:
         State().installed = true;
     }
     // The n-th allocation from now fails (1: the next one); 0: none fails.
-    static void FailAt(uint64_t n) {
-        State().failAt = n == 0 ? 0 : State().count + n;
-    }
+    static void FailAt(uint64_t n) { State().failAt = n == 0 ? 0 : State().count + n; }
     static uint64_t Count() { return State().count; }
     static uint64_t Failed() { return State().failed; }
     static size_t Live() { return State().blocks.size(); }

@@ -78,12 +78,12 @@ TEST(CameraSetters, NearAndFarKeepTheirOrder) {
         float value;
         float nearAfter, farAfter;
     } cases[] = {
-        {20, 1000, true, 9.99f, 20, 1000},   // below 10: refused
+        {20, 1000, true, 9.99f, 20, 1000},  // below 10: refused
         {20, 1000, true, 10, 10, 1000},
-        {20, 1000, true, 1000, 1000, 1000},  // equal to the far plane
-        {20, 1000, true, 1000.5f, 20, 1000}, // beyond the far plane: refused
-        {20, 5, true, 10, 20, 5},            // far plane below 10: no near plane fits
-        {20, 1000, false, 19.5f, 20, 1000},  // below the near plane: refused
+        {20, 1000, true, 1000, 1000, 1000},   // equal to the far plane
+        {20, 1000, true, 1000.5f, 20, 1000},  // beyond the far plane: refused
+        {20, 5, true, 10, 20, 5},             // far plane below 10: no near plane fits
+        {20, 1000, false, 19.5f, 20, 1000},   // below the near plane: refused
         {20, 1000, false, 20, 20, 20},
         {20, 1000, false, 5e8f, 20, 5e8f},
     };
@@ -176,19 +176,19 @@ TEST(CameraDelete, LeavesEveryScene) {
 // The active camera after one camera leaves a scene: the removed one's successor rule.
 TEST(CameraRemoval, ActiveCameraRule) {
     const struct {
-        int count;       // cameras A, B, C, ... in the scene
-        int active;      // index before, -1 for none
-        int removed;     // index of the camera removed
-        int activeAfter; // index after
-        int cameraAfter; // which original camera is then active, -1 for none
+        int count;        // cameras A, B, C, ... in the scene
+        int active;       // index before, -1 for none
+        int removed;      // index of the camera removed
+        int activeAfter;  // index after
+        int cameraAfter;  // which original camera is then active, -1 for none
     } cases[] = {
-        {3, 2, 0, 0, 1},    // A, B, C with C active: removing A makes B active
-        {4, 2, 0, 2, 3},    // A, B, C, D with C active: index 2 stays, now D
-        {3, 1, 1, 0, 0},    // removing the active camera: the first becomes active
-        {3, 0, 2, 0, 0},    // removing a later camera keeps the active one
-        {3, 2, 2, 0, 0},    // removing the active last camera
-        {1, 0, 0, -1, -1},  // removing the only camera: none active
-        {2, -1, 0, -1, -1}, // none active before: still none
+        {3, 2, 0, 0, 1},     // A, B, C with C active: removing A makes B active
+        {4, 2, 0, 2, 3},     // A, B, C, D with C active: index 2 stays, now D
+        {3, 1, 1, 0, 0},     // removing the active camera: the first becomes active
+        {3, 0, 2, 0, 0},     // removing a later camera keeps the active one
+        {3, 2, 2, 0, 0},     // removing the active last camera
+        {1, 0, 0, -1, -1},   // removing the only camera: none active
+        {2, -1, 0, -1, -1},  // none active before: still none
     };
     for (const auto &c : cases) {
         Scene *scene = CreateScene();

@@ -11,9 +11,7 @@
 
 namespace {
 
-Camera *MakeCamera(Vector3 eye, Vector3 target, float roll) {
-    return CreateCamera(&eye, &target, roll, 60.0f, 10.0f);
-}
+Camera *MakeCamera(Vector3 eye, Vector3 target, float roll) { return CreateCamera(&eye, &target, roll, 60.0f, 10.0f); }
 
 void ExpectRow(const Matrix3x4 &m, int row, double x, double y, double z, double tolerance = 1e-6) {
     EXPECT_NEAR(m.m[row][0], x, tolerance) << "row " << row;
@@ -79,8 +77,10 @@ TEST(CameraViewMatrix, OrthonormalAndAimedAtTheTarget) {
         Vector3 eye, target;
         float roll;
     } cases[] = {
-        {{0, 0, 0}, {3, 4, 12}, 0},    {{10, -5, 2}, {-3, 7, 1}, 30},
-        {{1, 2, 3}, {1, 2, -40}, -45}, {{0, 0, 0}, {2, 9, 1}, 90},
+        {{0, 0, 0}, {3, 4, 12}, 0},
+        {{10, -5, 2}, {-3, 7, 1}, 30},
+        {{1, 2, 3}, {1, 2, -40}, -45},
+        {{0, 0, 0}, {2, 9, 1}, 90},
     };
     for (const auto &c : cases) {
         Camera *camera = MakeCamera(c.eye, c.target, c.roll);
@@ -88,13 +88,12 @@ TEST(CameraViewMatrix, OrthonormalAndAimedAtTheTarget) {
         const Matrix3x4 &v = camera->viewMatrix;
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                const double dot = double(v.m[i][0]) * v.m[j][0] + double(v.m[i][1]) * v.m[j][1] +
-                                   double(v.m[i][2]) * v.m[j][2];
+                const double dot =
+                    double(v.m[i][0]) * v.m[j][0] + double(v.m[i][1]) * v.m[j][1] + double(v.m[i][2]) * v.m[j][2];
                 EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-5) << i << "," << j;
             }
         }
-        const double d[3] = {double(c.target.x) - c.eye.x, double(c.target.y) - c.eye.y,
-                             double(c.target.z) - c.eye.z};
+        const double d[3] = {double(c.target.x) - c.eye.x, double(c.target.y) - c.eye.y, double(c.target.z) - c.eye.z};
         const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         ExpectRow(v, 2, d[0] / length, d[1] / length, d[2] / length, 1e-5);
         for (int i = 0; i < 2; ++i) {
@@ -109,8 +108,10 @@ TEST(CameraViewMatrix, OrthonormalAndAimedAtTheTarget) {
         ASSERT_NE(flat, nullptr);
         const double r = c.roll * 3.14159265358979323846 / 180.0;
         for (int j = 0; j < 3; ++j) {
-            EXPECT_NEAR(v.m[0][j], std::cos(r) * flat->viewMatrix.m[0][j] - std::sin(r) * flat->viewMatrix.m[1][j], 1e-5);
-            EXPECT_NEAR(v.m[1][j], std::sin(r) * flat->viewMatrix.m[0][j] + std::cos(r) * flat->viewMatrix.m[1][j], 1e-5);
+            EXPECT_NEAR(v.m[0][j], std::cos(r) * flat->viewMatrix.m[0][j] - std::sin(r) * flat->viewMatrix.m[1][j],
+                        1e-5);
+            EXPECT_NEAR(v.m[1][j], std::sin(r) * flat->viewMatrix.m[0][j] + std::cos(r) * flat->viewMatrix.m[1][j],
+                        1e-5);
         }
         DeleteCamera(flat);
         DeleteCamera(camera);

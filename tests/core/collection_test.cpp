@@ -27,7 +27,8 @@ public:
     }
 
     bool Remove(uintptr_t key) {
-        const auto at = std::find_if(entries_.begin(), entries_.end(), [&](const ModelEntry &e) { return e.key == key; });
+        const auto at =
+            std::find_if(entries_.begin(), entries_.end(), [&](const ModelEntry &e) { return e.key == key; });
         if (at == entries_.end()) return false;
         entries_.erase(at);
         return true;
@@ -42,22 +43,21 @@ public:
         std::vector<ModelEntry> sorted = entries_;
         const auto bucket = [&](uintptr_t key) { return (key >> 3) & static_cast<uintptr_t>(capacity_ - 1); };
         switch (kind_) {
-            case CollectionSortedArray:
-                std::stable_sort(sorted.begin(), sorted.end(), [](const ModelEntry &a, const ModelEntry &b) {
-                    return static_cast<intptr_t>(a.key) < static_cast<intptr_t>(b.key);
-                });
-                break;
-            case CollectionHash:
-                std::stable_sort(sorted.begin(), sorted.end(),
-                                 [&](const ModelEntry &a, const ModelEntry &b) { return bucket(a.key) < bucket(b.key); });
-                break;
-            case CollectionSortedHash:
-                std::stable_sort(sorted.begin(), sorted.end(), [&](const ModelEntry &a, const ModelEntry &b) {
-                    return bucket(a.key) != bucket(b.key) ? bucket(a.key) < bucket(b.key) : a.key < b.key;
-                });
-                break;
-            default:
-                break;
+        case CollectionSortedArray:
+            std::stable_sort(sorted.begin(), sorted.end(), [](const ModelEntry &a, const ModelEntry &b) {
+                return static_cast<intptr_t>(a.key) < static_cast<intptr_t>(b.key);
+            });
+            break;
+        case CollectionHash:
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [&](const ModelEntry &a, const ModelEntry &b) { return bucket(a.key) < bucket(b.key); });
+            break;
+        case CollectionSortedHash:
+            std::stable_sort(sorted.begin(), sorted.end(), [&](const ModelEntry &a, const ModelEntry &b) {
+                return bucket(a.key) != bucket(b.key) ? bucket(a.key) < bucket(b.key) : a.key < b.key;
+            });
+            break;
+        default: break;
         }
         std::vector<uintptr_t> keys;
         for (const ModelEntry &e : sorted) keys.push_back(e.key);
@@ -107,13 +107,13 @@ TEST_P(CollectionModelTest, RandomOperationsMatchTheModel) {
         const uintptr_t key = pool[random() % pool.size()];
         const uintptr_t value = random();
         switch (random() % 3) {
-            case 0:
-            case 1:
-                ASSERT_EQ(AddCollectionElement(collection, key, value), model.Add(key, value) ? 1 : 0) << "step " << step;
-                break;
-            default:
-                ASSERT_EQ(RemoveCollectionElement(collection, key), model.Remove(key) ? 1 : 0) << "step " << step;
-                break;
+        case 0:
+        case 1:
+            ASSERT_EQ(AddCollectionElement(collection, key, value), model.Add(key, value) ? 1 : 0) << "step " << step;
+            break;
+        default:
+            ASSERT_EQ(RemoveCollectionElement(collection, key), model.Remove(key) ? 1 : 0) << "step " << step;
+            break;
         }
         ASSERT_EQ(collection->count, static_cast<int32_t>(model.Count()));
         ASSERT_EQ(FindCollectionElement(collection, key), model.Contains(key) ? key : 0);
@@ -134,7 +134,8 @@ TEST(Collection, CreationRefusesBadCapacitiesAndKinds) {
         int32_t capacity;
         uint32_t kind;
     } refused[] = {{1, 0}, {0, 1}, {-5, 2}, {16, 4}, {INT32_MIN, 3}};
-    for (const auto &c : refused) EXPECT_EQ(CreateCollection(c.capacity, c.kind), nullptr) << c.capacity << " " << c.kind;
+    for (const auto &c : refused)
+        EXPECT_EQ(CreateCollection(c.capacity, c.kind), nullptr) << c.capacity << " " << c.kind;
 }
 
 TEST(Collection, NullCollectionOrBadKindDoesNothing) {
@@ -261,9 +262,7 @@ TEST(Collection, RemovalDuringAWalkSkipsInArraysButNotInHashes) {
     DeleteCollection(hash.collection);
 }
 
-int32_t StopAtSecond(uintptr_t, void *context) {
-    return ++*static_cast<int *>(context) < 2 ? 1 : 0;
-}
+int32_t StopAtSecond(uintptr_t, void *context) { return ++*static_cast<int *>(context) < 2 ? 1 : 0; }
 
 TEST(Collection, WalkStopsWhenTheCallbackReturnsZero) {
     for (uint32_t kind = 0; kind <= 3; ++kind) {

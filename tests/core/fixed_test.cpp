@@ -14,11 +14,21 @@ TEST(RoundToInt, NearestTiesToEvenAndIndefiniteOutOfRange) {
         float value;
         int32_t expected;
     } cases[] = {
-        {0.5f, 0},          {1.5f, 2},           {2.5f, 2},           {-0.5f, 0},
-        {-1.5f, -2},        {-2.5f, -2},         {0.49999997f, 0},    {-7.75f, -8},
-        {2147483520.0f, 2147483520},              {-2147483648.0f, INT32_MIN},
-        {2147483648.0f, INT32_MIN},               {-2147483904.0f, INT32_MIN},
-        {inf, INT32_MIN},   {-inf, INT32_MIN},   {std::nanf(""), INT32_MIN},
+        {0.5f, 0},
+        {1.5f, 2},
+        {2.5f, 2},
+        {-0.5f, 0},
+        {-1.5f, -2},
+        {-2.5f, -2},
+        {0.49999997f, 0},
+        {-7.75f, -8},
+        {2147483520.0f, 2147483520},
+        {-2147483648.0f, INT32_MIN},
+        {2147483648.0f, INT32_MIN},
+        {-2147483904.0f, INT32_MIN},
+        {inf, INT32_MIN},
+        {-inf, INT32_MIN},
+        {std::nanf(""), INT32_MIN},
     };
     for (const auto &c : cases) EXPECT_EQ(kiro_round_to_int(c.value), c.expected) << c.value;
 }

@@ -160,7 +160,7 @@ TEST(LightDelete, NoTableKeepsADeletedLight) {
     AttachChildToNode(&lit->node, &litChild->node);
     AssignMeshToScene(listing, lit, 0);
     AssignLightToScene(listing, light, SceneBindLights);
-    AssignLightToMesh(kept, elsewhere);   // while elsewhere belongs to no scene
+    AssignLightToMesh(kept, elsewhere);  // while elsewhere belongs to no scene
     AssignLightToMesh(light, elsewhere);
     AssignMeshToScene(notListing, elsewhere, 0);
     ASSERT_EQ(GetSceneNumberOfLights(notListing), 0);

@@ -50,12 +50,9 @@ TEST(List, RemovalRules) {
         int32_t capacityAfter;
     };
     const Case cases[] = {
-        {"absent from three", {&a, &b, &c}, &d, {&a, &b, &c}, 3},
-        {"held twice in three", {&a, &b, &a}, &a, {&b}, 3},
-        {"middle of three", {&a, &b, &c}, &b, {&a, &c}, 3},
-        {"the only item", {&a}, &a, {}, 0},
-        {"a different item from a list of one", {&a}, &b, {&a}, 1},
-        {"from an empty list", {}, &a, {}, 0},
+        {"absent from three", {&a, &b, &c}, &d, {&a, &b, &c}, 3},   {"held twice in three", {&a, &b, &a}, &a, {&b}, 3},
+        {"middle of three", {&a, &b, &c}, &b, {&a, &c}, 3},         {"the only item", {&a}, &a, {}, 0},
+        {"a different item from a list of one", {&a}, &b, {&a}, 1}, {"from an empty list", {}, &a, {}, 0},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.what);

@@ -107,9 +107,7 @@ TEST(Materials, AlphaAndColorOperation) {
         SetMaterialAlphaLevel(&m, test.level);
         EXPECT_EQ(GetMaterialAlphaLevel(&m), test.stored);
     }
-    const struct {
-        uint32_t mode, stored;
-    } modes[] = {{2, 2}, {3, 3}, {4, 0}, {0xFFFFFFFF, 0}, {1, 1}};
+    const struct { uint32_t mode, stored; } modes[] = {{2, 2}, {3, 3}, {4, 0}, {0xFFFFFFFF, 0}, {1, 1}};
     for (const auto &test : modes) {
         SetMaterialAlphaMode(&m, test.mode);
         EXPECT_EQ(GetMaterialAlphaMode(&m), test.stored);
@@ -130,7 +128,7 @@ TEST(Materials, ModeSetters) {
     EXPECT_EQ(m.flags & 0x800000u, 0x800000u);  // texture bits untouched
     SetMaterialRenderMode(&m, 0);               // no render bits: only bit 6 follows
     EXPECT_EQ(GetMaterialRenderMode(&m), 0x300000u);
-    SetMaterialShadeMode(&m, 8);                // no shade bits: nothing
+    SetMaterialShadeMode(&m, 8);  // no shade bits: nothing
     EXPECT_EQ(GetMaterialShadeMode(&m), 7u);
     SetMaterialShadeMode(&m, 3);
     EXPECT_EQ(GetMaterialShadeMode(&m), 3u);

@@ -27,9 +27,31 @@ constexpr PathCase kPaths[] = {
 
 // Around 0 and 64 bytes, the unaligned window (32768, 65536], the in-cache limit of 1024 blocks,
 // the uncached limit of 3152 blocks, the 128-block touch-ahead rounds, and a few megabytes.
-constexpr int32_t kCounts[] = {1,     3,     4,     6,     7,     63,     64,     65,     127,     4096,
-                               32767, 32768, 32769, 40000, 65535, 65536,  65537,  65600,  201663,  201664,
-                               201728, 201793, 201728 + 8192 + 17, 3 * 1048576 + 3, 5 * 1048576 + 61};
+constexpr int32_t kCounts[] = {1,
+                               3,
+                               4,
+                               6,
+                               7,
+                               63,
+                               64,
+                               65,
+                               127,
+                               4096,
+                               32767,
+                               32768,
+                               32769,
+                               40000,
+                               65535,
+                               65536,
+                               65537,
+                               65600,
+                               201663,
+                               201664,
+                               201728,
+                               201793,
+                               201728 + 8192 + 17,
+                               3 * 1048576 + 3,
+                               5 * 1048576 + 61};
 constexpr size_t kDestOffsets[] = {0, 1, 5, 7, 8};
 constexpr size_t kSrcOffsets[] = {0, 3};
 
@@ -60,7 +82,8 @@ TEST(CopyMemoryBlock, EveryPathMatchesMemcpyAtEverySizeAndAlignment) {
                     void *out = &dest[kGuard - destOffset];
                     ASSERT_EQ(CopyMemoryBlock(out, &source[srcOffset], count), out);
                     ASSERT_EQ(std::memcmp(dest.data(), expected.data(), total), 0)
-                        << path.name << " count " << count << " dest offset " << destOffset << " src offset " << srcOffset;
+                        << path.name << " count " << count << " dest offset " << destOffset << " src offset "
+                        << srcOffset;
                 }
             }
         }

@@ -38,7 +38,8 @@ void *Fill(Width width, void *dest, uint32_t value, int32_t count) {
 const char *WidthName(Width w) { return w == Width::Bytes ? "8" : w == Width::Words ? "16" : "32"; }
 
 TEST(FillMemory, EveryPathMatchesTheReferenceAtEverySizeAndAlignment) {
-    const int32_t counts[] = {0, 1, 2, 3, 5, 6, 7, 15, 16, 17, 31, 63, 64, 65, 32768, 65536, 65539, 201731, 3 * 1048576 + 6};
+    const int32_t counts[] = {
+        0, 1, 2, 3, 5, 6, 7, 15, 16, 17, 31, 63, 64, 65, 32768, 65536, 65539, 201731, 3 * 1048576 + 6};
     const size_t offsets[] = {0, 1, 2, 3, 7};
     const uint32_t values[] = {0x000000C3u, 0x0000B2C3u, 0xA1B2C3D4u};
     for (uint32_t flags : {kPlain, kWide}) {
@@ -52,7 +53,8 @@ TEST(FillMemory, EveryPathMatchesTheReferenceAtEverySizeAndAlignment) {
                     void *dest = &buffer[kFillGuard - offset];
                     ASSERT_EQ(Fill(width, dest, value, count), dest);
                     ASSERT_TRUE(buffer == Expected(total, kFillGuard - offset, width, value, count))
-                        << "FillMemory" << WidthName(width) << " flags " << flags << " count " << count << " offset " << offset;
+                        << "FillMemory" << WidthName(width) << " flags " << flags << " count " << count << " offset "
+                        << offset;
                 }
             }
         }

@@ -27,8 +27,10 @@ TEST(CreateMesh, CountsThatAreRefused) {
         bool made;
     };
     const Case cases[] = {
-        {0, 0, true}, {3, 1, true}, {0, 5, false}, {3, 0, false}, {-1, 0, false}, {-1, -1, false}, {0, -1, false},
-        {INT32_MAX, INT32_MAX, false},  // the block would exceed what the allocator can give
+        {0, 0, true},          {3, 1, true},
+        {0, 5, false},         {3, 0, false},
+        {-1, 0, false},        {-1, -1, false},
+        {0, -1, false},        {INT32_MAX, INT32_MAX, false},  // the block would exceed what the allocator can give
         {100000000, 1, false},
     };
     for (const Case &test : cases) {
@@ -96,12 +98,14 @@ TEST(CreateMesh, EverySubArrayIsAlignedAndTheRenderOrderIsTheIdentity) {
             EXPECT_TRUE(IsAligned8(mesh->lights));
             EXPECT_TRUE(IsAligned8(mesh->renderQueue));
             // The arrays follow each other without overlapping.
-            EXPECT_LE(reinterpret_cast<char *>(mesh->vertices + vertices), reinterpret_cast<char *>(mesh->projectedBits));
+            EXPECT_LE(reinterpret_cast<char *>(mesh->vertices + vertices),
+                      reinterpret_cast<char *>(mesh->projectedBits));
             EXPECT_LE(reinterpret_cast<char *>(mesh->projectedBits + (vertices + 31) / 32),
                       reinterpret_cast<char *>(mesh->polygons));
             EXPECT_LE(reinterpret_cast<char *>(mesh->polygons + polygons), reinterpret_cast<char *>(mesh->lights));
             for (int32_t i = 0; i < polygons; ++i) EXPECT_EQ(mesh->renderBuffer[i], static_cast<uint32_t>(i));
-            EXPECT_LE(reinterpret_cast<char *>(mesh->renderBuffer + polygons), reinterpret_cast<char *>(mesh->renderQueue));
+            EXPECT_LE(reinterpret_cast<char *>(mesh->renderBuffer + polygons),
+                      reinterpret_cast<char *>(mesh->renderQueue));
             DeleteMesh(mesh);
         }
     }
@@ -134,13 +138,9 @@ TEST_F(FilledMesh, VertexColorReplacesTheWordAndClampsEachComponent) {
         uint32_t word;
     };
     const Case cases[] = {
-        {255, 128, 0, 0xFF800000u},
-        {300, 0, 0, 0xFF000000u},     // does not spill into a neighbour
-        {0, 256, 0, 0x00FF0000u},
-        {0, 0, 1000, 0x0000FF00u},
-        {-5, 12.4f, 12.6f, 0x000C0D00u},
-        {nan, 1, 2, 0x00010200u},
-        {0.5f, 1.5f, 2.5f, 0x00020200u},  // nearest, ties to even
+        {255, 128, 0, 0xFF800000u}, {300, 0, 0, 0xFF000000u},  // does not spill into a neighbour
+        {0, 256, 0, 0x00FF0000u},   {0, 0, 1000, 0x0000FF00u},       {-5, 12.4f, 12.6f, 0x000C0D00u},
+        {nan, 1, 2, 0x00010200u},   {0.5f, 1.5f, 2.5f, 0x00020200u},  // nearest, ties to even
     };
     for (const Case &test : cases) {
         mesh->vertices[0].word = 0xFF;  // influence count and outcode are replaced too

@@ -19,7 +19,7 @@ constexpr uint32_t kRenderAndWire = MeshRenderMask | MeshFlagAntialiasedWire;
 struct RenderModeCase {
     uint32_t before;  // render bits and bit 6 before the call
     uint32_t mode;
-    uint32_t after;   // render bits and bit 6 after it
+    uint32_t after;  // render bits and bit 6 after it
 };
 
 class MeshModesTest : public ::testing::Test {
@@ -47,11 +47,11 @@ TEST(MeshRenderMode, FollowsTheModeRules) {
         {MeshRenderMask | MeshFlagAntialiasedWire, 0x300000, MeshRenderWire},
         {MeshRenderMask, 0x100000, MeshRenderPoints},
         {MeshRenderWire, 0x700000, MeshRenderSolid},
-        {MeshRenderPoints, 0x800000, MeshRenderMask},   // any texture bit sets every render bit
+        {MeshRenderPoints, 0x800000, MeshRenderMask},  // any texture bit sets every render bit
         {MeshRenderWire, 0x2000000, MeshRenderMask},
         {MeshRenderWire | MeshFlagAntialiasedWire, 0, MeshRenderWire},  // bits stay, bit 6 cleared
         {MeshRenderSolid, 0x40, MeshRenderSolid | MeshFlagAntialiasedWire},
-        {MeshRenderSolid, 0x500000, MeshRenderSolid},   // not a mode: the render bits stay
+        {MeshRenderSolid, 0x500000, MeshRenderSolid},  // not a mode: the render bits stay
     };
     for (const RenderModeCase &c : cases) {
         Mesh *mesh = MakeTriangleMesh();
@@ -162,9 +162,7 @@ TEST(MeshSmoothingGroups, OutOfRangeIndexOrGroupChangesNothing) {
     EXPECT_EQ(GetMeshFaceSmoothG(mesh, 1), 31);
     EXPECT_EQ(mesh->polygons[1].flags & PolygonSmoothingMask, 31u << PolygonSmoothingShift);
     const uint32_t before[2] = {mesh->polygons[0].flags, mesh->polygons[1].flags};
-    const struct {
-        int32_t index, group;
-    } refused[] = {{1, 32}, {1, -1}, {2, 0}, {-1, 3}};
+    const struct { int32_t index, group; } refused[] = {{1, 32}, {1, -1}, {2, 0}, {-1, 3}};
     for (const auto &c : refused) {
         SetMeshFaceSmoothG(mesh, c.index, c.group);
         EXPECT_EQ(mesh->polygons[0].flags, before[0]) << c.index << " " << c.group;

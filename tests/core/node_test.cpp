@@ -27,7 +27,7 @@ TEST(Nodes, AttachAppendsAndDetachCloses) {
 
     EXPECT_EQ(DetachChildFromNode(&parent.node, &b.node), 0);  // not a child: nothing changes
     EXPECT_EQ(parent.node.childCount, 2);
-    EXPECT_EQ(DetachChildFromNode(&b.node, &a.node), 0);       // a parent without children
+    EXPECT_EQ(DetachChildFromNode(&b.node, &a.node), 0);  // a parent without children
     EXPECT_EQ(a.node.parent, &parent.node);
 
     DetachChildFromNode(&parent.node, &a.node);

@@ -110,11 +110,11 @@ TEST_F(NormalsTest, RandomTrianglesGetUnitNormalsAndPlanesThroughTheirCorners) {
 
     for (size_t t = 0; t < 100; ++t) {
         const MeshPolygon &p = m.Polygon(t);
-        const Vector3 &a = positions[p.vertexIndex[0]], &b = positions[p.vertexIndex[1]], &c = positions[p.vertexIndex[2]];
+        const Vector3 &a = positions[p.vertexIndex[0]], &b = positions[p.vertexIndex[1]],
+                      &c = positions[p.vertexIndex[2]];
         const double e1x = b.x - a.x, e1y = b.y - a.y, e1z = b.z - a.z;
         const double e2x = c.x - b.x, e2y = c.y - b.y, e2z = c.z - b.z;
-        const Vector3 expected =
-            Normalised(e1y * e2z - e1z * e2y, e1z * e2x - e1x * e2z, e1x * e2y - e1y * e2x);
+        const Vector3 expected = Normalised(e1y * e2z - e1z * e2y, e1z * e2x - e1x * e2z, e1x * e2y - e1y * e2x);
         const Vector3 &n = p.plane.normal;
         EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, kUnitTolerance) << "triangle " << t;
         ExpectNear(n, expected, kUnitTolerance);
@@ -191,7 +191,8 @@ TEST_F(NormalsTest, GroupsKeepTheirNormalsApartAndAreNumberedInAscendingOrder) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(first.normalIndex[k], static_cast<uint32_t>(k));
         if (c.expectedCount == 6) {
             for (size_t t = 0; t < 2; ++t) {
-                for (int k = 0; k < 3; ++k) ExpectNear(m.CornerNormal(m.Polygon(t), k), m.Polygon(t).plane.normal, kUnitTolerance);
+                for (int k = 0; k < 3; ++k)
+                    ExpectNear(m.CornerNormal(m.Polygon(t), k), m.Polygon(t).plane.normal, kUnitTolerance);
             }
         }
     }

@@ -53,45 +53,91 @@ struct GeneratorCase {
     int32_t vertices;
     int32_t polygons;
     Topology topology;
-    bool convex;             // every face plane has the interior point behind it
-    Vector3 interior;        // a point inside a convex shape
-    float radius;            // > 0: every vertex lies at this distance from the origin
+    bool convex;       // every face plane has the interior point behind it
+    Vector3 interior;  // a point inside a convex shape
+    float radius;      // > 0: every vertex lies at this distance from the origin
     int32_t kind;
 };
 
 std::vector<GeneratorCase> GeneratorCases() {
     const Vector3 origin{0, 0, 0};
     return {
-        {"billboard", [] { return BillboardCreate(2, nullptr, 0xFF0000); }, "Billboard", 4, 2, Topology::Open, false, origin, 0, MeshKindBillboard},
-        {"cube", [] { return CubeCreate(2, nullptr, 0); }, "Cube", 8, 12, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"cube stretched", [&] { return CubeCreate(3, &kStretch, 0); }, "Cube", 8, 12, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"chamfered cube S=1", [] { return ChCubeCreate(4, 1, nullptr, 1, 0); }, "Cube", 24, 44, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"chamfered cube S=3", [] { return ChCubeCreate(4, 0.5f, nullptr, 3, 0); }, "Cube", 104, 204, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"chamfered cube stretched", [&] { return ChCubeCreate(2, 0.25f, &kStretch, 2, 0); }, "Cube", 56, 108, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"grid 1x1", [] { return GridCreate(10, nullptr, 1, 1, 0); }, "Grid", 4, 2, Topology::Open, false, origin, 0, MeshKindRigid},
-        {"grid 3x5", [] { return GridCreate(10, nullptr, 3, 5, 0); }, "Grid", 24, 30, Topology::Open, false, origin, 0, MeshKindRigid},
-        {"disk", [] { return DiskCreate(2, nullptr, 7, 0); }, "Disk", 8, 7, Topology::Open, false, origin, 0, MeshKindRigid},
-        {"ring", [] { return RingCreate(3, 1, nullptr, 6, 0); }, "Ring", 12, 12, Topology::Open, false, origin, 0, MeshKindRigid},
-        {"sphere 4x4", [] { return SphereCreate(2, nullptr, 4, 4, 0); }, "Sphere", 14, 24, Topology::ClosedSphere, true, origin, 2, MeshKindRigid},
-        {"sphere 9x13", [] { return SphereCreate(5, nullptr, 9, 13, 0); }, "Sphere", 106, 208, Topology::ClosedSphere, true, origin, 5, MeshKindRigid},
-        {"sphere stretched", [&] { return SphereCreate(1, &kStretch, 6, 8, 0); }, "Sphere", 42, 80, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"hemisphere closed", [] { return HemisphereCreate(2, nullptr, 4, 4, 0, 0); }, "HSphere", 14, 24, Topology::ClosedSphere, true, {0, 0.01f, 0}, 0, MeshKindRigid},
-        {"hemisphere closed 6x10", [] { return HemisphereCreate(3, nullptr, 6, 10, 0, 0); }, "HSphere", 52, 100, Topology::ClosedSphere, true, {0, 0.01f, 0}, 0, MeshKindRigid},
-        {"hemisphere open", [] { return HemisphereCreate(2, nullptr, 4, 4, 0, 1); }, "HSphere", 13, 20, Topology::Open, false, origin, 0, MeshKindRigid},
-        {"geosphere tetrahedron 1", [] { return GeoSphereCreate(2, nullptr, 1, 0, 0); }, "GeoSphere", 4, 4, Topology::ClosedSphere, true, origin, 2, MeshKindRigid},
-        {"geosphere tetrahedron 4", [] { return GeoSphereCreate(2, nullptr, 4, 0, 0); }, "GeoSphere", 34, 64, Topology::ClosedSphere, true, origin, 2, MeshKindRigid},
-        {"geosphere octahedron 2", [] { return GeoSphereCreate(1, nullptr, 2, 0, 1); }, "GeoSphere", 18, 32, Topology::ClosedSphere, true, origin, 1, MeshKindRigid},
-        {"geosphere icosahedron 1", [] { return GeoSphereCreate(3, nullptr, 1, 0, 2); }, "GeoSphere", 12, 20, Topology::ClosedSphere, true, origin, 3, MeshKindRigid},
-        {"geosphere icosahedron 3", [] { return GeoSphereCreate(3, nullptr, 3, 0, 2); }, "GeoSphere", 92, 180, Topology::ClosedSphere, true, origin, 3, MeshKindRigid},
-        {"geosphere icosahedron stretched", [&] { return GeoSphereCreate(1, &kStretch, 2, 0, 2); }, "GeoSphere", 42, 80, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"cylinder", [] { return CylinderCreate(1, 2, 3, nullptr, 6, 0); }, "Cylinder", 14, 24, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"cone apex up", [] { return CylinderCreate(1, 0, 2, nullptr, 5, 0); }, "Cylinder", 7, 10, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"cone apex down", [] { return CylinderCreate(0, 1, 2, nullptr, 5, 0); }, "Cylinder", 7, 10, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"cylinder stretched", [&] { return CylinderCreate(1, 1, 1, &kStretch, 8, 0); }, "Cylinder", 18, 32, Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
-        {"tube", [] { return TubeCreate(1, 2, 1, nullptr, 6, 0); }, "Tube", 24, 48, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
-        {"tube radii swapped", [] { return TubeCreate(2, 1, 1, nullptr, 5, 0); }, "Tube", 20, 40, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
-        {"torus 4x4", [] { return TorusCreate(3, 1, nullptr, 4, 4, 0); }, "Torus", 16, 32, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
-        {"torus 7x11 stretched", [&] { return TorusCreate(2, 0.5f, &kStretch, 7, 11, 0); }, "Torus", 77, 154, Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
+        {"billboard", [] { return BillboardCreate(2, nullptr, 0xFF0000); }, "Billboard", 4, 2, Topology::Open, false,
+         origin, 0, MeshKindBillboard},
+        {"cube", [] { return CubeCreate(2, nullptr, 0); }, "Cube", 8, 12, Topology::ClosedSphere, true, origin, 0,
+         MeshKindRigid},
+        {"cube stretched", [&] { return CubeCreate(3, &kStretch, 0); }, "Cube", 8, 12, Topology::ClosedSphere, true,
+         origin, 0, MeshKindRigid},
+        {"chamfered cube S=1", [] { return ChCubeCreate(4, 1, nullptr, 1, 0); }, "Cube", 24, 44, Topology::ClosedSphere,
+         true, origin, 0, MeshKindRigid},
+        {"chamfered cube S=3", [] { return ChCubeCreate(4, 0.5f, nullptr, 3, 0); }, "Cube", 104, 204,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"chamfered cube stretched", [&] { return ChCubeCreate(2, 0.25f, &kStretch, 2, 0); }, "Cube", 56, 108,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"grid 1x1", [] { return GridCreate(10, nullptr, 1, 1, 0); }, "Grid", 4, 2, Topology::Open, false, origin, 0,
+         MeshKindRigid},
+        {"grid 3x5", [] { return GridCreate(10, nullptr, 3, 5, 0); }, "Grid", 24, 30, Topology::Open, false, origin, 0,
+         MeshKindRigid},
+        {"disk", [] { return DiskCreate(2, nullptr, 7, 0); }, "Disk", 8, 7, Topology::Open, false, origin, 0,
+         MeshKindRigid},
+        {"ring", [] { return RingCreate(3, 1, nullptr, 6, 0); }, "Ring", 12, 12, Topology::Open, false, origin, 0,
+         MeshKindRigid},
+        {"sphere 4x4", [] { return SphereCreate(2, nullptr, 4, 4, 0); }, "Sphere", 14, 24, Topology::ClosedSphere, true,
+         origin, 2, MeshKindRigid},
+        {"sphere 9x13", [] { return SphereCreate(5, nullptr, 9, 13, 0); }, "Sphere", 106, 208, Topology::ClosedSphere,
+         true, origin, 5, MeshKindRigid},
+        {"sphere stretched", [&] { return SphereCreate(1, &kStretch, 6, 8, 0); }, "Sphere", 42, 80,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"hemisphere closed",
+         [] { return HemisphereCreate(2, nullptr, 4, 4, 0, 0); },
+         "HSphere",
+         14,
+         24,
+         Topology::ClosedSphere,
+         true,
+         {0, 0.01f, 0},
+         0,
+         MeshKindRigid},
+        {"hemisphere closed 6x10",
+         [] { return HemisphereCreate(3, nullptr, 6, 10, 0, 0); },
+         "HSphere",
+         52,
+         100,
+         Topology::ClosedSphere,
+         true,
+         {0, 0.01f, 0},
+         0,
+         MeshKindRigid},
+        {"hemisphere open", [] { return HemisphereCreate(2, nullptr, 4, 4, 0, 1); }, "HSphere", 13, 20, Topology::Open,
+         false, origin, 0, MeshKindRigid},
+        {"geosphere tetrahedron 1", [] { return GeoSphereCreate(2, nullptr, 1, 0, 0); }, "GeoSphere", 4, 4,
+         Topology::ClosedSphere, true, origin, 2, MeshKindRigid},
+        {"geosphere tetrahedron 4", [] { return GeoSphereCreate(2, nullptr, 4, 0, 0); }, "GeoSphere", 34, 64,
+         Topology::ClosedSphere, true, origin, 2, MeshKindRigid},
+        {"geosphere octahedron 2", [] { return GeoSphereCreate(1, nullptr, 2, 0, 1); }, "GeoSphere", 18, 32,
+         Topology::ClosedSphere, true, origin, 1, MeshKindRigid},
+        {"geosphere icosahedron 1", [] { return GeoSphereCreate(3, nullptr, 1, 0, 2); }, "GeoSphere", 12, 20,
+         Topology::ClosedSphere, true, origin, 3, MeshKindRigid},
+        {"geosphere icosahedron 3", [] { return GeoSphereCreate(3, nullptr, 3, 0, 2); }, "GeoSphere", 92, 180,
+         Topology::ClosedSphere, true, origin, 3, MeshKindRigid},
+        {"geosphere icosahedron stretched", [&] { return GeoSphereCreate(1, &kStretch, 2, 0, 2); }, "GeoSphere", 42, 80,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"cylinder", [] { return CylinderCreate(1, 2, 3, nullptr, 6, 0); }, "Cylinder", 14, 24, Topology::ClosedSphere,
+         true, origin, 0, MeshKindRigid},
+        {"cone apex up", [] { return CylinderCreate(1, 0, 2, nullptr, 5, 0); }, "Cylinder", 7, 10,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"cone apex down", [] { return CylinderCreate(0, 1, 2, nullptr, 5, 0); }, "Cylinder", 7, 10,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"cylinder stretched", [&] { return CylinderCreate(1, 1, 1, &kStretch, 8, 0); }, "Cylinder", 18, 32,
+         Topology::ClosedSphere, true, origin, 0, MeshKindRigid},
+        {"tube", [] { return TubeCreate(1, 2, 1, nullptr, 6, 0); }, "Tube", 24, 48, Topology::ClosedTorus, false,
+         origin, 0, MeshKindRigid},
+        {"tube radii swapped", [] { return TubeCreate(2, 1, 1, nullptr, 5, 0); }, "Tube", 20, 40, Topology::ClosedTorus,
+         false, origin, 0, MeshKindRigid},
+        {"torus 4x4", [] { return TorusCreate(3, 1, nullptr, 4, 4, 0); }, "Torus", 16, 32, Topology::ClosedTorus, false,
+         origin, 0, MeshKindRigid},
+        {"torus 7x11 stretched", [&] { return TorusCreate(2, 0.5f, &kStretch, 7, 11, 0); }, "Torus", 77, 154,
+         Topology::ClosedTorus, false, origin, 0, MeshKindRigid},
     };
 }
 
@@ -329,7 +375,8 @@ TEST_F(PrimitivesTest, CubeScalesItsCornersAndShadesFlat) {
     ExpectVertex(g.mesh, 6, {1, -2, 3});
     EXPECT_EQ(g.mesh->cornerNormalCount, 24);
     for (int32_t t = 0; t < 12; ++t) {
-        EXPECT_EQ((g.mesh->polygons[t].flags & PolygonSmoothingMask) >> PolygonSmoothingShift, static_cast<uint32_t>(t / 2));
+        EXPECT_EQ((g.mesh->polygons[t].flags & PolygonSmoothingMask) >> PolygonSmoothingShift,
+                  static_cast<uint32_t>(t / 2));
     }
 }
 
@@ -411,7 +458,8 @@ TEST_F(PrimitivesTest, FanClosingWedgesReachUOne) {
     EXPECT_EQ(CornerOf(disk.mesh, 3, 1).v0, 1.0f);
     EXPECT_EQ(CornerOf(disk.mesh, 3, 0).v0, 0.0f);
     for (int32_t t = 0; t < 4; ++t) {
-        EXPECT_EQ(disk.mesh->polygons[t].flags & 0xE00u, static_cast<uint32_t>(PolygonEdgeVisible01)) << "rim edge only";
+        EXPECT_EQ(disk.mesh->polygons[t].flags & 0xE00u, static_cast<uint32_t>(PolygonEdgeVisible01))
+            << "rim edge only";
     }
 
     Generated cylinder(CylinderCreate(1, 1, 2, nullptr, 4, 0));
@@ -432,8 +480,8 @@ TEST_F(PrimitivesTest, SphereAndHemisphereRings) {
     const float c45 = 2 * std::cos(0.78539816f);
     ExpectVertex(sphere.mesh, 1, {c45, 2 * c45, 0});
     ExpectVertex(sphere.mesh, 13, {0, -4, 0});
-    EXPECT_FLOAT_EQ(CornerOf(sphere.mesh, 0, 0).v0, 0.0f);   // north pole
-    EXPECT_FLOAT_EQ(CornerOf(sphere.mesh, 23, 13).v0, 1.0f); // south pole
+    EXPECT_FLOAT_EQ(CornerOf(sphere.mesh, 0, 0).v0, 0.0f);    // north pole
+    EXPECT_FLOAT_EQ(CornerOf(sphere.mesh, 23, 13).v0, 1.0f);  // south pole
 
     Generated closed(HemisphereCreate(1, nullptr, 4, 4, 0, 0));
     const float lowest = 22.5f * 0.017453292f;
@@ -472,9 +520,7 @@ TEST_F(PrimitivesTest, TubeWithoutInnerRadiusCollapsesItsInnerWall) {
 // between the two walls behind it (the point halfway between the walls, at mid-height, in the
 // direction of the face).
 TEST_F(PrimitivesTest, TubeFacesOutwardWhicheverRadiusIsLarger) {
-    const struct {
-        float radius1, radius2;
-    } cases[] = {{1, 2}, {2, 1}, {0.5f, 3}};
+    const struct { float radius1, radius2; } cases[] = {{1, 2}, {2, 1}, {0.5f, 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "radii " << c.radius1 << ", " << c.radius2);
         Generated g(TubeCreate(c.radius1, c.radius2, 1, nullptr, 6, 0));
@@ -507,10 +553,10 @@ TEST_F(PrimitivesTest, TubeBandsSpanTheTextureAcrossEachBand) {
         uint32_t group;
     };
     const Band bands[] = {
-        {0, 0, s, 1, 0, 0},             // top annulus: ring r2, ring r1
-        {2 * s, 3 * s, 2 * s, 0, 1, 0}, // bottom annulus: ring r1, ring r2
-        {4 * s, s, 3 * s, 0, 1, 1},     // wall r1: top, bottom
-        {6 * s, 2 * s, 0, 1, 0, 1},     // wall r2: bottom, top
+        {0, 0, s, 1, 0, 0},              // top annulus: ring r2, ring r1
+        {2 * s, 3 * s, 2 * s, 0, 1, 0},  // bottom annulus: ring r1, ring r2
+        {4 * s, s, 3 * s, 0, 1, 1},      // wall r1: top, bottom
+        {6 * s, 2 * s, 0, 1, 0, 1},      // wall r2: bottom, top
     };
     for (const Band &b : bands) {
         EXPECT_EQ(CornerOf(g.mesh, b.firstPolygon, b.vertexA).v0, b.vA) << "band at " << b.firstPolygon;

@@ -94,7 +94,8 @@ TEST_F(ProcessorTest, VendorsFamiliesAndModels) {
         {{"GenuineIntel", 1, 6, 14}, 0x110, "Unknown processor"},
         {{"GenuineIntel", 1, 15, 2}, 0x119, "Pentium IV"},
         {{"GenuineIntel", 1, 7, 0}, 0x110, "Unknown processor"},
-        {{"GenuineIntel", 1, 6, 9, "   Intel(R) Pentium(R) M processor 1.60GHz"}, 0x118,
+        {{"GenuineIntel", 1, 6, 9, "   Intel(R) Pentium(R) M processor 1.60GHz"},
+         0x118,
          "Intel(R) Pentium(R) M processor 1.60GHz"},
         {{"AuthenticAMD", 1, 5, 0}, 0x135, "Unknown AMD processor"},
         {{"AuthenticAMD", 1, 5, 3}, 0x135, "Unknown AMD processor"},
@@ -113,15 +114,15 @@ TEST_F(ProcessorTest, VendorsFamiliesAndModels) {
         {{"GenuineTMx86", 1, 5, 4}, 0x100, "Transmeta processor"},
         {{"UMC UMC UMC ", 1, 4, 1}, 0x100, "UMC processor"},
         {{"SomeoneElse!", 1, 6, 1}, 0x100, "Unknown processor"},
-        {{"genuineintel", 1, 6, 9}, 0x100, "Unknown processor"},  // the vendor text is compared exactly
+        {{"genuineintel", 1, 6, 9}, 0x100, "Unknown processor"},                // the vendor text is compared exactly
         {{"GenuineIntel", 0, 6, 9, "Never read"}, 0x100, "Unknown processor"},  // no leaves beyond 0
     };
     for (const IdentityCase &c : cases) {
         Use(c.processor);
-        EXPECT_EQ(ProcessorGetType(), c.type) << c.processor.vendor << " family " << c.processor.family << " model "
-                                              << c.processor.model;
-        EXPECT_STREQ(ProcessorGetName(), c.name) << c.processor.vendor << " family " << c.processor.family
-                                                 << " model " << c.processor.model;
+        EXPECT_EQ(ProcessorGetType(), c.type)
+            << c.processor.vendor << " family " << c.processor.family << " model " << c.processor.model;
+        EXPECT_STREQ(ProcessorGetName(), c.name)
+            << c.processor.vendor << " family " << c.processor.family << " model " << c.processor.model;
     }
 }
 

@@ -59,8 +59,8 @@ TEST(CreateMatrixFromQuaternion, RotatesAsTheQuaternionDoes) {
     std::normal_distribution<float> normal;
     for (int i = 0; i < 200; ++i) {
         const Quaternion raw{normal(rng), normal(rng), normal(rng), normal(rng)};  // not unit: 2/n normalises
-        const double n = std::sqrt(double(raw.x) * raw.x + double(raw.y) * raw.y + double(raw.z) * raw.z +
-                                   double(raw.w) * raw.w);
+        const double n =
+            std::sqrt(double(raw.x) * raw.x + double(raw.y) * raw.y + double(raw.z) * raw.z + double(raw.w) * raw.w);
         const Quaternion unit{float(raw.x / n), float(raw.y / n), float(raw.z / n), float(raw.w / n)};
         Matrix3x4 normal = Filled(7), transposed = Filled(7);
         CreateMatrixFromQuaternion(&raw, &normal, MatrixLayoutNormal);

@@ -13,7 +13,8 @@ namespace kiro_test {
 inline Mesh *MakeActiveMesh(int32_t polygonCount) {
     Mesh *mesh = CreateMesh(polygonCount + 2, polygonCount, 0x808080);
     if (mesh == nullptr) return nullptr;
-    for (int32_t v = 0; v < polygonCount + 2; ++v) SetMeshVertex(mesh, v, static_cast<float>(v), static_cast<float>(v % 2), 0.0f);
+    for (int32_t v = 0; v < polygonCount + 2; ++v)
+        SetMeshVertex(mesh, v, static_cast<float>(v), static_cast<float>(v % 2), 0.0f);
     for (int32_t p = 0; p < polygonCount; ++p) SetMeshTriPolygon(mesh, p, 0, p + 1, p + 2, 0, 0);
     mesh->flags |= MeshFlagActive;
     return mesh;

@@ -229,7 +229,7 @@ TEST(Scenes, ActiveCameraSetAndGet) {
     SetActiveSceneCamera(scene, nullptr);
     EXPECT_EQ(scene->activeCamera, -1);
     EXPECT_EQ(GetActiveSceneCamera(nullptr), nullptr);
-    EXPECT_EQ(RemoveCameraFromScene(nullptr, &a), 1);  // every scene
+    EXPECT_EQ(RemoveCameraFromScene(nullptr, &a), 1);         // every scene
     EXPECT_EQ(RemoveCameraFromScene(nullptr, &stranger), 1);  // also when no scene holds it
     EXPECT_EQ(GetSceneNumberOfCameras(scene), 1);
     RemoveCameraFromScene(scene, &b);
@@ -356,7 +356,7 @@ TEST(Scenes, DefaultHookForwardsTheRoundedValue) {
     EXPECT_EQ(seenArgument, &argument);
     EXPECT_EQ(seenIndex, 2);
     EXPECT_EQ(seenValue, 2);  // ties to even
-    DeleteScene(scene);  // frees the value table
+    DeleteScene(scene);       // frees the value table
 }
 
 }  // namespace
@@ -433,34 +433,34 @@ TEST(SceneAccounting, RandomEditsKeepTheBooksOfTwoScenes) {
             Mesh *b = meshes[next(6)];
             Scene *scene = scenes[next(static_cast<uint32_t>(scenes.size()))];
             switch (next(11)) {
-                case 0:
-                case 1:
-                case 2: attached += AttachChildToNode(&a->node, &b->node); break;  // a cycle is refused
-                case 3:
-                case 4:
-                    if (b->node.parent != nullptr) DetachChildFromNode(b->node.parent, &b->node);
-                    break;
-                case 5:
-                case 6: AssignMeshToScene(scene, b, next(2)); break;
-                case 7: RemoveMeshFromScene(scene, b, 0); break;
-                case 8: RemoveMeshFromScene(nullptr, b, 1); break;  // the scenes of the global list only
-                case 9:
-                    // The scenes made so far leave the list and live on; a new one joins the new list.
-                    if (next(2) == 0) ReleaseEngine3D();
-                    InitEngine3D();
-                    ++restarts;
-                    if (scenes.size() < 5) scenes.push_back(CreateScene());
-                    break;
-                default: {
-                    // A mesh deleted, and a fresh one in its place; its children are let go first,
-                    // which the delete would free with it.
-                    const size_t slot = next(6);
-                    NodeHeader *node = &meshes[slot]->node;
-                    while (node->childCount > 0) DetachChildFromNode(node, node->children[0]);
-                    DeleteMesh(meshes[slot]);
-                    meshes[slot] = MakeActiveMesh(static_cast<int32_t>(next(6)) + 1);
-                    break;
-                }
+            case 0:
+            case 1:
+            case 2: attached += AttachChildToNode(&a->node, &b->node); break;  // a cycle is refused
+            case 3:
+            case 4:
+                if (b->node.parent != nullptr) DetachChildFromNode(b->node.parent, &b->node);
+                break;
+            case 5:
+            case 6: AssignMeshToScene(scene, b, next(2)); break;
+            case 7: RemoveMeshFromScene(scene, b, 0); break;
+            case 8: RemoveMeshFromScene(nullptr, b, 1); break;  // the scenes of the global list only
+            case 9:
+                // The scenes made so far leave the list and live on; a new one joins the new list.
+                if (next(2) == 0) ReleaseEngine3D();
+                InitEngine3D();
+                ++restarts;
+                if (scenes.size() < 5) scenes.push_back(CreateScene());
+                break;
+            default: {
+                // A mesh deleted, and a fresh one in its place; its children are let go first,
+                // which the delete would free with it.
+                const size_t slot = next(6);
+                NodeHeader *node = &meshes[slot]->node;
+                while (node->childCount > 0) DetachChildFromNode(node, node->children[0]);
+                DeleteMesh(meshes[slot]);
+                meshes[slot] = MakeActiveMesh(static_cast<int32_t>(next(6)) + 1);
+                break;
+            }
             }
             SCOPED_TRACE(testing::Message() << "step " << step);
             ExpectConsistentBooks(meshes, scenes);

@@ -15,12 +15,9 @@ TEST(CopyStringN, WritesExactlyNBytes) {
         const char expected[8];  // the eight bytes of the destination afterwards ('#' = untouched)
     };
     const Case cases[] = {
-        {"abc", 6, {'a', 'b', 'c', 0, 0, 0, '#', '#'}},
-        {"abc", 2, {'a', 'b', '#', '#', '#', '#', '#', '#'}},
-        {"abc", 3, {'a', 'b', 'c', '#', '#', '#', '#', '#'}},
-        {"abc", 4, {'a', 'b', 'c', 0, '#', '#', '#', '#'}},
-        {"abc", 0, {'#', '#', '#', '#', '#', '#', '#', '#'}},
-        {"abc", -3, {'#', '#', '#', '#', '#', '#', '#', '#'}},
+        {"abc", 6, {'a', 'b', 'c', 0, 0, 0, '#', '#'}},       {"abc", 2, {'a', 'b', '#', '#', '#', '#', '#', '#'}},
+        {"abc", 3, {'a', 'b', 'c', '#', '#', '#', '#', '#'}}, {"abc", 4, {'a', 'b', 'c', 0, '#', '#', '#', '#'}},
+        {"abc", 0, {'#', '#', '#', '#', '#', '#', '#', '#'}}, {"abc", -3, {'#', '#', '#', '#', '#', '#', '#', '#'}},
         {"", 3, {0, 0, 0, '#', '#', '#', '#', '#'}},
     };
     for (const Case &c : cases) {
@@ -71,17 +68,17 @@ TEST(CompareStrings, SignedByteDifferenceOfTheFirstMismatch) {
     };
     const Case cases[] = {
         {"abc", "abc", 0, 0},
-        {"abc", "abd", -1, -1},                                // differ in the last character, 99 against 100
+        {"abc", "abd", -1, -1},  // differ in the last character, 99 against 100
         {"abd", "abc", 1, 1},
-        {"ab", "abc", -99, -99},                               // the terminator compares as a byte
+        {"ab", "abc", -99, -99},  // the terminator compares as a byte
         {"abc", "ab", 99, 99},
-        {"\xC8", "\x0A", -66, -66},                            // 200 - 10 wraps to a signed byte
+        {"\xC8", "\x0A", -66, -66},  // 200 - 10 wraps to a signed byte
         {"\x0A", "\xC8", 66, 66},
-        {"Mesh01", "mesh01", 'M' - 'm', 0},                    // capitals fold in the no-case compare
+        {"Mesh01", "mesh01", 'M' - 'm', 0},  // capitals fold in the no-case compare
         {"BOX", "box", 'B' - 'b', 0},
         {"AZ", "az", 'A' - 'a', 0},
         {std::string(1, char(91)), std::string(1, char(123)), 91 - 123, 91 - 123},  // '[' and '{' are not letters
-        {"@", "`", '@' - '`', '@' - '`'},                      // neither are 64 and 96
+        {"@", "`", '@' - '`', '@' - '`'},                                           // neither are 64 and 96
         {"", "", 0, 0},
     };
     for (const Case &c : cases) {
@@ -104,7 +101,7 @@ TEST(CompareStrings, SamePointerAndNullArguments) {
 TEST(CompareMemoryBytes, ComparesExactlyNBytes) {
     const uint8_t a[] = {1, 0, 5, 200};
     const uint8_t b[] = {1, 0, 5, 10};
-    EXPECT_EQ(CompareMemoryBytes(a, b, 3), 0);       // zero bytes do not stop the walk
+    EXPECT_EQ(CompareMemoryBytes(a, b, 3), 0);  // zero bytes do not stop the walk
     EXPECT_EQ(CompareMemoryBytes(a, b, 4), -66);
     EXPECT_EQ(CompareMemoryBytes(b, a, 4), 66);
     EXPECT_EQ(CompareMemoryBytes(a, b, 0), 0);

@@ -78,8 +78,8 @@ TEST_F(UVMapperTest, CreateBuildsTheTypeWordAndCopiesTheMatrix) {
         uint32_t word;
     };
     const Case cases[] = {
-        {UVMapperPlanar, 0, 0, 0x1}, {UVMapperBox, 1, 0, 0x102}, {UVMapperSpherical, 0, 1, 0x204},
-        {UVMapperCylindrical, 1, 1, 0x308}, {0x13, 2, -1, 0x3}, {-1, 1, 1, 0x30F},
+        {UVMapperPlanar, 0, 0, 0x1},        {UVMapperBox, 1, 0, 0x102}, {UVMapperSpherical, 0, 1, 0x204},
+        {UVMapperCylindrical, 1, 1, 0x308}, {0x13, 2, -1, 0x3},         {-1, 1, 1, 0x30F},
     };
     for (const Case &c : cases) {
         UVMapper *mapper = CreateUVMapper(c.type, nullptr, 2, 3, nullptr, c.flipU, c.flipV);
@@ -162,9 +162,12 @@ TEST_F(UVMapperTest, BoxProjectsOntoThePlaneOfTheDominantAxis) {
         float u, v;
     };
     const Case cases[] = {
-        {"+x", {1, 0, 0}, 0.25f, 0.25f},         {"+y", {0, 1, 0}, 0.75f, 0.75f},
-        {"+z", {0, 0, 1}, 0.75f, 0.75f},         {"-x", {-1, 0, 0}, 0.75f, 0.25f},
-        {"-y", {0, -1, 0}, 0.75f, 0.25f},        {"-z", {0, 0, -1}, 0.75f, 0.25f},
+        {"+x", {1, 0, 0}, 0.25f, 0.25f},
+        {"+y", {0, 1, 0}, 0.75f, 0.75f},
+        {"+z", {0, 0, 1}, 0.75f, 0.75f},
+        {"-x", {-1, 0, 0}, 0.75f, 0.25f},
+        {"-y", {0, -1, 0}, 0.75f, 0.25f},
+        {"-z", {0, 0, -1}, 0.75f, 0.25f},
         {"x wins a tie with y", {0.7071f, 0.7071f, 0}, 0.25f, 0.25f},
         {"y wins a tie with z", {0, -0.7071f, 0.7071f}, 0.75f, 0.25f},
         {"zero normal counts as +x", {0, 0, 0}, 0.25f, 0.25f},
@@ -224,8 +227,8 @@ TEST_F(UVMapperTest, SeamFixBringsTheHighCornerBackOneTurn) {
 // A side quad of a cylinder around y and a cap triangle, extents (1, 2, 1).
 std::vector<Triangle> CylinderPieces() {
     return {
-        {{0, 2, 1}, {1, 2, 0}, {1, -2, 0}},     // side, facing +x +z
-        {{0, 2, 0}, {1, 2, 0}, {0, 2, 1}},      // top cap
+        {{0, 2, 1}, {1, 2, 0}, {1, -2, 0}},         // side, facing +x +z
+        {{0, 2, 0}, {1, 2, 0}, {0, 2, 1}},          // top cap
         {{0, 2, -1}, {0, -2, -1}, {-0.1f, 2, -1}},  // side across the seam at -z
     };
 }

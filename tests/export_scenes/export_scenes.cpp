@@ -130,7 +130,8 @@ void BuildFlatDummies(kiro::testing::HostScene &scene, int dummies) {
     SetFrames(scene, 100);
     for (int i = 0; i < dummies; ++i) {
         kiro::testing::NodeBuilder node = scene.AddDummy(Numbered("Dummy", i));
-        static_cast<DummyObject *>(node.Node()->GetObjectRef())->SetBox(Box3(Point3(-1.0f, -1.0f, -1.0f), Point3(1.0f, 1.0f, 1.0f)));
+        static_cast<DummyObject *>(node.Node()->GetObjectRef())
+            ->SetBox(Box3(Point3(-1.0f, -1.0f, -1.0f), Point3(1.0f, 1.0f, 1.0f)));
         node.World(TransMatrix(Point3(static_cast<float>(i % 100) * 3.0f, 0.0f, static_cast<float>(i / 100) * 3.0f)));
     }
 }

@@ -80,15 +80,11 @@ protected:
     static NodeHeader *EngineNode(const NodeRecord *record) {
         if (record == nullptr || record->engineObject == nullptr) return nullptr;
         switch (record->kindFlags & NODE_KIND_MASK) {
-            case NODE_MESH:
-            case NODE_DUMMY:
-                return &static_cast<EngineMesh *>(record->engineObject)->node;
-            case NODE_CAMERA:
-                return &static_cast<Camera *>(record->engineObject)->node;
-            case NODE_LIGHT:
-                return &static_cast<Light *>(record->engineObject)->node;
-            default:
-                return nullptr;
+        case NODE_MESH:
+        case NODE_DUMMY: return &static_cast<EngineMesh *>(record->engineObject)->node;
+        case NODE_CAMERA: return &static_cast<Camera *>(record->engineObject)->node;
+        case NODE_LIGHT: return &static_cast<Light *>(record->engineObject)->node;
+        default: return nullptr;
         }
     }
 
@@ -111,8 +107,8 @@ protected:
 
     // The file read back by kirocheck with every whole-file rule, which it must pass.
     kirocheck::CheckResult Check(const std::string &name) const {
-        kirocheck::CheckResult result = kirocheck::CheckFile(
-            PosixPath(name), kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
+        kirocheck::CheckResult result = kirocheck::CheckFile(PosixPath(name), kirocheck::BodyReaderRegistry::BuiltIn(),
+                                                             kirocheck::CheckDepth::WholeFile);
         EXPECT_TRUE(result.ok) << name << ": " << result.message;
         return result;
     }

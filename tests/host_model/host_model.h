@@ -133,9 +133,9 @@ struct Node {
     Node *target = nullptr;  // the node whose place this one looks at
     std::unique_ptr<Curve> position, rotation, scale, roll, visibility, fov, color, intensity, atten[2];
     std::optional<M43> offset;
-    std::function<M43(double)> follows;     // the transform relative to the parent, given whole
-    std::function<V3(double)> place;        // a looking node's place relative to its parent, given
-    std::function<double(double)> turnRoll; // and its roll in radians
+    std::function<M43(double)> follows;      // the transform relative to the parent, given whole
+    std::function<V3(double)> place;         // a looking node's place relative to its parent, given
+    std::function<double(double)> turnRoll;  // and its roll in radians
 };
 
 class Scene {

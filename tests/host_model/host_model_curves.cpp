@@ -61,8 +61,10 @@ double Curve::EasedU(size_t i, double s, double *rate, bool atEnd) const {
 // continuity and bias, and the ticks of the segments before (nm) and after (np) it.
 namespace {
 
-void KochanekBartelsTangents(const Key &k, const double dm[3], const double dp[3], double nm, double np, double out[3], double in[3]) {
-    const double T = std::clamp(k.tension, -1.0, 1.0), C = std::clamp(k.continuity, -1.0, 1.0), B = std::clamp(k.bias, -1.0, 1.0);
+void KochanekBartelsTangents(const Key &k, const double dm[3], const double dp[3], double nm, double np, double out[3],
+                             double in[3]) {
+    const double T = std::clamp(k.tension, -1.0, 1.0), C = std::clamp(k.continuity, -1.0, 1.0),
+                 B = std::clamp(k.bias, -1.0, 1.0);
     for (int c = 0; c < 3; ++c) {
         out[c] = (1 - T) / 2 * ((1 + C) * (1 + B) * dm[c] + (1 - C) * (1 - B) * dp[c]) * 2 * np / (nm + np);
         in[c] = (1 - T) / 2 * ((1 - C) * (1 + B) * dm[c] + (1 + C) * (1 - B) * dp[c]) * 2 * nm / (nm + np);

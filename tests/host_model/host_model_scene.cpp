@@ -19,7 +19,8 @@ void ReadModelValue(const json &v, Form form, double out[4]) {
         for (int c = 0; c < 3; ++c) out[c] = v.at(c).get<double>();
         break;
     case Form::Rotation: {
-        const Q4 q = Unit(Q4{v.at(0).get<double>(), v.at(1).get<double>(), v.at(2).get<double>(), v.at(3).get<double>()});
+        const Q4 q =
+            Unit(Q4{v.at(0).get<double>(), v.at(1).get<double>(), v.at(2).get<double>(), v.at(3).get<double>()});
         for (int c = 0; c < 4; ++c) out[c] = q[c];
         break;
     }

@@ -103,8 +103,8 @@ TEST_F(KeyChannelTest, ValuesAreReadByFormat) {
     const struct {
         int32_t format;
         int32_t components;
-    } cases[] = {{KfFormatFloat, 1}, {KfFormatIntVector3, 3}, {KfFormatVector3, 3}, {KfFormatVector3b, 3},
-                 {KfFormatVector4, 4}, {KfFormatQuaternion, 4}};
+    } cases[] = {{KfFormatFloat, 1},    {KfFormatIntVector3, 3}, {KfFormatVector3, 3},
+                 {KfFormatVector3b, 3}, {KfFormatVector4, 4},    {KfFormatQuaternion, 4}};
     for (const auto &c : cases) {
         const int32_t k = KfCreateKey(sequence_, c.format, nullptr);
         KfAddKey(sequence_, k, four, 1.0f, 0);
@@ -128,7 +128,8 @@ TEST_F(KeyChannelTest, LongChannelKeepsOrderValuesAndSixteenKeyCapacity) {
         if (i % 83 == 9) t = static_cast<float>(i / 2);     // on an existing time: no new key
         const float value = t * 3.0f;
         ASSERT_EQ(KfAddKey(sequence_, k, &value, t, 0), 1);
-        if (std::find(model.begin(), model.end(), t) == model.end()) model.insert(std::upper_bound(model.begin(), model.end(), t), t);
+        if (std::find(model.begin(), model.end(), t) == model.end())
+            model.insert(std::upper_bound(model.begin(), model.end(), t), t);
         const int32_t count = static_cast<int32_t>(model.size());
         ASSERT_EQ(Channel(k).keyCount, count);
         ASSERT_EQ(Channel(k).keyCapacity, 16 * (count / 16 + 1)) << "after " << count << " keys";

@@ -6,7 +6,6 @@ namespace {
 
 using namespace kftest;
 
-
 int32_t LogFire(KfSequence *, uintptr_t key, uintptr_t) {
     Log("fire:" + std::to_string(key));
     return 1;
@@ -31,7 +30,9 @@ int32_t FireAndFreeGroup(KfSequence *sequence, uintptr_t key, uintptr_t) {
     return 1;
 }
 
-void LogRelease(KfSequence *, uintptr_t key, uintptr_t extra) { Log("release:" + std::to_string(key) + "/" + std::to_string(extra)); }
+void LogRelease(KfSequence *, uintptr_t key, uintptr_t extra) {
+    Log("release:" + std::to_string(key) + "/" + std::to_string(extra));
+}
 
 class EventTest : public KeyframerTest {
 protected:
@@ -155,12 +156,12 @@ TEST_F(EventTest, EventMayFreeALaterSequenceAndStartAnother) {
     RunTicks(3, 0.25f);  // 0.75 s: key 1 has not fired yet
     EXPECT_EQ(doomed, 0.75f);
     EXPECT_EQ(last, 0.75f);
-    Tick(0.5f);  // key 1 fires at 1.25 s, ahead of the other two in the list
+    Tick(0.5f);                                      // key 1 fires at 1.25 s, ahead of the other two in the list
     ASSERT_NE(KfCheckSequence(g_started), nullptr);  // often at the freed sequence's address
     EXPECT_EQ(g_kf.globals->sorter.playing->count, 3);
-    EXPECT_EQ(doomed, 0.75f);               // freed before its turn
-    EXPECT_EQ(last, 1.25f);                 // still visited after the free
-    EXPECT_EQ(g_startedValue, kPoison);     // started during the tick: not visited by it
+    EXPECT_EQ(doomed, 0.75f);            // freed before its turn
+    EXPECT_EQ(last, 1.25f);              // still visited after the free
+    EXPECT_EQ(g_startedValue, kPoison);  // started during the tick: not visited by it
     Tick(0.25f);
     EXPECT_EQ(g_startedValue, 0.25f);
     EXPECT_EQ(last, 1.5f);

@@ -188,7 +188,9 @@ struct ClientClock {
     float now = 0.0f;
 };
 float ReadClient(uintptr_t user1, uintptr_t) { return reinterpret_cast<ClientClock *>(user1)->now; }
-void NotifyClient(int32_t code, uintptr_t, uintptr_t user2) { Log("notify:" + std::to_string(code) + "/" + std::to_string(user2)); }
+void NotifyClient(int32_t code, uintptr_t, uintptr_t user2) {
+    Log("notify:" + std::to_string(code) + "/" + std::to_string(user2));
+}
 float SeekClient(float time, int32_t mode, uintptr_t user1, uintptr_t) {
     auto *clock = reinterpret_cast<ClientClock *>(user1);
     clock->now = mode == 1 ? clock->now + time : time;

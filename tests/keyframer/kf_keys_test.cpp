@@ -40,27 +40,45 @@ TEST_F(ExtrapolationTest, EveryModeAroundEveryKeyAndBeyondBothEnds) {
     // In the span of 2 s there are round(2 x 4800 - 1) = 9599 ticks: a fold lands 1/4800 s off.
     const ExtrapolationCase cases[] = {
         // inside the keys, whatever the modes
-        {0x00000, 1.0f, 10.0f}, {0x00000, 1.5f, 15.0f}, {0x00000, 2.0f, 20.0f}, {0x00000, 2.5f, 10.0f},
-        {0x00000, 3.0f, 0.0f}, {0x50005, 2.75f, 5.0f},
+        {0x00000, 1.0f, 10.0f},
+        {0x00000, 1.5f, 15.0f},
+        {0x00000, 2.0f, 20.0f},
+        {0x00000, 2.5f, 10.0f},
+        {0x00000, 3.0f, 0.0f},
+        {0x50005, 2.75f, 5.0f},
         // none: the target keeps its value
-        {0x00000, 0.5f, kPoison}, {0x00000, 3.5f, kPoison},
+        {0x00000, 0.5f, kPoison},
+        {0x00000, 3.5f, kPoison},
         // restore: the value the target had when the channel was prepared
-        {0x10001, 0.5f, 7.0f}, {0x10001, 3.5f, 7.0f},
+        {0x10001, 0.5f, 7.0f},
+        {0x10001, 3.5f, 7.0f},
         // hold
-        {0x20002, 0.5f, 10.0f}, {0x20002, 3.5f, 0.0f}, {0x20002, -100.0f, 10.0f}, {0x20002, 1e6f, 0.0f},
+        {0x20002, 0.5f, 10.0f},
+        {0x20002, 3.5f, 0.0f},
+        {0x20002, -100.0f, 10.0f},
+        {0x20002, 1e6f, 0.0f},
         // repeat: 3.5 s is tick 12000 from the first key, 2401 ticks into the span
-        {0x30003, 3.5f, 10.0f + 10.0f * (2401 * kTick)}, {0x30003, 0.5f, 10.0f},
-        {0x40004, 3.5f, 10.0f + 10.0f * (2401 * kTick)}, {0x80008, 0.5f, 10.0f},
+        {0x30003, 3.5f, 10.0f + 10.0f * (2401 * kTick)},
+        {0x30003, 0.5f, 10.0f},
+        {0x40004, 3.5f, 10.0f + 10.0f * (2401 * kTick)},
+        {0x80008, 0.5f, 10.0f},
         // ping-pong: the first repetition after the last key runs backwards from it
-        {0x50005, 3.5f, 20.0f * (1.0f - (1.0f - 2401 * kTick))}, {0x50005, 0.5f, 15.0f},
+        {0x50005, 3.5f, 20.0f * (1.0f - (1.0f - 2401 * kTick))},
+        {0x50005, 0.5f, 15.0f},
         {0x50005, 6.0f, 20.0f - 20.0f * (4802 * kTick - 1.0f)},
         // modes without a meaning write nothing
-        {0x60006, 0.5f, kPoison}, {0x70007, 3.5f, kPoison}, {0xF000F, 3.5f, kPoison},
+        {0x60006, 0.5f, kPoison},
+        {0x70007, 3.5f, kPoison},
+        {0xF000F, 3.5f, kPoison},
         // before and after modes are independent
-        {0x00002, 0.5f, 10.0f}, {0x00002, 3.5f, kPoison}, {0x20000, 3.5f, 0.0f}, {0x20000, 0.5f, kPoison},
+        {0x00002, 0.5f, 10.0f},
+        {0x00002, 3.5f, kPoison},
+        {0x20000, 3.5f, 0.0f},
+        {0x20000, 0.5f, kPoison},
     };
     for (const ExtrapolationCase &c : cases) {
-        EXPECT_NEAR(Evaluate(c.modes, c.time), c.expected, 2e-3f) << "modes 0x" << std::hex << c.modes << " at " << c.time;
+        EXPECT_NEAR(Evaluate(c.modes, c.time), c.expected, 2e-3f)
+            << "modes 0x" << std::hex << c.modes << " at " << c.time;
     }
 }
 

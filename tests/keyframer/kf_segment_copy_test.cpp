@@ -30,7 +30,7 @@ TEST_F(SegmentCopyTest, KeyValuesChangedThroughKfGetKeyShowOnTheNextTick) {
     EXPECT_EQ(value, 3.75f);
     KfGetKey(played, 1, 2.0f)->f[0] = 20.0f;
     Tick(0.25f);
-    EXPECT_EQ(value, 10.0f);  // half way to the changed key
+    EXPECT_EQ(value, 10.0f);                 // half way to the changed key
     KfGetKey(played, 1, 0.0f)->f[0] = 4.0f;  // the values stay live from now on
     Tick(0.5f);
     EXPECT_EQ(value, 0.25f * 4.0f + 0.75f * 20.0f);

@@ -241,7 +241,7 @@ TEST_F(SequenceTest, LastSequenceIsNeverHandedOutAgain) {
     KfSequenceFree(sequence);
     for (int i = 0; i < 8; ++i) EXPECT_NE(KfSequenceCreate(), sequence);
     EXPECT_EQ(KfGetLastSequence(), sequence);  // still the remembered address
-    KfSetLastSequence(sequence);  // no longer registered
+    KfSetLastSequence(sequence);               // no longer registered
     EXPECT_EQ(KfGetLastSequence(), nullptr);
 }
 
@@ -257,7 +257,9 @@ struct ClientObject {
     }
 };
 
-void ObjectPre(void *context, void *data) { Log(std::string("pre:") + static_cast<const char *>(data) + (context ? "" : "?")); }
+void ObjectPre(void *context, void *data) {
+    Log(std::string("pre:") + static_cast<const char *>(data) + (context ? "" : "?"));
+}
 void ObjectUpdate(void *, void *data) { Log(std::string("update:") + static_cast<const char *>(data)); }
 void ObjectPost(void *, void *data) { Log(std::string("post:") + static_cast<const char *>(data)); }
 

@@ -36,11 +36,11 @@ struct PairMaker {
     void Make(int step, Quaternion *a, Quaternion *b) {
         *a = RandomUnit(random);
         switch (step % 5) {
-            case 0: *b = RandomUnit(random); break;
-            case 1: *b = *a; break;
-            case 2: *b = {-a->x, -a->y, -a->z, -a->w}; break;
-            case 3: *b = {a->x + 1e-4f, a->y, a->z - 1e-4f, a->w}; break;
-            default: *b = {0.0f, 0.0f, 0.0f, 0.0f}; break;
+        case 0: *b = RandomUnit(random); break;
+        case 1: *b = *a; break;
+        case 2: *b = {-a->x, -a->y, -a->z, -a->w}; break;
+        case 3: *b = {a->x + 1e-4f, a->y, a->z - 1e-4f, a->w}; break;
+        default: *b = {0.0f, 0.0f, 0.0f, 0.0f}; break;
         }
     }
 };

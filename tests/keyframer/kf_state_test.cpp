@@ -212,7 +212,7 @@ TEST_F(KeyframerOrderTest, CallbacksMayFreeTheirOwnAndOtherSequences) {
     KfSequenceSetCallBack(a, &killer);
     g_victim = b;
     // C frees itself in its post callback; its context is itself.
-    const KfCallBackBlock self{const_cast<char *>("C"), LogPre, const_cast<char *>("C"), LogUpdate,
+    const KfCallBackBlock self{const_cast<char *>("C"), LogPre,  const_cast<char *>("C"), LogUpdate,
                                const_cast<char *>("C"), FreeSelf};
     KfSequenceSetCallBack(c, &self);
     KfSequenceSetContext(c, c, 0x82);

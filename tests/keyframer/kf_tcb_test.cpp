@@ -78,9 +78,11 @@ protected:
         for (const RefKey &key : keys) {
             const float value = static_cast<float>(key.value);
             const int32_t integer = static_cast<int32_t>(key.value);
-            KfAddKey(sequence, k, format == KfFormatInt ? static_cast<const void *>(&integer) : &value, static_cast<float>(key.time), 0);
-            KfKeyInfo info{static_cast<float>(key.tension), static_cast<float>(key.continuity), static_cast<float>(key.bias),
-                           static_cast<float>(key.easeIn), static_cast<float>(key.easeOut)};
+            KfAddKey(sequence, k, format == KfFormatInt ? static_cast<const void *>(&integer) : &value,
+                     static_cast<float>(key.time), 0);
+            KfKeyInfo info{static_cast<float>(key.tension), static_cast<float>(key.continuity),
+                           static_cast<float>(key.bias), static_cast<float>(key.easeIn),
+                           static_cast<float>(key.easeOut)};
             EXPECT_EQ(KfSetKeyInfo(sequence, k, &info, static_cast<float>(key.time)), 1);
         }
         return KfSequencePlay(sequence, target, 0x80);
@@ -107,7 +109,8 @@ protected:
 TEST_F(TcbTest, ZeroParametersPassThroughEveryKeyWithFlatTangentsAtEqualNeighbours) {
     ExpectMatches({{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}}, 1e-5);
     float target = 0.0f;
-    KfSequence *played = PlayTcb({{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}}, KfFormatFloat, &target);
+    KfSequence *played =
+        PlayTcb({{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}}, KfFormatFloat, &target);
     EXPECT_EQ(played->channels[0].keys[1].work.value.inTangent[0], 0.0f);
     EXPECT_EQ(played->channels[0].keys[1].work.value.outTangent[0], 0.0f);
 }
@@ -122,7 +125,8 @@ TEST_F(TcbTest, TensionAndBiasOnUnevenKeysMatchTheReference) {
 }
 
 TEST_F(TcbTest, ContinuityStillPassesThroughTheKeys) {
-    const std::vector<RefKey> keys{{0, 0, 0, 0.5, 0, 0, 0}, {1, 4, 0, -0.7, 0, 0, 0}, {3, 1, 0, 0.2, 0.5, 0, 0}, {4, 2, 0, 0, 0, 0, 0}};
+    const std::vector<RefKey> keys{
+        {0, 0, 0, 0.5, 0, 0, 0}, {1, 4, 0, -0.7, 0, 0, 0}, {3, 1, 0, 0.2, 0.5, 0, 0}, {4, 2, 0, 0, 0, 0, 0}};
     float target = 0.0f;
     KfSequence *played = PlayTcb(keys, KfFormatFloat, &target);
     for (const RefKey &key : keys) {
@@ -175,7 +179,8 @@ TEST_F(TcbTest, IntegerTargetsAreRoundedAndTheSecondEvaluatorIsNot) {
 
 TEST_F(TcbTest, CyclicRingMakesTheEndsMeetSmoothly) {
     float target = 0.0f;
-    std::vector<RefKey> keys{{0, 0, 0, 0, 0, 0, 0}, {1, 5, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0}};
+    std::vector<RefKey> keys{
+        {0, 0, 0, 0, 0, 0, 0}, {1, 5, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0}};
     KfSequence *sequence = KfSequenceCreate();
     const int32_t k = KfCreateKey(sequence, KfFormatFloat, BindToContext);
     KfSetInterpolationType(sequence, k, KfInterpolateTcb);
@@ -202,7 +207,8 @@ Quaternion AboutAxis(float angle, float x, float y, float z) {
 }
 
 TEST_F(TcbTest, RotationsStayUnitLengthAndReachEveryKey) {
-    const Quaternion steps[] = {AboutAxis(0.3f, 0, 0, 1), AboutAxis(0.5f, 0, 0, 1), AboutAxis(0.4f, 0, 0, 1), AboutAxis(0.9f, 0, 0, 1)};
+    const Quaternion steps[] = {AboutAxis(0.3f, 0, 0, 1), AboutAxis(0.5f, 0, 0, 1), AboutAxis(0.4f, 0, 0, 1),
+                                AboutAxis(0.9f, 0, 0, 1)};
     KfSequence *sequence = KfSequenceCreate();
     const int32_t k = KfCreateKey(sequence, KfFormatQuaternion, BindToContext);
     KfSetInterpolationType(sequence, k, KfInterpolateTcb);

@@ -226,7 +226,7 @@ TEST_F(UpdateTraceTest, EveryBoundWordOfEveryTickMatchesTheRecordedTrace) {
     Actor late = MakeActor("late", 15, {0, 3, 7, 11});  // four slots: its fifth channel stays unbound and is dropped
     linearA.words[1] = 7;
     linearB.words[1] = static_cast<uint32_t>(-3);
-    linearB.words[9] = 5;  // restored before the first int vector key
+    linearB.words[9] = 5;           // restored before the first int vector key
     events.words[5] = 0x3F800000u;  // the rate channel's initial 1.0
 
     KfSequence *linearClip = BuildLinearClip();

@@ -18,12 +18,10 @@ struct ChannelCase {
 
 TEST(BlendChannel, DocumentedCases) {
     const ChannelCase cases[] = {
-        {BlendMode::Add, 0, 200, 100, 255},   {BlendMode::Add, 0, 10, 20, 30},
-        {BlendMode::Sub, 0, 50, 80, 0},       {BlendMode::Sub, 0, 80, 50, 30},
-        {BlendMode::Sub, 0, 100, 200, 0},     {BlendMode::Sub, 0, 200, 100, 100},
-        {BlendMode::Blend, 128, 200, 0, 100}, {BlendMode::Blend, 128, 0, 200, 99},
-        {BlendMode::Blend, 128, 10, 20, 14},  {BlendMode::Blend, 1, 255, 0, 1},
-        {BlendMode::Blend, 254, 0, 255, 0},   {BlendMode::Blend, 254, 255, 0, 254},
+        {BlendMode::Add, 0, 200, 100, 255},   {BlendMode::Add, 0, 10, 20, 30},     {BlendMode::Sub, 0, 50, 80, 0},
+        {BlendMode::Sub, 0, 80, 50, 30},      {BlendMode::Sub, 0, 100, 200, 0},    {BlendMode::Sub, 0, 200, 100, 100},
+        {BlendMode::Blend, 128, 200, 0, 100}, {BlendMode::Blend, 128, 0, 200, 99}, {BlendMode::Blend, 128, 10, 20, 14},
+        {BlendMode::Blend, 1, 255, 0, 1},     {BlendMode::Blend, 254, 0, 255, 0},  {BlendMode::Blend, 254, 255, 0, 254},
         {BlendMode::None, 0, 77, 200, 77},
     };
     for (const ChannelCase &c : cases) {
@@ -89,10 +87,10 @@ TEST(ResolveBlend, AlphaLevelsOfABlendMaterial) {
         BlendMode resolved;
         int32_t factor;  // -1: not written
     } cases[] = {
-        {AlphaModeBlend, 0, false, BlendMode::Blend, -1}, {AlphaModeBlend, 255, true, BlendMode::None, -1},
+        {AlphaModeBlend, 0, false, BlendMode::Blend, -1},   {AlphaModeBlend, 255, true, BlendMode::None, -1},
         {AlphaModeBlend, 128, true, BlendMode::Blend, 127}, {AlphaModeBlend, 1, true, BlendMode::Blend, 254},
-        {AlphaModeAdd, 0, true, BlendMode::Add, -1},       {AlphaModeSub, 0, true, BlendMode::Sub, -1},
-        {AlphaModeNone, 0, true, BlendMode::None, -1},     {7, 128, false, BlendMode::None, -1},
+        {AlphaModeAdd, 0, true, BlendMode::Add, -1},        {AlphaModeSub, 0, true, BlendMode::Sub, -1},
+        {AlphaModeNone, 0, true, BlendMode::None, -1},      {7, 128, false, BlendMode::None, -1},
     };
     for (const Case &c : cases) {
         Material material{};

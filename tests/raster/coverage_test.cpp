@@ -112,10 +112,10 @@ TEST(Coverage, RandomTrianglesMatchTheFillRule) {
 
 TEST(Coverage, DocumentedSmallTriangles) {
     RasterTarget target(8, 8);
-    const Fixed whole[3] = {{0, 0}, {64, 0}, {0, 64}};          // (0,0) (4,0) (0,4): 10 pixels
-    const Fixed halves[3] = {{8, 8}, {72, 8}, {8, 72}};         // (0.5,0.5) (4.5,0.5) (0.5,4.5): 6 pixels
-    const Fixed reversed[3] = {{0, 64}, {64, 0}, {0, 0}};       // counter-clockwise: nothing
-    const Fixed oneRow[3] = {{0, 32}, {64, 32}, {16, 32}};       // one 28.4 row: nothing
+    const Fixed whole[3] = {{0, 0}, {64, 0}, {0, 64}};      // (0,0) (4,0) (0,4): 10 pixels
+    const Fixed halves[3] = {{8, 8}, {72, 8}, {8, 72}};     // (0.5,0.5) (4.5,0.5) (0.5,4.5): 6 pixels
+    const Fixed reversed[3] = {{0, 64}, {64, 0}, {0, 0}};   // counter-clockwise: nothing
+    const Fixed oneRow[3] = {{0, 32}, {64, 32}, {16, 32}};  // one 28.4 row: nothing
     for (const Family &family : families) {
         EXPECT_EQ(CheckTriangle(family, whole, target), 10) << family.name;
         EXPECT_EQ(CheckTriangle(family, halves, target), 6) << family.name;

@@ -6,12 +6,13 @@
 namespace {
 
 TEST(Depth, ValuesOfOneOverZ) {
-    EXPECT_EQ(DepthFromOneOverZ(1.0f), 0x40000000u);   // z = 1
-    EXPECT_EQ(DepthFromOneOverZ(0.5f), 0x20000000u);   // z = 2
+    EXPECT_EQ(DepthFromOneOverZ(1.0f), 0x40000000u);  // z = 1
+    EXPECT_EQ(DepthFromOneOverZ(0.5f), 0x20000000u);  // z = 2
     EXPECT_EQ(DepthFromOneOverZ(0.0f), 0u);
     // The product is rounded to single precision first, then to the nearest integer.
     const float w = 0.1f;
-    EXPECT_EQ(DepthFromOneOverZ(w), static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(w * 1073741824.0f))));
+    EXPECT_EQ(DepthFromOneOverZ(w),
+              static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(w * 1073741824.0f))));
     EXPECT_EQ(DepthStepFromGradient(-0.25f), -0x10000000);
 }
 

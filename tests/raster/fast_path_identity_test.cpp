@@ -12,15 +12,15 @@
 #include <random>
 #include <vector>
 
+#include "common_walk_reference.h"
 #include "core/fixed.h"
+#include "random_edges.h"
+#include "random_floats.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
 #include "raster/gouraud_depth_walk.h"
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
-#include "random_edges.h"
-#include "common_walk_reference.h"
-#include "random_floats.h"
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_fillers.h"
@@ -89,7 +89,8 @@ void GouraudModel(const TriangleEdge<GouraudInterpolants<DepthTested>> &left, in
     uint32_t z = DepthTested ? static_cast<uint32_t>(kiro_round_to_int(left.value[0] * 1073741824.0f)) : 0u;
     for (int32_t i = left.x; i < left.x + width; ++i) {
         if (!DepthTested || z > depth[i]) {
-            const uint32_t source = (((red >> 16) & 255u) << 16) | (((green >> 16) & 255u) << 8) | ((blue >> 16) & 255u);
+            const uint32_t source =
+                (((red >> 16) & 255u) << 16) | (((green >> 16) & 255u) << 8) | ((blue >> 16) & 255u);
             color[i] = BlendPixel<Mode>(source, color[i], rs.blendFactor);
             if (DepthTested && Mode == BlendMode::None) depth[i] = z;
         }

@@ -20,8 +20,7 @@ TEST(DrawFlatTriangle, DocumentedRows) {
     DrawFlatTriangle(&t.polygon, t.vertices);
     // Row 0 columns 0-3, row 1 columns 0-2, row 2 columns 0-1, row 3 column 0.
     for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x)
-            EXPECT_EQ(target.Pixel(x, y), x + y < 4 ? 0x00ABCDEFu : 0u) << x << "," << y;
+        for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(target.Pixel(x, y), x + y < 4 ? 0x00ABCDEFu : 0u) << x << "," << y;
 }
 
 TEST(DrawFlatTriangle, FaceColorTopByteAndTheColorKey) {
@@ -31,14 +30,14 @@ TEST(DrawFlatTriangle, FaceColorTopByteAndTheColorKey) {
         uint16_t level;
         uint32_t expected;  // every covered pixel over a destination of 0x00102030
     } cases[] = {
-        {0xFF112233u, AlphaModeNone, 0, 0x00112233u},           // top byte cleared
-        {0x80000000u, AlphaModeBlend, 0, 0x80000000u},          // key: written unchanged, blend ignored
+        {0xFF112233u, AlphaModeNone, 0, 0x00112233u},   // top byte cleared
+        {0x80000000u, AlphaModeBlend, 0, 0x80000000u},  // key: written unchanged, blend ignored
         {0x80000000u, AlphaModeAdd, 0, 0x80000000u},
-        {0x00112233u, AlphaModeBlend, 255, 0x00112233u},        // level 255 draws as None
-        {0x00112233u, AlphaModeBlend, 0, 0x00102030u},          // level 0 draws nothing
+        {0x00112233u, AlphaModeBlend, 255, 0x00112233u},  // level 255 draws as None
+        {0x00112233u, AlphaModeBlend, 0, 0x00102030u},    // level 0 draws nothing
         {0x00F0F0F0u, AlphaModeAdd, 0, 0x00FFFFFFu},
         {0x00112233u, AlphaModeSub, 0, 0x00010203u},
-        {0x00FF0000u, AlphaModeBlend, 128, 0x00880F17u},        // s + floor((d - s) x 127 / 256) per channel
+        {0x00FF0000u, AlphaModeBlend, 128, 0x00880F17u},  // s + floor((d - s) x 127 / 256) per channel
     };
     for (const Case &c : cases) {
         RasterTarget target(8, 8, 0, 0x00102030u);

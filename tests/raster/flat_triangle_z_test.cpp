@@ -58,8 +58,8 @@ TEST(DrawFlatTriangleZ, ColorMaskAndBlends) {
         uint32_t expected;
         bool writesDepth;
     } cases[] = {
-        {0xFF102030u, AlphaModeNone, 0, 0x00FFFFFFu, 0x00102030u, true},   // top byte ignored
-        {0x80000000u, AlphaModeNone, 0, 0x00FFFFFFu, 0x00000000u, true},   // the key is no special case
+        {0xFF102030u, AlphaModeNone, 0, 0x00FFFFFFu, 0x00102030u, true},  // top byte ignored
+        {0x80000000u, AlphaModeNone, 0, 0x00FFFFFFu, 0x00000000u, true},  // the key is no special case
         {0x00102030u, AlphaModeBlend, 255, 0x00FFFFFFu, 0x00102030u, true},
         {0x00102030u, AlphaModeBlend, 0, 0x00ABCDEFu, 0x00ABCDEFu, false},
         {0x00646464u, AlphaModeSub, 0, 0x00C8C8C8u, 0x00000000u, false},

@@ -75,8 +75,8 @@ TEST(DrawGouraudTriangle, ColorsMatchAnAffineReference) {
 TEST(DrawGouraudTriangle, HalfwayValuesFollowTheBias) {
     // Red grows by 1 per pixel and is exactly k + 0.5 at every pixel centre of row 0.
     struct Case {
-        uint32_t red0;       // red of corners 0 and 2; corner 1 has red0 + 8
-        int32_t expectedAt1; // red at pixel (1, 0), where the value is red0 + 0.5
+        uint32_t red0;        // red of corners 0 and 2; corner 1 has red0 + 8
+        int32_t expectedAt1;  // red at pixel (1, 0), where the value is red0 + 0.5
     } cases[] = {
         {0, 1},  // gradient - corner value = 1 > 0: bias 0x8000, halfway goes up
         {2, 2},  // gradient - corner value = -1 < 0: bias 0x7FFF, halfway goes down
@@ -100,7 +100,7 @@ TEST(DrawGouraudTriangleZ, OnlyTheNoneMemberWritesDepth) {
         uint16_t level;
         bool draws, writesDepth;
     } cases[] = {
-        {AlphaModeNone, 0, true, true},    {AlphaModeAdd, 0, true, false}, {AlphaModeSub, 0, true, false},
+        {AlphaModeNone, 0, true, true},     {AlphaModeAdd, 0, true, false},    {AlphaModeSub, 0, true, false},
         {AlphaModeBlend, 100, true, false}, {AlphaModeBlend, 255, true, true}, {AlphaModeBlend, 0, false, false},
     };
     for (const Case &c : cases) {

@@ -23,12 +23,12 @@ TEST(PointEntries, TheRectanglesFirstColumnAndRowAreNotDrawn) {
     target.viewport.scissorX1 = 10;
     target.viewport.scissorY1 = 12;
     SetRenderInfos(&target.viewport, nullptr);
-    Points left(2, 5, 3, 5, 9.4f, 11.4f);   // on the left column; next to it; last drawable pixel (9, 11)
+    Points left(2, 5, 3, 5, 9.4f, 11.4f);  // on the left column; next to it; last drawable pixel (9, 11)
     DrawFlatPointTriangle(&left.t.polygon, left.t.vertices);
     EXPECT_EQ(target.Pixel(2, 5), 0u);
     EXPECT_EQ(target.Pixel(3, 5), 0x00110000u);
     EXPECT_EQ(target.Pixel(9, 11), 0x00110000u);
-    Points edges(5, 3, 5, 4, 10, 5);       // top row; next row; right bound
+    Points edges(5, 3, 5, 4, 10, 5);  // top row; next row; right bound
     DrawFlatPointTriangle(&edges.t.polygon, edges.t.vertices);
     EXPECT_EQ(target.Pixel(5, 3), 0u);
     EXPECT_EQ(target.Pixel(5, 4), 0x00110000u);
@@ -90,7 +90,7 @@ TEST(PointEntries, Blends) {
         {AlphaModeBlend, 128, 0x00000000u, 0x00C8C8C8u, 0x00636363u, false},
         {AlphaModeBlend, 255, 0x00123456u, 0x00FFFFFFu, 0x00123456u, false},  // drawn, depth not stored
         {AlphaModeBlend, 0, 0x00123456u, 0x00FFFFFFu, 0x00FFFFFFu, false},
-        {AlphaModeNone, 0, 0xFF123456u, 0x00FFFFFFu, 0xFF123456u, true},      // the word unchanged
+        {AlphaModeNone, 0, 0xFF123456u, 0x00FFFFFFu, 0xFF123456u, true},  // the word unchanged
         {AlphaModeAdd, 0, 0x00F00101u, 0x00200101u, 0x00FF0202u, false},
     };
     for (const Case &c : cases) {

@@ -21,7 +21,10 @@ struct RasterTarget {
     Viewport viewport{};
 
     RasterTarget(int32_t w, int32_t h, int32_t m = 0, uint32_t fill = 0)
-        : width(w), height(h), margin(m), pitch(w + 2 * m),
+        : width(w),
+          height(h),
+          margin(m),
+          pitch(w + 2 * m),
           colorStorage(static_cast<size_t>(pitch) * static_cast<size_t>(h + 2 * m), fill),
           depthStorage(colorStorage.size(), 0) {
         viewport.width = static_cast<float>(w);

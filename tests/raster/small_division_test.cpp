@@ -11,8 +11,8 @@ namespace {
 TEST(DivideBySmall, MatchesTruncatingDivisionForEveryDivisor) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
-    const int32_t edges[] = {0, 1, -1, 15, -15, 16, -16, 65535, -65536, INT32_MAX, INT32_MIN, INT32_MIN + 1,
-                             INT32_MAX - 1};
+    const int32_t edges[] = {0,     1,      -1,        15,        -15,           16,           -16,
+                             65535, -65536, INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX - 1};
     for (int32_t d = 1; d <= 16; ++d) {
         for (int32_t n : edges) {
             const int64_t expected = static_cast<int64_t>(n) / d;  // INT32_MIN / 1 fits only in 64 bits

@@ -90,8 +90,7 @@ TEST(GouraudSpecularTexturedTriangle, SpecularAddsAtTheChannelsPlace) {
         {"blend", 0, 0x00808080u, 0x00010101u, AlphaModeBlend, 254, 0x00FFFFFFu, 0x00020201u},
         {"key is black in slot 0", TexelColorKey, 0x00FFFFFFu, 0x00050505u, AlphaModeNone, 255, 0, 0x00050505u},
     };
-    for (const LitCase &c : cases)
-        EXPECT_EQ(DrawLit(&DrawGouraudSpecularTexturedTriangle0, c), c.expected) << c.what;
+    for (const LitCase &c : cases) EXPECT_EQ(DrawLit(&DrawGouraudSpecularTexturedTriangle0, c), c.expected) << c.what;
 }
 
 // A colour ramp over a texture with one keyed column: the keyed pixels keep pixel and depth, and the
@@ -103,9 +102,8 @@ TEST(GouraudTexturedTriangle, KeyedTexelsSkipButColorsKeepStepping) {
         for (int keyed = 0; keyed < 2; ++keyed) {
             RasterTarget target(16, 4, 0, 0x00313131u);
             std::fill(target.depthStorage.begin(), target.depthStorage.end(), 5u);
-            TestTexture texture(16, 4, [keyed](int32_t x, int32_t) {
-                return keyed && x == 6 ? TexelColorKey : 0x00E0C0A0u;
-            });
+            TestTexture texture(16, 4,
+                                [keyed](int32_t x, int32_t) { return keyed && x == 6 ? TexelColorKey : 0x00E0C0A0u; });
             TestQuad quad(0, 0, 16, 4);
             quad.ForBoth([&](TestTriangle &t) {
                 BindTestTexture(t.front, 1, texture);

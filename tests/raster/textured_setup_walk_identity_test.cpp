@@ -110,7 +110,7 @@ TEST(TexturedSetupWalkIdentity, LaneSetupAndWalkEqualTheScalarSetupAndSharedWalk
     int spans = 0;
     CheckSetupAndWalk<6>(random, spans);  // Gouraud textured
     CheckSetupAndWalk<9>(random, spans);  // Gouraud specular textured
-    EXPECT_GT(spans, 10000);  // enough rows walked to mean something
+    EXPECT_GT(spans, 10000);              // enough rows walked to mean something
 }
 
 }  // namespace

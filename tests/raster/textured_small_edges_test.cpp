@@ -13,8 +13,8 @@ namespace {
 
 TEST(TexturedSmallEdges, OneComparisonAgreesWithTheCoordinateTests) {
     constexpr int32_t limit = SmallEdgeCoordinateLimit;
-    const int32_t edges[] = {0,         1,         -1,        limit - 1, limit,     limit + 1, -limit + 1,
-                             -limit,    -limit - 1, INT32_MAX, INT32_MIN, 2 * limit, -2 * limit, 1 << 30};
+    const int32_t edges[] = {0,      1,          -1,        limit - 1, limit,     limit + 1,  -limit + 1,
+                             -limit, -limit - 1, INT32_MAX, INT32_MIN, 2 * limit, -2 * limit, 1 << 30};
     std::mt19937 random(71);
     std::uniform_int_distribution<int> pick(0, sizeof edges / sizeof edges[0] - 1), kind(0, 3);
     std::uniform_int_distribution<int32_t> near(-limit - 4, limit + 4), any(INT32_MIN, INT32_MAX);

@@ -58,9 +58,9 @@ void ExpectNearestTexel(int32_t sampled, double model, const char *what, int32_t
 TEST(TexturedSpan, PerspectiveRunsFollowTheDoubleModel) {
     TestTexture texture(256, 256, CoordinateTexel);
     const SpanLine lines[] = {
-        {1.0f, 3.0f, 2.0f, -0.02f, 2.0f, 1.0f},       // strong perspective, both growing
-        {0.25f, 40.0f, 10.0f, 0.004f, -0.3f, 0.11f},  // u falling, 1/z growing
-        {0.5f, 10.25f, 3.0f, 0.0f, 0.375f, -0.0625f}, // affine
+        {1.0f, 3.0f, 2.0f, -0.02f, 2.0f, 1.0f},        // strong perspective, both growing
+        {0.25f, 40.0f, 10.0f, 0.004f, -0.3f, 0.11f},   // u falling, 1/z growing
+        {0.5f, 10.25f, 3.0f, 0.0f, 0.375f, -0.0625f},  // affine
     };
     RasterState &rs = theRasterState;
     for (const SpanLine &line : lines) {

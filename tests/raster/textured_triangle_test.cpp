@@ -9,7 +9,9 @@
 
 namespace {
 
-uint32_t Distinct(int32_t x, int32_t y) { return 0x00010000u * static_cast<uint32_t>(y + 1) + static_cast<uint32_t>(x * 7 + 3); }
+uint32_t Distinct(int32_t x, int32_t y) {
+    return 0x00010000u * static_cast<uint32_t>(y + 1) + static_cast<uint32_t>(x * 7 + 3);
+}
 
 TEST(UnlitTexturedTriangle, IdentityQuadCopiesTheTexture) {
     // Both addressings: 10 x 6 by row length, 16 x 8 by shift and masks.
@@ -131,10 +133,8 @@ TEST(UnlitTexturedTriangle, NoneWritesTheTexelWholeAndBlendsWorkOnChannels) {
         uint16_t level;
         uint32_t expected;
     } cases[] = {
-        {AlphaModeNone, 255, 0x80FF0000u},
-        {AlphaModeAdd, 255, 0x00FF1020u},
-        {AlphaModeSub, 255, 0x00EF0000u},
-        {AlphaModeBlend, 255, 0x80FF0000u},   // level 255 draws as None
+        {AlphaModeNone, 255, 0x80FF0000u}, {AlphaModeAdd, 255, 0x00FF1020u},
+        {AlphaModeSub, 255, 0x00EF0000u},  {AlphaModeBlend, 255, 0x80FF0000u},  // level 255 draws as None
         {AlphaModeBlend, 128, 0u},  // per channel s + floor((d - s) x 127 / 256), below
     };
     for (const Case &c : cases) {

@@ -125,10 +125,10 @@ namespace {
 
 TEST(RoundingBias, ColorRuleComparesTheGradientWithCornerZero) {
     EXPECT_EQ(ColorRoundingBias(1.0f, 0.0f, 0.0f), 0x8000);
-    EXPECT_EQ(ColorRoundingBias(1.0f, 0.0f, 2.0f), 0x7FFF);   // growing, but below corner 0's value
-    EXPECT_EQ(ColorRoundingBias(0.0f, 0.0f, 0.0f), 0x8000);   // constant 0
-    EXPECT_EQ(ColorRoundingBias(0.0f, 0.0f, 200.0f), 0x7FFF); // constant above 0
-    EXPECT_EQ(ColorRoundingBias(5.0f, -1.0f, 5.0f), 0x7FFF);  // equal: the y gradient decides
+    EXPECT_EQ(ColorRoundingBias(1.0f, 0.0f, 2.0f), 0x7FFF);    // growing, but below corner 0's value
+    EXPECT_EQ(ColorRoundingBias(0.0f, 0.0f, 0.0f), 0x8000);    // constant 0
+    EXPECT_EQ(ColorRoundingBias(0.0f, 0.0f, 200.0f), 0x7FFF);  // constant above 0
+    EXPECT_EQ(ColorRoundingBias(5.0f, -1.0f, 5.0f), 0x7FFF);   // equal: the y gradient decides
     EXPECT_EQ(ColorRoundingBias(5.0f, 6.0f, 5.0f), 0x8000);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 struct RecordedCorner {
     float x, y, w;
-    float u, v;      // of the UV set in use
+    float u, v;  // of the UV set in use
     uint32_t color;
     uint32_t specular;
 };
@@ -44,9 +44,13 @@ void RecordTriangle(const MeshPolygon *polygon, const MeshVertex *vertices) {
         t.indices[k] = polygon->vertexIndex[k];
         const MeshVertex &vertex = vertices[polygon->vertexIndex[k]];
         const PolygonCorner &corner = polygon->corners[k];
-        t.corners[k] = {vertex.screenX, vertex.screenY, vertex.inverseZ,
-                        recordedUvSet == 1 ? corner.u1 : corner.u0, recordedUvSet == 1 ? corner.v1 : corner.v0,
-                        polygon->colors[k], polygon->speculars[k]};
+        t.corners[k] = {vertex.screenX,
+                        vertex.screenY,
+                        vertex.inverseZ,
+                        recordedUvSet == 1 ? corner.u1 : corner.u0,
+                        recordedUvSet == 1 ? corner.v1 : corner.v0,
+                        polygon->colors[k],
+                        polygon->speculars[k]};
     }
     recorded.push_back(t);
 }
@@ -361,7 +365,7 @@ std::vector<CameraPoint> ClipAgainstDepth(const std::vector<CameraPoint> &in, do
 }
 
 TEST_F(ClipperFixture, NearPlaneThenFarPlane) {
-    PlaceInCamera(0, 0, 0, 5);       // nearer than near
+    PlaceInCamera(0, 0, 0, 5);  // nearer than near
     PlaceInCamera(1, 100, 0, 500);
     PlaceInCamera(2, 0, 200, 2000);  // beyond far
     Draw();
@@ -375,7 +379,7 @@ TEST_F(ClipperFixture, NearPlaneThenFarPlane) {
     }
     ExpectFan(expected, 1e-3f);
     ASSERT_EQ(recorded.size(), 3u);
-    EXPECT_EQ(recorded[0].corners[0].w, 1.0f / 10.0f);  // the first near corner
+    EXPECT_EQ(recorded[0].corners[0].w, 1.0f / 10.0f);    // the first near corner
     EXPECT_EQ(recorded[0].corners[2].w, 1.0f / 1000.0f);  // the first far corner
     EXPECT_EQ(recorded[1].corners[2].w, 1.0f / 1000.0f);
     EXPECT_EQ(recorded[2].corners[2].w, 1.0f / 10.0f);
@@ -405,7 +409,8 @@ TEST_F(ClipperFixture, NearClippedTriangleIsThenClippedToTheScreen) {
     PlaceInCamera(1, -400, 0, 100);  // screen x -150: left of the viewport
     PlaceInCamera(2, 0, 40, 100);
     Draw();
-    const std::vector<CameraPoint> nearClipped = ClipAgainstDepth({{0, 0, 5}, {-400, 0, 100}, {0, 40, 100}}, 10.0, false);
+    const std::vector<CameraPoint> nearClipped =
+        ClipAgainstDepth({{0, 0, 5}, {-400, 0, 100}, {0, 40, 100}}, 10.0, false);
     std::vector<Point> screen;
     for (const CameraPoint &p : nearClipped) {
         screen.push_back({static_cast<float>(50.0 + p.x * 50.0 / p.z), static_cast<float>(40.0 - p.y * 50.0 / p.z)});

@@ -25,8 +25,8 @@ ShadedColors ReferenceCombine(const float sums[3], float specularSum, bool textu
             value = sums[c] * 255.0f + material.emissive[c] + material.ambient[c];
             if (specular) out.specular |= ShadeChannel(s * material.specular[c]) << shift;
         } else if (specular) {
-            value = s * material.specular[c] + sums[c] * material.diffuse[c] + material.emissive[c] +
-                    material.ambient[c];
+            value =
+                s * material.specular[c] + sums[c] * material.diffuse[c] + material.emissive[c] + material.ambient[c];
         } else {
             value = sums[c] * material.diffuse[c] + material.emissive[c] + material.ambient[c];
         }
@@ -84,18 +84,9 @@ TEST(CombineLightSumsIdentity, ChannelsClampRoundAndDropTheFourthLane) {
         float value;
         uint32_t channel;
     };
-    const Case cases[] = {{0.0f, 0},
-                          {-0.0f, 0},
-                          {-1.0f, 0},
-                          {std::numeric_limits<float>::quiet_NaN(), 0},
-                          {0.5f, 0},
-                          {1.5f, 2},
-                          {2.5f, 2},
-                          {254.5f, 254},
-                          {255.0f, 255},
-                          {255.5f, 255},
-                          {1e30f, 255},
-                          {std::numeric_limits<float>::infinity(), 255}};
+    const Case cases[] = {{0.0f, 0},     {-0.0f, 0},    {-1.0f, 0},   {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {0.5f, 0},     {1.5f, 2},     {2.5f, 2},    {254.5f, 254},
+                          {255.0f, 255}, {255.5f, 255}, {1e30f, 255}, {std::numeric_limits<float>::infinity(), 255}};
     for (const Case &c : cases) {
         for (int channel = 0; channel < 3; ++channel) {
             // Emissive carries the value into one channel; the fourth lane holds a value that would show.

@@ -39,8 +39,11 @@ TEST_F(DepthBufferBlock, EveryLifeOfADepthBufferStaysInsideAndFreesItsBlock) {
         const char *name;
         int32_t width, height, superSample;
     };
-    const Case cases[] = {{"1024 wide", 1024, 8, 0}, {"odd size", 37, 23, 0}, {"one pixel", 1, 1, 0},
-                          {"supersampled", 64, 48, 2}, {"empty", 0, 0, 0}};
+    const Case cases[] = {{"1024 wide", 1024, 8, 0},
+                          {"odd size", 37, 23, 0},
+                          {"one pixel", 1, 1, 0},
+                          {"supersampled", 64, 48, 2},
+                          {"empty", 0, 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         uint32_t *pixels = static_cast<uint32_t *>(AllocateMemory(static_cast<uint32_t>(c.width * c.height * 4 + 4)));

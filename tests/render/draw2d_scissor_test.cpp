@@ -128,9 +128,23 @@ TEST(Draw2DScissor, CornersNearTheEndsOfTheFloatRangeStayInside) {
     const Case cases[] = {
         // Cut at the left side, the long edge's y is interpolated with an error of tens of pixels and
         // lands below the scissor, which no corner was beyond.
-        {"imprecise cut", 41, 49, 0, 41, 0, 49, {31.2497368f, -19.4386063f, 1.43936594e+38f, -638490944.0f, -572.394531f, 41.6456604f}},
+        {"imprecise cut",
+         41,
+         49,
+         0,
+         41,
+         0,
+         49,
+         {31.2497368f, -19.4386063f, 1.43936594e+38f, -638490944.0f, -572.394531f, 41.6456604f}},
         // The difference of the two far corners' y overflows to infinity.
-        {"overflowing cut", 53, 1, 19, 27, 0, 0, {2628.06934f, 1.37434268f, 11.8854485f, -2.65600324e+38f, 45.5614319f, 1.90014193e+38f}},
+        {"overflowing cut",
+         53,
+         1,
+         19,
+         27,
+         0,
+         0,
+         {2628.06934f, 1.37434268f, 11.8854485f, -2.65600324e+38f, 45.5614319f, 1.90014193e+38f}},
         {"opposite ends", 40, 30, 5, 35, 5, 25, {-3.4e38f, -3.4e38f, 3.4e38f, 10.0f, 20.0f, 3.4e38f}},
     };
     TexturedMaterial textured;
@@ -190,11 +204,11 @@ TEST(Draw2DScissor, RandomTrianglesStayInsideTheScissor) {
         float x0, x1, y0, y1;
     };
     const Case cases[] = {
-        {"ordinary", 8, 40, 6, 30},         {"top half", 0, 48, 0, 20},
-        {"bottom half", 0, 48, 20, 40},     {"left half", 0, 24, 0, 40},
-        {"whole", 0, 48, 0, 40},            {"fractional", 7.3f, 39.6f, 5.5f, 29.2f},
-        {"last row", 0, 48, 39.6f, 40},     {"thin column", 20.2f, 21.1f, 0, 40},
-        {"empty", 10, 10, 0, 40},           {"inverted", 30, 10, 25, 5},
+        {"ordinary", 8, 40, 6, 30},     {"top half", 0, 48, 0, 20},
+        {"bottom half", 0, 48, 20, 40}, {"left half", 0, 24, 0, 40},
+        {"whole", 0, 48, 0, 40},        {"fractional", 7.3f, 39.6f, 5.5f, 29.2f},
+        {"last row", 0, 48, 39.6f, 40}, {"thin column", 20.2f, 21.1f, 0, 40},
+        {"empty", 10, 10, 0, 40},       {"inverted", 30, 10, 25, 5},
     };
     TexturedMaterial textured;
     std::mt19937 rng(20261215);
@@ -222,10 +236,9 @@ TEST(Draw2DScissor, RandomTrianglesStayInsideTheScissor) {
                 Draw(call, t, vp);
                 const Damage d = Inspect(target, *vp);
                 if (d.outside != 0 || d.guards != 0) {
-                    ADD_FAILURE() << c.name << " call " << static_cast<int>(call) << " triangle " << n << ": ("
-                                  << xy[0] << ", " << xy[1] << ") (" << xy[2] << ", " << xy[3] << ") (" << xy[4]
-                                  << ", " << xy[5] << ") wrote " << d.outside << " pixels outside, " << d.guards
-                                  << " guard words";
+                    ADD_FAILURE() << c.name << " call " << static_cast<int>(call) << " triangle " << n << ": (" << xy[0]
+                                  << ", " << xy[1] << ") (" << xy[2] << ", " << xy[3] << ") (" << xy[4] << ", " << xy[5]
+                                  << ") wrote " << d.outside << " pixels outside, " << d.guards << " guard words";
                     break;
                 }
                 total.inside = d.inside;

@@ -253,9 +253,9 @@ TEST_F(Layers, TexturedLayerSpansTheScissor) {
     SetViewportScissor(canvas.viewport, 4, 20, 2, 18);  // 16 x 16 pixels, four per texel
     SetViewportMaterial(canvas.viewport, &layer, 0);
     DrawViewportPreFX(canvas.viewport);
-    EXPECT_EQ(canvas.At(5, 3), 0x500u);                  // top-left texel at the top-left corner
-    EXPECT_EQ(canvas.At(18, 16), 0x500u + 15u);          // bottom-right texel at the bottom-right
-    EXPECT_EQ(canvas.At(4 + 6, 2 + 10), 0x500u + 9u);    // column 1, row 2
+    EXPECT_EQ(canvas.At(5, 3), 0x500u);                // top-left texel at the top-left corner
+    EXPECT_EQ(canvas.At(18, 16), 0x500u + 15u);        // bottom-right texel at the bottom-right
+    EXPECT_EQ(canvas.At(4 + 6, 2 + 10), 0x500u + 9u);  // column 1, row 2
     EXPECT_EQ(canvas.At(3, 3), 0x404040u);
     EXPECT_EQ(canvas.At(20, 10), 0x404040u);
 }

@@ -7,7 +7,8 @@
 #include "kiro/engine.h"
 
 struct DrawCanvas {
-    DrawCanvas(int32_t w, int32_t h, int32_t depth, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {
+    DrawCanvas(int32_t w, int32_t h, int32_t depth, uint32_t fill = 0)
+        : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {
         texture.pixels = pixels.data();
         texture.imageWidth = texture.width = w;
         texture.imageHeight = texture.height = h;

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-
-#include "scenes/sample_scene.h"
 #include "common/png_io.h"
+#include "scenes/sample_scene.h"
 
 namespace {
 

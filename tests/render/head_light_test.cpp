@@ -26,15 +26,16 @@ struct HeadLightFixture : ::testing::Test {
 
 TEST_F(HeadLightFixture, UntexturedFacesTakeTheDiffuseColorByTheCosine) {
     EXPECT_EQ(Shade(0.5f, 0x700003), (105u << 16) | (50u << 8) | 35u);  // 0.5 x D + E + A
-    EXPECT_EQ(polygon.speculars[0], 0u);  // the head light adds no highlight
+    EXPECT_EQ(polygon.speculars[0], 0u);                                // the head light adds no highlight
     EXPECT_EQ(Shade(1.0f, 0x700007), (205u << 16) | (100u << 8) | 60u);
     // The environment map alone counts as untextured.
     EXPECT_EQ(Shade(0.5f, 0x2700003), (105u << 16) | (50u << 8) | 35u);
 }
 
 TEST_F(HeadLightFixture, TexturedFacesAddTheLightToEmissiveAndAmbient) {
-    EXPECT_EQ(Shade(0.5f, 0xF00003), (132u << 16) | (128u << 8) | 138u);  // (E + A) + 127.5: 132.5, 127.5, 137.5 to even
-    EXPECT_EQ(Shade(1.0f, 0xF00003), 0xFFFFFFu);                        // limited to 255
+    EXPECT_EQ(Shade(0.5f, 0xF00003),
+              (132u << 16) | (128u << 8) | 138u);  // (E + A) + 127.5: 132.5, 127.5, 137.5 to even
+    EXPECT_EQ(Shade(1.0f, 0xF00003), 0xFFFFFFu);   // limited to 255
 }
 
 TEST_F(HeadLightFixture, FacesAtOrBeyondNinetyDegreesAreBlack) {
@@ -47,7 +48,7 @@ TEST_F(HeadLightFixture, FacesAtOrBeyondNinetyDegreesAreBlack) {
 
 TEST_F(HeadLightFixture, UnlitShadeBitsGiveTheUnlitColorWhateverTheIntensity) {
     EXPECT_EQ(Shade(-1.0f, 0x700001), (205u << 16) | (100u << 8) | 60u);
-    EXPECT_EQ(polygon.speculars[0], 0xABCDEFu);  // left alone
+    EXPECT_EQ(polygon.speculars[0], 0xABCDEFu);   // left alone
     EXPECT_EQ(Shade(0.3f, 0xF00001), 0xFFFFFFu);  // textured: white, the texels untinted
 }
 

@@ -71,9 +71,9 @@ TEST(LightFunctionTable, HoldsTheFunctionOfEveryTypeAndPart) {
         for (const TableCase &c : live) {
             if (c.type == type) expected = &c;
         }
-        const LightFunction want[4] = {expected ? expected->flatFront : LightNone, expected ? expected->flatBack : LightNone,
-                                       expected ? expected->gouraudFront : LightNone,
-                                       expected ? expected->gouraudBack : LightNone};
+        const LightFunction want[4] = {
+            expected ? expected->flatFront : LightNone, expected ? expected->flatBack : LightNone,
+            expected ? expected->gouraudFront : LightNone, expected ? expected->gouraudBack : LightNone};
         for (uint32_t part = 0; part < 4; ++part) {
             EXPECT_EQ(LightFunctionTable[part][type], want[part]) << "type " << type << " part " << part;
             liveEntries += LightFunctionTable[part][type] != LightNone ? 1 : 0;
@@ -89,9 +89,9 @@ struct SumCase {
     float lightZ;      // light position on the z axis
     float directionZ;  // directional lights: +1 toward +z
     float eyeZ;
-    float planeD;      // the polygon's plane constant
-    float diffuse;     // expected k (the red sum; green and blue are k x 0.5 and k x 0.25)
-    float specular;    // expected specular sum
+    float planeD;    // the polygon's plane constant
+    float diffuse;   // expected k (the red sum; green and blue are k x 0.5 and k x 0.25)
+    float specular;  // expected specular sum
 };
 
 // a = (3 - 2u) u u with u = (20 - 10) / (20 - 5): the falloff halfway into the band.
@@ -113,37 +113,36 @@ TEST_P(LightSums, AddTheLightsContribution) {
 
 INSTANTIATE_TEST_SUITE_P(
     TypesSidesAndRates, LightSums,
-    ::testing::Values(
-        SumCase{"OmniFlatFrontLit", 2, 0, -10, 0, -10, 0, 0.8f, 1.0f},
-        SumCase{"OmniFlatFrontBehind", 2, 0, 10, 0, -10, 0, 0.0f, 0.0f},
-        SumCase{"OmniGouraudFrontLit", 18, 2, -10, 0, -10, 0, 0.8f, 1.0f},
-        SumCase{"OmniFlatBackLit", 2, 1, 10, 0, 10, 0, 0.8f, 1.0f},
-        SumCase{"OmniGouraudBackInFront", 2, 3, -10, 0, 10, 0, 0.0f, 0.0f},
-        SumCase{"AttenFlatFrontInBand", 3, 0, -10, 0, -10, 0, 0.8f * kFalloff, kFalloff},
-        SumCase{"AttenGouraudBackInBand", 19, 3, 10, 0, 10, 0, 0.8f * kFalloff, kFalloff},
-        SumCase{"AttenFrontInsideNear", 3, 0, -4, 0, -4, 0, 0.8f, 1.0f},
-        SumCase{"AttenFrontAtFar", 3, 0, -20, 0, -20, 0, 0.0f, 0.0f},
-        SumCase{"DirectFlatFrontLit", 4, 0, -10, 1, -10, 0, 0.8f, 1.0f},
-        SumCase{"DirectAttenBitIgnored", 5, 2, -10, 1, -10, 0, 0.8f, 1.0f},
-        SumCase{"DirectFrontFacingAway", 4, 0, -10, -1, -10, 0, 0.0f, 0.0f},
-        SumCase{"DirectFlatBackLit", 4, 1, 10, -1, 10, 0, 0.8f, 1.0f},
-        SumCase{"DirectGouraudBackFacingAway", 4, 3, 10, 1, 10, 0, 0.0f, 0.0f},
-        SumCase{"SidedFlatFrontLightInFront", 20, 0, -10, 1, -10, 0, 0.8f, 1.0f},
-        SumCase{"SidedFlatFrontLightBehind", 20, 0, 10, 1, -10, 0, 0.0f, 0.0f},
-        SumCase{"UnsidedLightBehindStillLights", 4, 0, 10, 1, -10, 0, 0.8f, 1.0f},
-        // The face member reads the plane constant: d = 20 moves the plane to z = -20, behind the light.
-        SumCase{"SidedFacePlaneConstantRead", 20, 0, -10, 1, -10, 20, 0.0f, 0.0f},
-        // The vertex member uses the plane through the lighting point and ignores d.
-        SumCase{"SidedVertexIgnoresPlaneConstant", 20, 2, -10, 1, -10, 20, 0.8f, 1.0f},
-        SumCase{"SidedAttenBitIgnored", 21, 2, -10, 1, -10, 0, 0.8f, 1.0f},
-        SumCase{"SidedFlatBackLightBehind", 21, 1, 10, -1, 10, 0, 0.8f, 1.0f},
-        SumCase{"SidedGouraudBackLightInFront", 20, 3, -10, -1, 10, 0, 0.0f, 0.0f},
-        SumCase{"SidedLightInPlaneFront", 20, 0, 0, 1, -10, 0, 0.0f, 0.0f},
-        SumCase{"SidedLightInPlaneBackGoesOn", 20, 1, 0, -1, 10, 0, 0.8f, 1.0f},
-        SumCase{"TypeZeroNothing", 0, 0, -10, 1, -10, 0, 0.0f, 0.0f},
-        SumCase{"TypeSixNothing", 6, 2, -10, 1, -10, 0, 0.0f, 0.0f},
-        SumCase{"TypeSeventeenNothing", 17, 1, 10, 1, 10, 0, 0.0f, 0.0f},
-        SumCase{"TypeTwentyTwoNothing", 22, 3, 10, 1, 10, 0, 0.0f, 0.0f}),
+    ::testing::Values(SumCase{"OmniFlatFrontLit", 2, 0, -10, 0, -10, 0, 0.8f, 1.0f},
+                      SumCase{"OmniFlatFrontBehind", 2, 0, 10, 0, -10, 0, 0.0f, 0.0f},
+                      SumCase{"OmniGouraudFrontLit", 18, 2, -10, 0, -10, 0, 0.8f, 1.0f},
+                      SumCase{"OmniFlatBackLit", 2, 1, 10, 0, 10, 0, 0.8f, 1.0f},
+                      SumCase{"OmniGouraudBackInFront", 2, 3, -10, 0, 10, 0, 0.0f, 0.0f},
+                      SumCase{"AttenFlatFrontInBand", 3, 0, -10, 0, -10, 0, 0.8f * kFalloff, kFalloff},
+                      SumCase{"AttenGouraudBackInBand", 19, 3, 10, 0, 10, 0, 0.8f * kFalloff, kFalloff},
+                      SumCase{"AttenFrontInsideNear", 3, 0, -4, 0, -4, 0, 0.8f, 1.0f},
+                      SumCase{"AttenFrontAtFar", 3, 0, -20, 0, -20, 0, 0.0f, 0.0f},
+                      SumCase{"DirectFlatFrontLit", 4, 0, -10, 1, -10, 0, 0.8f, 1.0f},
+                      SumCase{"DirectAttenBitIgnored", 5, 2, -10, 1, -10, 0, 0.8f, 1.0f},
+                      SumCase{"DirectFrontFacingAway", 4, 0, -10, -1, -10, 0, 0.0f, 0.0f},
+                      SumCase{"DirectFlatBackLit", 4, 1, 10, -1, 10, 0, 0.8f, 1.0f},
+                      SumCase{"DirectGouraudBackFacingAway", 4, 3, 10, 1, 10, 0, 0.0f, 0.0f},
+                      SumCase{"SidedFlatFrontLightInFront", 20, 0, -10, 1, -10, 0, 0.8f, 1.0f},
+                      SumCase{"SidedFlatFrontLightBehind", 20, 0, 10, 1, -10, 0, 0.0f, 0.0f},
+                      SumCase{"UnsidedLightBehindStillLights", 4, 0, 10, 1, -10, 0, 0.8f, 1.0f},
+                      // The face member reads the plane constant: d = 20 moves the plane to z = -20, behind the light.
+                      SumCase{"SidedFacePlaneConstantRead", 20, 0, -10, 1, -10, 20, 0.0f, 0.0f},
+                      // The vertex member uses the plane through the lighting point and ignores d.
+                      SumCase{"SidedVertexIgnoresPlaneConstant", 20, 2, -10, 1, -10, 20, 0.8f, 1.0f},
+                      SumCase{"SidedAttenBitIgnored", 21, 2, -10, 1, -10, 0, 0.8f, 1.0f},
+                      SumCase{"SidedFlatBackLightBehind", 21, 1, 10, -1, 10, 0, 0.8f, 1.0f},
+                      SumCase{"SidedGouraudBackLightInFront", 20, 3, -10, -1, 10, 0, 0.0f, 0.0f},
+                      SumCase{"SidedLightInPlaneFront", 20, 0, 0, 1, -10, 0, 0.0f, 0.0f},
+                      SumCase{"SidedLightInPlaneBackGoesOn", 20, 1, 0, -1, 10, 0, 0.8f, 1.0f},
+                      SumCase{"TypeZeroNothing", 0, 0, -10, 1, -10, 0, 0.0f, 0.0f},
+                      SumCase{"TypeSixNothing", 6, 2, -10, 1, -10, 0, 0.0f, 0.0f},
+                      SumCase{"TypeSeventeenNothing", 17, 1, 10, 1, 10, 0, 0.0f, 0.0f},
+                      SumCase{"TypeTwentyTwoNothing", 22, 3, 10, 1, 10, 0, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<SumCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LightFunctions, SwitchesAndTheMaterialsSpecularBitGateTheTerms) {

@@ -131,7 +131,7 @@ TEST_F(Shading, VertexColorsShortCircuitTheCorner) {
     material.flags = MaterialFlagSpecular;
     vertices[0].word = 0x11223300u | 2u;  // colour bits and an influence count
     vertices[1].word = 0xFF000000u;
-    vertices[2].word = 0x00000100u;       // blue 1 is still a colour
+    vertices[2].word = 0x00000100u;  // blue 1 is still a colour
     SetupMeshLights(&mesh);
     uint32_t flags = MeshShadeGouraud | MeshTextureSlot0;
     ShadeFaceGouraud(&mesh, &polygon, &flags, &material);

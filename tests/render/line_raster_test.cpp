@@ -22,8 +22,8 @@ constexpr uint32_t White = 0xFFFFFF;
 class Lines : public ::testing::Test {
 protected:
     void SetUp() override { InitRenderTables(); }
-    static void Line(DrawCanvas &canvas, float ax, float ay, float bx, float by, uint32_t color = White, int32_t width = 1,
-                     const Material *material = nullptr, int32_t kind = 0) {
+    static void Line(DrawCanvas &canvas, float ax, float ay, float bx, float by, uint32_t color = White,
+                     int32_t width = 1, const Material *material = nullptr, int32_t kind = 0) {
         const Vector3 a = {ax, ay, 0.5f};
         const Vector3 b = {bx, by, 0.5f};
         DrawLine2D(&a, &b, color, canvas.viewport, width, material, kind);
@@ -182,9 +182,15 @@ TEST_F(Lines, KindsOutsideTheTableAndDepthKindsWithoutDepthBufferDrawNothing) {
     // A wire face leaves the line state with a depth buffer; the 2D line must not reuse it.
     SetRenderInfos(canvas.viewport, nullptr);
     MeshVertex vertices[3] = {};
-    vertices[0].screenX = 2; vertices[0].screenY = 2; vertices[0].inverseZ = 0.5f;
-    vertices[1].screenX = 20; vertices[1].screenY = 2; vertices[1].inverseZ = 0.5f;
-    vertices[2].screenX = 2; vertices[2].screenY = 15; vertices[2].inverseZ = 0.5f;
+    vertices[0].screenX = 2;
+    vertices[0].screenY = 2;
+    vertices[0].inverseZ = 0.5f;
+    vertices[1].screenX = 20;
+    vertices[1].screenY = 2;
+    vertices[1].inverseZ = 0.5f;
+    vertices[2].screenX = 2;
+    vertices[2].screenY = 15;
+    vertices[2].inverseZ = 0.5f;
     Material none = MakeMaterial(AlphaModeNone);
     MeshPolygon polygon{};
     polygon.flags = PolygonEdgeVisible01;
@@ -275,7 +281,7 @@ TEST_F(Lines, LineEndsBeyond2048Pixels) {
 }
 
 TEST(LineStartCorrection, TwoPartialProductsWrapIn32Bits) {
-    EXPECT_EQ(LineStartCorrection(0x80000, 0x100000), 0x80000);    // half a pixel of a 45-degree step
+    EXPECT_EQ(LineStartCorrection(0x80000, 0x100000), 0x80000);  // half a pixel of a 45-degree step
     EXPECT_EQ(LineStartCorrection(-0x80000, 0x100000), -0x80000);
     EXPECT_EQ(LineStartCorrection(0x40000, -0x200000), -0x80000);
     EXPECT_EQ(LineStartCorrection(0, -123456), 0);

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-
+#include "common/png_io.h"
 #include "scenes/sample_lit_scene.h"
 #include "scenes/sample_scene.h"
-#include "common/png_io.h"
 
 namespace {
 

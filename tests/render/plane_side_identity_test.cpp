@@ -27,10 +27,10 @@ TEST(PlaneSideIdentity, TheLaneSideIsTheScalarDotAndSum) {
         const Vector3 eye = AnyVector(random);
         const PlaneSide lanes = EyeSideOfPlane(plane, _mm_setr_ps(eye.x, eye.y, eye.z, 0.0f));
         const float dot = Dot(plane.normal, eye);
-        EXPECT_TRUE(SameFloat(lanes.normalDotEye, dot)) << "trial " << trial << ": " << lanes.normalDotEye << " vs "
-                                                        << dot;
-        EXPECT_TRUE(SameFloat(lanes.side, dot + plane.d)) << "trial " << trial << ": " << lanes.side << " vs "
-                                                          << dot + plane.d;
+        EXPECT_TRUE(SameFloat(lanes.normalDotEye, dot))
+            << "trial " << trial << ": " << lanes.normalDotEye << " vs " << dot;
+        EXPECT_TRUE(SameFloat(lanes.side, dot + plane.d))
+            << "trial " << trial << ": " << lanes.side << " vs " << dot + plane.d;
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "scenes/primitives_scene.h"
 #include "common/png_io.h"
+#include "scenes/primitives_scene.h"
 
 namespace {
 
@@ -51,6 +51,8 @@ TEST_P(PrimitivesGolden, MatchesTheFixture) {
 INSTANTIATE_TEST_SUITE_P(Frames, PrimitivesGolden,
                          ::testing::Values(PrimitivesCase{"primitives_sorted", 0},
                                            PrimitivesCase{"primitives_buffered", 1}),
-                         [](const ::testing::TestParamInfo<PrimitivesCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PrimitivesCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -246,19 +246,22 @@ TEST(QueuedTriangleCopy, InsideTheScissorTheEntryGetsACopyConvertedAsWrittenOut)
         MeshPolygon polygon{};
         polygon.flags = (word(random) & ~0xFCu & ~static_cast<uint32_t>(PolygonFlagBackSide)) |
                         (trial % 2 == 0 ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
-        polygon.plane = {{AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)}, AnyFastPathFloat(random)};
+        polygon.plane = {{AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)},
+                         AnyFastPathFloat(random)};
         polygon.frontMaterial = &materials[0];
         polygon.backMaterial = &materials[1];
         for (int k = 0; k < 3; ++k) {
             polygon.vertexIndex[k] = static_cast<uint32_t>(k);
             polygon.normalIndex[k] = word(random);
-            polygon.corners[k] = {AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random)};
+            polygon.corners[k] = {AnyFastPathFloat(random), AnyFastPathFloat(random), AnyFastPathFloat(random),
+                                  AnyFastPathFloat(random)};
             polygon.colors[k] = word(random) & 0xFFFFFFu;
             polygon.speculars[k] = word(random) & 0xFFFFFFu;
             vertices[k].word = word(random) & ~0xFCu;  // inside every plane
             vertices[k].screenX = static_cast<float>(10 + 70 * k);
             vertices[k].screenY = static_cast<float>(20 + 50 * (k % 2));
-            vertices[k].inverseZ = trial % 7 == 0 ? AnyFastPathFloat(random) : 1.0f / static_cast<float>(2 + size(random));
+            vertices[k].inverseZ =
+                trial % 7 == 0 ? AnyFastPathFloat(random) : 1.0f / static_cast<float>(2 + size(random));
         }
         Mesh mesh{};
         mesh.vertices = vertices;

@@ -57,12 +57,14 @@ TEST(ProjectionLanesIdentity, EveryVertexProjectsAsTheScalarProjectionDoes) {
             for (float &m : row) m = trial % 3 == 0 ? AnyPassLanesFloat(random) : AnyPassLanesFloat(random) * 0.01f;
         }
         if (trial % 4 == 0) mesh.modelViewMatrix.m[2][3] = 400.0f;  // mostly in front of the eye
-        mesh.pivot = trial % 2 == 0 ? Vector3{0.0f, 0.0f, 0.0f}
-                                    : Vector3{AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
+        mesh.pivot = trial % 2 == 0
+                         ? Vector3{0.0f, 0.0f, 0.0f}
+                         : Vector3{AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
         MeshVertex vertex{};
         vertex.word = word(random);  // colour and influence bits survive, outcodes are replaced
         vertex.modelPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
-        vertex.worldPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};  // never read
+        vertex.worldPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random),
+                                AnyPassLanesFloat(random)};  // never read
         vertex.viewPosition = {AnyPassLanesFloat(random), AnyPassLanesFloat(random), AnyPassLanesFloat(random)};
         vertex.screenX = vertex.screenY = vertex.inverseZ = -7.0f;
         uint32_t bits[1] = {0};
@@ -132,7 +134,8 @@ TEST(FaceSideIdentity, EveryCullModeDrawsTheSidesTheCascadeDid) {
     MeshPolygon polygon{};
     polygon.frontMaterial = &front;
     polygon.backMaterial = &back;
-    const uint32_t materialFlags[] = {0u, MeshCullBoth, 0xFFFFFFFFu & ~static_cast<uint32_t>(MeshCullBoth), 0xFFFFFFFFu};
+    const uint32_t materialFlags[] = {0u, MeshCullBoth, 0xFFFFFFFFu & ~static_cast<uint32_t>(MeshCullBoth),
+                                      0xFFFFFFFFu};
     for (uint32_t cull = 0; cull <= MeshCullMask; cull += 8) {  // every combination of the three bits
         for (uint32_t frontFlags : materialFlags) {
             for (uint32_t backFlags : materialFlags) {

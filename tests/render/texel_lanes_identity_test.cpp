@@ -61,10 +61,10 @@ TEST(TexelLanesIdentity, EveryCornerIsConvertedAsTheScalarFormConvertsIt) {
         for (int k = 0; k < 3; ++k) {
             float u = 0.0f, v = 0.0f;
             ScaleUVToTexels(&u, &v, in[k].u0, in[k].v0, w[k]);
-            EXPECT_TRUE(SameFloat(out[k].u0, u)) << "trial " << trial << " corner " << k << ": " << out[k].u0
-                                                 << " vs " << u << " from " << in[k].u0 << " w " << w[k];
-            EXPECT_TRUE(SameFloat(out[k].v0, v)) << "trial " << trial << " corner " << k << ": " << out[k].v0
-                                                 << " vs " << v << " from " << in[k].v0 << " w " << w[k];
+            EXPECT_TRUE(SameFloat(out[k].u0, u)) << "trial " << trial << " corner " << k << ": " << out[k].u0 << " vs "
+                                                 << u << " from " << in[k].u0 << " w " << w[k];
+            EXPECT_TRUE(SameFloat(out[k].v0, v)) << "trial " << trial << " corner " << k << ": " << out[k].v0 << " vs "
+                                                 << v << " from " << in[k].v0 << " w " << w[k];
             // Set 1 of the output is not the conversion's to write.
             EXPECT_EQ(out[k].u1, -9.0f) << "trial " << trial << " corner " << k;
             EXPECT_EQ(out[k].v1, -9.0f) << "trial " << trial << " corner " << k;

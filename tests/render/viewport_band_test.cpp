@@ -116,7 +116,8 @@ TEST_F(ViewportBand, EveryAcceptedScissorClearsTheModelsBand) {
             if ((vp->flags & VIEWPORT_SUPERSAMPLED) == 0) {
                 for (int32_t y = 0; y < c.height; ++y) {
                     for (int32_t x = 0; x < c.width; ++x) {
-                        const uint32_t expected = band.Holds(x, y, width) ? vp->clearColor : before[size_t(y) * c.width + x];
+                        const uint32_t expected =
+                            band.Holds(x, y, width) ? vp->clearColor : before[size_t(y) * c.width + x];
                         ASSERT_EQ(target.At(x, y), expected) << c.name << " pixel " << x << "," << y << " scissor rows "
                                                              << vp->scissorY0 << " to " << vp->scissorY1;
                     }

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(ViewportFill, SetsExactlyTheWordsOfAWordLoop) {
-    const uint32_t values[] = {0u, 0xFFFFFFFFu, 0x5A5A5A5Au, 0x80808080u, 0x00202838u,
+    const uint32_t values[] = {0u,          0xFFFFFFFFu, 0x5A5A5A5Au, 0x80808080u, 0x00202838u,
                                0x80000000u, 0x000000FFu, 0xFF000000u, 0x7FFFFFFFu, 0x01010100u};
     std::vector<size_t> counts;
     for (size_t n = 0; n <= 80; ++n) counts.push_back(n);
@@ -23,8 +23,8 @@ TEST(ViewportFill, SetsExactlyTheWordsOfAWordLoop) {
                 std::vector<uint32_t> actual(count + 16, kGuard), expected(count + 16, kGuard);
                 for (size_t i = 0; i < count; ++i) expected[offset + 4 + i] = value;
                 FillBandWords(actual.data() + offset + 4, value, count);
-                ASSERT_EQ(actual, expected) << std::hex << "value " << value << std::dec << " count " << count
-                                            << " offset " << offset;
+                ASSERT_EQ(actual, expected)
+                    << std::hex << "value " << value << std::dec << " count " << count << " offset " << offset;
             }
         }
     }

@@ -84,11 +84,11 @@ TEST(CreateViewport, LargerThanASizeItsTargetStatesOrNegativeIsRefused) {
         bool made;
     };
     const Case cases[] = {
-        {256, 192, 1, 0, Both, false},    {65, 48, 0, 0, Both, false},      {64, 49, 1, 2, Both, false},
-        {64, 48, 1, 2, Both, true},       {32, 24, 1, 0, Both, true},       {0, 0, 0, 0, Both, true},
-        {-2, 14, 1, 2, Both, false},      {16, -1, 0, 0, Both, false},      {64, 48, 1, 0, None, true},
-        {64, 48, 1, 2, None, true},       {32, 24, 0, 1, None, true},       {-2, 14, 1, 0, None, false},
-        {65, 48, 1, 0, WidthOnly, false}, {64, 48, 1, 2, WidthOnly, true},  {64, 49, 0, 0, HeightOnly, false},
+        {256, 192, 1, 0, Both, false},    {65, 48, 0, 0, Both, false},     {64, 49, 1, 2, Both, false},
+        {64, 48, 1, 2, Both, true},       {32, 24, 1, 0, Both, true},      {0, 0, 0, 0, Both, true},
+        {-2, 14, 1, 2, Both, false},      {16, -1, 0, 0, Both, false},     {64, 48, 1, 0, None, true},
+        {64, 48, 1, 2, None, true},       {32, 24, 0, 1, None, true},      {-2, 14, 1, 0, None, false},
+        {65, 48, 1, 0, WidthOnly, false}, {64, 48, 1, 2, WidthOnly, true}, {64, 49, 0, 0, HeightOnly, false},
         {64, 48, 0, 1, HeightOnly, true},
     };
     for (const Case &c : cases) {
@@ -321,10 +321,10 @@ TEST(DownSampleAAViewport, DiagonalAndBoxFilters) {
         return r;
     };
     EXPECT_EQ(target.pixels[0], 0x00800101u);
-    EXPECT_EQ(target.pixels[3], average2(S(6, 0), S(6, 1)));          // last column: vertical pair
-    EXPECT_EQ(target.pixels[12], average2(S(0, 6), S(1, 6)));         // last row: horizontal pair
-    EXPECT_EQ(target.pixels[5], average2(S(2, 2), S(3, 3)));          // interior: diagonal pair
-    EXPECT_EQ(target.pixels[15], average2(S(6, 6), S(6, 7)));         // corner: written (vertical pair)
+    EXPECT_EQ(target.pixels[3], average2(S(6, 0), S(6, 1)));   // last column: vertical pair
+    EXPECT_EQ(target.pixels[12], average2(S(0, 6), S(1, 6)));  // last row: horizontal pair
+    EXPECT_EQ(target.pixels[5], average2(S(2, 2), S(3, 3)));   // interior: diagonal pair
+    EXPECT_EQ(target.pixels[15], average2(S(6, 6), S(6, 7)));  // corner: written (vertical pair)
 
     EXPECT_EQ(SetViewportSuperSampleState(v.get(), 2), 1);
     DownSampleAAViewport(v.get());

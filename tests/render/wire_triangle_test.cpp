@@ -120,11 +120,12 @@ TEST_F(WireTriangles, DepthTestedEdges) {
         {AlphaModeNone, false, 0.3f, true, true},
         {AlphaModeNone, false, 0.2f, false, false},
         {AlphaModeAdd, false, 0.3f, true, false},
-        {AlphaModeNone, true, 0.3f, true, false},     // antialiased edges never write depth
+        {AlphaModeNone, true, 0.3f, true, false},  // antialiased edges never write depth
     };
     for (const Case &c : cases) {
         WireFace face;
-        face.polygon.flags = PolygonEdgeVisible01 | (c.antialiased ? static_cast<uint32_t>(MeshFlagAntialiasedWire) : 0u);
+        face.polygon.flags =
+            PolygonEdgeVisible01 | (c.antialiased ? static_cast<uint32_t>(MeshFlagAntialiasedWire) : 0u);
         face.vertices[1].screenY = 2.0f;
         for (MeshVertex &v : face.vertices) v.inverseZ = c.inverseZ;
         face.front = MakeMaterial(c.mode);
@@ -234,8 +235,12 @@ protected:
 
 TEST_F(LineClipping, ScreenClippedEndKeepsItsDepthOnTheLine) {
     LineVertex a{}, b{};
-    a.screenX = -10.0f; a.screenY = 5.0f; a.w = 0.5f;
-    b.screenX = 30.0f; b.screenY = 5.0f; b.w = 0.1f;
+    a.screenX = -10.0f;
+    a.screenY = 5.0f;
+    a.w = 0.5f;
+    b.screenX = 30.0f;
+    b.screenY = 5.0f;
+    b.w = 0.1f;
     ClipLine2D(&a, &b);
     ASSERT_EQ(recordedLines.size(), 1u);
     const LineDDA &dda = recordedLines[0];
@@ -256,7 +261,9 @@ TEST_F(LineClipping, NearAndFarPlanes) {
     const Viewport &vp = *canvas.viewport;
     auto project = [&](float x, float y, float z, uint32_t word) {
         LineVertex v{};
-        v.cameraX = x; v.cameraY = y; v.cameraZ = z;
+        v.cameraX = x;
+        v.cameraY = y;
+        v.cameraZ = z;
         v.screenX = vp.centreX + x * camera->focal / z;
         v.screenY = vp.centreY + y * camera->focal / z * vp.ySign;
         v.w = 1.0f / z;
@@ -323,7 +330,8 @@ TEST_P(WireCubeGolden, MatchesTheFixture) {
 INSTANTIATE_TEST_SUITE_P(Frames, WireCubeGolden,
                          ::testing::Values(WireCase{"wire_cube_sorted", 0, MeshRenderWire},
                                            WireCase{"wire_cube_buffered", 1, MeshRenderWire},
-                                           WireCase{"wire_cube_antialiased", 0, MeshRenderWire | MeshFlagAntialiasedWire}),
+                                           WireCase{"wire_cube_antialiased", 0,
+                                                    MeshRenderWire | MeshFlagAntialiasedWire}),
                          [](const ::testing::TestParamInfo<WireCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,8 +106,9 @@ std::vector<SceneText> LimitScenes() {
                         ",\"value\":[0,0,0.7071068,0.7071068],\"tension\":0.5,\"continuity\":-0.25,\"bias\":0.125,"
                         "\"ease_in\":10,\"ease_out\":20}";
         }
-        const std::string mesh = "{\"range\":[0,1000000],\"nodes\":[{\"name\":\"Blink\",\"type\":\"mesh\","
-                                 "\"vertices\":[[0,0,0],[1,0,0],[0,1,0]],\"faces\":[[0,1,2]],";
+        const std::string mesh =
+            "{\"range\":[0,1000000],\"nodes\":[{\"name\":\"Blink\",\"type\":\"mesh\","
+            "\"vertices\":[[0,0,0],[1,0,0],[0,1,0]],\"faces\":[[0,1,2]],";
         scenes.push_back({"a linear visibility of 100000 keys", mesh + "\"visibility\":" + visibility + "]}}]}", true});
         scenes.push_back({"a TCB rotation of 100000 keys", mesh + "\"rotation\":" + rotation + "]}}]}", true});
     }
@@ -118,8 +119,9 @@ std::vector<SceneText> LimitScenes() {
     {
         // As many vertices of 64 links as fit well under the limit.
         constexpr size_t kVertices = 16000;
-        std::string text = "{\"nodes\":[{\"name\":\"Bone\",\"type\":\"bone\"},{\"name\":\"Skin\",\"type\":\"mesh\","
-                           "\"vertices\":[";
+        std::string text =
+            "{\"nodes\":[{\"name\":\"Bone\",\"type\":\"bone\"},{\"name\":\"Skin\",\"type\":\"mesh\","
+            "\"vertices\":[";
         for (size_t i = 0; i < kVertices; ++i) text += i ? ",[0,0,0]" : "[0,0,0]";
         text += "],\"faces\":[[0,1,2]],\"skin\":{\"modifier\":\"skin\",\"bones\":[\"Bone\"],\"weights\":[";
         std::string links = "[";

@@ -10,11 +10,11 @@
 
 #include "common/guarded_target.h"
 #include "common/test_allocator.h"
+#include "keyframer/kf_records.h"
 #include "kiro/engine.h"
 #include "kiro/keyframer.h"
 #include "kiro/picking.h"
 #include "kiro/timer.h"
-#include "keyframer/kf_records.h"
 
 namespace {
 
@@ -129,14 +129,16 @@ TEST_F(AllocationFailure, MeshBuildingAndPrimitives) {
     };
     const Vector3 one = {1, 1, 1};
     const Builder builders[] = {
-        {"by hand", [] {
+        {"by hand",
+         [] {
              Mesh *m = BuildQuadMesh(5.0f);
              if (m == nullptr) return m;
              Mesh *valid = ValidateMesh(m);  // a mesh half-built for want of memory is refused here
              if (valid == nullptr) DeleteMesh(m);
              return valid;
          }},
-        {"packed", [] {
+        {"packed",
+         [] {
              Mesh *m = CreateMesh(3, 1, 0xFF0000);
              if (m == nullptr) return m;
              SetMeshVertex(m, 0, 0, 0, 0);
@@ -176,21 +178,20 @@ TEST_F(AllocationFailure, ValidationLeavesTheMeshUsable) {
     DrawnScene drawn;
     Mesh *mesh = nullptr;
     Mesh *valid = nullptr;
-    const int runs = ForEveryAllocation(
-        [&] { mesh = BuildQuadMesh(3.0f); }, [&] { valid = ValidateMesh(mesh); },
-        [&](int n, bool) {
-            if (valid == nullptr) {
-                // Refused for want of memory: the mesh is as it was and validates later.
-                ASSERT_EQ(mesh->vertexCount, 4) << n;
-                EXPECT_EQ(mesh->vertices[1].modelPosition.x, 13.0f) << n;
-                valid = ValidateMesh(mesh);
-                ASSERT_NE(valid, nullptr) << n;
-            }
-            EXPECT_EQ(valid->polygonCount, 4) << n;
-            EXPECT_NE(valid->sphere, nullptr) << n;
-            DeleteMesh(valid);
-            drawn.ExpectWhole(n);
-        });
+    const int runs = ForEveryAllocation([&] { mesh = BuildQuadMesh(3.0f); }, [&] { valid = ValidateMesh(mesh); },
+                                        [&](int n, bool) {
+                                            if (valid == nullptr) {
+                                                // Refused for want of memory: the mesh is as it was and validates later.
+                                                ASSERT_EQ(mesh->vertexCount, 4) << n;
+                                                EXPECT_EQ(mesh->vertices[1].modelPosition.x, 13.0f) << n;
+                                                valid = ValidateMesh(mesh);
+                                                ASSERT_NE(valid, nullptr) << n;
+                                            }
+                                            EXPECT_EQ(valid->polygonCount, 4) << n;
+                                            EXPECT_NE(valid->sphere, nullptr) << n;
+                                            DeleteMesh(valid);
+                                            drawn.ExpectWhole(n);
+                                        });
     EXPECT_GT(runs, 0);
 }
 
@@ -207,54 +208,54 @@ TEST_F(AllocationFailure, ViewportsAndTheirBuffers) {
                                                 }
                                                 ClearViewportAABuffer(viewport);
                                                 if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
-                                                if (viewport->flags & VIEWPORT_SUPERSAMPLED) DownSampleAAViewport(viewport);
+                                                if (viewport->flags & VIEWPORT_SUPERSAMPLED)
+                                                    DownSampleAAViewport(viewport);
                                                 EXPECT_EQ(target.SpoiltGuards(), 0) << n;
                                                 DeleteViewport(viewport);
                                             });
         EXPECT_GT(runs, 0) << mode;
     }
     // Switching an existing viewport's supersampling and depth buffer.
-    ForEveryAllocation(
-        [&] { viewport = CreateViewport(&target.texture, 40, 30, 1, 0); },
-        [&] {
-            SetViewportSuperSampleState(viewport, 2);
-            SetViewportSuperSampleState(viewport, 0);
-            SetViewportDepthState(viewport, 0);
-            SetViewportDepthState(viewport, 1);
-        },
-        [&](int n, bool) {
-            EXPECT_EQ(viewport->flags & VIEWPORT_SUPERSAMPLED, 0u) << n;
-            EXPECT_EQ(viewport->frameBuffer, target.texture.pixels) << n;
-            EXPECT_EQ(viewport->width, 40.0f) << n;
-            ClearViewportAABuffer(viewport);
-            if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
-            EXPECT_EQ(target.SpoiltGuards(), 0) << n;
-            DeleteViewport(viewport);
-        });
+    ForEveryAllocation([&] { viewport = CreateViewport(&target.texture, 40, 30, 1, 0); },
+                       [&] {
+                           SetViewportSuperSampleState(viewport, 2);
+                           SetViewportSuperSampleState(viewport, 0);
+                           SetViewportDepthState(viewport, 0);
+                           SetViewportDepthState(viewport, 1);
+                       },
+                       [&](int n, bool) {
+                           EXPECT_EQ(viewport->flags & VIEWPORT_SUPERSAMPLED, 0u) << n;
+                           EXPECT_EQ(viewport->frameBuffer, target.texture.pixels) << n;
+                           EXPECT_EQ(viewport->width, 40.0f) << n;
+                           ClearViewportAABuffer(viewport);
+                           if (viewport->depthBuffer) ClearViewportDepthBuffer(viewport, 0);
+                           EXPECT_EQ(target.SpoiltGuards(), 0) << n;
+                           DeleteViewport(viewport);
+                       });
 }
 
 TEST_F(AllocationFailure, PickingWithoutItsBuffers) {
     PickHit *hit = nullptr;
     Mesh *picked = nullptr;
     DrawnScene *drawn = nullptr;
-    const int runs = ForEveryAllocation(
-        [&] { drawn = new DrawnScene; },  // a fresh engine: the first pick makes its buffers
-        [&] {
-            Rayon ray = drawn->CentreRay();
-            picked = PickSceneMesh(drawn->scene, &ray);
-            hit = PickSceneMeshPolygon(drawn->scene, &ray);
-        },
-        [&](int n, bool failed) {
-            if (!failed) {
-                EXPECT_EQ(picked, drawn->mesh);
-                EXPECT_NE(hit, nullptr);
-            }
-            if (hit != nullptr) {
-                EXPECT_EQ(hit->mesh, drawn->mesh) << n;
-            }
-            drawn->ExpectWhole(n);  // and a pick with memory to spare finds the mesh
-            delete drawn;
-        });
+    const int runs =
+        ForEveryAllocation([&] { drawn = new DrawnScene; },  // a fresh engine: the first pick makes its buffers
+                           [&] {
+                               Rayon ray = drawn->CentreRay();
+                               picked = PickSceneMesh(drawn->scene, &ray);
+                               hit = PickSceneMeshPolygon(drawn->scene, &ray);
+                           },
+                           [&](int n, bool failed) {
+                               if (!failed) {
+                                   EXPECT_EQ(picked, drawn->mesh);
+                                   EXPECT_NE(hit, nullptr);
+                               }
+                               if (hit != nullptr) {
+                                   EXPECT_EQ(hit->mesh, drawn->mesh) << n;
+                               }
+                               drawn->ExpectWhole(n);  // and a pick with memory to spare finds the mesh
+                               delete drawn;
+                           });
     EXPECT_GT(runs, 0);
 }
 
@@ -275,7 +276,8 @@ TEST_F(AllocationFailure, SceneMembersAreListedOrRefused) {
     const Member members[] = {
         {"camera", [&] { return AssignCameraToScene(scene, camera); }, [&] { return GetSceneNumberOfCameras(scene); }},
         {"light", [&] { return AssignLightToScene(scene, light, 0); }, [&] { return GetSceneNumberOfLights(scene); }},
-        {"material", [&] { return AssignMaterialToScene(scene, material); }, [&] { return GetSceneNumberOfMaterials(scene); }},
+        {"material", [&] { return AssignMaterialToScene(scene, material); },
+         [&] { return GetSceneNumberOfMaterials(scene); }},
         {"skeleton", [&] { return AssignSkeletonToScene(scene, skeleton); }, [&] { return scene->skeletons.count; }},
     };
     for (const Member &m : members) {
@@ -291,11 +293,12 @@ TEST_F(AllocationFailure, SceneMembersAreListedOrRefused) {
 
     // A skeleton that the registry cannot take is not handed out: ReleaseEngine3D would miss it.
     Skeleton *made = nullptr;
-    const int runs = ForEveryAllocation([] {}, [&] { made = CreateSkeleton(); }, [&](int n, bool failed) {
-        if (!failed) {
-            EXPECT_NE(made, nullptr) << n;
-        }
-    });
+    const int runs = ForEveryAllocation([] {}, [&] { made = CreateSkeleton(); },
+                                        [&](int n, bool failed) {
+                                            if (!failed) {
+                                                EXPECT_NE(made, nullptr) << n;
+                                            }
+                                        });
     EXPECT_GT(runs, 0);
     ReleaseEngine3D();  // deletes every skeleton of the registry
 }
@@ -311,20 +314,22 @@ TEST_F(AllocationFailure, EveryMeshMadeLetsGoOfADeletedLight) {
     int grown = 0;
     for (int i = 0; i < 40; ++i) {
         Mesh *made = nullptr;
-        grown += ForEveryAllocation([] {}, [&] { made = CreateMesh(3, 1, 0x808080); }, [&](int n, bool failed) {
-            if (made == nullptr) {
-                EXPECT_TRUE(failed) << "mesh " << i << ", allocation " << n;
-                return;
-            }
-            Light *light = CreateOmniLight(&lamp, white, 1.0f, 0.0f, 0.0f, 0);
-            ASSERT_NE(light, nullptr);
-            AssignLightToMesh(light, made);
-            ASSERT_NE(GetMeshLightList(made), nullptr);
-            DeleteLight(light);
-            EXPECT_EQ(GetMeshLightList(made), nullptr) << "mesh " << i << " keeps a deleted light, allocation " << n;
-            if (failed) DeleteMesh(made);
-            else kept.push_back(made);
-        });
+        grown += ForEveryAllocation([] {}, [&] { made = CreateMesh(3, 1, 0x808080); },
+                                    [&](int n, bool failed) {
+                                        if (made == nullptr) {
+                                            EXPECT_TRUE(failed) << "mesh " << i << ", allocation " << n;
+                                            return;
+                                        }
+                                        Light *light = CreateOmniLight(&lamp, white, 1.0f, 0.0f, 0.0f, 0);
+                                        ASSERT_NE(light, nullptr);
+                                        AssignLightToMesh(light, made);
+                                        ASSERT_NE(GetMeshLightList(made), nullptr);
+                                        DeleteLight(light);
+                                        EXPECT_EQ(GetMeshLightList(made), nullptr)
+                                            << "mesh " << i << " keeps a deleted light, allocation " << n;
+                                        if (failed) DeleteMesh(made);
+                                        else kept.push_back(made);
+                                    });
     }
     EXPECT_GT(grown, 40) << "no mesh met a registry that had to grow";
     for (Mesh *mesh : kept) DeleteMesh(mesh);
@@ -397,8 +402,7 @@ TEST_F(AllocationFailure, TheQueueRoutinesDrawNothingOfASceneWithoutItsQueue) {
     DrawnScene drawn;
     Mesh *second = nullptr;
     const int runs = ForEveryAllocation(
-        [&] { second = ValidateMesh(BuildQuadMesh(30.0f)); },
-        [&] { AssignMeshToScene(drawn.scene, second, 0); },
+        [&] { second = ValidateMesh(BuildQuadMesh(30.0f)); }, [&] { AssignMeshToScene(drawn.scene, second, 0); },
         [&](int n, bool) {
             Scene *scene = drawn.scene;
             ClearViewportAABuffer(drawn.viewport);
@@ -443,22 +447,22 @@ TEST_F(AllocationFailure, KeyInsertionKeepsTheKeysThere) {
     int runs = 0;
     for (int round = 0; round < 40; ++round) {
         int32_t added = 0;
-        runs += ForEveryAllocation(
-            [] {},
-            [&] {
-                const float v = static_cast<float>(keys);
-                added = KfAddKey(sequence, k, &v, 0.1f * static_cast<float>(keys), 0);
-                const int32_t created = KfCreateKey(sequence, KfFormatVector3, BindValue);
-                (void)created;
-            },
-            [&](int n, bool) {
-                if (added) ++keys;
-                const KfKeyChannel &channel = sequence->channels[k - 1];
-                ASSERT_EQ(channel.keyCount, keys) << n;
-                for (int32_t i = 0; i < keys; ++i) {
-                    ASSERT_EQ(channel.keys[i].values.f[0], static_cast<float>(i)) << n << " key " << i;
-                }
-            });
+        runs += ForEveryAllocation([] {},
+                                   [&] {
+                                       const float v = static_cast<float>(keys);
+                                       added = KfAddKey(sequence, k, &v, 0.1f * static_cast<float>(keys), 0);
+                                       const int32_t created = KfCreateKey(sequence, KfFormatVector3, BindValue);
+                                       (void)created;
+                                   },
+                                   [&](int n, bool) {
+                                       if (added) ++keys;
+                                       const KfKeyChannel &channel = sequence->channels[k - 1];
+                                       ASSERT_EQ(channel.keyCount, keys) << n;
+                                       for (int32_t i = 0; i < keys; ++i) {
+                                           ASSERT_EQ(channel.keys[i].values.f[0], static_cast<float>(i))
+                                               << n << " key " << i;
+                                       }
+                                   });
     }
     EXPECT_GT(runs, 0);
     // The sequence still plays its keys.

@@ -21,7 +21,8 @@ float ApiClient::Coordinate(float size) {
 }
 
 Mesh *ApiClient::RootOf(Mesh *mesh) {
-    while (mesh->node.parent != nullptr && IsMeshType(mesh->node.parent)) mesh = reinterpret_cast<Mesh *>(mesh->node.parent);
+    while (mesh->node.parent != nullptr && IsMeshType(mesh->node.parent))
+        mesh = reinterpret_cast<Mesh *>(mesh->node.parent);
     return mesh;
 }
 
@@ -35,7 +36,8 @@ namespace {
 // The callbacks a client object's class hands the sequences bound to it; they only count.
 int classCalls = 0;
 void CountClassCall(void *, void *) { ++classCalls; }
-QvObjectClass countingClass = {{}, &classCalls, CountClassCall, {}, &classCalls, CountClassCall, {}, &classCalls, CountClassCall};
+QvObjectClass countingClass = {{}, &classCalls, CountClassCall, {}, &classCalls, CountClassCall,
+                               {}, &classCalls, CountClassCall};
 
 }  // namespace
 
@@ -52,12 +54,12 @@ QvObject *ApiClient::ClientObject() {
 
 void ApiClient::UnbindTexture(Texture *texture) {
     auto unbind = [texture](Material *material) {
-        for (int i = 0; i < 3 && API(RemoveTextureFromMaterial)(texture, material) != nullptr; ++i) {
-        }
+        for (int i = 0; i < 3 && API(RemoveTextureFromMaterial)(texture, material) != nullptr; ++i) {}
         // RemoveTextureFromMaterial takes a texture only from a material that binds no other: a slot
         // still holding it beside another is emptied by hand, before the texture's pixels are freed.
         for (uint32_t slot = 0; slot < 3; ++slot) {
-            if (API(GetMaterialTexture)(material, slot)->texture == texture) API(SetMaterialTexture)(material, slot, nullptr, 0);
+            if (API(GetMaterialTexture)(material, slot)->texture == texture)
+                API(SetMaterialTexture)(material, slot, nullptr, 0);
         }
     };
     for (MaterialRec &m : materials_) unbind(m.material);
@@ -70,8 +72,9 @@ void ApiClient::Prune() {
                      sequences_.end());
     std::sort(sequences_.begin(), sequences_.end());
     sequences_.erase(std::unique(sequences_.begin(), sequences_.end()), sequences_.end());
-    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](KfGroup *g) { return API(KfCheckGroup)(g) == nullptr; }),
-                  groups_.end());
+    groups_.erase(
+        std::remove_if(groups_.begin(), groups_.end(), [](KfGroup *g) { return API(KfCheckGroup)(g) == nullptr; }),
+        groups_.end());
 }
 
 void ApiClient::ForgetCamera(Camera *camera) {

@@ -110,10 +110,10 @@ protected:
     void MeshTools();        // the other generators, normals, bounds, mappers, quads, influences, welding
     void CheckerTextures();  // textures the engine makes, used and handed back
     void DropChecker(Texture *texture);
-    void Foundation();       // memory, strings, processor, lists, sorters, timer, maths, bounds, rays
-    void KeyframerMore();    // the keyframer's accessors, callbacks, clocks and its global switches
-    void RenderMore();       // the queue routines after a frame, projection, clip rectangle, tables
-    void AnyWords();         // every type, mode, flag and selector setter given any word
+    void Foundation();         // memory, strings, processor, lists, sorters, timer, maths, bounds, rays
+    void KeyframerMore();      // the keyframer's accessors, callbacks, clocks and its global switches
+    void RenderMore();         // the queue routines after a frame, projection, clip rectangle, tables
+    void AnyWords();           // every type, mode, flag and selector setter given any word
     void OwnMembersAtScale();  // members that scenes of their own list, deleted many at a time
     uint32_t AnyWord();        // small values, single bits, all bits but one, high bits beside a type, any
     void HugeGenerator();      // a generator asked for counts no memory holds, which it refuses

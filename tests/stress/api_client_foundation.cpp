@@ -54,12 +54,14 @@ void ApiClient::Foundation() {
         char buffer[64];
         const int32_t value = Chance(20) ? (Chance(50) ? INT32_MIN : INT32_MAX) : Int(-100000, 100000);
         Note("InttoAscii");
-        if (API(InttoAscii)(value, buffer) != buffer || std::to_string(value) != buffer) Fail("InttoAscii of " + std::to_string(value));
+        if (API(InttoAscii)(value, buffer) != buffer || std::to_string(value) != buffer)
+            Fail("InttoAscii of " + std::to_string(value));
         Note("StringPrintf");
         char expected[64];
         std::snprintf(expected, sizeof expected, "%d:%s", value, "kiro");
         const int32_t written = API(StringPrintf)(buffer, "%d:%s", value, "kiro");
-        if (written != static_cast<int32_t>(std::strlen(expected)) || std::strcmp(buffer, expected) != 0) Fail("StringPrintf");
+        if (written != static_cast<int32_t>(std::strlen(expected)) || std::strcmp(buffer, expected) != 0)
+            Fail("StringPrintf");
         break;
     }
     case 2: {
@@ -92,7 +94,8 @@ void ApiClient::Foundation() {
             void *probe = &slots[Int(0, 7)];
             const auto at = std::find(model.begin(), model.end(), probe);
             const int32_t expected = at == model.end() ? -1 : static_cast<int32_t>(at - model.begin());
-            if (API(GetListElementIndex)(&list, probe) != expected) Fail("GetListElementIndex against the list's model");
+            if (API(GetListElementIndex)(&list, probe) != expected)
+                Fail("GetListElementIndex against the list's model");
         }
         if (list.count != static_cast<int32_t>(model.size())) Fail("the list's count against its model");
         API(FreeMemory)(list.items);
@@ -125,13 +128,16 @@ void ApiClient::Foundation() {
         case 0: {
             std::vector<uint32_t> keys(static_cast<size_t>(n));
             const bool signedKeys = Chance(50);
-            for (uint32_t &k : keys) k = static_cast<uint32_t>(Int(0, 0x7FFFFFFF)) * (Chance(30) ? 1u : 2u) ^ (Chance(10) ? 0x80000000u : 0u);
+            for (uint32_t &k : keys)
+                k = static_cast<uint32_t>(Int(0, 0x7FFFFFFF)) * (Chance(30) ? 1u : 2u) ^
+                    (Chance(10) ? 0x80000000u : 0u);
             Note("RadixLongSorter");
             API(RadixLongSorter)(n, keys.data(), indices.data(), signedKeys ? 1 : 0);
             std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
                 return signedKeys ? static_cast<int32_t>(keys[a]) < static_cast<int32_t>(keys[b]) : keys[a] < keys[b];
             });
-            if (std::vector<uint32_t>(indices.begin(), indices.begin() + n) != expected) Fail("RadixLongSorter against a stable sort");
+            if (std::vector<uint32_t>(indices.begin(), indices.begin() + n) != expected)
+                Fail("RadixLongSorter against a stable sort");
             break;
         }
         case 1: {
@@ -194,7 +200,8 @@ void ApiClient::Foundation() {
         m.m[0][3] = m.m[1][3] = m.m[2][3] = 0.0f;
         API(TransformPointByMatrix)(&m, &turned);
         const float dot = turned.x * to.x + turned.y * to.y + turned.z * to.z;
-        if (from.x * to.x + from.y * to.y + from.z * to.z > -0.99f && !(dot > 0.999f)) Fail("CreateMatrixFromTo does not turn from onto to");
+        if (from.x * to.x + from.y * to.y + from.z * to.z > -0.99f && !(dot > 0.999f))
+            Fail("CreateMatrixFromTo does not turn from onto to");
         const float eye[3] = {Real(-100, 100), Real(-100, 100), Real(-100, 100)};
         const float target[3] = {Real(-100, 100), Real(-100, 100), Real(-100, 100)};
         API(CreateLookAtMatrix)(eye, Chance(10) ? eye : target, &m);
@@ -229,7 +236,8 @@ void ApiClient::Foundation() {
         API(TestIntersectionRaySphere)(&ray, sphere);
         float out = -1.0f;
         if (API(FindIntersectionRaySphere)(&ray, sphere, &out) != 1 || out != 0.0f) Fail("FindIntersectionRaySphere");
-        Vector3 p0 = {Real(-50, 50), Real(-50, 50), 0}, p1 = {Real(-50, 50), Real(-50, 50), 0}, p2 = {Real(-50, 50), Real(-50, 50), 0};
+        Vector3 p0 = {Real(-50, 50), Real(-50, 50), 0}, p1 = {Real(-50, 50), Real(-50, 50), 0},
+                p2 = {Real(-50, 50), Real(-50, 50), 0};
         PickHit hit = {};
         API(FindIntersectionRayTriangle)(&ray, &p0, &p1, &p2, &hit);
         break;

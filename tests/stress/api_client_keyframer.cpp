@@ -46,19 +46,25 @@ void ApiClient::KeyframerMore() {
         API(KfSequenceGetTotalTime)(s);
         API(KfSequenceGetGroup)(s);
         if (void *context = API(KfSequenceGetContext)(s, Chance(50) ? static_cast<uint32_t>(KfContextUnchecked) : 0u)) {
-            if (API(KfSequenceGetFromContext)(context) == nullptr) Fail("KfSequenceGetFromContext finds no sequence of a bound context");
+            if (API(KfSequenceGetFromContext)(context) == nullptr)
+                Fail("KfSequenceGetFromContext finds no sequence of a bound context");
         }
         break;
     case 1: {
         if (s == nullptr) return;
         switch (Int(0, 4)) {
-        case 0: Note("KfSequenceSetPriority"); API(KfSequenceSetPriority)(s, static_cast<uint32_t>(Int(0, 0x30000))); break;
+        case 0:
+            Note("KfSequenceSetPriority");
+            API(KfSequenceSetPriority)(s, static_cast<uint32_t>(Int(0, 0x30000)));
+            break;
         case 1:
             // The word the sequence follows lives as long as the client.
             if (priorities_.size() < 8) priorities_.push_back(static_cast<uint32_t>(Int(0, 9)));
             Note("KfSequenceSetPriorityPointer");
-            API(KfSequenceSetPriorityPointer)(s, &priorities_[static_cast<size_t>(Int(0, static_cast<int>(priorities_.size()) - 1))]);
-            priorities_[static_cast<size_t>(Int(0, static_cast<int>(priorities_.size()) - 1))] = static_cast<uint32_t>(Int(0, 9));
+            API(KfSequenceSetPriorityPointer)
+            (s, &priorities_[static_cast<size_t>(Int(0, static_cast<int>(priorities_.size()) - 1))]);
+            priorities_[static_cast<size_t>(Int(0, static_cast<int>(priorities_.size()) - 1))] =
+                static_cast<uint32_t>(Int(0, 9));
             break;
         case 2: {
             KfCallBackBlock block = {};
@@ -70,8 +76,14 @@ void ApiClient::KeyframerMore() {
             API(KfSequenceSetCallBack)(s, &block);
             break;
         }
-        case 3: Note("KfSequenceSetStateCallBack"); API(KfSequenceSetStateCallBack)(s, CountSequenceState, &callbackCalls); break;
-        default: Note("KfSequenceUpdate"); API(KfSequenceUpdate)(s); break;
+        case 3:
+            Note("KfSequenceSetStateCallBack");
+            API(KfSequenceSetStateCallBack)(s, CountSequenceState, &callbackCalls);
+            break;
+        default:
+            Note("KfSequenceUpdate");
+            API(KfSequenceUpdate)(s);
+            break;
         }
         Prune();
         break;
@@ -131,17 +143,30 @@ void ApiClient::KeyframerMore() {
     case 5: {
         if (g == nullptr) return;
         switch (Int(0, 6)) {
-        case 0: Note("KfGroupSetTimeScale"); API(KfGroupSetTimeScale)(g, Chance(10) ? 0.0f : Real(-3, 3)); break;
-        case 1: Note("KfGroupSetStateCallBack"); API(KfGroupSetStateCallBack)(g, CountGroupState, &callbackCalls); break;
+        case 0:
+            Note("KfGroupSetTimeScale");
+            API(KfGroupSetTimeScale)(g, Chance(10) ? 0.0f : Real(-3, 3));
+            break;
+        case 1:
+            Note("KfGroupSetStateCallBack");
+            API(KfGroupSetStateCallBack)(g, CountGroupState, &callbackCalls);
+            break;
         case 2: {
-            static const KfTimer timers[] = {{TimerClock, TimerNotify, TimerSeek, 1, 2}, {TimerClock, nullptr, nullptr, 0, 0},
+            static const KfTimer timers[] = {{TimerClock, TimerNotify, TimerSeek, 1, 2},
+                                             {TimerClock, nullptr, nullptr, 0, 0},
                                              {nullptr, TimerNotify, nullptr, 0, 0}};
             Note("KfGroupAttachTimer");
             API(KfGroupAttachTimer)(g, &timers[Int(0, 2)]);
             break;
         }
-        case 3: Note("KfGroupResume"); API(KfGroupResume)(g); break;
-        case 4: Note("KfGroupUpdate"); API(KfGroupUpdate)(g); break;
+        case 3:
+            Note("KfGroupResume");
+            API(KfGroupResume)(g);
+            break;
+        case 4:
+            Note("KfGroupUpdate");
+            API(KfGroupUpdate)(g);
+            break;
         case 5:
             if (s != nullptr) {
                 Note("KfGroupReleaseSequence");

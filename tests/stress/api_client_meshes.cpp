@@ -23,13 +23,17 @@ void ApiClient::MeshTools() {
         if (Mesh *box = API(CreateAABB)(mesh)) meshes_.push_back({box});
         break;
     }
-    case 2: Note("EvaluateMeshTransform"); API(EvaluateMeshTransform)(mesh); break;
+    case 2:
+        Note("EvaluateMeshTransform");
+        API(EvaluateMeshTransform)(mesh);
+        break;
     case 3:
         Note("normals");
         switch (Int(0, 3)) {
         case 0: API(CalcMeshPolygonsNormal)(mesh); break;
         case 1:
-            if (mesh->polygonCount > 0) API(CalcMeshPolygonNormal)(mesh, &mesh->polygons[Int(0, mesh->polygonCount - 1)]);
+            if (mesh->polygonCount > 0)
+                API(CalcMeshPolygonNormal)(mesh, &mesh->polygons[Int(0, mesh->polygonCount - 1)]);
             break;
         case 2: API(CalcMeshVerticesNormal)(mesh); break;
         default: API(UpdateMeshPolygonsNormal)(mesh); break;
@@ -45,8 +49,8 @@ void ApiClient::MeshTools() {
         for (int i = 0; i < 3; ++i) placement.m[i][i] = 1.0f;
         placement.m[0][3] = Real(-10, 10);
         Note("CreateUVMapper");
-        UVMapper *mapper = API(CreateUVMapper)(type, mesh, Real(0.5f, 4), Real(0.5f, 4), Chance(50) ? &placement : nullptr,
-                                               Int(0, 1), Int(0, 1));
+        UVMapper *mapper = API(CreateUVMapper)(type, mesh, Real(0.5f, 4), Real(0.5f, 4),
+                                               Chance(50) ? &placement : nullptr, Int(0, 1), Int(0, 1));
         if (mapper != nullptr) {
             Note("ApplyUVMapper");
             API(ApplyUVMapper)(mesh, mapper);
@@ -60,7 +64,8 @@ void ApiClient::MeshTools() {
         Note("entry points without effect");
         const int32_t v = Int(-1, mesh->vertexCount);
         if (API(AddMeshQuadPolygon)(mesh, 0, 1, 2, 3, 0x808080u, 0) != 1) Fail("AddMeshQuadPolygon does not answer 1");
-        if (API(AssignVertexInfluence)(mesh, v, Int(0, 4), Real(0, 1)) != 1) Fail("AssignVertexInfluence does not answer 1");
+        if (API(AssignVertexInfluence)(mesh, v, Int(0, 4), Real(0, 1)) != 1)
+            Fail("AssignVertexInfluence does not answer 1");
         API(RemoveVertexInfluence)(mesh, v, Int(0, 4));
         if (API(CheckWeightedVertices)(mesh) != 1) Fail("CheckWeightedVertices does not answer 1");
         break;
@@ -77,8 +82,11 @@ void ApiClient::MeshTools() {
             for (uint32_t k : mesh->polygons[i].vertexIndex) indices.push_back(k);
         }
         WeldStream streams[2] = {};
-        streams[0] = {static_cast<uint32_t>(mesh->vertexCount), static_cast<uint32_t>(mesh->polygonCount),
-                      positions.data(), indices.data(), {}};
+        streams[0] = {static_cast<uint32_t>(mesh->vertexCount),
+                      static_cast<uint32_t>(mesh->polygonCount),
+                      positions.data(),
+                      indices.data(),
+                      {}};
         streams[1] = streams[0];
         const std::vector<float> positionsBefore = positions;
         const std::vector<uint32_t> indicesBefore = indices;
@@ -108,8 +116,9 @@ void ApiClient::CheckerTextures() {
     if (checkers_.size() < 3 && (checkers_.empty() || Chance(30))) {
         static const int sizes[] = {1, 2, 3, 4, 8, 16, 64};
         Note("CreateCheckerTexture");
-        if (Texture *t = API(CreateCheckerTexture)(sizes[Int(0, 6)], sizes[Int(0, 6)], Int(1, 5), static_cast<uint32_t>(Int(0, 0xFFFFFF)),
-                                                   Chance(20) ? TexelColorKey : static_cast<uint32_t>(Int(0, 0xFFFFFF)))) {
+        if (Texture *t = API(CreateCheckerTexture)(
+                sizes[Int(0, 6)], sizes[Int(0, 6)], Int(1, 5), static_cast<uint32_t>(Int(0, 0xFFFFFF)),
+                Chance(20) ? TexelColorKey : static_cast<uint32_t>(Int(0, 0xFFFFFF)))) {
             checkers_.push_back({t});
         }
         return;
@@ -123,7 +132,8 @@ void ApiClient::CheckerTextures() {
         Texture *texture = c->texture;
         UnbindTexture(texture);
         Drop(checkers_, texture);
-        if (API(SetMaterialTexture)(m->material, static_cast<uint32_t>(Int(0, 2)), texture, TextureSlotOwned) == nullptr) {
+        if (API(SetMaterialTexture)(m->material, static_cast<uint32_t>(Int(0, 2)), texture, TextureSlotOwned) ==
+            nullptr) {
             FreeMemory(texture->pixels);
             FreeMemory(texture);
         }
@@ -131,8 +141,8 @@ void ApiClient::CheckerTextures() {
     }
     if (m != nullptr && Chance(60)) {
         Note("SetMaterialTexture (checker)");
-        API(SetMaterialTexture)(m->material, static_cast<uint32_t>(Int(0, 3)), c->texture,
-                                Chance(30) ? TextureSlotSourceBound : 0);
+        API(SetMaterialTexture)
+        (m->material, static_cast<uint32_t>(Int(0, 3)), c->texture, Chance(30) ? TextureSlotSourceBound : 0);
     } else if (MeshRec *mesh = Pick(meshes_)) {
         Note("SetTexture (checker)");
         API(SetTexture)(mesh->mesh, c->texture, Int(0, 1));

@@ -71,7 +71,8 @@ void ApiClient::MemberQueries() {
         if (m == nullptr) return;
         Material *material = m->material;
         Note("material getters");
-        if (API(GetMaterialShadeMode)(material) != (material->flags & 7u)) Fail("GetMaterialShadeMode is not the flags'");
+        if (API(GetMaterialShadeMode)(material) != (material->flags & 7u))
+            Fail("GetMaterialShadeMode is not the flags'");
         API(GetMaterialCullMode)(material);
         API(GetMaterialRenderMode)(material);
         API(GetMaterialAlphaMode)(material);
@@ -81,7 +82,8 @@ void ApiClient::MemberQueries() {
         API(GetMaterialQvObject)(material);
         const uint32_t slot = static_cast<uint32_t>(Int(0, 4));
         const bool inRange = slot <= 2;
-        if ((API(GetMaterialTexture)(material, slot) != nullptr) != inRange) Fail("GetMaterialTexture of slot " + std::to_string(slot));
+        if ((API(GetMaterialTexture)(material, slot) != nullptr) != inRange)
+            Fail("GetMaterialTexture of slot " + std::to_string(slot));
         API(GetMaterialTextureMode)(material, slot);
         API(GetMaterialColor)(material, static_cast<uint32_t>(Int(0, 5)));
         break;
@@ -126,7 +128,8 @@ void ApiClient::MemberQueries() {
         API(SearchMeshByName)(scene, name);
         API(SearchCameraByName)(scene, name);
         API(SearchMaterialByName)(scene, name);
-        if (auto *m = static_cast<Mesh *>(at(scene->meshes)); m != nullptr && API(SearchMeshByName)(scene, m->name) == nullptr) {
+        if (auto *m = static_cast<Mesh *>(at(scene->meshes));
+            m != nullptr && API(SearchMeshByName)(scene, m->name) == nullptr) {
             Fail("SearchMeshByName does not find a listed mesh by its name");
         }
         break;
@@ -157,8 +160,14 @@ void ApiClient::MemberSettings() {
         if (m == nullptr) return;
         Mesh *mesh = m->mesh;
         switch (Int(0, 9)) {
-        case 0: Note("SetMeshName"); API(SetMeshName)(mesh, name.c_str()); break;
-        case 1: Note("SetMeshPivot"); API(SetMeshPivot)(mesh, Real(-50, 50), Real(-50, 50), Real(-50, 50)); break;
+        case 0:
+            Note("SetMeshName");
+            API(SetMeshName)(mesh, name.c_str());
+            break;
+        case 1:
+            Note("SetMeshPivot");
+            API(SetMeshPivot)(mesh, Real(-50, 50), Real(-50, 50), Real(-50, 50));
+            break;
         case 2: {
             Note("SetMeshModelOrientation");
             Quaternion q = {Real(-1, 1), Real(-1, 1), Real(-1, 1), Real(-1, 1)};
@@ -167,7 +176,10 @@ void ApiClient::MemberSettings() {
             API(SetMeshModelOrientation)(mesh, &q, Int(0, 1));
             break;
         }
-        case 3: Note("SetMeshBillboardMode"); API(SetMeshBillboardMode)(mesh, static_cast<uint32_t>(Int(0, 31))); break;
+        case 3:
+            Note("SetMeshBillboardMode");
+            API(SetMeshBillboardMode)(mesh, static_cast<uint32_t>(Int(0, 31)));
+            break;
         case 4:
             Note("SetMeshFaceSmoothG");
             API(SetMeshFaceSmoothG)(mesh, Int(-1, mesh->polygonCount), Int(-1, 33));
@@ -182,9 +194,11 @@ void ApiClient::MemberSettings() {
                 const int32_t index = Int(0, mesh->polygonCount - 2);
                 Note("SetMeshQuadPolygon");
                 const int32_t a = Int(0, mesh->vertexCount - 4);
-                API(SetMeshQuadPolygon)(mesh, index, a, a + 1, a + 2, a + 3, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 3));
-                API(SetMeshQuadTexCoords)(mesh, index, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2),
-                                          Real(-1, 2), Real(-1, 2), Real(-1, 2));
+                API(SetMeshQuadPolygon)
+                (mesh, index, a, a + 1, a + 2, a + 3, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 3));
+                API(SetMeshQuadTexCoords)
+                (mesh, index, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2),
+                 Real(-1, 2));
             }
             break;
         case 9:
@@ -198,7 +212,10 @@ void ApiClient::MemberSettings() {
             Note("SetMeshQvObject");
             API(SetMeshQvObject)(mesh, Chance(70) ? ClientObject() : nullptr);
             break;
-        default: Note("SetMeshInitialPivot"); API(SetMeshInitialPivot)(Real(-20, 20), Real(-20, 20), Chance(50) ? 0.0f : Real(-20, 20)); break;
+        default:
+            Note("SetMeshInitialPivot");
+            API(SetMeshInitialPivot)(Real(-20, 20), Real(-20, 20), Chance(50) ? 0.0f : Real(-20, 20));
+            break;
         }
         break;
     }
@@ -206,9 +223,18 @@ void ApiClient::MemberSettings() {
         MemberRec<Camera> *c = Pick(cameras_);
         if (c == nullptr) return;
         switch (Int(0, 2)) {
-        case 0: Note("SetCameraName"); API(SetCameraName)(c->object, name.c_str()); break;
-        case 1: Note("SetCameraRoll"); API(SetCameraRoll)(c->object, Real(-400, 400)); break;
-        default: Note("SetCameraQvObject"); API(SetCameraQvObject)(c->object, Chance(70) ? ClientObject() : nullptr, Int(0, 1)); break;
+        case 0:
+            Note("SetCameraName");
+            API(SetCameraName)(c->object, name.c_str());
+            break;
+        case 1:
+            Note("SetCameraRoll");
+            API(SetCameraRoll)(c->object, Real(-400, 400));
+            break;
+        default:
+            Note("SetCameraQvObject");
+            API(SetCameraQvObject)(c->object, Chance(70) ? ClientObject() : nullptr, Int(0, 1));
+            break;
         }
         break;
     }
@@ -217,17 +243,32 @@ void ApiClient::MemberSettings() {
         if (l == nullptr) return;
         Light *light = l->object;
         switch (Int(0, 5)) {
-        case 0: Note("SetLightName"); API(SetLightName)(light, name.c_str()); break;
-        case 1: Note("SetLightColor"); API(SetLightColor)(light, Real(-10, 300), Real(-10, 300), Real(-10, 300)); break;
-        case 2: Note("SetLightIntensity"); API(SetLightIntensity)(light, Real(-1, 3)); break;
-        case 3: Note("SetLightAttenuation"); API(SetLightAttenuation)(light, Real(-10, 200), Real(-10, 900)); break;
+        case 0:
+            Note("SetLightName");
+            API(SetLightName)(light, name.c_str());
+            break;
+        case 1:
+            Note("SetLightColor");
+            API(SetLightColor)(light, Real(-10, 300), Real(-10, 300), Real(-10, 300));
+            break;
+        case 2:
+            Note("SetLightIntensity");
+            API(SetLightIntensity)(light, Real(-1, 3));
+            break;
+        case 3:
+            Note("SetLightAttenuation");
+            API(SetLightAttenuation)(light, Real(-10, 200), Real(-10, 900));
+            break;
         case 4: {
             Note("SetLightPosition");
             const Vector3 p = {Coordinate(600) - 300, Coordinate(600) - 300, Coordinate(600) - 300};
             API(SetLightPosition)(light, &p, Int(0, 1));
             break;
         }
-        default: Note("SetLightQvObject"); API(SetLightQvObject)(light, Chance(70) ? ClientObject() : nullptr, Int(0, 1)); break;
+        default:
+            Note("SetLightQvObject");
+            API(SetLightQvObject)(light, Chance(70) ? ClientObject() : nullptr, Int(0, 1));
+            break;
         }
         break;
     }
@@ -236,11 +277,26 @@ void ApiClient::MemberSettings() {
         if (m == nullptr) return;
         Material *material = m->material;
         switch (Int(0, 7)) {
-        case 0: Note("SetMaterialName"); API(SetMaterialName)(material, name.c_str()); break;
-        case 1: Note("SetMaterialShadeMode"); API(SetMaterialShadeMode)(material, static_cast<uint32_t>(Int(0, 8))); break;
-        case 2: Note("SetMaterialCullMode"); API(SetMaterialCullMode)(material, static_cast<uint32_t>(8 << Int(0, 3))); break;
-        case 3: Note("SetMaterialShininess"); API(SetMaterialShininess)(material, Chance(20) ? 0.0f : Real(-5, 200)); break;
-        case 4: Note("SetMaterialSpecularLevel"); API(SetMaterialSpecularLevel)(material, Chance(20) ? 0.0f : Real(-5, 300)); break;
+        case 0:
+            Note("SetMaterialName");
+            API(SetMaterialName)(material, name.c_str());
+            break;
+        case 1:
+            Note("SetMaterialShadeMode");
+            API(SetMaterialShadeMode)(material, static_cast<uint32_t>(Int(0, 8)));
+            break;
+        case 2:
+            Note("SetMaterialCullMode");
+            API(SetMaterialCullMode)(material, static_cast<uint32_t>(8 << Int(0, 3)));
+            break;
+        case 3:
+            Note("SetMaterialShininess");
+            API(SetMaterialShininess)(material, Chance(20) ? 0.0f : Real(-5, 200));
+            break;
+        case 4:
+            Note("SetMaterialSpecularLevel");
+            API(SetMaterialSpecularLevel)(material, Chance(20) ? 0.0f : Real(-5, 300));
+            break;
         case 5:
             Note("SetMaterialColorOp");
             API(SetMaterialColorOp)(material, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 1));
@@ -249,7 +305,10 @@ void ApiClient::MemberSettings() {
             Note("SetMaterialTextureMode");
             API(SetMaterialTextureMode)(material, static_cast<uint32_t>(Int(0, 3)), Chance(50) ? 16u : 32u);
             break;
-        default: Note("SetMaterialQvObject"); API(SetMaterialQvObject)(material, Chance(70) ? ClientObject() : nullptr); break;
+        default:
+            Note("SetMaterialQvObject");
+            API(SetMaterialQvObject)(material, Chance(70) ? ClientObject() : nullptr);
+            break;
         }
         break;
     }

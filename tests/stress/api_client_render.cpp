@@ -72,7 +72,8 @@ void ApiClient::RenderMore() {
         int32_t rect[4] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
         const uint32_t code = API(ProjectOneVertex)(out, in, centre, 64.0f, 48.0f, rect, focal);
         if ((code & ~0xF0u) != 0) Fail("ProjectOneVertex gave outcodes beyond the sides");
-        if (z + focal != 0.0f && in[2] != z + focal) Fail("ProjectOneVertex does not move the point by the focal length");
+        if (z + focal != 0.0f && in[2] != z + focal)
+            Fail("ProjectOneVertex does not move the point by the focal length");
         // Back from the screen through a scene's viewport and active camera.
         SceneRec *s = Pick(scenes_);
         if (s == nullptr) return;

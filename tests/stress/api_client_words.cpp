@@ -29,23 +29,54 @@ void ApiClient::HugeGenerator() {
     Mesh *mesh = nullptr;
     const std::string shown = " " + std::to_string(one) + " " + std::to_string(two) + " " + std::to_string(other);
     switch (Int(0, 11)) {
-    case 0: Note("ChCubeCreate" + shown); mesh = API(ChCubeCreate)(20.0f, 2.0f, nullptr, two, 0x808080u); break;
-    case 1: Note("GridCreate" + shown); mesh = API(GridCreate)(20.0f, nullptr, two, other, 0x808080u); break;
-    case 2: Note("DiskCreate" + shown); mesh = API(DiskCreate)(20.0f, nullptr, one, 0x808080u); break;
-    case 3: Note("RingCreate" + shown); mesh = API(RingCreate)(20.0f, 10.0f, nullptr, one, 0x808080u); break;
-    case 4: Note("SphereCreate" + shown); mesh = API(SphereCreate)(20.0f, nullptr, two, other, 0x808080u); break;
+    case 0:
+        Note("ChCubeCreate" + shown);
+        mesh = API(ChCubeCreate)(20.0f, 2.0f, nullptr, two, 0x808080u);
+        break;
+    case 1:
+        Note("GridCreate" + shown);
+        mesh = API(GridCreate)(20.0f, nullptr, two, other, 0x808080u);
+        break;
+    case 2:
+        Note("DiskCreate" + shown);
+        mesh = API(DiskCreate)(20.0f, nullptr, one, 0x808080u);
+        break;
+    case 3:
+        Note("RingCreate" + shown);
+        mesh = API(RingCreate)(20.0f, 10.0f, nullptr, one, 0x808080u);
+        break;
+    case 4:
+        Note("SphereCreate" + shown);
+        mesh = API(SphereCreate)(20.0f, nullptr, two, other, 0x808080u);
+        break;
     case 5:
         Note("HemisphereCreate" + shown);
         mesh = API(HemisphereCreate)(20.0f, nullptr, two, other, 0x808080u, Int(0, 1));
         break;
-    case 6: Note("GeoSphereCreate" + shown); mesh = API(GeoSphereCreate)(20.0f, nullptr, two, 0x808080u, Int(0, 2)); break;
-    case 7: Note("CylinderCreate" + shown); mesh = API(CylinderCreate)(5.0f, 5.0f, 10.0f, nullptr, one, 0x808080u); break;
-    case 8: Note("CylinderCreate cone" + shown); mesh = API(CylinderCreate)(5.0f, 0.0f, 10.0f, nullptr, one, 0x808080u); break;
-    case 9: Note("TubeCreate" + shown); mesh = API(TubeCreate)(5.0f, 3.0f, 10.0f, nullptr, one, 0x808080u); break;
-    default: Note("TorusCreate" + shown); mesh = API(TorusCreate)(10.0f, 2.0f, nullptr, two, other, 0x808080u); break;
+    case 6:
+        Note("GeoSphereCreate" + shown);
+        mesh = API(GeoSphereCreate)(20.0f, nullptr, two, 0x808080u, Int(0, 2));
+        break;
+    case 7:
+        Note("CylinderCreate" + shown);
+        mesh = API(CylinderCreate)(5.0f, 5.0f, 10.0f, nullptr, one, 0x808080u);
+        break;
+    case 8:
+        Note("CylinderCreate cone" + shown);
+        mesh = API(CylinderCreate)(5.0f, 0.0f, 10.0f, nullptr, one, 0x808080u);
+        break;
+    case 9:
+        Note("TubeCreate" + shown);
+        mesh = API(TubeCreate)(5.0f, 3.0f, 10.0f, nullptr, one, 0x808080u);
+        break;
+    default:
+        Note("TorusCreate" + shown);
+        mesh = API(TorusCreate)(10.0f, 2.0f, nullptr, two, other, 0x808080u);
+        break;
     }
     if (mesh != nullptr) {
-        Fail("a generator made a mesh of " + std::to_string(mesh->vertexCount) + " vertices for counts no memory holds");
+        Fail("a generator made a mesh of " + std::to_string(mesh->vertexCount) +
+             " vertices for counts no memory holds");
         API(DeleteMesh)(mesh);
     }
 }
@@ -72,8 +103,14 @@ void ApiClient::AnyWords() {
             }
             break;
         }
-        case 2: Note("SetViewportDepthState" + shown); API(SetViewportDepthState)(vp, value); break;
-        default: Note("SetViewportSuperSampleState" + shown); API(SetViewportSuperSampleState)(vp, value); break;
+        case 2:
+            Note("SetViewportDepthState" + shown);
+            API(SetViewportDepthState)(vp, value);
+            break;
+        default:
+            Note("SetViewportSuperSampleState" + shown);
+            API(SetViewportSuperSampleState)(vp, value);
+            break;
         }
         break;
     }
@@ -82,11 +119,26 @@ void ApiClient::AnyWords() {
         if (m == nullptr) return;
         Mesh *mesh = m->mesh;
         switch (Int(0, 5)) {
-        case 0: Note("SetMeshRenderMode" + shown); API(SetMeshRenderMode)(mesh, word); break;
-        case 1: Note("SetMeshShadeMode" + shown); API(SetMeshShadeMode)(mesh, word); break;
-        case 2: Note("SetMeshCullMode" + shown); API(SetMeshCullMode)(mesh, word); break;
-        case 3: Note("SetMeshBillboardMode" + shown); API(SetMeshBillboardMode)(mesh, word); break;
-        case 4: Note("SetMeshPickable" + shown); API(SetMeshPickable)(mesh, value); break;
+        case 0:
+            Note("SetMeshRenderMode" + shown);
+            API(SetMeshRenderMode)(mesh, word);
+            break;
+        case 1:
+            Note("SetMeshShadeMode" + shown);
+            API(SetMeshShadeMode)(mesh, word);
+            break;
+        case 2:
+            Note("SetMeshCullMode" + shown);
+            API(SetMeshCullMode)(mesh, word);
+            break;
+        case 3:
+            Note("SetMeshBillboardMode" + shown);
+            API(SetMeshBillboardMode)(mesh, word);
+            break;
+        case 4:
+            Note("SetMeshPickable" + shown);
+            API(SetMeshPickable)(mesh, value);
+            break;
         default: {
             const Quaternion q = {Real(-1, 1), Real(-1, 1), Real(-1, 1), Real(-1, 1)};
             Note("SetMeshModelOrientation" + shown);
@@ -101,11 +153,26 @@ void ApiClient::AnyWords() {
         if (m == nullptr) return;
         Material *material = m->material;
         switch (Int(0, 9)) {
-        case 0: Note("SetMaterialRenderMode" + shown); API(SetMaterialRenderMode)(material, value); break;
-        case 1: Note("SetMaterialShadeMode" + shown); API(SetMaterialShadeMode)(material, word); break;
-        case 2: Note("SetMaterialCullMode" + shown); API(SetMaterialCullMode)(material, word); break;
-        case 3: Note("SetMaterialAlphaMode" + shown); API(SetMaterialAlphaMode)(material, word); break;
-        case 4: Note("SetMaterialAlphaLevel" + shown); API(SetMaterialAlphaLevel)(material, value); break;
+        case 0:
+            Note("SetMaterialRenderMode" + shown);
+            API(SetMaterialRenderMode)(material, value);
+            break;
+        case 1:
+            Note("SetMaterialShadeMode" + shown);
+            API(SetMaterialShadeMode)(material, word);
+            break;
+        case 2:
+            Note("SetMaterialCullMode" + shown);
+            API(SetMaterialCullMode)(material, word);
+            break;
+        case 3:
+            Note("SetMaterialAlphaMode" + shown);
+            API(SetMaterialAlphaMode)(material, word);
+            break;
+        case 4:
+            Note("SetMaterialAlphaLevel" + shown);
+            API(SetMaterialAlphaLevel)(material, value);
+            break;
         case 5:
             Note("SetMaterialTextureMode" + shown);
             API(SetMaterialTextureMode)(material, Chance(50) ? word : static_cast<uint32_t>(Int(0, 3)), AnyWord());
@@ -116,15 +183,19 @@ void ApiClient::AnyWords() {
             API(SetMaterialColor)(material, word, Real(-10, 300), Real(-10, 300), Real(-10, 300));
             API(GetMaterialColor)(material, word);
             break;
-        case 7: Note("SetMaterialColorOp" + shown); API(SetMaterialColorOp)(material, AnyWord(), value); break;
+        case 7:
+            Note("SetMaterialColorOp" + shown);
+            API(SetMaterialColorOp)(material, AnyWord(), value);
+            break;
         case 8:
             // A texture bound with any mode but the one that hands the engine the texture and its
             // pixels to free: the client's own may not be handed over.
             if (!textures_.empty()) {
                 Texture *texture = &Pick(textures_)->get()->texture;
                 Note("SetMaterialTexture" + shown);
-                API(SetMaterialTexture)(material, Chance(50) ? word : static_cast<uint32_t>(Int(0, 2)), texture,
-                                        static_cast<int32_t>(AnyWord() & ~static_cast<uint32_t>(TextureSlotOwned)));
+                API(SetMaterialTexture)
+                (material, Chance(50) ? word : static_cast<uint32_t>(Int(0, 2)), texture,
+                 static_cast<int32_t>(AnyWord() & ~static_cast<uint32_t>(TextureSlotOwned)));
             }
             break;
         default:
@@ -154,7 +225,10 @@ void ApiClient::AnyWords() {
             MemberRec<Light> *l = Pick(lights_);
             if (l == nullptr) return;
             switch (Int(0, 2)) {
-            case 0: Note("SetLightPosition" + shown); API(SetLightPosition)(l->object, &p, value); break;
+            case 0:
+                Note("SetLightPosition" + shown);
+                API(SetLightPosition)(l->object, &p, value);
+                break;
             case 1:
                 Note("SetLightQvObject" + shown);
                 API(SetLightQvObject)(l->object, Chance(70) ? ClientObject() : nullptr, value);
@@ -162,8 +236,9 @@ void ApiClient::AnyWords() {
                 break;
             default:
                 Note("SetLightStatus" + shown);
-                API(SetLightStatus)(l->object, value, static_cast<int32_t>(AnyWord()), static_cast<int32_t>(AnyWord()),
-                                    static_cast<int32_t>(AnyWord()));
+                API(SetLightStatus)
+                (l->object, value, static_cast<int32_t>(AnyWord()), static_cast<int32_t>(AnyWord()),
+                 static_cast<int32_t>(AnyWord()));
                 break;
             }
         }
@@ -215,8 +290,9 @@ void ApiClient::AnyWords() {
         default:
             if (MeshRec *m = Pick(meshes_)) {
                 Note("CreateUVMapper" + shown);
-                if (UVMapper *mapper = API(CreateUVMapper)(value, m->mesh, Real(0.5f, 4), Real(0.5f, 4), nullptr,
-                                                           static_cast<int32_t>(AnyWord()), static_cast<int32_t>(AnyWord()))) {
+                if (UVMapper *mapper =
+                        API(CreateUVMapper)(value, m->mesh, Real(0.5f, 4), Real(0.5f, 4), nullptr,
+                                            static_cast<int32_t>(AnyWord()), static_cast<int32_t>(AnyWord()))) {
                     Note("ApplyUVMapper");
                     API(ApplyUVMapper)(m->mesh, mapper);
                     API(DeleteUVMapper)(mapper);

@@ -33,7 +33,8 @@ TEST(ApiCoverage, TheRandomClientCallsEveryExportedFunction) {
         EXPECT_EQ(called.count(name), 1u) << "the random client never calls " << name;
     }
     for (const std::string &name : called) EXPECT_EQ(exported.count(name), 1u) << name << " is called but not exported";
-    for (const auto &entry : kNotCalledAtRandom) EXPECT_EQ(exported.count(entry.first), 1u) << entry.first << " is not exported";
+    for (const auto &entry : kNotCalledAtRandom)
+        EXPECT_EQ(exported.count(entry.first), 1u) << entry.first << " is not exported";
 }
 
 }  // namespace

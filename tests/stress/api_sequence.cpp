@@ -76,8 +76,8 @@ private:
     static std::string Describe(const Viewport &vp, const MeshVertex *v) {
         std::ostringstream out;
         out.precision(9);
-        out << " scissor " << vp.scissorX0 << " " << vp.scissorX1 << " " << vp.scissorY0 << " " << vp.scissorY1 << " of "
-            << vp.width << "x" << vp.height << " corners";
+        out << " scissor " << vp.scissorX0 << " " << vp.scissorX1 << " " << vp.scissorY0 << " " << vp.scissorY1
+            << " of " << vp.width << "x" << vp.height << " corners";
         for (int k = 0; k < 3; ++k) out << " (" << v[k].screenX << ", " << v[k].screenY << ", " << v[k].word << ")";
         return out.str();
     }
@@ -99,23 +99,67 @@ private:
     void Step() {
         using Action = void (Client::*)();
         static const Action actions[] = {
-            &Client::NewScene,     &Client::NewMesh,      &Client::NewMesh,       &Client::MeshToScene,
-            &Client::MeshModes,    &Client::NewMaterial,  &Client::MaterialUse,   &Client::NewTexture,
-            &Client::TextureUse,   &Client::NewCamera,    &Client::CameraUse,     &Client::NewLight,
-            &Client::LightUse,     &Client::NewSkeleton,  &Client::SkeletonUse,   &Client::NewViewport,
-            &Client::ViewportUse,  &Client::ViewportUse,  &Client::SceneViewport, &Client::Draw,
-            &Client::Draw,         &Client::Picking,      &Client::Lines,         &Client::Triangles2D,
-            &Client::Triangles2D,  &Client::Layers,       &Client::Wires,       &Client::NewSequence,   &Client::SequenceUse,
-            &Client::SequenceUse,  &Client::GroupUse,     &Client::Tick,          &Client::Tick,
-            &Client::DeleteSomething, &Client::DeleteSomething, &Client::Link,          &Client::Link,
-            &Client::ClientRecord,    &Client::Restart,        &Client::ValidateHandmade,
-            &Client::MemberQueries,   &Client::MemberQueries,  &Client::MemberSettings, &Client::MemberSettings,
-            &Client::MeshTools,       &Client::CheckerTextures, &Client::Foundation,    &Client::KeyframerMore,
-            &Client::KeyframerMore,   &Client::RenderMore,     &Client::RenderMore,
-            &Client::StateDeletes,    &Client::AnyWords,       &Client::AnyWords,     &Client::OwnMembersAtScale,
+            &Client::NewScene,
+            &Client::NewMesh,
+            &Client::NewMesh,
+            &Client::MeshToScene,
+            &Client::MeshModes,
+            &Client::NewMaterial,
+            &Client::MaterialUse,
+            &Client::NewTexture,
+            &Client::TextureUse,
+            &Client::NewCamera,
+            &Client::CameraUse,
+            &Client::NewLight,
+            &Client::LightUse,
+            &Client::NewSkeleton,
+            &Client::SkeletonUse,
+            &Client::NewViewport,
+            &Client::ViewportUse,
+            &Client::ViewportUse,
+            &Client::SceneViewport,
+            &Client::Draw,
+            &Client::Draw,
+            &Client::Picking,
+            &Client::Lines,
+            &Client::Triangles2D,
+            &Client::Triangles2D,
+            &Client::Layers,
+            &Client::Wires,
+            &Client::NewSequence,
+            &Client::SequenceUse,
+            &Client::SequenceUse,
+            &Client::GroupUse,
+            &Client::Tick,
+            &Client::Tick,
+            &Client::DeleteSomething,
+            &Client::DeleteSomething,
+            &Client::Link,
+            &Client::Link,
+            &Client::ClientRecord,
+            &Client::Restart,
+            &Client::ValidateHandmade,
+            &Client::MemberQueries,
+            &Client::MemberQueries,
+            &Client::MemberSettings,
+            &Client::MemberSettings,
+            &Client::MeshTools,
+            &Client::CheckerTextures,
+            &Client::Foundation,
+            &Client::KeyframerMore,
+            &Client::KeyframerMore,
+            &Client::RenderMore,
+            &Client::RenderMore,
+            &Client::StateDeletes,
+            &Client::AnyWords,
+            &Client::AnyWords,
+            &Client::OwnMembersAtScale,
             // The calls that make a scene drawable and draw it, again: among this many others a run
             // would otherwise seldom get as far as a frame.
-            &Client::MeshToScene,     &Client::SceneViewport,  &Client::CameraUse,    &Client::Draw,
+            &Client::MeshToScene,
+            &Client::SceneViewport,
+            &Client::CameraUse,
+            &Client::Draw,
             &Client::Draw,
         };
         (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
@@ -148,21 +192,54 @@ private:
         const Vector3 scale = {Real(0.1f, 3.0f), Real(0.1f, 3.0f), Real(0.1f, 3.0f)};
         const uint32_t color = static_cast<uint32_t>(Int(0, 0xFFFFFF));
         switch (Int(0, 13)) {
-        case 8: Note("BillboardCreate"); mesh = API(BillboardCreate)(Real(1, 100), &scale, color); break;
-        case 9: Note("ChCubeCreate"); mesh = API(ChCubeCreate)(Real(2, 100), Real(0, 20), &scale, Int(1, 4), color); break;
-        case 10: Note("DiskCreate"); mesh = API(DiskCreate)(Real(1, 80), &scale, Int(3, 12), color); break;
-        case 11: Note("RingCreate"); mesh = API(RingCreate)(Real(20, 80), Real(1, 19), &scale, Int(3, 12), color); break;
+        case 8:
+            Note("BillboardCreate");
+            mesh = API(BillboardCreate)(Real(1, 100), &scale, color);
+            break;
+        case 9:
+            Note("ChCubeCreate");
+            mesh = API(ChCubeCreate)(Real(2, 100), Real(0, 20), &scale, Int(1, 4), color);
+            break;
+        case 10:
+            Note("DiskCreate");
+            mesh = API(DiskCreate)(Real(1, 80), &scale, Int(3, 12), color);
+            break;
+        case 11:
+            Note("RingCreate");
+            mesh = API(RingCreate)(Real(20, 80), Real(1, 19), &scale, Int(3, 12), color);
+            break;
         case 12:
             Note("HemisphereCreate");
             mesh = API(HemisphereCreate)(Real(1, 80), &scale, Int(2, 6), Int(3, 9), color, Int(0, 1));
             break;
-        case 13: Note("TubeCreate"); mesh = API(TubeCreate)(Real(20, 60), Real(5, 19), Real(1, 80), &scale, Int(3, 9), color); break;
-        case 0: Note("CubeCreate"); mesh = API(CubeCreate)(Real(1, 100), &scale, color); break;
-        case 1: Note("SphereCreate"); mesh = API(SphereCreate)(Real(1, 100), &scale, Int(2, 8), Int(3, 9), color); break;
-        case 2: Note("GridCreate"); mesh = API(GridCreate)(Real(1, 100), &scale, Int(1, 5), Int(1, 5), color); break;
-        case 3: Note("TorusCreate"); mesh = API(TorusCreate)(Real(10, 60), Real(1, 9), &scale, Int(3, 7), Int(3, 7), color); break;
-        case 4: Note("CylinderCreate"); mesh = API(CylinderCreate)(Real(1, 50), Real(0, 50), Real(1, 80), &scale, Int(3, 9), color); break;
-        case 5: Note("GeoSphereCreate"); mesh = API(GeoSphereCreate)(Real(1, 80), &scale, Int(1, 3), color, Int(0, 2)); break;
+        case 13:
+            Note("TubeCreate");
+            mesh = API(TubeCreate)(Real(20, 60), Real(5, 19), Real(1, 80), &scale, Int(3, 9), color);
+            break;
+        case 0:
+            Note("CubeCreate");
+            mesh = API(CubeCreate)(Real(1, 100), &scale, color);
+            break;
+        case 1:
+            Note("SphereCreate");
+            mesh = API(SphereCreate)(Real(1, 100), &scale, Int(2, 8), Int(3, 9), color);
+            break;
+        case 2:
+            Note("GridCreate");
+            mesh = API(GridCreate)(Real(1, 100), &scale, Int(1, 5), Int(1, 5), color);
+            break;
+        case 3:
+            Note("TorusCreate");
+            mesh = API(TorusCreate)(Real(10, 60), Real(1, 9), &scale, Int(3, 7), Int(3, 7), color);
+            break;
+        case 4:
+            Note("CylinderCreate");
+            mesh = API(CylinderCreate)(Real(1, 50), Real(0, 50), Real(1, 80), &scale, Int(3, 9), color);
+            break;
+        case 5:
+            Note("GeoSphereCreate");
+            mesh = API(GeoSphereCreate)(Real(1, 80), &scale, Int(1, 3), color, Int(0, 2));
+            break;
         case 6: mesh = BuildByHand(); break;
         default: mesh = BuildWithAdds(); break;
         }
@@ -189,7 +266,8 @@ private:
             if (c == a || c == b) c = (std::max(a, b) + 1) % vertices;
             if (c == a || c == b) c = (c + 1) % vertices;
             API(SetMeshTriPolygon)(mesh, i, a, b, c, static_cast<uint32_t>(Int(0, 0xFFFFFF)), Int(0, 3));
-            API(SetMeshTriTexCoords)(mesh, i, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2));
+            API(SetMeshTriTexCoords)
+            (mesh, i, Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2), Real(-1, 2));
         }
         Note("ValidateMesh");
         Mesh *valid = API(ValidateMesh)(mesh);
@@ -206,11 +284,13 @@ private:
         Mesh *mesh = API(CreateMesh)(0, 0, static_cast<uint32_t>(Int(0, 0xFFFFFF)));
         if (mesh == nullptr) return nullptr;
         const int vertices = Int(3, 6);
-        for (int i = 0; i < vertices; ++i) API(AddMeshVertex)(mesh, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
+        for (int i = 0; i < vertices; ++i)
+            API(AddMeshVertex)(mesh, Coordinate(200) - 100, Coordinate(200) - 100, Coordinate(200) - 100);
         const int polygons = Int(1, 4);
         for (int i = 0; i < polygons; ++i) {
             const int a = Int(0, vertices - 1);
-            API(AddMeshTriPolygon)(mesh, a, (a + 1) % vertices, (a + 2) % vertices, static_cast<uint32_t>(Int(0, 0xFFFFFF)), 0);
+            API(AddMeshTriPolygon)
+            (mesh, a, (a + 1) % vertices, (a + 2) % vertices, static_cast<uint32_t>(Int(0, 0xFFFFFF)), 0);
         }
         if (mesh->vertexCount == 0 || mesh->polygonCount == 0) {  // memory ran out on the way
             Note("DeleteMesh");
@@ -242,7 +322,8 @@ private:
     }
     // The meshes of a node's subtree by every path, which DeleteMesh frees with the node, except below
     // the nodes given (cameras deleted first, which let their children go).
-    static void CollectMeshes(NodeHeader *node, std::vector<Mesh *> &out, const std::vector<NodeHeader *> &spared = {}) {
+    static void CollectMeshes(NodeHeader *node, std::vector<Mesh *> &out,
+                              const std::vector<NodeHeader *> &spared = {}) {
         for (int32_t i = 0; i < node->childCount; ++i) {
             NodeHeader *child = node->children[i];
             // A mesh bound to a client object is only detached; what hangs below it dies all the same.
@@ -341,8 +422,9 @@ private:
             Note("ReleaseEngine3D");
             API(ReleaseEngine3D)();
             if (engineReady_) {
-                skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), [](const auto &r) { return r.registered; }),
-                                 skeletons_.end());
+                skeletons_.erase(
+                    std::remove_if(skeletons_.begin(), skeletons_.end(), [](const auto &r) { return r.registered; }),
+                    skeletons_.end());
             }
             engineReady_ = false;
         }
@@ -384,30 +466,65 @@ private:
             bool needs;  // the member it is given exists
             std::function<intptr_t()> call;
         } calls[] = {
-            {"AssignMeshToScene", mesh != nullptr, [&] { return reinterpret_cast<intptr_t>(API(AssignMeshToScene)(scene, mesh, 1)); }},
-            {"RemoveMeshFromScene", mesh != nullptr, [&] { return intptr_t{API(RemoveMeshFromScene)(scene, mesh, 1)}; }},
-            {"AssignCameraToScene", camera != nullptr, [&] { return intptr_t{API(AssignCameraToScene)(scene, camera)}; }},
-            {"RemoveCameraFromScene", camera != nullptr, [&] { return intptr_t{API(RemoveCameraFromScene)(scene, camera)}; }},
-            {"SetActiveSceneCamera", true, [&] { API(SetActiveSceneCamera)(scene, camera); return intptr_t{0}; }},
-            {"GetActiveSceneCamera", true, [&] { return reinterpret_cast<intptr_t>(API(GetActiveSceneCamera)(scene)); }},
-            {"AssignLightToScene", light != nullptr, [&] { return intptr_t{API(AssignLightToScene)(scene, light, 1)}; }},
-            {"RemoveLightFromScene", light != nullptr, [&] { return intptr_t{API(RemoveLightFromScene)(scene, light)}; }},
-            {"AssignMaterialToScene", material != nullptr, [&] { return intptr_t{API(AssignMaterialToScene)(scene, material)}; }},
-            {"RemoveMaterialFromScene", material != nullptr, [&] { return intptr_t{API(RemoveMaterialFromScene)(scene, material)}; }},
-            {"AssignSkeletonToScene", skeleton != nullptr, [&] { return intptr_t{API(AssignSkeletonToScene)(scene, skeleton)}; }},
-            {"RemoveSkeletonFromScene", skeleton != nullptr, [&] { return intptr_t{API(RemoveSkeletonFromScene)(scene, skeleton)}; }},
-            {"SetSceneViewport", true, [&] { API(SetSceneViewport)(scene, viewport); return intptr_t{0}; }},
+            {"AssignMeshToScene", mesh != nullptr,
+             [&] { return reinterpret_cast<intptr_t>(API(AssignMeshToScene)(scene, mesh, 1)); }},
+            {"RemoveMeshFromScene", mesh != nullptr,
+             [&] { return intptr_t{API(RemoveMeshFromScene)(scene, mesh, 1)}; }},
+            {"AssignCameraToScene", camera != nullptr,
+             [&] { return intptr_t{API(AssignCameraToScene)(scene, camera)}; }},
+            {"RemoveCameraFromScene", camera != nullptr,
+             [&] { return intptr_t{API(RemoveCameraFromScene)(scene, camera)}; }},
+            {"SetActiveSceneCamera", true,
+             [&] {
+                 API(SetActiveSceneCamera)(scene, camera);
+                 return intptr_t{0};
+             }},
+            {"GetActiveSceneCamera", true,
+             [&] { return reinterpret_cast<intptr_t>(API(GetActiveSceneCamera)(scene)); }},
+            {"AssignLightToScene", light != nullptr,
+             [&] { return intptr_t{API(AssignLightToScene)(scene, light, 1)}; }},
+            {"RemoveLightFromScene", light != nullptr,
+             [&] { return intptr_t{API(RemoveLightFromScene)(scene, light)}; }},
+            {"AssignMaterialToScene", material != nullptr,
+             [&] { return intptr_t{API(AssignMaterialToScene)(scene, material)}; }},
+            {"RemoveMaterialFromScene", material != nullptr,
+             [&] { return intptr_t{API(RemoveMaterialFromScene)(scene, material)}; }},
+            {"AssignSkeletonToScene", skeleton != nullptr,
+             [&] { return intptr_t{API(AssignSkeletonToScene)(scene, skeleton)}; }},
+            {"RemoveSkeletonFromScene", skeleton != nullptr,
+             [&] { return intptr_t{API(RemoveSkeletonFromScene)(scene, skeleton)}; }},
+            {"SetSceneViewport", true,
+             [&] {
+                 API(SetSceneViewport)(scene, viewport);
+                 return intptr_t{0};
+             }},
             {"GetSceneViewport", true, [&] { return reinterpret_cast<intptr_t>(API(GetSceneViewport)(scene)); }},
             {"GetSceneNumberOfMeshes", true, [&] { return intptr_t{API(GetSceneNumberOfMeshes)(scene)}; }},
             {"GetSceneNumberOfCameras", true, [&] { return intptr_t{API(GetSceneNumberOfCameras)(scene)}; }},
             {"GetSceneTotalNumberOfMeshes", true, [&] { return intptr_t{API(GetSceneTotalNumberOfMeshes)(scene)}; }},
-            {"SearchCameraByIndex", true, [&] { return reinterpret_cast<intptr_t>(API(SearchCameraByIndex)(scene, 0)); }},
-            {"SearchLightByName", light != nullptr, [&] { return reinterpret_cast<intptr_t>(API(SearchLightByName)(scene, light->name)); }},
-            {"SearchSkeletonByName", true, [&] { return reinterpret_cast<intptr_t>(API(SearchSkeletonByName)(scene, "b0")); }},
-            {"DrawScene", true, [&] { API(DrawScene)(scene); return intptr_t{0}; }},
-            {"RenderSceneDepthBuffered", true, [&] { API(RenderSceneDepthBuffered)(scene, 40, 40); return intptr_t{0}; }},
-            {"PickSceneMeshPolygon", true, [&] { return reinterpret_cast<intptr_t>(API(PickSceneMeshPolygon)(scene, &ray)); }},
-            {"DeleteWholeScene", true, [&] { API(DeleteWholeScene)(scene); return intptr_t{0}; }},
+            {"SearchCameraByIndex", true,
+             [&] { return reinterpret_cast<intptr_t>(API(SearchCameraByIndex)(scene, 0)); }},
+            {"SearchLightByName", light != nullptr,
+             [&] { return reinterpret_cast<intptr_t>(API(SearchLightByName)(scene, light->name)); }},
+            {"SearchSkeletonByName", true,
+             [&] { return reinterpret_cast<intptr_t>(API(SearchSkeletonByName)(scene, "b0")); }},
+            {"DrawScene", true,
+             [&] {
+                 API(DrawScene)(scene);
+                 return intptr_t{0};
+             }},
+            {"RenderSceneDepthBuffered", true,
+             [&] {
+                 API(RenderSceneDepthBuffered)(scene, 40, 40);
+                 return intptr_t{0};
+             }},
+            {"PickSceneMeshPolygon", true,
+             [&] { return reinterpret_cast<intptr_t>(API(PickSceneMeshPolygon)(scene, &ray)); }},
+            {"DeleteWholeScene", true,
+             [&] {
+                 API(DeleteWholeScene)(scene);
+                 return intptr_t{0};
+             }},
         };
         const auto &call = calls[Int(0, static_cast<int>(std::size(calls)) - 1)];
         if (call.needs) {
@@ -415,7 +532,8 @@ private:
             std::memcpy(&before, scene, sizeof before);
             Note(std::string(call.name) + " (the client's record)");
             if (call.call() != 0) Fail(std::string(call.name) + " took a record the client made");
-            if (std::memcmp(&before, scene, sizeof before) != 0) Fail(std::string(call.name) + " wrote a record the client made");
+            if (std::memcmp(&before, scene, sizeof before) != 0)
+                Fail(std::string(call.name) + " wrote a record the client made");
         }
         for (List *list : {&record->meshes, &record->cameras, &record->lights, &record->materials, &record->skeletons})
             API(FreeMemory)(list->items);
@@ -428,11 +546,26 @@ private:
         static const uint32_t shades[] = {1, 3, 7};
         static const uint32_t culls[] = {0x08, 0x10, 0x20};
         switch (Int(0, 6)) {
-        case 0: Note("SetMeshRenderMode"); API(SetMeshRenderMode)(m->mesh, renders[Int(0, 6)]); break;
-        case 1: Note("SetMeshShadeMode"); API(SetMeshShadeMode)(m->mesh, shades[Int(0, 2)]); break;
-        case 2: Note("SetMeshCullMode"); API(SetMeshCullMode)(m->mesh, culls[Int(0, 2)]); break;
-        case 3: Note("SetMeshPickable"); API(SetMeshPickable)(m->mesh, Int(0, 1)); break;
-        case 4: Note("HideMesh"); Chance(50) ? API(HideMesh)(m->mesh) : API(ShowMesh)(m->mesh); break;
+        case 0:
+            Note("SetMeshRenderMode");
+            API(SetMeshRenderMode)(m->mesh, renders[Int(0, 6)]);
+            break;
+        case 1:
+            Note("SetMeshShadeMode");
+            API(SetMeshShadeMode)(m->mesh, shades[Int(0, 2)]);
+            break;
+        case 2:
+            Note("SetMeshCullMode");
+            API(SetMeshCullMode)(m->mesh, culls[Int(0, 2)]);
+            break;
+        case 3:
+            Note("SetMeshPickable");
+            API(SetMeshPickable)(m->mesh, Int(0, 1));
+            break;
+        case 4:
+            Note("HideMesh");
+            Chance(50) ? API(HideMesh)(m->mesh) : API(ShowMesh)(m->mesh);
+            break;
         case 5:
             Note("SetMeshModelPosition");
             API(SetMeshModelPosition)(m->mesh, Coordinate(400) - 200, Coordinate(400) - 200, Coordinate(800) - 100);
@@ -460,15 +593,22 @@ private:
                 API(SetMaterial)(mesh->mesh, m->material, Int(0, 2), Int(0, 1));
             }
             break;
-        case 1: Note("SetMaterialAlphaMode"); API(SetMaterialAlphaMode)(m->material, static_cast<uint32_t>(Int(0, 4))); break;
-        case 2: Note("SetMaterialAlphaLevel"); API(SetMaterialAlphaLevel)(m->material, Int(-10, 300)); break;
+        case 1:
+            Note("SetMaterialAlphaMode");
+            API(SetMaterialAlphaMode)(m->material, static_cast<uint32_t>(Int(0, 4)));
+            break;
+        case 2:
+            Note("SetMaterialAlphaLevel");
+            API(SetMaterialAlphaLevel)(m->material, Int(-10, 300));
+            break;
         case 3:
             Note("SetMaterialRenderMode");
             API(SetMaterialRenderMode)(m->material, Chance(50) ? 0x700000 : (Chance(50) ? 0xF00000 : 0x1700000));
             break;
         case 4:
             Note("SetMaterialColor");
-            API(SetMaterialColor)(m->material, static_cast<uint32_t>(Int(0, 3)), Real(-10, 300), Real(-10, 300), Real(-10, 300));
+            API(SetMaterialColor)
+            (m->material, static_cast<uint32_t>(Int(0, 3)), Real(-10, 300), Real(-10, 300), Real(-10, 300));
             break;
         case 5:
             if (m->scene == nullptr) {
@@ -516,7 +656,8 @@ private:
         const Vector3 eye = {Real(-300, 300), Real(-300, 300), Real(-600, -50)};
         const Vector3 target = {Real(-50, 50), Real(-50, 50), Real(-50, 50)};
         Note("CreateCamera");
-        if (Camera *c = API(CreateCamera)(&eye, &target, Real(-180, 180), Real(1, 179), Real(10, 50))) cameras_.push_back({c});
+        if (Camera *c = API(CreateCamera)(&eye, &target, Real(-180, 180), Real(1, 179), Real(10, 50)))
+            cameras_.push_back({c});
     }
 
     void CameraUse() {
@@ -535,7 +676,10 @@ private:
                 API(SetActiveSceneCamera)(c->scene, c->object);
             }
             break;
-        case 1: Note("SetCameraFov"); API(SetCameraFov)(c->object, Real(-10, 200)); break;
+        case 1:
+            Note("SetCameraFov");
+            API(SetCameraFov)(c->object, Real(-10, 200));
+            break;
         case 2: {
             Note("SetCameraPosition");
             const Vector3 p = {Coordinate(600) - 300, Coordinate(600) - 300, Coordinate(600) - 300};
@@ -579,7 +723,10 @@ private:
                 Chance(70) ? API(AssignLightToMesh)(l->object, m->mesh) : API(RemoveLightFromMesh)(l->object, m->mesh);
             }
             break;
-        default: Note("SetLightStatus"); API(SetLightStatus)(l->object, Int(0, 1), Int(0, 1), Int(0, 1), Int(0, 1)); break;
+        default:
+            Note("SetLightStatus");
+            API(SetLightStatus)(l->object, Int(0, 1), Int(0, 1), Int(0, 1), Int(0, 1));
+            break;
         }
     }
 
@@ -665,17 +812,30 @@ private:
         case 0:
         case 1: {
             Note("SetViewportScissor");
-            auto side = [&](float size) {
-                return Chance(30) ? std::floor(Real(-2, size + 1)) : Real(-2, size + 1);
-            };
+            auto side = [&](float size) { return Chance(30) ? std::floor(Real(-2, size + 1)) : Real(-2, size + 1); };
             API(SetViewportScissor)(vp, side(w), side(w), side(h), side(h));
             break;
         }
-        case 2: Note("SetViewportSuperSampleState"); API(SetViewportSuperSampleState)(vp, Int(0, 3)); break;
-        case 3: Note("ClearViewportDepthBuffer"); if (vp->depthBuffer) API(ClearViewportDepthBuffer)(vp, static_cast<uint32_t>(Int(0, 1000))); break;
-        case 4: Note("ClearViewportAABuffer"); API(ClearViewportAABuffer)(vp); break;
-        case 5: Note("DownSampleAAViewport"); if (vp->flags & VIEWPORT_SUPERSAMPLED) API(DownSampleAAViewport)(vp); break;
-        default: Note("SetViewportDepthState"); API(SetViewportDepthState)(vp, Int(0, 1)); break;
+        case 2:
+            Note("SetViewportSuperSampleState");
+            API(SetViewportSuperSampleState)(vp, Int(0, 3));
+            break;
+        case 3:
+            Note("ClearViewportDepthBuffer");
+            if (vp->depthBuffer) API(ClearViewportDepthBuffer)(vp, static_cast<uint32_t>(Int(0, 1000)));
+            break;
+        case 4:
+            Note("ClearViewportAABuffer");
+            API(ClearViewportAABuffer)(vp);
+            break;
+        case 5:
+            Note("DownSampleAAViewport");
+            if (vp->flags & VIEWPORT_SUPERSAMPLED) API(DownSampleAAViewport)(vp);
+            break;
+        default:
+            Note("SetViewportDepthState");
+            API(SetViewportDepthState)(vp, Int(0, 1));
+            break;
         }
     }
 
@@ -690,7 +850,8 @@ private:
     void Draw() {
         SceneRec *s = Pick(scenes_);
         if (s == nullptr) return;
-        if (Camera *camera = API(GetActiveSceneCamera)(s->scene); camera != nullptr && API(GetSceneViewport)(s->scene) != nullptr) {
+        if (Camera *camera = API(GetActiveSceneCamera)(s->scene);
+            camera != nullptr && API(GetSceneViewport)(s->scene) != nullptr) {
             Note("AdjustCameraFocale");
             API(AdjustCameraFocale)(API(GetSceneViewport)(s->scene), camera);
         }
@@ -702,13 +863,14 @@ private:
         // Whether the frame is drawn (the scene's own numbers say): the queue routines favour its scene.
         Scene *scene = s->scene;
         Viewport *viewport = scene->viewport;
-        const bool drawn = (scene->flags & SceneFlagReady) != 0 && scene->meshes.count != 0 && scene->cameras.count != 0 &&
-                           viewport != nullptr && API(GetActiveSceneCamera)(scene) != nullptr &&
-                           (viewport->flags & VIEWPORT_DRAWABLE) != 0;
+        const bool drawn = (scene->flags & SceneFlagReady) != 0 && scene->meshes.count != 0 &&
+                           scene->cameras.count != 0 && viewport != nullptr &&
+                           API(GetActiveSceneCamera)(scene) != nullptr && (viewport->flags & VIEWPORT_DRAWABLE) != 0;
         Note("DrawScene");
         API(DrawScene)(scene);
         if (drawn) lastFrame_.scene = scene;
-        if (target != nullptr && (target->Picture() != before || API(GetSceneNumberOfVisibleMeshes)(s->scene) > 0)) ++drawnFrames_;
+        if (target != nullptr && (target->Picture() != before || API(GetSceneNumberOfVisibleMeshes)(s->scene) > 0))
+            ++drawnFrames_;
     }
 
     void Picking() {
@@ -722,8 +884,14 @@ private:
         Note("CreateRayonFromMouse");
         API(CreateRayonFromMouse)(&ray, screen, vp, camera);
         switch (Int(0, 2)) {
-        case 0: Note("PickSceneMesh"); API(PickSceneMesh)(s->scene, &ray); break;
-        case 1: Note("PickSceneMeshPolygon"); API(PickSceneMeshPolygon)(s->scene, &ray); break;
+        case 0:
+            Note("PickSceneMesh");
+            API(PickSceneMesh)(s->scene, &ray);
+            break;
+        case 1:
+            Note("PickSceneMeshPolygon");
+            API(PickSceneMeshPolygon)(s->scene, &ray);
+            break;
         default:
             if (MeshRec *m = Pick(meshes_)) {
                 Note("PickMeshPolygon");
@@ -741,8 +909,9 @@ private:
         const Vector3 b = {Coordinate(w), Coordinate(h), Real(0.01f, 2)};
         MaterialRec *m = Pick(materials_);
         Note("DrawLine2D");
-        API(DrawLine2D)(&a, &b, static_cast<uint32_t>(Int(0, 0xFFFFFF)), v->viewport, Chance(70) ? 1 : Int(0, 6),
-                   m != nullptr && Chance(50) ? m->material : nullptr, Int(0, 8));
+        API(DrawLine2D)
+        (&a, &b, static_cast<uint32_t>(Int(0, 0xFFFFFF)), v->viewport, Chance(70) ? 1 : Int(0, 6),
+         m != nullptr && Chance(50) ? m->material : nullptr, Int(0, 8));
     }
 
     void Triangles2D() {
@@ -765,7 +934,8 @@ private:
             polygon.corners[k] = {Real(-1, 2), Real(-1, 2), 0, 0};
         }
         MaterialRec *m = Pick(materials_);
-        polygon.flags = MeshRenderSolid | MeshShadeUnlit | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
+        polygon.flags =
+            MeshRenderSolid | MeshShadeUnlit | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
         polygon.frontMaterial = polygon.backMaterial = m != nullptr ? m->material : nullptr;
         polygon.colors[0] = static_cast<uint32_t>(Int(0, 0xFFFFFF));
         if (m != nullptr && Chance(50)) {
@@ -802,7 +972,8 @@ private:
         }
         MaterialRec *m = Pick(materials_);
         if (m == nullptr) return;
-        polygon.flags = MeshRenderWire | 0xE00u | (Chance(30) ? 0x40u : 0u) | (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
+        polygon.flags = MeshRenderWire | 0xE00u | (Chance(30) ? 0x40u : 0u) |
+                        (Chance(50) ? static_cast<uint32_t>(PolygonFlagBackSide) : 0u);
         polygon.frontMaterial = polygon.backMaterial = m->material;
         if (Chance(50)) {
             Note("FlatWireTriangle");
@@ -930,29 +1101,50 @@ private:
         case 0: {
             Note("KfSequencePlay");
             // Values of the client's, or a client object, whose callbacks the sequence then runs.
-            void *context = contexts_.empty() || Chance(15) ? static_cast<void *>(ClientObject()) : Pick(contexts_)->get();
+            void *context =
+                contexts_.empty() || Chance(15) ? static_cast<void *>(ClientObject()) : Pick(contexts_)->get();
             static const uint32_t flags[] = {0, 1, 2, 0x80, 0x82, 0x81};
             if (KfSequence *played = API(KfSequencePlay)(Chance(90) ? s : nullptr, context, flags[Int(0, 5)])) {
                 sequences_.push_back(played);
             }
             break;
         }
-        case 1: Note("KfSequenceSeek"); API(KfSequenceSeek)(s, Real(-3, 8), Int(0, 2)); break;
-        case 2: Note("KfSequenceStop"); Chance(50) ? API(KfSequenceStop)(s) : API(KfSequencePause)(s); break;
-        case 3: Note("KfSequenceResume"); API(KfSequenceResume)(s); break;
-        case 4: Note("KfSequenceSetRange"); API(KfSequenceSetRange)(s, Real(-2, 3), Real(-2, 6)); API(KfSequenceSetLoop)(s, Int(0, 1)); break;
+        case 1:
+            Note("KfSequenceSeek");
+            API(KfSequenceSeek)(s, Real(-3, 8), Int(0, 2));
+            break;
+        case 2:
+            Note("KfSequenceStop");
+            Chance(50) ? API(KfSequenceStop)(s) : API(KfSequencePause)(s);
+            break;
+        case 3:
+            Note("KfSequenceResume");
+            API(KfSequenceResume)(s);
+            break;
+        case 4:
+            Note("KfSequenceSetRange");
+            API(KfSequenceSetRange)(s, Real(-2, 3), Real(-2, 6));
+            API(KfSequenceSetLoop)(s, Int(0, 1));
+            break;
         case 5:
             Note("KfSequenceDuplicate");
-            if (KfSequence *copy = API(KfSequenceDuplicate)(s, static_cast<uint32_t>(Int(0, 1)))) sequences_.push_back(copy);
+            if (KfSequence *copy = API(KfSequenceDuplicate)(s, static_cast<uint32_t>(Int(0, 1))))
+                sequences_.push_back(copy);
             break;
-        case 6: Note("KfSequenceMerge"); API(KfSequenceMerge)(s, Chance(30) ? s : *Pick(sequences_)); break;
+        case 6:
+            Note("KfSequenceMerge");
+            API(KfSequenceMerge)(s, Chance(30) ? s : *Pick(sequences_));
+            break;
         case 7:
             if (!contexts_.empty()) {
                 Note("KfSequenceSetContext");
                 API(KfSequenceSetContext)(s, Pick(contexts_)->get(), Chance(50) ? 0x82u : 0x2u);
             }
             break;
-        default: Note("KfSequenceFree"); API(KfSequenceFree)(s); break;
+        default:
+            Note("KfSequenceFree");
+            API(KfSequenceFree)(s);
+            break;
         }
         Prune();
     }
@@ -975,10 +1167,23 @@ private:
                 }
             }
             break;
-        case 1: Note("KfGroupPlay"); API(KfGroupPlay)(g); break;
-        case 2: Note("KfGroupSeek"); API(KfGroupSeek)(g, Real(-2, 8), Int(0, 2)); break;
-        case 3: Note("KfGroupStop"); Chance(50) ? API(KfGroupStop)(g) : API(KfGroupPause)(g); break;
-        case 4: Note("KfGroupSetRange"); API(KfGroupSetRange)(g, Real(-1, 2), Real(-1, 6)); API(KfGroupSetLoop)(g, Int(0, 1)); break;
+        case 1:
+            Note("KfGroupPlay");
+            API(KfGroupPlay)(g);
+            break;
+        case 2:
+            Note("KfGroupSeek");
+            API(KfGroupSeek)(g, Real(-2, 8), Int(0, 2));
+            break;
+        case 3:
+            Note("KfGroupStop");
+            Chance(50) ? API(KfGroupStop)(g) : API(KfGroupPause)(g);
+            break;
+        case 4:
+            Note("KfGroupSetRange");
+            API(KfGroupSetRange)(g, Real(-1, 2), Real(-1, 6));
+            API(KfGroupSetLoop)(g, Int(0, 1));
+            break;
         case 5: {
             Note("KfGroupAddChapter");
             KfChapter chapter{};
@@ -994,7 +1199,10 @@ private:
                 Chance(70) ? API(KfGroupAssignGroup)(g, *child) : API(KfGroupReleaseGroup)(g, *child);
             }
             break;
-        default: Note("KfGroupFree"); API(KfGroupFree)(g); break;
+        default:
+            Note("KfGroupFree");
+            API(KfGroupFree)(g);
+            break;
         }
         Prune();
     }
@@ -1009,20 +1217,39 @@ private:
     // ---- handing objects back, with the clean-up a careful client does first ----
     void DeleteSomething() {
         switch (Int(0, 9)) {
-        case 0: if (SceneRec *s = Pick(scenes_)) DropScene(s->scene, Chance(50)); break;
-        case 1: if (MeshRec *m = Pick(meshes_)) DropMesh(m->mesh); break;
-        case 2: if (MaterialRec *m = Pick(materials_)) DropMaterial(m->material); break;
-        case 3: if (!textures_.empty()) DropTexture(&Pick(textures_)->get()->texture); break;
-        case 4: if (auto *c = Pick(cameras_)) DropCamera(c->object); break;
-        case 5: if (auto *l = Pick(lights_)) DropLight(l->object); break;
-        case 6: if (auto *s = Pick(skeletons_)) DropSkeleton(s->object); break;
-        case 7: if (ViewportRec *v = Pick(viewports_)) DropViewport(v->viewport); break;
-        case 8: if (CheckerRec *c = Pick(checkers_)) DropChecker(c->texture); break;
+        case 0:
+            if (SceneRec *s = Pick(scenes_)) DropScene(s->scene, Chance(50));
+            break;
+        case 1:
+            if (MeshRec *m = Pick(meshes_)) DropMesh(m->mesh);
+            break;
+        case 2:
+            if (MaterialRec *m = Pick(materials_)) DropMaterial(m->material);
+            break;
+        case 3:
+            if (!textures_.empty()) DropTexture(&Pick(textures_)->get()->texture);
+            break;
+        case 4:
+            if (auto *c = Pick(cameras_)) DropCamera(c->object);
+            break;
+        case 5:
+            if (auto *l = Pick(lights_)) DropLight(l->object);
+            break;
+        case 6:
+            if (auto *s = Pick(skeletons_)) DropSkeleton(s->object);
+            break;
+        case 7:
+            if (ViewportRec *v = Pick(viewports_)) DropViewport(v->viewport);
+            break;
+        case 8:
+            if (CheckerRec *c = Pick(checkers_)) DropChecker(c->texture);
+            break;
         default:
             if (!contexts_.empty() || !objects_.empty()) {
                 Note("KfSequenceFreeFromContext");
-                void *context = objects_.empty() || (!contexts_.empty() && Chance(70)) ? static_cast<void *>(Pick(contexts_)->get())
-                                                                                      : Pick(objects_)->get();
+                void *context = objects_.empty() || (!contexts_.empty() && Chance(70))
+                                    ? static_cast<void *>(Pick(contexts_)->get())
+                                    : Pick(objects_)->get();
                 API(KfSequenceFreeFromContext)(context);
                 Prune();
             }
@@ -1142,15 +1369,51 @@ private:
     // Everything handed back, in a random order of kinds and of objects.
     void TearDown() {
         std::vector<std::function<bool()>> kinds = {
-            [this] { if (scenes_.empty()) return false; DropScene(Pick(scenes_)->scene, Chance(50)); return true; },
-            [this] { if (meshes_.empty()) return false; DropMesh(Pick(meshes_)->mesh); return true; },
-            [this] { if (materials_.empty()) return false; DropMaterial(Pick(materials_)->material); return true; },
-            [this] { if (textures_.empty()) return false; DropTexture(&Pick(textures_)->get()->texture); return true; },
-            [this] { if (cameras_.empty()) return false; DropCamera(Pick(cameras_)->object); return true; },
-            [this] { if (lights_.empty()) return false; DropLight(Pick(lights_)->object); return true; },
-            [this] { if (skeletons_.empty()) return false; DropSkeleton(Pick(skeletons_)->object); return true; },
-            [this] { if (viewports_.empty()) return false; DropViewport(Pick(viewports_)->viewport); return true; },
-            [this] { if (checkers_.empty()) return false; DropChecker(Pick(checkers_)->texture); return true; },
+            [this] {
+                if (scenes_.empty()) return false;
+                DropScene(Pick(scenes_)->scene, Chance(50));
+                return true;
+            },
+            [this] {
+                if (meshes_.empty()) return false;
+                DropMesh(Pick(meshes_)->mesh);
+                return true;
+            },
+            [this] {
+                if (materials_.empty()) return false;
+                DropMaterial(Pick(materials_)->material);
+                return true;
+            },
+            [this] {
+                if (textures_.empty()) return false;
+                DropTexture(&Pick(textures_)->get()->texture);
+                return true;
+            },
+            [this] {
+                if (cameras_.empty()) return false;
+                DropCamera(Pick(cameras_)->object);
+                return true;
+            },
+            [this] {
+                if (lights_.empty()) return false;
+                DropLight(Pick(lights_)->object);
+                return true;
+            },
+            [this] {
+                if (skeletons_.empty()) return false;
+                DropSkeleton(Pick(skeletons_)->object);
+                return true;
+            },
+            [this] {
+                if (viewports_.empty()) return false;
+                DropViewport(Pick(viewports_)->viewport);
+                return true;
+            },
+            [this] {
+                if (checkers_.empty()) return false;
+                DropChecker(Pick(checkers_)->texture);
+                return true;
+            },
             [this] {
                 if (groups_.empty() && sequences_.empty()) return false;
                 Note("KfGroupFree");

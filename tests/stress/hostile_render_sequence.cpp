@@ -194,21 +194,21 @@ private:
     void Step() {
         using Action = void (HostileClient::*)();
         static const Action actions[] = {
-            &HostileClient::NewViewport, &HostileClient::NewViewport,
-            &HostileClient::Scissor,     &HostileClient::Scissor,
-            &HostileClient::ViewportUse, &HostileClient::NewScene,
-            &HostileClient::CameraUse,   &HostileClient::CameraUse,
-            &HostileClient::NewMesh,     &HostileClient::NewMesh,
-            &HostileClient::Placement,   &HostileClient::Placement,
-            &HostileClient::Vertices,    &HostileClient::MeshModes,
-            &HostileClient::NewTexture,  &HostileClient::MaterialUse,
-            &HostileClient::MaterialUse, &HostileClient::LightUse,
-            &HostileClient::Draw,        &HostileClient::Draw,
-            &HostileClient::Draw,        &HostileClient::Lines,
-            &HostileClient::Triangles2D, &HostileClient::Triangles2D,
-            &HostileClient::Wires,       &HostileClient::Layers,
-            &HostileClient::Projection,  &HostileClient::DeleteSomething,
-            &HostileClient::Restart,     &HostileClient::StateDeletes,
+            &HostileClient::NewViewport,   &HostileClient::NewViewport,
+            &HostileClient::Scissor,       &HostileClient::Scissor,
+            &HostileClient::ViewportUse,   &HostileClient::NewScene,
+            &HostileClient::CameraUse,     &HostileClient::CameraUse,
+            &HostileClient::NewMesh,       &HostileClient::NewMesh,
+            &HostileClient::Placement,     &HostileClient::Placement,
+            &HostileClient::Vertices,      &HostileClient::MeshModes,
+            &HostileClient::NewTexture,    &HostileClient::MaterialUse,
+            &HostileClient::MaterialUse,   &HostileClient::LightUse,
+            &HostileClient::Draw,          &HostileClient::Draw,
+            &HostileClient::Draw,          &HostileClient::Lines,
+            &HostileClient::Triangles2D,   &HostileClient::Triangles2D,
+            &HostileClient::Wires,         &HostileClient::Layers,
+            &HostileClient::Projection,    &HostileClient::DeleteSomething,
+            &HostileClient::Restart,       &HostileClient::StateDeletes,
             &HostileClient::QueueRoutines,
         };
         (this->*actions[Int(0, static_cast<int>(std::size(actions)) - 1)])();
@@ -245,8 +245,8 @@ private:
         if (bare) rec.target->texture.width = rec.target->texture.height = 0;
         const int32_t depth = Int(0, 1), mode = Int(0, 2);
         Note("CreateViewport " + std::to_string(aw) + " x " + std::to_string(ah) + " on " + std::to_string(w) + " x " +
-             std::to_string(h) + (withTarget ? "" : " without target") + (bare ? " stating no size" : "") + " depth " + std::to_string(depth) + " mode " +
-             std::to_string(mode));
+             std::to_string(h) + (withTarget ? "" : " without target") + (bare ? " stating no size" : "") + " depth " +
+             std::to_string(depth) + " mode " + std::to_string(mode));
         rec.viewport = CreateViewport(withTarget ? &rec.target->texture : nullptr, aw, ah, depth, mode);
         if (rec.viewport == nullptr) return;
         rec.viewport->flags |= VIEWPORT_DRAWABLE;

@@ -94,10 +94,14 @@ TEST(CommandLine, AWordThatCannotBeReadIsToldAndEndsTheSplit) {
         {{"-q-"}, "unknown option '-' in '-q-'", true, "-q-"},
         {{"-qh-x"}, "unknown option '-' in '-qh-x'", true, "-qh-x"},
         // A word too long for a message is cut there, with its length.
-        {{"--" + std::string(200, 'a')}, "unknown option '--" + std::string(62, 'a') + "...' (202 bytes)", true,
+        {{"--" + std::string(200, 'a')},
+         "unknown option '--" + std::string(62, 'a') + "...' (202 bytes)",
+         true,
          "--" + std::string(200, 'a')},
         {{"--out", "--" + std::string(100, 'b')},
-         "option --out needs a value, not the option '--" + std::string(62, 'b') + "...' (102 bytes)", false, "--out"},
+         "option --out needs a value, not the option '--" + std::string(62, 'b') + "...' (102 bytes)",
+         false,
+         "--out"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.words[0]);

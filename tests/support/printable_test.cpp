@@ -30,9 +30,13 @@ TEST(Printable, EscapesWhatIsNoPrintableCharacter) {
         {"DEL", "x\x7fy", "x\\u007fy"},
         {"C1 controls in UTF-8: NEL and CSI", "x\xc2\x85y\xc2\x9bz", "x\\u0085y\\u009bz"},
         {"line and paragraph separators", "x\xe2\x80\xa8y\xe2\x80\xa9z", "x\\u2028y\\u2029z"},
-        {"letters beyond ASCII", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"letters beyond ASCII", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
         {"a Latin-1 byte", "caf\xe9.scn", "caf\\xe9.scn"},
-        {"a lone CSI byte", "a\x9b" "31m", "a\\x9b31m"},
+        {"a lone CSI byte",
+         "a\x9b"
+         "31m",
+         "a\\x9b31m"},
         {"a sequence cut short", "a\xe2\x82", "a\\xe2\\x82"},
         {"an overlong NUL", "\xc0\x80", "\\xc0\\x80"},
         {"an overlong slash", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
@@ -94,7 +98,8 @@ bool OnlyPrintable(const std::string &text) {
 std::vector<std::string> RandomTexts() {
     std::mt19937 random(66);
     // Mostly bytes that matter: controls, backslashes, lead and continuation bytes, with plain letters between.
-    const std::string alphabet = std::string("ab\\ u", 5) + "\x01\x1b\n\t\x7f\x80\x85\x9b\xa8\xbf\xc2\xc3\xe2\xed\xf0\xf4\xff";
+    const std::string alphabet =
+        std::string("ab\\ u", 5) + "\x01\x1b\n\t\x7f\x80\x85\x9b\xa8\xbf\xc2\xc3\xe2\xed\xf0\xf4\xff";
     std::vector<std::string> texts;
     for (int n = 0; n < 400; ++n) {
         std::string text;
@@ -161,8 +166,9 @@ TEST(Printable, TheScriptsEscapeAsTheTools) {
         }
         std::fclose(words);
     }
-    const std::string command = std::string("sh -c '. \"$1\"; while IFS= read -r w; do printable \"$(printf \"$w.\")\"; "
-                                            "echo; done <\"$2\"' sh ") +
+    const std::string command = std::string(
+                                    "sh -c '. \"$1\"; while IFS= read -r w; do printable \"$(printf \"$w.\")\"; "
+                                    "echo; done <\"$2\"' sh ") +
                                 "'" KIRO_SOURCE_DIR "/scripts/script_output.sh' '" + path + "'";
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

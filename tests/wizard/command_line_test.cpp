@@ -13,183 +13,186 @@
 
 namespace {
 
-std::vector<std::string> Words(const QStringList &words) {
-    std::vector<std::string> argv{"kirowizard"};
-    for (const QString &word : words) argv.push_back(LocalBytes(word).toStdString());
-    return argv;
+std::vector<std::string> Words(const QStringList& words) {
+  std::vector<std::string> argv{"kirowizard"};
+  for (const QString& word : words) argv.push_back(LocalBytes(word).toStdString());
+  return argv;
 }
 
 struct ProgramRun {
-    int status = -1;
-    QByteArray output;  // standard output and error together
+  int status = -1;
+  QByteArray output;  // standard output and error together
 };
 
 // The real program, with no display at all: what needs none must not ask for one.
-ProgramRun RunWithoutDisplay(const QString &arguments) {
-    const QString command =
-        QStringLiteral("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '%1/kirowizard' %2 2>&1")
-            .arg(QStringLiteral(KIRO_WIZARD_DIR), arguments);
-    ProgramRun run;
-    FILE *pipe = popen(command.toLocal8Bit().constData(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, qsizetype(n));
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+ProgramRun RunWithoutDisplay(const QString& arguments) {
+  const QString command = QStringLiteral("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '%1/kirowizard' %2 2>&1")
+                              .arg(QStringLiteral(KIRO_WIZARD_DIR), arguments);
+  ProgramRun run;
+  FILE* pipe = popen(command.toLocal8Bit().constData(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, qsizetype(n));
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
 }
 
 }  // namespace
 
 class CommandLineTest : public QObject {
-    Q_OBJECT
+  Q_OBJECT
 
-private slots:
-    // With the toolkit's options taken out: what the wizard opens, or the answer it gives instead.
-    void WordsAfterTheToolkitsOptions_data() {
-        QTest::addColumn<QStringList>("words");
-        QTest::addColumn<int>("action");
-        QTest::addColumn<QString>("startFile");  // the start file the dialog is given
-        QTest::addColumn<QString>("message");
-        const int open = WizardCommandLine::kOpen, help = WizardCommandLine::kHelp;
-        const int version = WizardCommandLine::kVersion, refused = WizardCommandLine::kRefused;
-        QTest::newRow("nothing: the welcome page") << QStringList{} << open << ""
-                                                   << "";
-        QTest::newRow("a file") << QStringList{"/m/robot.msh"} << open << "/m/robot.msh"
-                                << "";
-        QTest::newRow("the exporter's quoted path") << QStringList{"\"/m/a b.scn\""} << open << "/m/a b.scn"
-                                                    << "";
-        QTest::newRow("words after the file are ignored") << QStringList{"/m/a.msh", "/m/b.msh"} << open << "/m/a.msh"
-                                                          << "";
-        QTest::newRow("--help") << QStringList{"--help"} << help << ""
-                                << "";
-        QTest::newRow("-h after a file") << QStringList{"/m/a.msh", "-h"} << help << ""
-                                         << "";
-        QTest::newRow("--version") << QStringList{"--version"} << version << ""
-                                   << "";
-        QTest::newRow("help wins over version") << QStringList{"--version", "--help"} << help << ""
+ private slots:
+  // With the toolkit's options taken out: what the wizard opens, or the answer it gives instead.
+  void WordsAfterTheToolkitsOptions_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("startFile");  // the start file the dialog is given
+    QTest::addColumn<QString>("message");
+    const int open = WizardCommandLine::kOpen, help = WizardCommandLine::kHelp;
+    const int version = WizardCommandLine::kVersion, refused = WizardCommandLine::kRefused;
+    QTest::newRow("nothing: the welcome page") << QStringList{} << open << ""
+                                               << "";
+    QTest::newRow("a file") << QStringList{"/m/robot.msh"} << open << "/m/robot.msh"
+                            << "";
+    QTest::newRow("the exporter's quoted path") << QStringList{"\"/m/a b.scn\""} << open << "/m/a b.scn"
                                                 << "";
-        QTest::newRow("a file named --help after --") << QStringList{"--", "--help"} << open << "--help"
+    QTest::newRow("words after the file are ignored") << QStringList{"/m/a.msh", "/m/b.msh"} << open << "/m/a.msh"
                                                       << "";
-        QTest::newRow("a file named -x after --") << QStringList{"--", "-x"} << open << "-x"
+    QTest::newRow("--help") << QStringList{"--help"} << help << ""
+                            << "";
+    QTest::newRow("-h after a file") << QStringList{"/m/a.msh", "-h"} << help << ""
+                                     << "";
+    QTest::newRow("--version") << QStringList{"--version"} << version << ""
+                               << "";
+    QTest::newRow("help wins over version") << QStringList{"--version", "--help"} << help << ""
+                                            << "";
+    QTest::newRow("a file named --help after --") << QStringList{"--", "--help"} << open << "--help"
                                                   << "";
-        QTest::newRow("a file named -x written ./-x") << QStringList{"./-x"} << open << "./-x"
-                                                      << "";
-        QTest::newRow("a file named -") << QStringList{"-"} << open << "-"
-                                        << "";
-        QTest::newRow("an unknown option") << QStringList{"-x"} << refused << ""
-                                           << "unknown option '-x' (for a file named -x, write ./-x or -- -x)";
-        QTest::newRow("an unknown long option")
-            << QStringList{"--frob", "/m/a.msh"} << refused << ""
-            << "unknown option '--frob' (for a file named --frob, write ./--frob or "
-               "-- --frob)";
-        QTest::newRow("a control character, escaped")
-            << QStringList{QString::fromUtf8("-\x1b[31mRED")} << refused << ""
-            << "unknown option '-\\u001b' in '-\\u001b[31mRED' (for a file named -\\u001b[31mRED, write "
-               "./-\\u001b[31mRED or -- -\\u001b[31mRED)";
-        QTest::newRow("--help takes no value") << QStringList{"--help=1"} << refused << ""
-                                               << "option --help takes no value";
-    }
-    void WordsAfterTheToolkitsOptions() {
-        QFETCH(QStringList, words);
-        QFETCH(int, action);
-        QFETCH(QString, startFile);
-        QFETCH(QString, message);
-        const WizardCommandLine line = ReadWizardCommandLine(Words(words), false);
-        QCOMPARE(int(line.action), action);
-        QCOMPARE(QString::fromStdString(line.message), message);
-        if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
-    }
+    QTest::newRow("a file named -x after --") << QStringList{"--", "-x"} << open << "-x"
+                                              << "";
+    QTest::newRow("a file named -x written ./-x") << QStringList{"./-x"} << open << "./-x"
+                                                  << "";
+    QTest::newRow("a file named -") << QStringList{"-"} << open << "-"
+                                    << "";
+    QTest::newRow("an unknown option") << QStringList{"-x"} << refused << ""
+                                       << "unknown option '-x' (for a file named -x, write ./-x or -- -x)";
+    QTest::newRow("an unknown long option") << QStringList{"--frob", "/m/a.msh"} << refused << ""
+                                            << "unknown option '--frob' (for a file named --frob, write ./--frob or "
+                                               "-- --frob)";
+    QTest::newRow("a control character, escaped")
+        << QStringList{QString::fromUtf8("-\x1b[31mRED")} << refused << ""
+        << "unknown option '-\\u001b' in '-\\u001b[31mRED' (for a file named -\\u001b[31mRED, write "
+           "./-\\u001b[31mRED or -- -\\u001b[31mRED)";
+    QTest::newRow("--help takes no value") << QStringList{"--help=1"} << refused << ""
+                                           << "option --help takes no value";
+  }
+  void WordsAfterTheToolkitsOptions() {
+    QFETCH(QStringList, words);
+    QFETCH(int, action);
+    QFETCH(QString, startFile);
+    QFETCH(QString, message);
+    const WizardCommandLine line = ReadWizardCommandLine(Words(words), false);
+    QCOMPARE(int(line.action), action);
+    QCOMPARE(QString::fromStdString(line.message), message);
+    if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
+  }
 
-    // Before the toolkit has taken out its options they are taken out by their names, since the toolkit's own
-    // options (-platform offscreen) are no mistake; a word that is neither the toolkit's nor the wizard's is
-    // refused already, as it is once the toolkit has started.
-    void WordsBeforeTheToolkitsOptions_data() {
-        QTest::addColumn<QStringList>("words");
-        QTest::addColumn<int>("action");
-        QTest::addColumn<QString>("startFile");
-        QTest::addColumn<QString>("message");
-        const int open = WizardCommandLine::kOpen, help = WizardCommandLine::kHelp;
-        const int version = WizardCommandLine::kVersion, refused = WizardCommandLine::kRefused;
-        QTest::newRow("the toolkit's options")
-            << QStringList{"-platform", "offscreen", "/m/a.msh"} << open << "/m/a.msh" << "";
-        QTest::newRow("the toolkit's options with two dashes, a value after =, and one without a value")
-            << QStringList{"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "A b", "/m/a.msh"}
-            << open << "/m/a.msh" << "";
-        QTest::newRow("a toolkit option's value that reads as an option is its value")
-            << QStringList{"-stylesheet", "--frob", "/m/a.msh"} << open << "/m/a.msh" << "";
-        QTest::newRow("an unknown option is refused at once")
-            << QStringList{"-x"} << refused << ""
-            << "unknown option '-x' (for a file named -x, write ./-x or -- -x)";
-        QTest::newRow("an unknown long option among the toolkit's")
-            << QStringList{"-platform", "offscreen", "--frobnicate", "/m/a.msh"} << refused << ""
-            << "unknown option '--frobnicate' (for a file named --frobnicate, write ./--frobnicate or -- "
-               "--frobnicate)";
-        QTest::newRow("a word of any length is named once, cut")
-            << QStringList{"--" + QString(100000, 'w')} << refused << ""
-            << "unknown option '--" + QString(62, 'w') +
-                   "...' (100002 bytes) (for a file of that name, write ./ or -- before it)";
-        QTest::newRow("--help among them") << QStringList{"-platform", "offscreen", "--help"} << help << "" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << version << "" << "";
-        QTest::newRow("--help after -- is a file") << QStringList{"--", "--help"} << open << "--help" << "";
-        QTest::newRow("a toolkit option after -- is a file") << QStringList{"--", "-reverse"} << open << "-reverse"
-                                                              << "";
-    }
-    void WordsBeforeTheToolkitsOptions() {
-        QFETCH(QStringList, words);
-        QFETCH(int, action);
-        QFETCH(QString, startFile);
-        QFETCH(QString, message);
-        const WizardCommandLine line = ReadWizardCommandLine(Words(words), true);
-        QCOMPARE(int(line.action), action);
-        QCOMPARE(QString::fromStdString(line.message), message);
-        if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
-    }
+  // Before the toolkit has taken out its options they are taken out by their names, since the toolkit's own
+  // options (-platform offscreen) are no mistake; a word that is neither the toolkit's nor the wizard's is
+  // refused already, as it is once the toolkit has started.
+  void WordsBeforeTheToolkitsOptions_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("startFile");
+    QTest::addColumn<QString>("message");
+    const int open = WizardCommandLine::kOpen, help = WizardCommandLine::kHelp;
+    const int version = WizardCommandLine::kVersion, refused = WizardCommandLine::kRefused;
+    QTest::newRow("the toolkit's options") << QStringList{"-platform", "offscreen", "/m/a.msh"} << open << "/m/a.msh"
+                                           << "";
+    QTest::newRow("the toolkit's options with two dashes, a value after =, and one without a value")
+        << QStringList{"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "A b", "/m/a.msh"}
+        << open << "/m/a.msh"
+        << "";
+    QTest::newRow("a toolkit option's value that reads as an option is its value")
+        << QStringList{"-stylesheet", "--frob", "/m/a.msh"} << open << "/m/a.msh"
+        << "";
+    QTest::newRow("an unknown option is refused at once")
+        << QStringList{"-x"} << refused << ""
+        << "unknown option '-x' (for a file named -x, write ./-x or -- -x)";
+    QTest::newRow("an unknown long option among the toolkit's")
+        << QStringList{"-platform", "offscreen", "--frobnicate", "/m/a.msh"} << refused << ""
+        << "unknown option '--frobnicate' (for a file named --frobnicate, write ./--frobnicate or -- "
+           "--frobnicate)";
+    QTest::newRow("a word of any length is named once, cut")
+        << QStringList{"--" + QString(100000, 'w')} << refused << ""
+        << "unknown option '--" + QString(62, 'w') +
+               "...' (100002 bytes) (for a file of that name, write ./ or -- before it)";
+    QTest::newRow("--help among them") << QStringList{"-platform", "offscreen", "--help"} << help << ""
+                                       << "";
+    QTest::newRow("--version") << QStringList{"--version"} << version << ""
+                               << "";
+    QTest::newRow("--help after -- is a file") << QStringList{"--", "--help"} << open << "--help"
+                                               << "";
+    QTest::newRow("a toolkit option after -- is a file") << QStringList{"--", "-reverse"} << open << "-reverse"
+                                                         << "";
+  }
+  void WordsBeforeTheToolkitsOptions() {
+    QFETCH(QStringList, words);
+    QFETCH(int, action);
+    QFETCH(QString, startFile);
+    QFETCH(QString, message);
+    const WizardCommandLine line = ReadWizardCommandLine(Words(words), true);
+    QCOMPARE(int(line.action), action);
+    QCOMPARE(QString::fromStdString(line.message), message);
+    if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
+  }
 
-    // The program answers --help and --version where there is no display, as its peers answer them anywhere;
-    // the help says what the wizard opens by default.
-    void TheProgramAnswersWithoutADisplay() {
-        const ProgramRun help = RunWithoutDisplay(QStringLiteral("--help"));
-        QCOMPARE(help.status, 0);
-        QVERIFY2(help.output.startsWith("usage: kirowizard [--] [FILE]\n"), help.output.constData());
-        QVERIFY(help.output.contains("-h, --help"));
-        QVERIFY(help.output.contains("--version"));
-        QVERIFY(help.output.contains("without one (the default) on its welcome page"));
-        const ProgramRun version = RunWithoutDisplay(QStringLiteral("-h --version"));
-        QCOMPARE(version.status, 0);
-        QVERIFY(version.output.startsWith("usage: kirowizard"));
-        const ProgramRun alone = RunWithoutDisplay(QStringLiteral("--version"));
-        QCOMPARE(alone.status, 0);
-        QVERIFY2(alone.output.startsWith("kirowizard ") && alone.output.count('\n') == 1, alone.output.constData());
-    }
+  // The program answers --help and --version where there is no display, as its peers answer them anywhere;
+  // the help says what the wizard opens by default.
+  void TheProgramAnswersWithoutADisplay() {
+    const ProgramRun help = RunWithoutDisplay(QStringLiteral("--help"));
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.output.startsWith("usage: kirowizard [--] [FILE]\n"), help.output.constData());
+    QVERIFY(help.output.contains("-h, --help"));
+    QVERIFY(help.output.contains("--version"));
+    QVERIFY(help.output.contains("without one (the default) on its welcome page"));
+    const ProgramRun version = RunWithoutDisplay(QStringLiteral("-h --version"));
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.output.startsWith("usage: kirowizard"));
+    const ProgramRun alone = RunWithoutDisplay(QStringLiteral("--version"));
+    QCOMPARE(alone.status, 0);
+    QVERIFY2(alone.output.startsWith("kirowizard ") && alone.output.count('\n') == 1, alone.output.constData());
+  }
 
-    // Where there is no display, an unknown option is refused all the same, before the toolkit would abort
-    // for want of a display, with the message and status 2.
-    void TheProgramRefusesAnUnknownOptionWithoutADisplay() {
-        for (const QString &words : {QStringLiteral("--frobnicate"), QStringLiteral("-platform xcb --frobnicate /m/a.msh"),
-                                     QStringLiteral("/m/a.msh -q")}) {
-            const ProgramRun run = RunWithoutDisplay(words);
-            QCOMPARE(run.status, 2);
-            QVERIFY2(run.output.startsWith("kirowizard: unknown option '"), run.output.constData());
-            QVERIFY2(run.output.count('\n') == 2, run.output.constData());
-        }
+  // Where there is no display, an unknown option is refused all the same, before the toolkit would abort
+  // for want of a display, with the message and status 2.
+  void TheProgramRefusesAnUnknownOptionWithoutADisplay() {
+    for (const QString& words : {QStringLiteral("--frobnicate"), QStringLiteral("-platform xcb --frobnicate /m/a.msh"),
+                                 QStringLiteral("/m/a.msh -q")}) {
+      const ProgramRun run = RunWithoutDisplay(words);
+      QCOMPARE(run.status, 2);
+      QVERIFY2(run.output.startsWith("kirowizard: unknown option '"), run.output.constData());
+      QVERIFY2(run.output.count('\n') == 2, run.output.constData());
     }
+  }
 
-    // An unknown option is refused once the toolkit has taken its own, with a message and status 2.
-    void TheProgramRefusesAnUnknownOption() {
-        const QString command = QStringLiteral("'%1/kirowizard' -platform offscreen $'-\\e[31mRED' 2>&1")
-                                    .arg(QStringLiteral(KIRO_WIZARD_DIR));
-        FILE *pipe = popen(("bash -c " + QByteArray("\"") + command.toLocal8Bit() + "\"").constData(), "r");
-        QVERIFY(pipe != nullptr);
-        QByteArray output;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, qsizetype(n));
-        const int raw = pclose(pipe);
-        QVERIFY(WIFEXITED(raw));
-        QCOMPARE(WEXITSTATUS(raw), 2);
-        QVERIFY2(output.contains("kirowizard: unknown option '-\\u001b' in '-\\u001b[31mRED'"), output.constData());
-        QVERIFY2(!output.contains('\x1b'), output.constData());
-    }
+  // An unknown option is refused once the toolkit has taken its own, with a message and status 2.
+  void TheProgramRefusesAnUnknownOption() {
+    const QString command =
+        QStringLiteral("'%1/kirowizard' -platform offscreen $'-\\e[31mRED' 2>&1").arg(QStringLiteral(KIRO_WIZARD_DIR));
+    FILE* pipe = popen(("bash -c " + QByteArray("\"") + command.toLocal8Bit() + "\"").constData(), "r");
+    QVERIFY(pipe != nullptr);
+    QByteArray output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, qsizetype(n));
+    const int raw = pclose(pipe);
+    QVERIFY(WIFEXITED(raw));
+    QCOMPARE(WEXITSTATUS(raw), 2);
+    QVERIFY2(output.contains("kirowizard: unknown option '-\\u001b' in '-\\u001b[31mRED'"), output.constData());
+    QVERIFY2(!output.contains('\x1b'), output.constData());
+  }
 };
 
 QTEST_APPLESS_MAIN(CommandLineTest)

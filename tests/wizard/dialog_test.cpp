@@ -83,10 +83,12 @@ class DialogTest : public QObject {
     QCOMPARE(welcome->geometry(), QRect(35, 50, 720, 360));
     QVERIFY(welcome->wordWrap());
     QCOMPARE(welcome->font().pointSize(), 10);
-    QVERIFY(welcome->text().startsWith(QStringLiteral("This wizard is designed to help you exporting easily 3D "
-                                                      "objects, 3D skins, 3D animations & bones to an HTML page.\n")));
-    QVERIFY(welcome->text().endsWith(QStringLiteral(
-        "\n\nFollow the next steps to export your MSH, SCN, SKN files created with Kiro exporter for 3dsMAX.\n\nEnjoy")));
+    QVERIFY(
+        welcome->text().startsWith(QStringLiteral("This wizard is designed to help you exporting easily 3D "
+                                                  "objects, 3D skins, 3D animations & bones to an HTML page.\n")));
+    QVERIFY(
+        welcome->text().endsWith(QStringLiteral("\n\nFollow the next steps to export your MSH, SCN, SKN files created "
+                                                "with Kiro exporter for 3dsMAX.\n\nEnjoy")));
   }
 
   void ControlsSitWhereTheRowsSay_data() {
@@ -131,51 +133,94 @@ class DialogTest : public QObject {
   void ToolTipsTellTheDefaults_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("file button") << "pageOneFileButton" << "Select a 3D file";
-    QTest::newRow("width") << "pageOneWidth" << "Default: 320";
-    QTest::newRow("height") << "pageOneHeight" << "Default: 240";
-    QTest::newRow("preset") << "pageOnePreset" << "Default: 320 x 240  (4:3)";
-    QTest::newRow("frame rate") << "pageOneFrameRate" << "Default: 40";
-    QTest::newRow("loader") << "pageOneLoader" << "Recommanded for big files (>100Kb)\nDefault: OFF";
-    QTest::newRow("loader colour") << "pageOneLoaderColorButton" << "Pick up a color\nDefault: 96,96,96";
-    QTest::newRow("z-buffer") << "pageOneZBuffer" << "Default: OFF";
+    QTest::newRow("file button") << "pageOneFileButton"
+                                 << "Select a 3D file";
+    QTest::newRow("width") << "pageOneWidth"
+                           << "Default: 320";
+    QTest::newRow("height") << "pageOneHeight"
+                            << "Default: 240";
+    QTest::newRow("preset") << "pageOnePreset"
+                            << "Default: 320 x 240  (4:3)";
+    QTest::newRow("frame rate") << "pageOneFrameRate"
+                                << "Default: 40";
+    QTest::newRow("loader") << "pageOneLoader"
+                            << "Recommanded for big files (>100Kb)\nDefault: OFF";
+    QTest::newRow("loader colour") << "pageOneLoaderColorButton"
+                                   << "Pick up a color\nDefault: 96,96,96";
+    QTest::newRow("z-buffer") << "pageOneZBuffer"
+                              << "Default: OFF";
     QTest::newRow("super sample") << "pageOneSuperSample"
                                   << "Automatically desactived when using sequence or action\nDefault: OFF";
-    QTest::newRow("full screen") << "pageOneFullScreen" << "Default: OFF";
-    QTest::newRow("render mode") << "meshRenderMode" << "Default: Texture";
-    QTest::newRow("shade mode") << "meshShadeMode" << "Default: Gouraud";
-    QTest::newRow("cull mode") << "meshCullMode" << "Default: Front";
-    QTest::newRow("mesh angle Y") << "meshAngleY" << "Default: 0";
-    QTest::newRow("pivot X") << "meshPivotX" << "Default: 0";
-    QTest::newRow("light X") << "lightPositionX" << "Default: 250";
-    QTest::newRow("light Y") << "lightPositionY" << "Default: 125";
-    QTest::newRow("light Z") << "lightPositionZ" << "Default: -500";
-    QTest::newRow("light colour") << "lightColorButton" << "Pick up a color\nDefault: 255,255,255";
-    QTest::newRow("near") << "lightNear" << "Default: 400";
-    QTest::newRow("far") << "lightFar" << "Default: 900";
-    QTest::newRow("intensity") << "lightIntensity" << "Default: 10";
-    QTest::newRow("camera Z") << "cameraPositionZ" << "Default: -200";
-    QTest::newRow("target X") << "cameraTargetX" << "Default: 0";
-    QTest::newRow("fov") << "cameraFov" << "Default: 80";
-    QTest::newRow("orbit") << "cameraOrbit" << "Default: OFF";
-    QTest::newRow("zoom") << "cameraZoom" << "Default: OFF";
-    QTest::newRow("pan") << "cameraPan" << "Default: OFF";
-    QTest::newRow("sequence") << "sequenceActivated" << "Default: ON";
-    QTest::newRow("speed") << "sequenceSpeed" << "Default: 12";
-    QTest::newRow("sequence X") << "sequenceAngleX" << "Default: 720";
-    QTest::newRow("sequence Z") << "sequenceAngleZ" << "Default: 360";
-    QTest::newRow("add") << "actionAdd" << "Select an action file";
-    QTest::newRow("remove") << "actionRemove" << "Remove selected action from list";
-    QTest::newRow("destination") << "lastDestinationButton" << "Select the destination directory";
-    QTest::newRow("viewport colour") << "viewportColorButton" << "Pick up a color\nDefault: 128,128,128";
-    QTest::newRow("view html") << "viewHtml" << "View the scene when publish finished\nDefault: ON";
-    QTest::newRow("window colour") << "panelWindowColorButton" << "Pick up a color\nDefault: 128,128,128";
-    QTest::newRow("mesh panel") << "panelMesh" << "Display the Mesh panel\nDefault: OFF";
-    QTest::newRow("light panel") << "panelLight" << "Display the Light panel\nDefault: OFF";
-    QTest::newRow("camera panel") << "panelCamera" << "Display the Camera panel\nDefault: OFF";
-    QTest::newRow("player panel") << "panelPlayer" << "Display the Player panel\nDefault: OFF";
-    QTest::newRow("file name has none") << "pageOneFileName" << "";
-    QTest::newRow("swatch has none") << "viewportColor" << "";
+    QTest::newRow("full screen") << "pageOneFullScreen"
+                                 << "Default: OFF";
+    QTest::newRow("render mode") << "meshRenderMode"
+                                 << "Default: Texture";
+    QTest::newRow("shade mode") << "meshShadeMode"
+                                << "Default: Gouraud";
+    QTest::newRow("cull mode") << "meshCullMode"
+                               << "Default: Front";
+    QTest::newRow("mesh angle Y") << "meshAngleY"
+                                  << "Default: 0";
+    QTest::newRow("pivot X") << "meshPivotX"
+                             << "Default: 0";
+    QTest::newRow("light X") << "lightPositionX"
+                             << "Default: 250";
+    QTest::newRow("light Y") << "lightPositionY"
+                             << "Default: 125";
+    QTest::newRow("light Z") << "lightPositionZ"
+                             << "Default: -500";
+    QTest::newRow("light colour") << "lightColorButton"
+                                  << "Pick up a color\nDefault: 255,255,255";
+    QTest::newRow("near") << "lightNear"
+                          << "Default: 400";
+    QTest::newRow("far") << "lightFar"
+                         << "Default: 900";
+    QTest::newRow("intensity") << "lightIntensity"
+                               << "Default: 10";
+    QTest::newRow("camera Z") << "cameraPositionZ"
+                              << "Default: -200";
+    QTest::newRow("target X") << "cameraTargetX"
+                              << "Default: 0";
+    QTest::newRow("fov") << "cameraFov"
+                         << "Default: 80";
+    QTest::newRow("orbit") << "cameraOrbit"
+                           << "Default: OFF";
+    QTest::newRow("zoom") << "cameraZoom"
+                          << "Default: OFF";
+    QTest::newRow("pan") << "cameraPan"
+                         << "Default: OFF";
+    QTest::newRow("sequence") << "sequenceActivated"
+                              << "Default: ON";
+    QTest::newRow("speed") << "sequenceSpeed"
+                           << "Default: 12";
+    QTest::newRow("sequence X") << "sequenceAngleX"
+                                << "Default: 720";
+    QTest::newRow("sequence Z") << "sequenceAngleZ"
+                                << "Default: 360";
+    QTest::newRow("add") << "actionAdd"
+                         << "Select an action file";
+    QTest::newRow("remove") << "actionRemove"
+                            << "Remove selected action from list";
+    QTest::newRow("destination") << "lastDestinationButton"
+                                 << "Select the destination directory";
+    QTest::newRow("viewport colour") << "viewportColorButton"
+                                     << "Pick up a color\nDefault: 128,128,128";
+    QTest::newRow("view html") << "viewHtml"
+                               << "View the scene when publish finished\nDefault: ON";
+    QTest::newRow("window colour") << "panelWindowColorButton"
+                                   << "Pick up a color\nDefault: 128,128,128";
+    QTest::newRow("mesh panel") << "panelMesh"
+                                << "Display the Mesh panel\nDefault: OFF";
+    QTest::newRow("light panel") << "panelLight"
+                                 << "Display the Light panel\nDefault: OFF";
+    QTest::newRow("camera panel") << "panelCamera"
+                                  << "Display the Camera panel\nDefault: OFF";
+    QTest::newRow("player panel") << "panelPlayer"
+                                  << "Display the Player panel\nDefault: OFF";
+    QTest::newRow("file name has none") << "pageOneFileName"
+                                        << "";
+    QTest::newRow("swatch has none") << "viewportColor"
+                                     << "";
   }
   void ToolTipsTellTheDefaults() {
     QFETCH(QString, name);
@@ -204,7 +249,8 @@ class DialogTest : public QObject {
       QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("meshCullMode"))->itemText(1), QStringLiteral("[Back]"));
       QCOMPARE(wizard.findChild<QWidget*>(QStringLiteral("lightNear"))->toolTip(), QStringLiteral("[Default: ]400"));
       // The preset items are composed from numbers and stay untranslated.
-      QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("pageOnePreset"))->itemText(0), QStringLiteral("80 x 60  (4:3)"));
+      QCOMPARE(wizard.findChild<QComboBox*>(QStringLiteral("pageOnePreset"))->itemText(0),
+               QStringLiteral("80 x 60  (4:3)"));
     }
     {
       // The problems publishing reports are the wizard's texts too.
@@ -213,9 +259,10 @@ class DialogTest : public QObject {
       settings.sourcePath = QStringLiteral("/nonexistent-kiro.msh");
       const PublishOutcome outcome = Publish(settings, BuiltInViewerSettings());
       QVERIFY(!outcome.written);
-      QCOMPARE(PublishProblemsText(outcome),
-               QStringLiteral("[Nothing was published:]\n\n[The destination folder /nonexistent-kiro/ does not exist.]\n"
-                              "[/nonexistent-kiro.msh does not exist.]"));
+      QCOMPARE(
+          PublishProblemsText(outcome),
+          QStringLiteral("[Nothing was published:]\n\n[The destination folder /nonexistent-kiro/ does not exist.]\n"
+                         "[/nonexistent-kiro.msh does not exist.]"));
     }
     {
       // So is the word that the page could not be opened.
@@ -228,12 +275,14 @@ class DialogTest : public QObject {
       wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
       wizard.findChild<QLineEdit*>(QStringLiteral("lastDestination"))->clear();
       next->click();
-      QCOMPARE(services.errors, QStringList{QStringLiteral("[The page /index.html could not be opened in a browser.]")});
+      QCOMPARE(services.errors,
+               QStringList{QStringLiteral("[The page /index.html could not be opened in a browser.]")});
     }
     QCoreApplication::removeTranslator(&translator);
     QVERIFY(translator.contexts.contains(QStringLiteral("CKiroWizard")));
     // Qt's own widgets may ask for their contexts; none of ours go elsewhere.
-    for (const QString& context : translator.contexts) QVERIFY2(context == "CKiroWizard" || context.startsWith('Q'), qPrintable(context));
+    for (const QString& context : translator.contexts)
+      QVERIFY2(context == "CKiroWizard" || context.startsWith('Q'), qPrintable(context));
   }
 
   // A file name that looks like markup is shown as it is, in one box over the wizard.
@@ -299,10 +348,14 @@ class DialogTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("swatch");
     QTest::addColumn<QColor>("initial");
-    QTest::newRow("loader") << "pageOneLoaderColorButton" << "pageOneLoaderColor" << QColor(96, 96, 96);
-    QTest::newRow("light") << "lightColorButton" << "lightColor" << QColor(255, 255, 255);
-    QTest::newRow("viewport") << "viewportColorButton" << "viewportColor" << QColor(128, 128, 128);
-    QTest::newRow("panel window") << "panelWindowColorButton" << "panelWindowColor" << QColor(128, 128, 128);
+    QTest::newRow("loader") << "pageOneLoaderColorButton"
+                            << "pageOneLoaderColor" << QColor(96, 96, 96);
+    QTest::newRow("light") << "lightColorButton"
+                           << "lightColor" << QColor(255, 255, 255);
+    QTest::newRow("viewport") << "viewportColorButton"
+                              << "viewportColor" << QColor(128, 128, 128);
+    QTest::newRow("panel window") << "panelWindowColorButton"
+                                  << "panelWindowColor" << QColor(128, 128, 128);
   }
   void SwatchesKeepOrTakeTheChosenColour() {
     QFETCH(QString, button);

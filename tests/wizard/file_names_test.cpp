@@ -10,13 +10,20 @@ class FileNamesTest : public QObject {
   void FileNameOfPath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("slashes") << "/home/me/models/robot.msh" << "robot.msh";
-    QTest::newRow("backslashes") << "C:\\models\\robot.msh" << "robot.msh";
-    QTest::newRow("slash wins over backslash") << "/home/me/a\\b.msh" << "a\\b.msh";
-    QTest::newRow("mixed, slash last") << "C:\\models/robot.msh" << "robot.msh";
-    QTest::newRow("no folder") << "robot.msh" << "robot.msh";
-    QTest::newRow("trailing slash") << "/home/me/" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("slashes") << "/home/me/models/robot.msh"
+                             << "robot.msh";
+    QTest::newRow("backslashes") << "C:\\models\\robot.msh"
+                                 << "robot.msh";
+    QTest::newRow("slash wins over backslash") << "/home/me/a\\b.msh"
+                                               << "a\\b.msh";
+    QTest::newRow("mixed, slash last") << "C:\\models/robot.msh"
+                                       << "robot.msh";
+    QTest::newRow("no folder") << "robot.msh"
+                               << "robot.msh";
+    QTest::newRow("trailing slash") << "/home/me/"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void FileNameOfPath() {
     QFETCH(QString, path);
@@ -45,10 +52,14 @@ class FileNamesTest : public QObject {
   void ActionNames_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("upper-case ending") << "/motions/Walk.ACT" << "Walk";
-    QTest::newRow("windows path") << "C:\\motions\\Walk.act" << "Walk";
-    QTest::newRow("every occurrence") << "/m/run.action.act" << "runion";
-    QTest::newRow("no ending") << "/m/jump" << "jump";
+    QTest::newRow("upper-case ending") << "/motions/Walk.ACT"
+                                       << "Walk";
+    QTest::newRow("windows path") << "C:\\motions\\Walk.act"
+                                  << "Walk";
+    QTest::newRow("every occurrence") << "/m/run.action.act"
+                                      << "runion";
+    QTest::newRow("no ending") << "/m/jump"
+                               << "jump";
   }
   void ActionNames() {
     QFETCH(QString, path);
@@ -59,11 +70,16 @@ class FileNamesTest : public QObject {
   void ParameterFileNames_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("ini");
-    QTest::newRow("mesh") << "/m/robot.msh" << "robot.ini";
-    QTest::newRow("last four dropped whatever they are") << "/m/robot.scene" << "robot.s.ini";
-    QTest::newRow("two characters stay whole") << "/m/ab" << "ab.ini";
-    QTest::newRow("windows path") << "C:\\m\\robot.msh" << "robot.ini";
-    QTest::newRow("line break cannot reach the name") << "/m/two\nlines.msh" << "two_lines.ini";
+    QTest::newRow("mesh") << "/m/robot.msh"
+                          << "robot.ini";
+    QTest::newRow("last four dropped whatever they are") << "/m/robot.scene"
+                                                         << "robot.s.ini";
+    QTest::newRow("two characters stay whole") << "/m/ab"
+                                               << "ab.ini";
+    QTest::newRow("windows path") << "C:\\m\\robot.msh"
+                                  << "robot.ini";
+    QTest::newRow("line break cannot reach the name") << "/m/two\nlines.msh"
+                                                      << "two_lines.ini";
   }
   void ParameterFileNames() {
     QFETCH(QString, source);
@@ -106,7 +122,7 @@ class FileNamesTest : public QObject {
     };
     QTest::newRow("ASCII") << QByteArray("robot.msh") << "robot.msh";
     QTest::newRow("two, three and four bytes") << QByteArray("\xC3\x89\xE2\x82\xAC\xF0\x9F\x99\x82")
-                                                << QString::fromUtf8("\xC3\x89\xE2\x82\xAC\xF0\x9F\x99\x82");
+                                               << QString::fromUtf8("\xC3\x89\xE2\x82\xAC\xF0\x9F\x99\x82");
     QTest::newRow("Latin-1 letter") << QByteArray("caf\xE9.msh") << "caf" + escaped({0xDCE9}) + ".msh";
     QTest::newRow("lone continuation") << QByteArray("\x80") << escaped({0xDC80});
     QTest::newRow("cut short at the end") << QByteArray("a\xE2\x82") << "a" + escaped({0xDCE2, 0xDC82});
@@ -129,8 +145,8 @@ class FileNamesTest : public QObject {
   void AnyBytesSurviveTheRoundTrip() {
     // Short strings drawn from bytes that start, continue and break UTF-8 sequences, against an
     // identity: writing what was read gives the bytes back.
-    const char pool[] = {'a', '"', '\x7F', '\x80', '\xBF', '\xC2', '\xDF', '\xE0', '\xED', '\xEF',
-                         '\xF0', '\xF4', '\xF5', '\xFF', '\xA0', '\x9F'};
+    const char pool[] = {'a',    '"',    '\x7F', '\x80', '\xBF', '\xC2', '\xDF', '\xE0',
+                         '\xED', '\xEF', '\xF0', '\xF4', '\xF5', '\xFF', '\xA0', '\x9F'};
     quint32 state = 12345;
     for (int round = 0; round < 20000; ++round) {
       QByteArray bytes;
@@ -145,7 +161,9 @@ class FileNamesTest : public QObject {
   }
 
   void TextOfWellFormedCharactersIsWrittenAsUtf8() {
-    const QString text = QString::fromUtf8("r\xC3\xB6" "bot \xF0\x9F\x99\x82 \\\"x\".msh");
+    const QString text = QString::fromUtf8(
+        "r\xC3\xB6"
+        "bot \xF0\x9F\x99\x82 \\\"x\".msh");
     QCOMPARE(LocalBytes(text), text.toUtf8());
     // A lone code unit that no byte stands for is written as the replacement character.
     QCOMPARE(LocalBytes(QString(QChar(char16_t(0xD800)))), QByteArray("\xEF\xBF\xBD"));
@@ -160,7 +178,9 @@ class FileNamesTest : public QObject {
   }
 
   void ControlCharactersReplaced() {
-    QCOMPARE(WithoutControlCharacters(QStringLiteral("a\nb\rc\td\x7f" "e")), QStringLiteral("a_b_c_d_e"));
+    QCOMPARE(WithoutControlCharacters(QStringLiteral("a\nb\rc\td\x7f"
+                                                     "e")),
+             QStringLiteral("a_b_c_d_e"));
     QCOMPARE(WithoutControlCharacters(QString::fromUtf16(u"x\u2028y\u2029z\u0085w")), QStringLiteral("x_y_z_w"));
     const QString plain = QStringLiteral("Émile & \"co\".msh");
     QCOMPARE(WithoutControlCharacters(plain), plain);

@@ -32,7 +32,8 @@ class NavigationTest : public QObject {
     const int page = wizard.CurrentPage();
     for (int i = 0; i < 5; ++i) {
       const QWidget* widget = wizard.findChild<QWidget*>(QLatin1String(kPageNames[i]));
-      if (widget->isVisible() != (i == page)) return QStringLiteral("page %1 visible=%2").arg(i).arg(widget->isVisible());
+      if (widget->isVisible() != (i == page))
+        return QStringLiteral("page %1 visible=%2").arg(i).arg(widget->isVisible());
     }
     // The step label of the current page lies on top of the other four.
     const QWidget* header = wizard.findChild<QWidget*>(QStringLiteral("header"));
@@ -71,31 +72,33 @@ class NavigationTest : public QObject {
   void PagesFollowTheFileType_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("fileAnswers");  // answers of the page-1 file dialog
-    QTest::addColumn<QString>("steps");             // N: "&Next >", B: "< &Back", F: page 1's "..."
-    QTest::addColumn<QStringList>("states");        // at start, then after each step
+    QTest::addColumn<QString>("steps");            // N: "&Next >", B: "< &Back", F: page 1's "..."
+    QTest::addColumn<QStringList>("states");       // at start, then after each step
 
     QTest::newRow("alone, file dialog cancelled")
-        << QStringList{} << QStringList{} << "NNB"
-        << QStringList{"0 - next", "1 back next", "1 back next", "0 - next"};
+        << QStringList{} << QStringList{} << "NNB" << QStringList{"0 - next", "1 back next", "1 back next", "0 - next"};
     QTest::newRow("alone, scene chosen on the way")
         << QStringList{} << QStringList{"/data/world.scn"} << "NNBN"
         << QStringList{"0 - next", "1 back next", "4 back finish(off) nocolour", "1 back next",
                        "4 back finish(off) nocolour"};
-    QTest::newRow("mesh")
-        << QStringList{"/data/robot.msh"} << QStringList{} << "NNNNBBBB"
-        << QStringList{"1 back next", "2 back next", "3 back next noactions", "4 back finish(off) colour",
-                       "4 back finish(off) colour", "3 back next noactions", "2 back next", "1 back next",
-                       "0 - next"};
-    QTest::newRow("skinned mesh")
-        << QStringList{"/data/robot.skn"} << QStringList{} << "NNNB"
-        << QStringList{"1 back next", "2 back next", "3 back next actions", "4 back finish(off) colour",
-                       "3 back next actions"};
-    QTest::newRow("upper-case skinned mesh")
-        << QStringList{"/data/ROBOT.SKN"} << QStringList{} << "NN"
-        << QStringList{"1 back next", "2 back next", "3 back next actions"};
-    QTest::newRow("quoted scene")
-        << QStringList{"\"/data/my world.scn\""} << QStringList{} << "NBN"
-        << QStringList{"1 back next", "4 back finish(off) nocolour", "1 back next", "4 back finish(off) nocolour"};
+    QTest::newRow("mesh") << QStringList{"/data/robot.msh"} << QStringList{} << "NNNNBBBB"
+                          << QStringList{"1 back next",
+                                         "2 back next",
+                                         "3 back next noactions",
+                                         "4 back finish(off) colour",
+                                         "4 back finish(off) colour",
+                                         "3 back next noactions",
+                                         "2 back next",
+                                         "1 back next",
+                                         "0 - next"};
+    QTest::newRow("skinned mesh") << QStringList{"/data/robot.skn"} << QStringList{} << "NNNB"
+                                  << QStringList{"1 back next", "2 back next", "3 back next actions",
+                                                 "4 back finish(off) colour", "3 back next actions"};
+    QTest::newRow("upper-case skinned mesh") << QStringList{"/data/ROBOT.SKN"} << QStringList{} << "NN"
+                                             << QStringList{"1 back next", "2 back next", "3 back next actions"};
+    QTest::newRow("quoted scene") << QStringList{"\"/data/my world.scn\""} << QStringList{} << "NBN"
+                                  << QStringList{"1 back next", "4 back finish(off) nocolour", "1 back next",
+                                                 "4 back finish(off) nocolour"};
     QTest::newRow("other ending, published like a mesh")
         << QStringList{"/data/robot.txt"} << QStringList{} << "NNN"
         << QStringList{"1 back next", "2 back next", "3 back next noactions", "4 back finish(off) colour"};
@@ -104,14 +107,13 @@ class NavigationTest : public QObject {
         << QStringList{"1 back next", "1 back next", "4 back finish(off) nocolour"};
     QTest::newRow("scene chosen again as a skinned mesh")
         << QStringList{"/data/world.scn"} << QStringList{"/data/robot.skn"} << "NBFNN"
-        << QStringList{"1 back next", "4 back finish(off) nocolour", "1 back next", "1 back next", "2 back next",
-                       "3 back next actions"};
+        << QStringList{"1 back next", "4 back finish(off) nocolour", "1 back next", "1 back next",
+                       "2 back next", "3 back next actions"};
     QTest::newRow("other ending chosen keeps the type")
         << QStringList{"/data/world.scn"} << QStringList{"/data/readme.txt"} << "FN"
         << QStringList{"1 back next", "1 back next", "4 back finish(off) nocolour"};
-    QTest::newRow("further words ignored")
-        << QStringList{"/data/robot.skn", "/data/world.scn"} << QStringList{} << "NN"
-        << QStringList{"1 back next", "2 back next", "3 back next actions"};
+    QTest::newRow("further words ignored") << QStringList{"/data/robot.skn", "/data/world.scn"} << QStringList{} << "NN"
+                                           << QStringList{"1 back next", "2 back next", "3 back next actions"};
   }
   void PagesFollowTheFileType() {
     QFETCH(QStringList, arguments);
@@ -138,8 +140,10 @@ class NavigationTest : public QObject {
   void StartFileFillsBothFileFields() {
     ScriptedServices services;
     CKiroWizard wizard(WizardStartup{WithProgram({"\"/data/my world.scn\""}), QString(), &services});
-    QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("pageOneFileName"))->text(), QStringLiteral("/data/my world.scn"));
-    QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("lastFileName"))->text(), QStringLiteral("/data/my world.scn"));
+    QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("pageOneFileName"))->text(),
+             QStringLiteral("/data/my world.scn"));
+    QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("lastFileName"))->text(),
+             QStringLiteral("/data/my world.scn"));
     QVERIFY(!wizard.findChild<QLineEdit*>(QStringLiteral("lastFileName"))->isEnabled());
     QCOMPARE(wizard.FileType(), 2);
   }
@@ -172,7 +176,8 @@ class NavigationTest : public QObject {
     wizard.findChild<QPushButton*>(QStringLiteral("pageOneFileButton"))->click();
     QCOMPARE(services.fileRequests.size(), 1);
     QCOMPARE(services.fileRequests.first().startAt, QStringLiteral("/data/robot.msh"));
-    QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("pageOneFileName"))->text(), QStringLiteral("/data/robot.msh"));
+    QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("pageOneFileName"))->text(),
+             QStringLiteral("/data/robot.msh"));
   }
 
   void FinishFollowsTheDestinationButtonOnly() {
@@ -204,10 +209,10 @@ class NavigationTest : public QObject {
 
   // Enter in a field acts as the forward button: "&Next >", or "&Finish" once it is enabled; never "&Cancel".
   void EnterMovesForward_data() {
-    QTest::addColumn<QString>("field");   // the control that has the keyboard focus on its page
-    QTest::addColumn<int>("page");        // where the wizard is when Enter is pressed
+    QTest::addColumn<QString>("field");     // the control that has the keyboard focus on its page
+    QTest::addColumn<int>("page");          // where the wizard is when Enter is pressed
     QTest::addColumn<bool>("destination");  // a destination picked, so that "&Finish" is enabled
-    QTest::addColumn<int>("pageAfter");   // -1: the dialog has closed
+    QTest::addColumn<int>("pageAfter");     // -1: the dialog has closed
     QTest::newRow("file name on page 1") << "pageOneFileName" << 1 << false << 2;
     QTest::newRow("width spin box on page 1") << "pageOneWidth" << 1 << false << 2;
     QTest::newRow("check box on page 1") << "pageOneLoader" << 1 << false << 2;

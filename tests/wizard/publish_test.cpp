@@ -26,11 +26,11 @@
 #include <iterator>
 #include <vector>
 
-#include "support/staged_files.h"
 #include "file_names.h"
 #include "kiro_wizard.h"
 #include "publish.h"
 #include "scripted_services.h"
+#include "support/staged_files.h"
 
 namespace {
 
@@ -274,11 +274,16 @@ class PublishTest : public QObject {
   void AwkwardFileNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("iniInPage");  // the parameter file name as index.html must carry it
-    QTest::newRow("spaces") << "my robot.msh" << "my robot.ini";
-    QTest::newRow("ampersand") << "a&b.msh" << "a&amp;b.ini";
-    QTest::newRow("double quotes") << "say \"hi\".msh" << "say &quot;hi&quot;.ini";
-    QTest::newRow("angle brackets") << "<b>.msh" << "&lt;b&gt;.ini";
-    QTest::newRow("non-ASCII letters") << QStringLiteral("Émile ünd Ørsted.msh") << QStringLiteral("Émile ünd Ørsted.ini");
+    QTest::newRow("spaces") << "my robot.msh"
+                            << "my robot.ini";
+    QTest::newRow("ampersand") << "a&b.msh"
+                               << "a&amp;b.ini";
+    QTest::newRow("double quotes") << "say \"hi\".msh"
+                                   << "say &quot;hi&quot;.ini";
+    QTest::newRow("angle brackets") << "<b>.msh"
+                                    << "&lt;b&gt;.ini";
+    QTest::newRow("non-ASCII letters") << QStringLiteral("Émile ünd Ørsted.msh")
+                                       << QStringLiteral("Émile ünd Ørsted.ini");
   }
   void AwkwardFileNames() {
     QFETCH(QString, name);
@@ -308,7 +313,8 @@ class PublishTest : public QObject {
     QTest::addColumn<QByteArray>("iniInPage");
     QTest::newRow("Latin-1 letter") << QByteArray("caf\xE9.msh") << QByteArray("caf\xE9.ini");
     QTest::newRow("with a quote") << QByteArray("robot\xE9\"1.msh") << QByteArray("robot\xE9&quot;1.ini");
-    QTest::newRow("broken among good UTF-8") << QByteArray("\xC3\xA9\xFF\xE2\x82.skn") << QByteArray("\xC3\xA9\xFF\xE2\x82.ini");
+    QTest::newRow("broken among good UTF-8")
+        << QByteArray("\xC3\xA9\xFF\xE2\x82.skn") << QByteArray("\xC3\xA9\xFF\xE2\x82.ini");
   }
   void NamesThatAreNotUtf8ArePublishedByTheirBytes() {
     QFETCH(QByteArray, name);
@@ -365,9 +371,8 @@ class PublishTest : public QObject {
     QVERIFY(!wizard.isVisible());
     const QString page = publish ? m_out + "/index.html" : QStringLiteral("/index.html");
     QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile(page)});
-    const QString expected =
-        publish ? "The page was published but could not be opened in a browser. It is at:\n" + page
-                : "The page " + page + " could not be opened in a browser.";
+    const QString expected = publish ? "The page was published but could not be opened in a browser. It is at:\n" + page
+                                     : "The page " + page + " could not be opened in a browser.";
     QCOMPARE(services.errors, QStringList{expected});
     QCOMPARE(ReadAll(m_out + "/index.html") == GoldenHtml(), publish);
   }
@@ -415,9 +420,12 @@ class PublishTest : public QObject {
   void MissingDestinationWritesNothingAndStays_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("absent") << "absent" << "The destination folder {d}/ does not exist.";
-    QTest::newRow("a regular file") << "file" << "The destination {d}/ is not a folder.";
-    QTest::newRow("a dangling link") << "dangling" << "The destination folder {d}/ does not exist.";
+    QTest::newRow("absent") << "absent"
+                            << "The destination folder {d}/ does not exist.";
+    QTest::newRow("a regular file") << "file"
+                                    << "The destination {d}/ is not a folder.";
+    QTest::newRow("a dangling link") << "dangling"
+                                     << "The destination folder {d}/ does not exist.";
   }
   void MissingDestinationWritesNothingAndStays() {
     QFETCH(QString, kind);
@@ -432,22 +440,28 @@ class PublishTest : public QObject {
     QCOMPARE(services.errors[0], "Nothing was published:\n\n" + problem.replace("{d}", destination));
     QCOMPARE(QFileInfo::exists(destination), kind == "file");
     QVERIFY(!QFileInfo::exists(m_root->path() + "/nowhere"));
-    QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
-             kind == "absent" ? 3 : 4);  // app, out, source and what was made in the destination's place
+    QCOMPARE(
+        QDir(m_root->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        kind == "absent" ? 3 : 4);  // app, out, source and what was made in the destination's place
     QCOMPARE(ReadAll(source), kMesh);
   }
 
   // A name the page needs for one file must never be taken by another: the parameter file replaced by the
   // exported file, or the page by a copy, would leave a page that refers to the wrong content.
   void NameClashesPublishNothing_data() {
-    QTest::addColumn<QString>("name");         // the exported file
-    QTest::addColumn<QString>("action");       // an action file chosen on page 3, or empty
-    QTest::addColumn<bool>("intoItsFolder");   // published into the folder that holds it
-    QTest::newRow("ends in .ini, into its own folder") << "scene.ini" << "" << true;
-    QTest::newRow("ends in .ini, elsewhere") << "scene.ini" << "" << false;
-    QTest::newRow("named index.html") << "index.html" << "" << false;
-    QTest::newRow("named meshviewer.qvd") << "meshviewer.qvd" << "" << false;
-    QTest::newRow("an action of the exported file's name") << "robot.act" << "robot.act" << false;
+    QTest::addColumn<QString>("name");        // the exported file
+    QTest::addColumn<QString>("action");      // an action file chosen on page 3, or empty
+    QTest::addColumn<bool>("intoItsFolder");  // published into the folder that holds it
+    QTest::newRow("ends in .ini, into its own folder") << "scene.ini"
+                                                       << "" << true;
+    QTest::newRow("ends in .ini, elsewhere") << "scene.ini"
+                                             << "" << false;
+    QTest::newRow("named index.html") << "index.html"
+                                      << "" << false;
+    QTest::newRow("named meshviewer.qvd") << "meshviewer.qvd"
+                                          << "" << false;
+    QTest::newRow("an action of the exported file's name") << "robot.act"
+                                                           << "robot.act" << false;
   }
   void NameClashesPublishNothing() {
     QFETCH(QString, name);
@@ -463,13 +477,17 @@ class PublishTest : public QObject {
       services.fileAnswers = QStringList{actionPath};
     }
     CapturedStandardError errors;
-    PublishThroughDialog(source, destination, services, [&](CKiroWizard& wizard) {
-      if (!action.isEmpty()) wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
-    }, false, false);
+    PublishThroughDialog(
+        source, destination, services,
+        [&](CKiroWizard& wizard) {
+          if (!action.isEmpty()) wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
+        },
+        false, false);
     QVERIFY(services.errors[0].startsWith("Nothing was published:\n\n"));
     QVERIFY(services.errors[0].contains(" cannot be published as "));
     QCOMPARE(ReadAll(source), kMesh);
-    QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden), intoItsFolder ? QStringList{name} : QStringList{});
+    QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden),
+             intoItsFolder ? QStringList{name} : QStringList{});
   }
 
   // A symbolic link at a destination path is replaced itself: whatever it points to is never written.
@@ -537,9 +555,12 @@ class PublishTest : public QObject {
     ScriptedServices services;
     if (asAction) services.fileAnswers = QStringList{odd};
     CapturedStandardError errors;
-    PublishThroughDialog(source, m_out, services, [&](CKiroWizard& wizard) {
-      if (asAction) wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
-    }, false, false);
+    PublishThroughDialog(
+        source, m_out, services,
+        [&](CKiroWizard& wizard) {
+          if (asAction) wizard.findChild<QPushButton*>(QStringLiteral("actionAdd"))->click();
+        },
+        false, false);
     QCOMPARE(services.errors[0], "Nothing was published:\n\n" + problem.replace("{p}", odd));
     QVERIFY(QDir(m_out).isEmpty());
     // Copied on its own, as if it had become one after the check, it is refused as quickly.
@@ -839,7 +860,8 @@ class PublishTest : public QObject {
     ScriptedServices services;
     CKiroWizard wizard(WizardStartup{QStringList{"kirowizard", "/m/robot.skn"}, m_app, &services});
     PublishSettings settings = wizard.CollectPublishSettings();
-    for (int i = 1; i <= 100; ++i) settings.actions.append(PublishedAction{QStringLiteral("C:\\m\\a%1.act").arg(i), "x"});
+    for (int i = 1; i <= 100; ++i)
+      settings.actions.append(PublishedAction{QStringLiteral("C:\\m\\a%1.act").arg(i), "x"});
     const QStringList lines = BuildIni(settings);
     QCOMPARE(lines.size(), 168);
     QCOMPARE(lines[33], QStringLiteral("action01=a1.act;x"));

@@ -14,13 +14,13 @@
 
 class ScriptedServices final : public WizardServices {
  public:
-  QStringList fileAnswers;  // taken front first; when none is left the dialog counts as cancelled
+  QStringList fileAnswers;     // taken front first; when none is left the dialog counts as cancelled
   QList<QColor> colorAnswers;  // an invalid colour is a cancelled dialog
   QList<FileRequest> fileRequests;
   QList<QColor> colorRequests;
-  QList<QUrl> openedPages;  // every page handed to the desktop, opened or not
+  QList<QUrl> openedPages;   // every page handed to the desktop, opened or not
   bool browserOpens = true;  // false: the desktop has no browser that takes a page
-  QStringList errors;  // the messages the wizard showed
+  QStringList errors;        // the messages the wizard showed
 
   QString AskFileName(const FileRequest& request) override {
     fileRequests.append(request);

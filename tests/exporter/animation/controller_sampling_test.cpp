@@ -25,7 +25,8 @@ using host_controllers::TurnsBy;
 
 std::vector<std::string> Notes(const NodeRecord &record) {
     std::vector<std::string> notes;
-    for (int32_t i = 0; i < record.log.count; ++i) notes.emplace_back(static_cast<LogEntry *>(record.log.items[i])->text);
+    for (int32_t i = 0; i < record.log.count; ++i)
+        notes.emplace_back(static_cast<LogEntry *>(record.log.items[i])->text);
     return notes;
 }
 
@@ -66,10 +67,11 @@ protected:
     // The node at (10, 20, 30) until frame 10, moving by one unit of x per frame until frame 20: a Bezier
     // position running straight between its keys.
     Control *MoveFromFrame10To20() {
-        return MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
-                                                            {Straight(host_controllers::PointKey(0, Point3(10.0f, 20.0f, 30.0f))),
-                                                             Straight(host_controllers::PointKey(1600, Point3(10.0f, 20.0f, 30.0f))),
-                                                             Straight(host_controllers::PointKey(3200, Point3(20.0f, 20.0f, 30.0f)))}));
+        return MovesBy(node_.get(), host_controllers::Keyed(
+                                        Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                        {Straight(host_controllers::PointKey(0, Point3(10.0f, 20.0f, 30.0f))),
+                                         Straight(host_controllers::PointKey(1600, Point3(10.0f, 20.0f, 30.0f))),
+                                         Straight(host_controllers::PointKey(3200, Point3(20.0f, 20.0f, 30.0f)))}));
     }
     void ResetTrack() {
         FreeKeyRecords(track_);
@@ -88,10 +90,9 @@ TEST(ControllerRules, KeyCopyClasses) {
         int32_t copied;
     };
     const Case cases[] = {
-        {Class_ID(0x2001, 0), 1},     {Class_ID(0x2002, 0), 1},     {Class_ID(0x2003, 0), 1},
-        {Class_ID(0x442311, 0), 1},   {Class_ID(0x442312, 0), 1},   {Class_ID(0x442314, 0), 1},
-        {Class_ID(0x442313, 0), 0},   {Class_ID(0x2007, 0), 0},     {Class_ID(0x2008, 0), 0},
-        {Class_ID(0x2001, 1), 0},     {BOOLCNTRL_CLASS_ID, 0},
+        {Class_ID(0x2001, 0), 1},   {Class_ID(0x2002, 0), 1},   {Class_ID(0x2003, 0), 1},   {Class_ID(0x442311, 0), 1},
+        {Class_ID(0x442312, 0), 1}, {Class_ID(0x442314, 0), 1}, {Class_ID(0x442313, 0), 0}, {Class_ID(0x2007, 0), 0},
+        {Class_ID(0x2008, 0), 0},   {Class_ID(0x2001, 1), 0},   {BOOLCNTRL_CLASS_ID, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id.PartA());
@@ -107,10 +108,14 @@ TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
         uint32_t word;
     };
     const Case cases[] = {
-        {ORT_CONSTANT, ORT_CONSTANT, 0x20002},   {ORT_CONSTANT, ORT_CYCLE, 0x30002},
-        {ORT_CONSTANT, ORT_LOOP, 0x40002},       {ORT_OSCILLATE, ORT_LINEAR, 0x60005},
-        {ORT_IDENTITY, ORT_RELATIVE_REPEAT, 0x10001}, {ORT_LINEAR, ORT_OSCILLATE, 0x50006},
-        {0, 8, 0x0},                             {ORT_CYCLE, 99, 0x3},
+        {ORT_CONSTANT, ORT_CONSTANT, 0x20002},
+        {ORT_CONSTANT, ORT_CYCLE, 0x30002},
+        {ORT_CONSTANT, ORT_LOOP, 0x40002},
+        {ORT_OSCILLATE, ORT_LINEAR, 0x60005},
+        {ORT_IDENTITY, ORT_RELATIVE_REPEAT, 0x10001},
+        {ORT_LINEAR, ORT_OSCILLATE, 0x50006},
+        {0, 8, 0x0},
+        {ORT_CYCLE, 99, 0x3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word);
@@ -126,10 +131,10 @@ TEST(ControllerRules, OutOfRangeTypesGiveTheExtrapolationWord) {
 // the placement at tick 0 is a change, so the track holds a key at every sampled tick and at no other (a
 // range of one sample at tick 0 keeps no key).
 TEST_F(ControllerSamplingTest, PerFrameSteppingFromNegativeAndUnalignedStarts) {
-    Control *moving = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0),
-                                                                   CTRL_POSITION_CLASS_ID,
-                                                                   {Straight(host_controllers::PointKey(0, Point3(0.0f, 0.0f, 0.0f))),
-                                                                    Straight(host_controllers::PointKey(1, Point3(1.0f, 0.0f, 0.0f)))}));
+    Control *moving = MovesBy(
+        node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                             {Straight(host_controllers::PointKey(0, Point3(0.0f, 0.0f, 0.0f))),
+                                              Straight(host_controllers::PointKey(1, Point3(1.0f, 0.0f, 0.0f)))}));
     moving->SetORT(ORT_LINEAR, ORT_BEFORE);
     moving->SetORT(ORT_LINEAR, ORT_AFTER);
     struct Case {
@@ -169,12 +174,25 @@ TEST_F(ControllerSamplingTest, PositionControllerClassDecidesCopyOrSample) {
         std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {"TCB position copied", Class_ID(0x442312, 0), HostKeyLayout::TcbPoint3, {{0, 0x02}, {4800, 0x02}}, 0x40002, {}},
-        {"linear position copied", Class_ID(0x2002, 0), HostKeyLayout::LinearPoint3, {{0, 0x01}, {4800, 0x01}}, 0x40002,
+        {"TCB position copied",
+         Class_ID(0x442312, 0),
+         HostKeyLayout::TcbPoint3,
+         {{0, 0x02}, {4800, 0x02}},
+         0x40002,
+         {}},
+        {"linear position copied",
+         Class_ID(0x2002, 0),
+         HostKeyLayout::LinearPoint3,
+         {{0, 0x01}, {4800, 0x01}},
+         0x40002,
          {}},
         {"TCB point3 copies nothing here", Class_ID(0x442314, 0), HostKeyLayout::TcbPoint3, {}, 0, {}},
         {"key-copy class without key control", Class_ID(0x2002, 0), HostKeyLayout::None, {}, 0, {}},
-        {"Bezier position sampled", Class_ID(0x2008, 0), HostKeyLayout::None, {{0, 0x01}, {4800, 0x01}}, 0x20002,
+        {"Bezier position sampled",
+         Class_ID(0x2008, 0),
+         HostKeyLayout::None,
+         {{0, 0x01}, {4800, 0x01}},
+         0x20002,
          {kPositionSampledNote}},
     };
     for (const Case &c : cases) {
@@ -270,8 +288,9 @@ TEST_F(ControllerSamplingTest, CameraPositionsAreNotMadeRelative) {
 
         // A Bezier position stepping from x 1 to x 5 at frame 1.
         KeyTrack *sampled = CreateKeyTrack(&record_);
-        Control *bezier = MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
-                                                                  {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
+        Control *bezier =
+            MovesBy(camera, host_controllers::Keyed(Class_ID(0x2008, 0), CTRL_POSITION_CLASS_ID,
+                                                    {Step(PointKey(0, 1, 2, 3)), PointKey(160, 5, 2, 3)}));
         SamplePositionKeys(&record_, bezier, 0, sampled, SamplingClock{0, 160, 160});
         ASSERT_EQ(sampled->keyCount, 2u);  // (0,0,0) at 0 then the first sample, the same tick
         EXPECT_EQ(sampled->first->position.x, 101.0f);
@@ -336,7 +355,8 @@ TEST_F(ControllerSamplingTest, VisibilityFromLinearFloatAndOnOffKeys) {
     for (const KeyRecord *r = track_->first; r != nullptr; r = r->next) hidden.push_back(r->hidden);
     // Between keys the value runs straight: it rises above 0 just after -0.0 and falls to 0 a fraction of a
     // tick after 0.001, so the node shows from 161 and hides from 321.
-    EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {160, 0x10}, {161, 0x10}, {320, 0x10}, {321, 0x10}, {480, 0x10}}));
+    EXPECT_EQ(Keys(track_),
+              (std::vector<KeyView>{{0, 0x10}, {160, 0x10}, {161, 0x10}, {320, 0x10}, {321, 0x10}, {480, 0x10}}));
     EXPECT_EQ(hidden, (std::vector<int>{1, 1, 0, 0, 1, 1}));
     EXPECT_TRUE(Notes(record_).empty());
 
@@ -359,9 +379,9 @@ TEST_F(ControllerSamplingTest, VisibilityFromLinearFloatAndOnOffKeys) {
 
 // The node's Bezier visibility: shown, then hidden from frame 3 on.
 TEST_F(ControllerSamplingTest, SampledVisibilityChangesAndTheBlockThatCarriesIt) {
-    node_->SetVisController(host_controllers::Keyed(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID,
-                                                    {Step(host_controllers::FloatKey(0, 1.0f)),
-                                                     host_controllers::FloatKey(3 * 160, 0.0f)}));
+    node_->SetVisController(host_controllers::Keyed(
+        Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID,
+        {Step(host_controllers::FloatKey(0, 1.0f)), host_controllers::FloatKey(3 * 160, 0.0f)}));
     SampleVisibilityKeys(&record_, node_->GetVisController(), track_, clock_);
     EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {480, 0x10}}));
     EXPECT_EQ(Notes(record_), std::vector<std::string>{kVisibilitySampledNote});
@@ -393,9 +413,10 @@ TEST_F(ControllerSamplingTest, RecordsFindTheirTracksInTheNodeTrackList) {
 // from tick 0 when the range holds 0, so the still stretch before 0 plays still; a range that starts after 0
 // keys from its first sample, and one wholly before the change keys nothing.
 TEST_F(ControllerSamplingTest, AStillStartIsKeyedFromTickZero) {
-    Control *bezier = MovesBy(node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
-                                                                   {Straight(host_controllers::PointKey(160, Point3(0.0f, 0.0f, 0.0f))),
-                                                                    Straight(host_controllers::PointKey(480, Point3(2.0f, 0.0f, 0.0f)))}));
+    Control *bezier = MovesBy(
+        node_.get(), host_controllers::Keyed(Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                             {Straight(host_controllers::PointKey(160, Point3(0.0f, 0.0f, 0.0f))),
+                                              Straight(host_controllers::PointKey(480, Point3(2.0f, 0.0f, 0.0f)))}));
     struct Case {
         const char *name;
         SamplingClock clock;
@@ -430,7 +451,8 @@ TEST_F(ControllerSamplingTest, CopiedRotationKeysStartUnturnedWhateverTheMirror)
         ResetTrack();
         node_->SetLocalTM(Point3(1.0f, 2.0f, 3.0f), base, s);
         TurnsBy(node_.get(), host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                     {host_controllers::RotationKey(0, base), host_controllers::RotationKey(4800, base * d)}));
+                                                     {host_controllers::RotationKey(0, base),
+                                                      host_controllers::RotationKey(4800, base * d)}));
         SampleRotationKeys(&record_, node_->GetTMController()->GetRotationController(), track_, clock_);
         ASSERT_EQ(track_->keyCount, 2u);
         const Quaternion &first = track_->first->rotation, &last = track_->first->next->rotation;

@@ -79,7 +79,8 @@ std::vector<int32_t> InsertionOrder(const std::string &kind, std::mt19937 &rando
     } else if (kind == "forward runs that jump back") {
         for (int run = 0; run < 20; ++run) {
             const int32_t start = static_cast<int32_t>(random() % 5000);
-            for (int32_t t = start; t < start + 1600; t += 16 * (1 + static_cast<int32_t>(random() % 4))) order.push_back(t);
+            for (int32_t t = start; t < start + 1600; t += 16 * (1 + static_cast<int32_t>(random() % 4)))
+                order.push_back(t);
         }
     }
     return order;
@@ -182,10 +183,10 @@ TEST_F(AnimationTest, OnePositionKeyWritesTwentyFiveBytes) {
     key->position = Vector3{1.0f, 2.0f, -3.0f};
     track_->positionExtrapolation = 0x30002;
     const std::vector<uint8_t> expected = {
-        0x01, 0x00, 0x00, 0x00,              // key count
-        0xC0, 0x12, 0x00, 0x00,              // tick 4800
-        0x01,                                // linear position
-        0x02, 0x00, 0x03, 0x00,              // the position word before the first position
+        0x01, 0x00, 0x00, 0x00,  // key count
+        0xC0, 0x12, 0x00, 0x00,  // tick 4800
+        0x01,                    // linear position
+        0x02, 0x00, 0x03, 0x00,  // the position word before the first position
         0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0xC0,
     };
     EXPECT_EQ(EmitToFile(track_, KeyTrackKind::MeshNode), expected);
@@ -229,8 +230,8 @@ TEST_F(AnimationTest, MeshBlockWordsStandBeforeEachChannelsFirstValue) {
     const auto *position = kirocheck::FindChannel(tenth, "position");
     ASSERT_NE(position, nullptr);
     EXPECT_TRUE(position->tcb);
-    EXPECT_EQ(position->fields, (std::vector<uint32_t>{Bits(4), Bits(5), Bits(6), Bits(0.5f), Bits(-0.5f),
-                                                       Bits(0.25f), Bits(0.02f), Bits(0.04f)}));
+    EXPECT_EQ(position->fields, (std::vector<uint32_t>{Bits(4), Bits(5), Bits(6), Bits(0.5f), Bits(-0.5f), Bits(0.25f),
+                                                       Bits(0.02f), Bits(0.04f)}));
     EXPECT_EQ(kirocheck::FindChannel(tenth, "visibility")->fields, std::vector<uint32_t>{1});
 }
 
@@ -246,19 +247,54 @@ TEST_F(AnimationTest, EachKindWritesItsOwnChannelsInTableOrder) {
         size_t bytes;  // of the whole block
     };
     const Case cases[] = {
-        {"mesh, everything", KeyTrackKind::MeshNode, KeyBlockKind::MeshNode, 0x15, 0x15,
-         {"position", "rotation", "visibility"}, 4 + 5 + 4 + 12 + 4 + 16 + 4 + 1},
-        {"dummy drops visibility", KeyTrackKind::Dummy, KeyBlockKind::Dummy, 0x1A, 0x0A, {"position", "rotation"},
+        {"mesh, everything",
+         KeyTrackKind::MeshNode,
+         KeyBlockKind::MeshNode,
+         0x15,
+         0x15,
+         {"position", "rotation", "visibility"},
+         4 + 5 + 4 + 12 + 4 + 16 + 4 + 1},
+        {"dummy drops visibility",
+         KeyTrackKind::Dummy,
+         KeyBlockKind::Dummy,
+         0x1A,
+         0x0A,
+         {"position", "rotation"},
          4 + 5 + 4 + 32 + 4 + 36},
-        {"camera roll and fov", KeyTrackKind::CameraEye, KeyBlockKind::CameraEye, 0x24, 0x24,
-         {"roll", "field of view"}, 4 + 5 + 4 + 4 + 4 + 24},
-        {"camera target is position only", KeyTrackKind::CameraTarget, KeyBlockKind::CameraTarget, 0x05, 0x01,
-         {"position"}, 4 + 5 + 4 + 12},
-        {"light multiplier then far", KeyTrackKind::Light, KeyBlockKind::Light, 0xA4, 0xA0,
-         {"multiplier", "far attenuation"}, 4 + 5 + 4 + 4},
-        {"light TCB colour", KeyTrackKind::Light, KeyBlockKind::Light, 0x51, 0x51,
-         {"position", "colour", "near attenuation"}, 4 + 5 + 4 + 12 + 4 + 24 + 4},
-        {"root bone", KeyTrackKind::RootBone, KeyBlockKind::RootBone, 0x05, 0x05, {"position", "rotation"},
+        {"camera roll and fov",
+         KeyTrackKind::CameraEye,
+         KeyBlockKind::CameraEye,
+         0x24,
+         0x24,
+         {"roll", "field of view"},
+         4 + 5 + 4 + 4 + 4 + 24},
+        {"camera target is position only",
+         KeyTrackKind::CameraTarget,
+         KeyBlockKind::CameraTarget,
+         0x05,
+         0x01,
+         {"position"},
+         4 + 5 + 4 + 12},
+        {"light multiplier then far",
+         KeyTrackKind::Light,
+         KeyBlockKind::Light,
+         0xA4,
+         0xA0,
+         {"multiplier", "far attenuation"},
+         4 + 5 + 4 + 4},
+        {"light TCB colour",
+         KeyTrackKind::Light,
+         KeyBlockKind::Light,
+         0x51,
+         0x51,
+         {"position", "colour", "near attenuation"},
+         4 + 5 + 4 + 12 + 4 + 24 + 4},
+        {"root bone",
+         KeyTrackKind::RootBone,
+         KeyBlockKind::RootBone,
+         0x05,
+         0x05,
+         {"position", "rotation"},
          4 + 5 + 12 + 16},
         {"bone keeps rotation only", KeyTrackKind::Bone, KeyBlockKind::Bone, 0x05, 0x04, {"rotation"}, 4 + 5 + 16},
         {"bone TCB bits carry nothing", KeyTrackKind::RootBone, KeyBlockKind::RootBone, 0x0A, 0x0A, {}, 4 + 5},

@@ -2,9 +2,9 @@
 // blocks that kirocheck reads back, and played into their records by the keyframer.
 #include <gtest/gtest.h>
 
+#include <stdmat.h>
 #include <algorithm>
 #include <memory>
-#include <stdmat.h>
 
 #include "animation/material_track.h"
 #include "animation/synchro_log.h"
@@ -113,7 +113,8 @@ TEST_F(TrackTest, OnlyTheAnimatedDiffuseCarriesKeys) {
 }
 
 TEST_F(TrackTest, SelfIlluminationCountsOnlyWhenItsColourIsOn) {
-    material_->SetController(StdMatValue::SelfIllumColor, ColourRamp(Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f)));
+    material_->SetController(StdMatValue::SelfIllumColor,
+                             ColourRamp(Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f)));
     material_->SetController(StdMatValue::Specular, ColourRamp(Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f)));
     auto block = MaterialBlock();
     ASSERT_EQ(block.keys.size(), 2u);
@@ -134,11 +135,12 @@ TEST_F(TrackTest, ParameterStoresConvertTheirValues) {
     material_->SetController(StdMatValue::Opacity, Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
                                                          {FloatKey(0, 0.5f), FloatKey(kEnd, 1.0f)}));
     // Stepped Bezier tracks: one value at tick 0, another from tick 1 on; the ambient leaves 0..1.
-    material_->SetController(StdMatValue::Shininess, Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                                           {Step(FloatKey(0, 0.25f)), FloatKey(1, 0.5f)}));
-    material_->SetController(StdMatValue::Ambient,
-                             Keyed(Class_ID(HYBRIDINTERP_COLOR_CLASS_ID, 0), CTRL_POINT3_CLASS_ID,
-                                   {Step(PointKey(0, Point3(1.5f, 0.5f, -1.0f))), PointKey(1, Point3(1.5f, 1.0f, -1.0f))}));
+    material_->SetController(StdMatValue::Shininess,
+                             Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                   {Step(FloatKey(0, 0.25f)), FloatKey(1, 0.5f)}));
+    material_->SetController(StdMatValue::Ambient, Keyed(Class_ID(HYBRIDINTERP_COLOR_CLASS_ID, 0), CTRL_POINT3_CLASS_ID,
+                                                         {Step(PointKey(0, Point3(1.5f, 0.5f, -1.0f))),
+                                                          PointKey(1, Point3(1.5f, 1.0f, -1.0f))}));
     theExportContext->sceneAmbient = Vector3{0.5f, 1.0f, 1.0f};
     const auto block = MaterialBlock();
     ASSERT_GE(block.keys.size(), 2u);

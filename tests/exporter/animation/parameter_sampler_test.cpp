@@ -120,19 +120,48 @@ TEST_F(ParameterSamplerTest, FloatRunsBecomeKeys) {
     };
     const Case cases[] = {
         {"constant", [](TimeValue) { return 0.5f; }, 0, kEnd, 8388608.0f, false, {{0, 0.5f}}, {0}},
-        {"ramp", [](TimeValue t) { return static_cast<float>(t) / kEnd; }, 0, kEnd, 8388608.0f, false,
-         {{0, 0.0f}, {kEnd, 1.0f}}, {}},
-        {"ramp then hold", rampThenHold(1.0f), 0, kEnd, 8388608.0f, false,
-         {{0, 0.0f}, {50 * kFrame, 1.0f}, {kEnd, 1.0f}}, {}},
+        {"ramp",
+         [](TimeValue t) { return static_cast<float>(t) / kEnd; },
+         0,
+         kEnd,
+         8388608.0f,
+         false,
+         {{0, 0.0f}, {kEnd, 1.0f}},
+         {}},
+        {"ramp then hold",
+         rampThenHold(1.0f),
+         0,
+         kEnd,
+         8388608.0f,
+         false,
+         {{0, 0.0f}, {50 * kFrame, 1.0f}, {kEnd, 1.0f}},
+         {}},
         // 200000 a frame: a slope of 2621440000 at the 2^21 scale, exact in single precision.
-        {"steep ramp then hold", [](TimeValue t) { return 200000.0f * static_cast<float>(std::min(t, 50 * kFrame) / kFrame); },
-         0, kEnd, 2097152.0f, false,
-         {{0, 0.0f}, {50 * kFrame, 1.0e7f}, {kEnd, 1.0e7f}}, {}},
-        {"start equal to end", [](TimeValue t) { return static_cast<float>(t); }, 800, 800, 2097152.0f, false,
-         {{800, 800.0f}}, {}},
+        {"steep ramp then hold",
+         [](TimeValue t) { return 200000.0f * static_cast<float>(std::min(t, 50 * kFrame) / kFrame); },
+         0,
+         kEnd,
+         2097152.0f,
+         false,
+         {{0, 0.0f}, {50 * kFrame, 1.0e7f}, {kEnd, 1.0e7f}},
+         {}},
+        {"start equal to end",
+         [](TimeValue t) { return static_cast<float>(t); },
+         800,
+         800,
+         2097152.0f,
+         false,
+         {{800, 800.0f}},
+         {}},
         {"valid forever", [](TimeValue) { return 2.0f; }, 0, kEnd, 2097152.0f, true, {{kEnd, 2.0f}}, {}},
-        {"unaligned start", [](TimeValue t) { return t < 0 ? 0.0f : 1.0f; }, -250, 4 * kFrame, 2097152.0f, false,
-         {{-250, 0.0f}, {0, 1.0f}, {4 * kFrame, 1.0f}}, {}},
+        {"unaligned start",
+         [](TimeValue t) { return t < 0 ? 0.0f : 1.0f; },
+         -250,
+         4 * kFrame,
+         2097152.0f,
+         false,
+         {{-250, 0.0f}, {0, 1.0f}, {4 * kFrame, 1.0f}},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,14 +228,13 @@ TEST_F(ParameterSamplerTest, ColorRunClosesWhenAnyComponentBends) {
 
 TEST_F(ParameterSamplerTest, ConstantColorKeepsOneClearedKey) {
     g_curve = [](TimeValue) { return 0.0f; };
-    SampleColorParameter(0, kEnd, 65536.0f, Clear, StoreColor,
-                         [](TimeValue t, Interval *valid, float color[4]) {
-                             valid->Set(t, t);
-                             color[0] = 10.0f;
-                             color[1] = -0.0f;
-                             color[2] = t > 0 ? 0.0f : -0.0f;  // -0 equals +0
-                             color[3] = static_cast<float>(t);  // carried, never compared
-                         });
+    SampleColorParameter(0, kEnd, 65536.0f, Clear, StoreColor, [](TimeValue t, Interval *valid, float color[4]) {
+        valid->Set(t, t);
+        color[0] = 10.0f;
+        color[1] = -0.0f;
+        color[2] = t > 0 ? 0.0f : -0.0f;   // -0 equals +0
+        color[3] = static_cast<float>(t);  // carried, never compared
+    });
     ASSERT_EQ(g_colorStored.size(), 1u);
     EXPECT_EQ(g_colorStored[0].first, 0);
     EXPECT_EQ(g_cleared, std::vector<TimeValue>{0});

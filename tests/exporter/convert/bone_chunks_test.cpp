@@ -66,8 +66,7 @@ TEST_F(BonesTest, BipedBodyIsTheRootAndFootstepsAreNoBones) {
     scene.AddFootsteps("Bip01 Footsteps").Under(body);
     Record();
     EXPECT_EQ(Node("Bip01 Footsteps"), nullptr);
-    ExpectBones(WriteMotionFile(),
-                {{"Bip01", 0x3, 0, kNoLink}, {"Bip01 Pelvis", 0, 1, 0}, {"Bip01 Spine", 0, 2, 1}});
+    ExpectBones(WriteMotionFile(), {{"Bip01", 0x3, 0, kNoLink}, {"Bip01 Pelvis", 0, 1, 0}, {"Bip01 Spine", 0, 2, 1}});
 }
 
 // Golden bytes of a root bone without keys, from the chunk's layout.
@@ -77,12 +76,12 @@ TEST_F(BonesTest, RootChunkBytes) {
     ASSERT_EQ(WriteMotionFile().size(), 1u);
     const std::vector<uint8_t> bytes = ReadBack("motion.act");
     const std::vector<uint8_t> expected = {
-        0x42, 0x4F, 0x4E, 0x01, 0x35, 0x00, 0x00, 0x00,  // "BON" 1, size 53
-        0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // root flags, index 0, padding
-        0xFF, 0xFF, 0xFF, 0xFF,                          // no parent
+        0x42, 0x4F, 0x4E, 0x01, 0x35, 0x00, 0x00, 0x00,                          // "BON" 1, size 53
+        0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          // root flags, index 0, padding
+        0xFF, 0xFF, 0xFF, 0xFF,                                                  // no parent
         0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0x00, 0x40,  // (1, 3, 2)
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,  // identity
-        0x04, 'R', 'o', 'o', 't',
+        0x04, 'R',  'o',  'o',  't',
     };
     ASSERT_EQ(bytes.size(), 16 + expected.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.end()), expected);
@@ -129,11 +128,11 @@ TEST_F(BonesTest, KeyBlocksFollowOnlyForBonesThatMove) {
     INode *arm = scene.AddBoneHelper("Arm").Under(root).World(At(10, 0, 0));
     scene.AddBoneHelper("Still").Under(root).World(At(0, 10, 0));
     host_controllers::MovesBy(root, host_controllers::PlacePerFrame(20, [](int frame) {
-        return Point3(frame > 10 ? float(frame - 10) : 0.0f, 0.0f, 0.0f);
-    }));
+                                  return Point3(frame > 10 ? float(frame - 10) : 0.0f, 0.0f, 0.0f);
+                              }));
     host_controllers::TurnsBy(arm, host_controllers::TurnPerFrame(20, [](int frame) {
-        return QFromAngAxis(0.01f * float(frame), Point3(0.0f, 0.0f, 1.0f));
-    }));
+                                  return QFromAngAxis(0.01f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+                              }));
     Record();
     StartPreview();
     BuildPreviewBones();

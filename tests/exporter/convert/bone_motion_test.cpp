@@ -74,8 +74,8 @@ TEST_F(BoneMotionTest, RootMovingFromFrameTenKeysItsRestPoseAtZero) {
     scene.Host().SetAnimRange(Interval(0, 20 * 160));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
     host_controllers::MovesBy(root, host_controllers::PlacePerFrame(20, [](int frame) {
-        return Point3(0.0f, frame > 10 ? 2.0f * float(frame - 10) : 0.0f, 0.0f);
-    }));
+                                  return Point3(0.0f, frame > 10 ? 2.0f * float(frame - 10) : 0.0f, 0.0f);
+                              }));
     Record();
     BuildPreviewBones();
     KeyTrack *track = Track("Root");
@@ -93,7 +93,8 @@ TEST_F(BoneMotionTest, SampleRateFiveKeysEveryFifthFrame) {
     utility.context.boneSampleRate = 5;
     scene.Host().SetAnimRange(Interval(0, 20 * 160));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(20, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
+    host_controllers::MovesBy(
+        root, host_controllers::PlacePerFrame(20, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     Record();
     BuildPreviewBones();
     EXPECT_EQ(KeyTimes(Track("Root")), (std::vector<int32_t>{0, 800, 1600, 2400, 3200}));
@@ -102,7 +103,8 @@ TEST_F(BoneMotionTest, SampleRateFiveKeysEveryFifthFrame) {
 TEST_F(BoneMotionTest, RangeStartingAtTick100SnapsToFramesAfterItsFirstSample) {
     scene.Host().SetAnimRange(Interval(100, 800));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
-    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(5, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
+    host_controllers::MovesBy(
+        root, host_controllers::PlacePerFrame(5, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     Record();
     BuildPreviewBones();
     // The first change keys the pose of the range's first sample there, never at 0 outside the range.
@@ -119,7 +121,8 @@ TEST_P(RangeKeysTest, KeysStayInTheRange) {
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
     // One unit a frame, keyed at every frame of the range.
     std::vector<HostKey> keys;
-    for (TimeValue t = start; t <= end; t += 160) keys.push_back(host_controllers::PointKey(t, Point3(float(t) / 160.0f, 0, 0)));
+    for (TimeValue t = start; t <= end; t += 160)
+        keys.push_back(host_controllers::PointKey(t, Point3(float(t) / 160.0f, 0, 0)));
     host_controllers::MovesBy(
         root, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID, keys));
     Record();
@@ -143,15 +146,15 @@ TEST_F(BoneMotionTest, FloatNoiseMakesNoKeys) {
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
     root->SetLocalTM(At(3.0f, 1.0f, 2.0f));
     host_controllers::TurnsBy(root, host_controllers::TurnPerFrame(30, [](int frame) {
-        return QFromAngAxis(0.037f * float(frame), Point3(0.3f, 1.0f, 0.2f));
-    }));
+                                  return QFromAngAxis(0.037f * float(frame), Point3(0.3f, 1.0f, 0.2f));
+                              }));
     INode *still = scene.AddBoneHelper("Still").Under(root);
     still->SetLocalTM(Pose(0.8f, Point3(1.0f, 0.2f, 0.0f), Point3(0.0f, 10.0f, 0.0f)));
     INode *slow = scene.AddBoneHelper("Slow").Under(root);
     slow->SetLocalTM(At(0.0f, 5.0f, 0.0f));
     host_controllers::TurnsBy(slow, host_controllers::TurnPerFrame(30, [](int frame) {
-        return QFromAngAxis(4e-6f * float(frame), Point3(0.0f, 0.0f, 1.0f));
-    }));
+                                  return QFromAngAxis(4e-6f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+                              }));
     Record();
     BuildPreviewBones();
     EXPECT_GT(Track("Root")->keyCount, 20u);
@@ -163,7 +166,8 @@ TEST_F(BoneMotionTest, FloatNoiseMakesNoKeys) {
 TEST_F(BoneMotionTest, BonesThatNeverMoveGetNoKeys) {
     scene.Host().SetAnimRange(Interval(0, 30 * 160));
     INode *root = scene.AddBoneHelper("Root").World(Pose(0.9f, Point3(1.0f, 2.0f, 3.0f), Point3(4.0f, 5.0f, 6.0f)));
-    INode *arm = scene.AddBoneHelper("Arm").Under(root).World(Pose(0.4f, Point3(0.0f, 1.0f, 0.0f), Point3(9.0f, 5.0f, 6.0f)));
+    INode *arm =
+        scene.AddBoneHelper("Arm").Under(root).World(Pose(0.4f, Point3(0.0f, 1.0f, 0.0f), Point3(9.0f, 5.0f, 6.0f)));
     scene.AddBoneHelper("Hand").Under(arm).World(Pose(-1.2f, Point3(1.0f, 0.0f, 1.0f), Point3(12.0f, 5.0f, 6.0f)));
     Record();
     BuildPreviewBones();
@@ -199,11 +203,12 @@ TEST_F(BoneMotionTest, DummyLinkedBoneIsARootPosedInTheWorld) {
     INode *held = scene.AddBoneHelper("Held").Under(dummy).World(At(1, 0, 0));
     INode *turning = scene.AddBoneHelper("Turning").Under(dummy).World(At(2, 0, 0));
     dummy->SetLocalTM(Pose(0.6f, Point3(1.0f, 1.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f)));
-    host_controllers::MovesBy(dummy, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
+    host_controllers::MovesBy(
+        dummy, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     turning->SetLocalTM(At(2, 0, 0));
     host_controllers::TurnsBy(turning, host_controllers::TurnPerFrame(10, [](int frame) {
-        return QFromAngAxis(0.1f * float(frame), Point3(0.0f, 0.0f, 1.0f));
-    }));
+                                  return QFromAngAxis(0.1f * float(frame), Point3(0.0f, 0.0f, 1.0f));
+                              }));
     Record();
     BuildPreviewBones();
     for (INode *bone : {held, turning}) {

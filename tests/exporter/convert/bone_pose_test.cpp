@@ -110,7 +110,8 @@ TEST_F(BonesTest, RestPoseIsStoredInTheFilesAxisOrder) {
 
 TEST_F(BonesTest, ChildRestRotationIsRelativeOnceARootBoneWasSeen) {
     INode *root = scene.AddBoneHelper("Root").World(Pose(0.5f, Point3(0.0f, 0.0f, 1.0f), Point3(0.0f, 0.0f, 0.0f)));
-    INode *child = scene.AddBoneHelper("Child").Under(root).World(Pose(0.8f, Point3(0.0f, 0.0f, 1.0f), Point3(5.0f, 0.0f, 0.0f)));
+    INode *child =
+        scene.AddBoneHelper("Child").Under(root).World(Pose(0.8f, Point3(0.0f, 0.0f, 1.0f), Point3(5.0f, 0.0f, 0.0f)));
     const Quat world = QFromAngAxis(0.8f, Point3(0.0f, 0.0f, 1.0f));
     const Quat relative = QFromAngAxis(0.3f, Point3(0.0f, 0.0f, 1.0f));
 

@@ -221,7 +221,8 @@ TEST_F(PreviewBonesTest, MovingBoneGetsASequenceAndAStillOneNone) {
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
     INode *root = scene.AddBoneHelper("Root").World(At(0, 0, 0));
     scene.AddBoneHelper("Still").Under(root).World(At(0, 5, 0));
-    host_controllers::MovesBy(root, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
+    host_controllers::MovesBy(
+        root, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(float(frame), 0.0f, 0.0f); }));
     Record();
     BuildPreviewBones();
     EXPECT_NE(Node("Root")->nodeSequence, nullptr);

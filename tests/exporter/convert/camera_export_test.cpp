@@ -29,7 +29,8 @@ protected:
     // Linear position keys at a and b, moving along x from the node's place at a.
     static Control *LinearPositionKeys(TimeValue a, TimeValue b, const Point3 &from) {
         auto *position = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
-        for (TimeValue t : {a, b}) position->AddKey(host_controllers::PointKey(t, from + Point3(float(t - a), 0.0f, 0.0f)));
+        for (TimeValue t : {a, b})
+            position->AddKey(host_controllers::PointKey(t, from + Point3(float(t - a), 0.0f, 0.0f)));
         return position;
     }
     INode *node_ = nullptr;
@@ -147,9 +148,9 @@ TEST_F(CameraTest, FovControllersCopyOrSample) {
     // stepped key): a ramp from tick 0 to frame 11.
     {
         NodeRecord *record = MakeCamera("Bezier");
-        auto *fov = host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)),
-                                             host_controllers::FloatKey(11 * 160, 1.0f)});
+        auto *fov = host_controllers::Keyed(
+            Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)), host_controllers::FloatKey(11 * 160, 1.0f)});
         Camera(node_)->SetFOVControl(fov);
         ExportCamera(record, 1);
         KeyTrack *eye = Track(record, KEY_TRACK_NODE);
@@ -193,7 +194,8 @@ TEST_F(CameraTest, ChunkFlagsFollowTheKeyBlocks) {
         if (c.target) {
             INode *target = node_->GetTarget();
             target->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-            target->GetTMController()->SetPositionController(LinearPositionKeys(160, 320, Point3(10.0f, 120.0f, 30.0f)));
+            target->GetTMController()->SetPositionController(
+                LinearPositionKeys(160, 320, Point3(10.0f, 120.0f, 30.0f)));
         }
         ASSERT_EQ(ExportCamera(record, 1), 1);
         kirocheck::CheckResult check;
@@ -271,9 +273,9 @@ TEST_F(CameraTest, SampledFovKeysLieInTheRange) {
         SCOPED_TRACE(start);
         host_.Host().SetAnimRange(Interval(start, end));
         NodeRecord *record = MakeCamera(("Range " + std::to_string(start)).c_str());
-        auto *fov = host_controllers::Keyed(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)),
-                                             host_controllers::FloatKey(25 * 160, 1.0f)});
+        auto *fov = host_controllers::Keyed(
+            Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+            {host_controllers::Step(host_controllers::FloatKey(0, 0.5f)), host_controllers::FloatKey(25 * 160, 1.0f)});
         Camera(node_)->SetFOVControl(fov);
         ExportCamera(record, 1);
         KeyTrack *eye = Track(record, KEY_TRACK_NODE);

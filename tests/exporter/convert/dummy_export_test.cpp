@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "convert/dummy_export.h"
+#include "host_controllers.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/key_block.h"
-#include "host_controllers.h"
 #include "placed_fixture.h"
 
 namespace placed_test {
@@ -95,7 +95,8 @@ TEST_F(DummyTest, SampledDummyKeysStayInTheRangeAndRelative) {
         TimeValue start, end;
         bool moving;
     };
-    const Case cases[] = {{"still, before 0", -800, 4800, false}, {"moving, before 0", -800, 4800, true},
+    const Case cases[] = {{"still, before 0", -800, 4800, false},
+                          {"moving, before 0", -800, 4800, true},
                           {"moving, after 0", 1600, 4800, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,8 @@ class LightTest : public PlacedObjectTest {
 protected:
     // A light at (1, 2, 3) (host axes), colour (1, 0.5, 0), multiplier 2.
     NodeRecord *MakeLight(const char *name, int type, bool withTarget, INode **node = nullptr) {
-        GenLight *object = new GenLight(Class_ID(type == OMNI_LGT ? OMNI_LIGHT_CLASS_ID : TDIR_LIGHT_CLASS_ID, 0), type);
+        GenLight *object =
+            new GenLight(Class_ID(type == OMNI_LGT ? OMNI_LIGHT_CLASS_ID : TDIR_LIGHT_CLASS_ID, 0), type);
         object->SetRGBColor(0, Point3(1.0f, 0.5f, 0.0f));
         object->SetIntensity(0, 2.0f);
         auto light = host_.AddNode(name, object);
@@ -94,13 +95,19 @@ TEST_F(LightTest, OmniLightWithoutAttenuation) {
 // multiplier key at the range's end (its only tick for a range of one), so the chunk carries its key block
 // and the file is marked as carrying keys.
 TEST_F(LightTest, AStillLightKeepsItsKeyOverEveryRange) {
-    const std::pair<TimeValue, TimeValue> ranges[] = {{0, 0},       {2400, 2401},         {0, 4800},          {-250, -250},
-                                                      {-250, 4800}, {INT_MAX, INT_MAX},   {-INT_MAX, -INT_MAX},
+    const std::pair<TimeValue, TimeValue> ranges[] = {{0, 0},
+                                                      {2400, 2401},
+                                                      {0, 4800},
+                                                      {-250, -250},
+                                                      {-250, 4800},
+                                                      {INT_MAX, INT_MAX},
+                                                      {-INT_MAX, -INT_MAX},
                                                       {INT_MAX - 4800, INT_MAX}};
     for (const auto &[start, end] : ranges) {
         SCOPED_TRACE("range " + std::to_string(start) + " to " + std::to_string(end));
         host_.Host().SetAnimRange(Interval(start, end));
-        NodeRecord *record = MakeLight(("Still" + std::to_string(start) + "_" + std::to_string(end)).c_str(), OMNI_LGT, false);
+        NodeRecord *record =
+            MakeLight(("Still" + std::to_string(start) + "_" + std::to_string(end)).c_str(), OMNI_LGT, false);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(ExportLight(record, 1), 1);
         KeyTrack *track = Track(record, KEY_TRACK_NODE);
@@ -247,7 +254,8 @@ TEST_F(LightTest, SampledColourKeysLieInTheRange) {
         for (KeyRecord *r = Track(record, KEY_TRACK_NODE)->first; r != nullptr; r = r->next) {
             if (r->flags & 0x08) keys.emplace_back(r->time, r->color);
         }
-        EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{start < 0 ? 0 : start, 0x00FF8000u}, {25 * 160, 0x0000FF00u}}));
+        EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{start < 0 ? 0 : start, 0x00FF8000u},
+                                                                   {25 * 160, 0x0000FF00u}}));
     }
 }
 

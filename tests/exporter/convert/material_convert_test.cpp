@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "convert/material_convert.h"
-#include "materials_fixture.h"
 #include "host_controllers.h"
 #include "kirocheck/mat_body.h"
+#include "materials_fixture.h"
 #include "scene/record_tables.h"
 
 namespace convert_test {
@@ -40,34 +40,87 @@ Mtl::GenericValues Generic(float transparency, float selfIllum, BOOL colorOn) {
 
 const MaterialCase kCases[] = {
     {"opaque Blinn", [](StdMat &) {}, {}, 0xFF000262, false, 7, 0x20, 0x700000, 255, AlphaModeNone},
-    {"half opaque", [](StdMat &m) { m.SetOpacity(0.5f, 0); }, {}, 0x80800262, false, 7, 0x20, 0x700000, 128,
+    {"half opaque",
+     [](StdMat &m) { m.SetOpacity(0.5f, 0); },
+     {},
+     0x80800262,
+     false,
+     7,
+     0x20,
+     0x700000,
+     128,
      AlphaModeBlend},
-    {"additive opaque", [](StdMat &m) { m.SetTransparencyType(TRANSP_ADDITIVE); }, {}, 0xFF200262, false, 7, 0x20,
-     0x700000, 255, AlphaModeAdd},
+    {"additive opaque",
+     [](StdMat &m) { m.SetTransparencyType(TRANSP_ADDITIVE); },
+     {},
+     0xFF200262,
+     false,
+     7,
+     0x20,
+     0x700000,
+     255,
+     AlphaModeAdd},
     {"subtractive half",
      [](StdMat &m) {
          m.SetTransparencyType(TRANSP_SUBTRACTIVE);
          m.SetOpacity(0.5f, 0);
      },
-     {}, 0x80400262, false, 7, 0x20, 0x700000, 128, AlphaModeSub},
-    {"opacity out of range stays in its byte", [](StdMat &m) { m.SetOpacity(-0.5f, 0); }, {}, 0x00800262, false, 7,
-     0x20, 0x700000, 0, AlphaModeBlend},
-    {"self-illuminated, colour off", [](StdMat &m) { m.SetSelfIllum(1.0f, 0); }, {}, 0xFF000260, false, 1, 0x20,
-     0x700000, 255, AlphaModeNone},
+     {},
+     0x80400262,
+     false,
+     7,
+     0x20,
+     0x700000,
+     128,
+     AlphaModeSub},
+    {"opacity out of range stays in its byte",
+     [](StdMat &m) { m.SetOpacity(-0.5f, 0); },
+     {},
+     0x00800262,
+     false,
+     7,
+     0x20,
+     0x700000,
+     0,
+     AlphaModeBlend},
+    {"self-illuminated, colour off",
+     [](StdMat &m) { m.SetSelfIllum(1.0f, 0); },
+     {},
+     0xFF000260,
+     false,
+     1,
+     0x20,
+     0x700000,
+     255,
+     AlphaModeNone},
     {"self-illumination colour on",
      [](StdMat &m) {
          m.SetSelfIllum(1.0f, 0);
          m.SetSelfIllumColorOn(TRUE);
          m.SetSelfIllumColor(Color(0.0f, 1.0f, 0.0f), 0);
      },
-     {}, 0xFF000272, true, 7, 0x20, 0x700000, 255, AlphaModeNone},
+     {},
+     0xFF000272,
+     true,
+     7,
+     0x20,
+     0x700000,
+     255,
+     AlphaModeNone},
     {"constant, wire, two-sided",
      [](StdMat &m) {
          m.SetShading(SHADE_CONST);
          m.SetWire(TRUE);
          m.SetTwoSided(TRUE);
      },
-     {}, 0xFF00026D, false, 3, 0x8, 0x300000, 255, AlphaModeNone},
+     {},
+     0xFF00026D,
+     false,
+     3,
+     0x8,
+     0x300000,
+     255,
+     AlphaModeNone},
     {"generic opaque", nullptr, Generic(0.0f, 0.0f, FALSE), 0x261, false, 3, 0x20, 0x700000, 0, AlphaModeNone},
     {"generic a quarter transparent", nullptr, Generic(0.25f, 0.0f, FALSE), 0x40800261, false, 3, 0x20, 0x700000, 0,
      AlphaModeNone},
@@ -168,21 +221,21 @@ TEST_F(MaterialsTest, ChunkBytesOfBothLayouts) {
     });
     const std::vector<uint8_t> bytes = ReadBack("two.scn");
     const std::vector<uint8_t> expected = {
-        'M', 'A', 'T', 1, 39, 0, 0, 0,  // header, size 39
-        0x62, 0x02, 0x00, 0xFF,         // flags
-        0x00, 0x00, 0x00, 0x00,         // ambient
-        0x00, 0x00, 0xFF, 0x00,         // diffuse 0x00FF0000
-        0xFF, 0x00, 0x00, 0x00,         // specular 0x000000FF
-        0x00, 0x00, 0x48, 0x42,         // 50.0f
-        0x00, 0x00, 0x80, 0x3F,         // 1.0f
-        0x00, 0x00, 0x00, 0x00,         // slots
-        2, 'S', 't',                    // name
-        'M', 'A', 'T', 1, 26, 0, 0, 0,  // header, size 26
-        0x61, 0x02, 0x00, 0x00,         // flags 0x261
-        0x99, 0x66, 0x33, 0x00,         // ambient 0x00336699
-        0x00, 0x80, 0xFF, 0x00,         // diffuse 0x00FF8000
-        0x00, 0x00, 0x00, 0x00,         // slots
-        1, 'G',
+        'M',  'A',  'T',  1,    39, 0, 0, 0,  // header, size 39
+        0x62, 0x02, 0x00, 0xFF,               // flags
+        0x00, 0x00, 0x00, 0x00,               // ambient
+        0x00, 0x00, 0xFF, 0x00,               // diffuse 0x00FF0000
+        0xFF, 0x00, 0x00, 0x00,               // specular 0x000000FF
+        0x00, 0x00, 0x48, 0x42,               // 50.0f
+        0x00, 0x00, 0x80, 0x3F,               // 1.0f
+        0x00, 0x00, 0x00, 0x00,               // slots
+        2,    'S',  't',                      // name
+        'M',  'A',  'T',  1,    26, 0, 0, 0,  // header, size 26
+        0x61, 0x02, 0x00, 0x00,               // flags 0x261
+        0x99, 0x66, 0x33, 0x00,               // ambient 0x00336699
+        0x00, 0x80, 0xFF, 0x00,               // diffuse 0x00FF8000
+        0x00, 0x00, 0x00, 0x00,               // slots
+        1,    'G',
     };
     ASSERT_EQ(bytes.size(), 28 + expected.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 28, bytes.end()), expected);
@@ -241,7 +294,8 @@ TEST_F(MaterialsTest, MapKindRules) {
         EXPECT_EQ(MaterialAt(bytes, 28).textureSlots, c.fileSlots);
         // Every texture the chunk names is marked for its TEX chunk.
         for (int i = 0; i < theExporterUtility.textures.Count(); ++i) {
-            const bool named = ((c.fileSlots >> 0) & 0xFF) == uint32_t(i + 1) || ((c.fileSlots >> 8) & 0xFF) == uint32_t(i + 1) ||
+            const bool named = ((c.fileSlots >> 0) & 0xFF) == uint32_t(i + 1) ||
+                               ((c.fileSlots >> 8) & 0xFF) == uint32_t(i + 1) ||
                                ((c.fileSlots >> 16) & 0xFF) == uint32_t(i + 1);
             EXPECT_EQ((theExporterUtility.textures[i]->flags & TEX_USED) != 0, named) << i;
         }
@@ -282,7 +336,8 @@ TEST_F(MaterialsTest, TextureNumbersStayInTheirBytes) {
     EXPECT_EQ(record->engineMaterial->clientWord, 1u);
 
     for (int i = 0; i < 255; ++i)
-        theExporterUtility.AddTextureRecord(theExporterUtility.textures, host_.AddBitmap("Z:\\f\\" + std::to_string(i) + ".png"), MAP_DIFFUSE);
+        theExporterUtility.AddTextureRecord(theExporterUtility.textures,
+                                            host_.AddBitmap("Z:\\f\\" + std::to_string(i) + ".png"), MAP_DIFFUSE);
     ASSERT_EQ(theExporterUtility.textures.Count(), 257);
     StdMat *late = host_.AddStandardMaterial("Late");
     late->SetSubTexmap(ID_DI, host_.AddBitmap("Z:\\m\\late.png"));  // number 258

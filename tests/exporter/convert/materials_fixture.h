@@ -91,11 +91,13 @@ protected:
 
     // The body of the MAT or TEX chunk whose tag is at offset in a written file.
     static kirocheck::MaterialBody MaterialAt(const std::vector<uint8_t> &bytes, size_t offset) {
-        kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8), offset + 8, "MAT");
+        kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8),
+                                   offset + 8, "MAT");
         return kirocheck::ReadMaterialBody(body);
     }
     static kirocheck::TextureBody TextureAt(const std::vector<uint8_t> &bytes, size_t offset, bool byName) {
-        kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8), offset + 8, "TEX");
+        kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8),
+                                   offset + 8, "TEX");
         kirocheck::TextureBody t = kirocheck::ReadTextureBody(body, byName);
         body.ExpectEnd("TEX body");
         return t;

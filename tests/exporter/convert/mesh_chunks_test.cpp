@@ -14,11 +14,17 @@ namespace {
 // Little-endian bytes written field by field, the way the chunk layout lists them.
 struct Bytes {
     std::vector<uint8_t> b;
-    Bytes &U8(uint8_t v) { b.push_back(v); return *this; }
+    Bytes &U8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
     Bytes &U16(uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
     Bytes &U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
     Bytes &F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
-    Bytes &Text(const char *s) { for (; *s; ++s) U8(static_cast<uint8_t>(*s)); return *this; }
+    Bytes &Text(const char *s) {
+        for (; *s; ++s) U8(static_cast<uint8_t>(*s));
+        return *this;
+    }
 };
 
 void SetVerts(INode *node, std::vector<Point3> points) {
@@ -82,7 +88,9 @@ TEST_F(MshFile, TransformIsBakedIntoVertices) {
     const Matrix3 mirrored = ScaleMatrix(Point3(-1.0f, 1.0f, 1.0f)) * RotateZMatrix(0.7f);
     // A turn under a non-uniform scale: the rows are no longer at right angles.
     const Matrix3 sheared = RotateXMatrix(0.7853982f) * ScaleMatrix(Point3(1.0f, 1.0f, 2.0f));
-    const Case cases[] = {{"Rotated", rotated, false}, {"Scaled", scaled, false}, {"Mirrored", mirrored, true},
+    const Case cases[] = {{"Rotated", rotated, false},
+                          {"Scaled", scaled, false},
+                          {"Mirrored", mirrored, true},
                           {"Sheared", sheared, false}};
     for (const Case &c : cases) {
         INode *node = scene.AddMesh(c.name, 3, 1).World(c.tm);
@@ -105,7 +113,8 @@ TEST_F(MshFile, TransformIsBakedIntoVertices) {
             EXPECT_NEAR(chunk.body.vertices[i][1], w.z, 1e-5f);
             EXPECT_NEAR(chunk.body.vertices[i][2], w.y, 1e-5f);
         }
-        const std::array<uint32_t, 3> corners = c.mirrored ? std::array<uint32_t, 3>{2, 1, 0} : std::array<uint32_t, 3>{0, 1, 2};
+        const std::array<uint32_t, 3> corners =
+            c.mirrored ? std::array<uint32_t, 3>{2, 1, 0} : std::array<uint32_t, 3>{0, 1, 2};
         EXPECT_EQ(chunk.body.faces[0].vertices, corners);
     }
 }
@@ -154,7 +163,8 @@ TEST_F(MshFile, IndexWidthsFollowTheirOwnCounts) {
         EXPECT_EQ(chunk.flags, MSH_TEXTURED);
         EXPECT_EQ(chunk.body.indexWidth, c.width);
         EXPECT_EQ(chunk.body.texIndexWidth, c.texWidth);
-        EXPECT_EQ(chunk.body.faces[1].vertices, (std::array<uint32_t, 3>{uint32_t(c.vertices - 1), uint32_t(c.vertices - 2), 0}));
+        EXPECT_EQ(chunk.body.faces[1].vertices,
+                  (std::array<uint32_t, 3>{uint32_t(c.vertices - 1), uint32_t(c.vertices - 2), 0}));
         EXPECT_EQ(chunk.body.faces[1].texVertices, (std::array<uint32_t, 3>{uint32_t(c.texVertices - 1), 0, 1}));
     }
 }

@@ -54,7 +54,8 @@ protected:
             utility.context.mainScene = nullptr;
             ReleaseEngine3D();
         }
-        for (int i = 0; i < utility.nodeTracks.count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
+        for (int i = 0; i < utility.nodeTracks.count; ++i)
+            FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
         if (utility.nodeTracks.items != nullptr) FreeMemory(utility.nodeTracks.items);
         InitList(&utility.nodeTracks);
         utility.FreeAllRecords();
@@ -118,7 +119,8 @@ protected:
 
     static std::vector<std::string> LogTexts(const NodeRecord *record) {
         std::vector<std::string> texts;
-        for (int i = 0; i < record->log.count; ++i) texts.push_back(static_cast<LogEntry *>(record->log.items[i])->text);
+        for (int i = 0; i < record->log.count; ++i)
+            texts.push_back(static_cast<LogEntry *>(record->log.items[i])->text);
         return texts;
     }
 

@@ -11,7 +11,8 @@ using MeshPreview = MeshTest;
 
 TEST_F(MeshPreview, RigidMeshFields) {
     Mtl *red = scene.AddMaterial("Red");
-    INode *node = scene.AddMesh("A rather long mesh name of forty chars", 4, 2, {0, 0}).WithMaterial(red).WireColor(0x00332211);
+    INode *node =
+        scene.AddMesh("A rather long mesh name of forty chars", 4, 2, {0, 0}).WithMaterial(red).WireColor(0x00332211);
     Mesh &host = static_cast<TriObject *>(node->GetObjectRef())->GetMesh();
     host.setVert(0, Point3(0.0f, 0.0f, 0.0f));
     host.setVert(1, Point3(1.0f, 0.0f, 0.0f));

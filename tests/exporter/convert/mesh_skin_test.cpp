@@ -20,7 +20,10 @@ TEST(SkinLinks, SelectionKeepsTheThreeStrongest) {
         {"two summing to half", {1, 2}, {0.3f, 0.2f}, {{0.6f, 0.4f, 0}, {1, 2, 0xFF, 0xFF}}},
         {"one light link", {4}, {0.25f}, {{1.0f, 0, 0}, {4, 0xFF, 0xFF, 0xFF}}},
         {"all weightless", {1, 2}, {0.0f, 0.0f}, {{0, 0, 0}, {2, 1, 0xFF, 0xFF}}},
-        {"four renormalised", {1, 2, 3, 4}, {0.1f, 0.4f, 0.3f, 0.2f}, {{0.4f / 0.9f, 0.3f / 0.9f, 0.2f / 0.9f}, {2, 3, 4, 0xFF}}},
+        {"four renormalised",
+         {1, 2, 3, 4},
+         {0.1f, 0.4f, 0.3f, 0.2f},
+         {{0.4f / 0.9f, 0.3f / 0.9f, 0.2f / 0.9f}, {2, 3, 4, 0xFF}}},
         {"equal weights, later first", {1, 2}, {0.5f, 0.5f}, {{0.5f, 0.5f, 0}, {2, 1, 0xFF, 0xFF}}},
         {"empty", {}, {}, {{0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}}},
     };
@@ -28,7 +31,8 @@ TEST(SkinLinks, SelectionKeepsTheThreeStrongest) {
         SCOPED_TRACE(c.name);
         const SkinRecord r = SelectSkinLinks(c.bones.data(), c.weights.data(), static_cast<int>(c.bones.size()));
         for (int m = 0; m < 3; ++m) EXPECT_NEAR(r.weights[m], c.expected.weights[m], 1e-6f);
-        EXPECT_EQ(std::vector<uint8_t>(r.bones, r.bones + 4), std::vector<uint8_t>(c.expected.bones, c.expected.bones + 4));
+        EXPECT_EQ(std::vector<uint8_t>(r.bones, r.bones + 4),
+                  std::vector<uint8_t>(c.expected.bones, c.expected.bones + 4));
     }
 }
 
@@ -62,7 +66,8 @@ protected:
         EXPECT_EQ(p.contextGets, p.contextReleases);
         EXPECT_EQ(p.vertexGets, p.vertexReleases);
     }
-    static void ExpectRecord(const kirocheck::SkinVertex &v, std::array<float, 3> weights, std::array<uint8_t, 4> bones) {
+    static void ExpectRecord(const kirocheck::SkinVertex &v, std::array<float, 3> weights,
+                             std::array<uint8_t, 4> bones) {
         for (int m = 0; m < 3; ++m) EXPECT_NEAR(v.weights[m], weights[m], 1e-6f);
         EXPECT_EQ(v.bones, bones);
     }
@@ -314,8 +319,8 @@ TEST_F(SkinTest, FileLinksOfUnnumberedBonesAreDropped) {
     AddModifiedMesh("Skinned", 3, {physique});
     Record();
     NumberBones();
-    Node("B2")->boneIndex = 255;     // beyond a record byte
-    Node("Stray")->boneIndex = -1;   // never numbered
+    Node("B2")->boneIndex = 255;    // beyond a record byte
+    Node("Stray")->boneIndex = -1;  // never numbered
     utility.SkinWanted = 1;
     const WrittenChunk chunk = WriteChunk(Node("Skinned"));
     ASSERT_EQ(chunk.flags, MSH_SKIN_BLOCK);
@@ -380,8 +385,9 @@ TEST_F(SkinTest, PreviewCountsThatDisagreeAreLogged) {
         EXPECT_EQ(static_cast<EngineMesh *>(Node(name)->engineObject)->kind, MeshKindRigid);
     }
     EXPECT_EQ(LogTexts(Node("Fewer")), (std::vector<std::string>{"There are 2 vertices that are not assigned."}));
-    EXPECT_EQ(LogTexts(Node("More")),
-              (std::vector<std::string>{"There is more vertices assigned to the skeletons than in the whole mesh !!."}));
+    EXPECT_EQ(
+        LogTexts(Node("More")),
+        (std::vector<std::string>{"There is more vertices assigned to the skeletons than in the whole mesh !!."}));
     ExpectBalanced(*fewer);
     ExpectBalanced(*more);
 }

@@ -116,7 +116,8 @@ protected:
 
 inline std::vector<std::string> Notes(const NodeRecord &record) {
     std::vector<std::string> notes;
-    for (int32_t i = 0; i < record.log.count; ++i) notes.emplace_back(static_cast<LogEntry *>(record.log.items[i])->text);
+    for (int32_t i = 0; i < record.log.count; ++i)
+        notes.emplace_back(static_cast<LogEntry *>(record.log.items[i])->text);
     return notes;
 }
 

@@ -71,7 +71,8 @@ inline void WritePng16(const std::string &path, int width, int height, const std
     chunk("IHDR", ihdr);
     chunk("IDAT", z);
     chunk("IEND", {});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
 }
 
 }  // namespace convert_test

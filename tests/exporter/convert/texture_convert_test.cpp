@@ -7,8 +7,8 @@
 
 #include "convert/material_convert.h"
 #include "convert/texture_convert.h"
-#include "materials_fixture.h"
 #include "format/file_routines.h"
+#include "materials_fixture.h"
 #include "png16.h"
 
 namespace convert_test {
@@ -60,9 +60,8 @@ TEST_F(TexturesTest, SixteenBitChannelsRoundToNearest) {
     const struct {
         uint16_t channel;
         uint32_t expected, mirrored;
-    } cases[] = {{0, 0, 255},       {128, 0, 254},     {129, 1, 254},     {385, 1, 253},
-                 {386, 2, 253},     {32767, 127, 128}, {32768, 128, 127}, {32896, 128, 127},
-                 {65279, 254, 1},   {65535, 255, 0}};
+    } cases[] = {{0, 0, 255},       {128, 0, 254},     {129, 1, 254},     {385, 1, 253},   {386, 2, 253},
+                 {32767, 127, 128}, {32768, 128, 127}, {32896, 128, 127}, {65279, 254, 1}, {65535, 255, 0}};
     std::vector<Rgb16> pixels;
     std::vector<uint32_t> expected;
     for (const auto &c : cases) {
@@ -145,7 +144,8 @@ TEST_F(TexturesTest, DifferentSizesAreNotKeyed) {
         SCOPED_TRACE(largerMask ? "larger opacity image" : "smaller opacity image");
         theExporterUtility.FreeAllRecords();
         const std::string d = WriteSolid(largerMask ? "d1.png" : "d2.png", 4, 4, 0x336699);
-        const std::string o = WriteSolid(largerMask ? "o1.png" : "o2.png", largerMask ? 8 : 2, largerMask ? 8 : 2, 0xFFFFFF);
+        const std::string o =
+            WriteSolid(largerMask ? "o1.png" : "o2.png", largerMask ? 8 : 2, largerMask ? 8 : 2, 0xFFFFFF);
         MaterialRecord *record = PreviewMaterial(largerMask ? "L" : "S", d, o);
         ExportTextures(1);
         Material *m = record->engineMaterial;
@@ -154,8 +154,9 @@ TEST_F(TexturesTest, DifferentSizesAreNotKeyed) {
         EXPECT_EQ(m->slots[1].texture, nullptr);
         EXPECT_EQ(m->flags & (MeshTextureSlot0 | MeshTextureSlot1), uint32_t(MeshTextureSlot0));
         ASSERT_EQ(record->log.count, 1);
-        EXPECT_STREQ(static_cast<LogEntry *>(record->log.items[0])->text,
-                     "The opacity map is not taken into account: its image is not the size of the diffuse map's image.");
+        EXPECT_STREQ(
+            static_cast<LogEntry *>(record->log.items[0])->text,
+            "The opacity map is not taken into account: its image is not the size of the diffuse map's image.");
     }
 }
 
@@ -195,7 +196,8 @@ TEST_F(TexturesTest, ChunksInBothForms) {
     n->SetSubTexmap(ID_DI, host_.AddBitmap(gone));
     StdMat *none = host_.AddStandardMaterial("None");
     none->SetSubTexmap(ID_DI, host_.AddBitmap(Win32Path("maps/never.png")));
-    for (Mtl *material : {static_cast<Mtl *>(m), static_cast<Mtl *>(n), static_cast<Mtl *>(none)}) ExportMaterial(Record(material), 1);
+    for (Mtl *material : {static_cast<Mtl *>(m), static_cast<Mtl *>(n), static_cast<Mtl *>(none)})
+        ExportMaterial(Record(material), 1);
     ExportTextures(1);  // loads the images, as the preview does
     std::filesystem::remove(PosixPath("maps/gone.png"));
     const std::vector<uint8_t> woodBytes = ReadBack("maps/wood.png");
@@ -235,10 +237,13 @@ TEST_F(TexturesTest, NameFormBytes) {
     TextureRecord *opacity = theExporterUtility.textures[1];
     ASSERT_EQ(opacity->flags & MAP_KIND_MASK, MAP_OPACITY);
     opacity->flags |= TEX_USED;
-    WriteScene("one.scn", [&] { ExportTexture(opacity, 1, 0); CountChunk(theExporterUtility.fileHeader, HDR_TEXTURE); });
+    WriteScene("one.scn", [&] {
+        ExportTexture(opacity, 1, 0);
+        CountChunk(theExporterUtility.fileHeader, HDR_TEXTURE);
+    });
     const std::vector<uint8_t> bytes = ReadBack("one.scn");
-    const std::vector<uint8_t> expected = {'T', 'E', 'X', 1, 22, 0, 0, 0, 0x00, 0x80, 0x02, 0x00, 2, 0, 0, 0,
-                                           5, 'a', '.', 'p', 'n', 'g'};
+    const std::vector<uint8_t> expected = {'T',  'E', 'X', 1, 22, 0, 0,   0,   0x00, 0x80, 0x02,
+                                           0x00, 2,   0,   0, 0,  5, 'a', '.', 'p',  'n',  'g'};
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 28, bytes.end()), expected);
 }
 

@@ -80,7 +80,8 @@ TEST_F(PublishWizardTest, AnInstallationThatCannotStartTheWizardShowsTheErrorBox
     const std::string longFolder = "C:\\" + std::string(260 - 3 - 15, 'f');
     const Case cases[] = {
         {"folder without the wizard", "C:\\Program Files", "Z:\\a.scn", true},
-        {"longest folder that fits, without the wizard", longFolder.substr(0, longFolder.size() - 1), "Z:\\a.scn", true},
+        {"longest folder that fits, without the wizard", longFolder.substr(0, longFolder.size() - 1), "Z:\\a.scn",
+         true},
         {"empty folder", "", "Z:\\a.scn", false},
         {"relative folder", "Program Files\\Kiro", "Z:\\a.scn", false},
         {"drive-relative folder", "C:Kiro", "Z:\\a.scn", false},

@@ -25,8 +25,8 @@ protected:
     void BuildFixtureScene() {
         StdMat *steel = scene.AddStandardMaterial("Steel");
         steel->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage("steel.png", 4, 4, 0x808080)));
-        Mtl *multi = scene.AddMultiMaterial("Multi", {scene.AddMaterial("Red"), scene.AddMaterial("Green"),
-                                                      scene.AddMaterial("Blue")});
+        Mtl *multi = scene.AddMultiMaterial(
+            "Multi", {scene.AddMaterial("Red"), scene.AddMaterial("Green"), scene.AddMaterial("Blue")});
         INode *box = scene.AddMesh("Box", 3, 1).WithMaterial(steel);
         scene.AddMesh("Lid", 3, 3, {2, 0, 2}).Under(box).WithMaterial(multi);
         INode *helper = scene.AddDummy("Helper");
@@ -53,7 +53,8 @@ protected:
     // Two meshes wearing materials whose diffuse maps are the image files first and second (paths under
     // the test folder), written by name and then embedded.
     void ExpectTwoTextures(const std::string &first, const std::string &second, bool namesCollide) {
-        for (const std::string &file : {first, second}) std::filesystem::create_directories((Folder() / file).parent_path());
+        for (const std::string &file : {first, second})
+            std::filesystem::create_directories((Folder() / file).parent_path());
         StdMat *red = scene.AddStandardMaterial("Red");
         red->SetSubTexmap(ID_DI, scene.AddBitmap(WriteSolidImage(first, 2, 2, 0xFF0000)));
         StdMat *blue = scene.AddStandardMaterial("Blue");
@@ -119,8 +120,8 @@ protected:
 // Header words as the layout gives them, little-endian.
 Bytes SceneHeader(uint32_t flags, uint32_t count, uint32_t synchro, uint32_t background, int32_t start, int32_t end) {
     Bytes bytes;
-    for (uint32_t word : {0x014E4353u, flags, count, synchro, background, static_cast<uint32_t>(start),
-                          static_cast<uint32_t>(end)}) {
+    for (uint32_t word :
+         {0x014E4353u, flags, count, synchro, background, static_cast<uint32_t>(start), static_cast<uint32_t>(end)}) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
     }
     return bytes;
@@ -223,8 +224,8 @@ TEST_F(SceneFileTest, LinksToUntickedParentsAreCut) {
         const uint16_t index = chunk.object.nodeIndex;
         // Meshes link in the low half; cameras and lights name their target's holder in the high half.
         const bool placed = chunk.tag == kirocheck::kTagCamera || chunk.tag == kirocheck::kTagLight;
-        const bool child = chunk.tag == kirocheck::kTagMesh &&
-                           (index == Node("Lid")->nodeIndex || index == Node("Held")->nodeIndex);
+        const bool child =
+            chunk.tag == kirocheck::kTagMesh && (index == Node("Lid")->nodeIndex || index == Node("Held")->nodeIndex);
         if (placed || child) {
             EXPECT_EQ(chunk.object.link, placed ? 0xFFFFFFFFu : 0x0000FFFFu) << "chunk of node " << index;
             ++linked;
@@ -418,8 +419,7 @@ TEST_F(SceneFileTest, ASceneNamedAsItsOwnCompanionIsRefused) {
     ASSERT_EQ(BuildPreview(), 1);
     ASSERT_EQ(SynchroMarkerCount(), 0);
     run({
-        {"b.lOG", PREF_LOGS, "name log"},
-        {"e.Txt", PREF_LOGS, nullptr},  // no markers, no marker list
+        {"b.lOG", PREF_LOGS, "name log"}, {"e.Txt", PREF_LOGS, nullptr},  // no markers, no marker list
     });
 
     INode *synchro = scene.AddDummy("SYNCHRO");

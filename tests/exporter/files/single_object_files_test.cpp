@@ -45,7 +45,8 @@ protected:
     }
     std::vector<int32_t> FileIndices() {
         std::vector<int32_t> indices;
-        for (int i = 0; i < utility.GetMaterialCount(); ++i) indices.push_back(utility.GetMaterialRecordAt(i)->fileIndex);
+        for (int i = 0; i < utility.GetMaterialCount(); ++i)
+            indices.push_back(utility.GetMaterialRecordAt(i)->fileIndex);
         return indices;
     }
     void ExpectSwitchesAtRest(bool boneKeys) {
@@ -120,8 +121,8 @@ TEST_F(SingleObjectTest, MaterialsComeInTheOrderOfFirstUseByTheSameRuleAsTheFace
         kiro::testing::HostScene host;
         utility.ResetExporter(nullptr);
         utility.ip = &host.Host();
-        Mtl *multi = host.AddMultiMaterial("Multi", {host.AddMaterial("Red"), host.AddMaterial("Green"),
-                                                     host.AddMaterial("Blue")});
+        Mtl *multi = host.AddMultiMaterial(
+            "Multi", {host.AddMaterial("Red"), host.AddMaterial("Green"), host.AddMaterial("Blue")});
         host.AddMesh("Lid", 3, 3, c.ids).WithMaterial(multi);
         utility.RecordHostScene();
         const std::string file = std::string(c.name) + ".msh";
@@ -219,9 +220,8 @@ TEST_F(SkinnedFileTest, TheSkinnedMeshCarriesTheBonesOfItsOwnSkeletonOnly) {
     physique->AddRigidVertex(second);
     AddSkinnedMesh("Body", 3, physique);
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
-    host_controllers::MovesBy(second, host_controllers::PlacePerFrame(10, [](int frame) {
-        return Point3(0.0f, float(frame), 20.0f);
-    }));
+    host_controllers::MovesBy(
+        second, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(0.0f, float(frame), 20.0f); }));
     ASSERT_EQ(BuildPreview(), 1);
     utility.BoneKeysWanted = 1;
     EXPECT_EQ(SaveSkinnedMesh(Node("Body"), Win32Path("body.skn").c_str()), 1);
@@ -253,10 +253,11 @@ TEST_F(SkinnedFileTest, WithoutASkeletonOrASkinThatReadsNothingIsLeft) {
 
     // The skeleton is found, but the weights do not fit the mesh: no rigid mesh posing as a skinned one.
     ASSERT_EQ(FindSkinBones(Node("Broken"), 0), second);
-    QueueMessageBoxAnswer(IDOK,
-                          "The mesh Broken has no usable skin: its skin gives no bone weights for its vertices. The file " +
-                              Win32Path("broken.skn") + " was not written.",
-                          "KiRo");
+    QueueMessageBoxAnswer(
+        IDOK,
+        "The mesh Broken has no usable skin: its skin gives no bone weights for its vertices. The file " +
+            Win32Path("broken.skn") + " was not written.",
+        "KiRo");
     EXPECT_EQ(SaveSkinnedMesh(Node("Broken"), Win32Path("broken.skn").c_str()), SAVE_FAILED);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{});
     ExpectSwitchesAtRest(true);
@@ -285,9 +286,8 @@ TEST_F(MotionFileTest, ASceneWithoutBonesIsTheBareHeader) {
 TEST_F(MotionFileTest, EveryBoneOfEverySkeletonWithItsKeys) {
     scene.Host().SetAnimRange(Interval(0, 10 * 160));
     BuildTwoSkeletons();
-    host_controllers::MovesBy(second, host_controllers::PlacePerFrame(10, [](int frame) {
-        return Point3(0.0f, float(frame), 20.0f);
-    }));
+    host_controllers::MovesBy(
+        second, host_controllers::PlacePerFrame(10, [](int frame) { return Point3(0.0f, float(frame), 20.0f); }));
     ASSERT_EQ(BuildPreview(), 1);
     kiro::testing::QueueSaveFileAnswer(Win32Path("all.act"));
     EXPECT_EQ(SaveBoneMotion(), 1);

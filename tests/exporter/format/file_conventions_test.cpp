@@ -25,7 +25,7 @@ TEST(FileConventions, ColoursRoundEachChannel) {
         {0.5f, 0.25f, 0.75f, 0x8040BF},  // 127.5 to the even 128; 63.75 to 64; 191.25 to 191
         {1.0f, 0.0f, 0.0f, 0xFF0000},
         {0.0f, 0.0f, 1.0f, 0x0000FF},
-        {1.5f, -0.2f, nan, 0xFF0000},  // out of range: held, never spilling into the next channel
+        {1.5f, -0.2f, nan, 0xFF0000},               // out of range: held, never spilling into the next channel
         {0.002f, 0.998f, 0.5f / 255.0f, 0x01FE00},  // 0.51 up, 254.49 down, 0.5 to the even 0
     };
     for (const Case &c : cases) {
@@ -55,8 +55,7 @@ TEST_F(FilesTest, NamesAreALengthByteAndTheText) {
         {nullptr, 255, std::string(1, '\0')},
         {longName.c_str(), 255, std::string(1, char(255)) + std::string(255, 'n')},
         {longName.c_str(), 1000, std::string(1, char(255)) + std::string(255, 'n')},
-        {"Camera with a long name of many words", 31,
-         std::string(1, char(31)) + "Camera with a long name of many"},
+        {"Camera with a long name of many words", 31, std::string(1, char(31)) + "Camera with a long name of many"},
         {"Q\xE9", 255, std::string("\x02Q\xE9")},
     };
     int i = 0;

@@ -152,9 +152,9 @@ TEST_F(FilesTest, ChunkSizesReachTheNextTag) {
         uint32_t bit;
         bool object;
         size_t body;
-    } chunks[] = {{Tag::MAT, HDR_MATERIAL, false, 4},  {Tag::MAT, HDR_MATERIAL, false, 300},
-                  {Tag::BON, HDR_SKELETON, true, 0},   {Tag::MSH, HDR_MESH, true, 1},
-                  {Tag::HLP, HDR_HELPER, true, 77},    {Tag::LGT, HDR_LIGHT, true, 5},
+    } chunks[] = {{Tag::MAT, HDR_MATERIAL, false, 4},   {Tag::MAT, HDR_MATERIAL, false, 300},
+                  {Tag::BON, HDR_SKELETON, true, 0},    {Tag::MSH, HDR_MESH, true, 1},
+                  {Tag::HLP, HDR_HELPER, true, 77},     {Tag::LGT, HDR_LIGHT, true, 5},
                   {Tag::TEX, HDR_TEXTURE, false, 70000}};
     for (const auto &c : chunks) {
         ObjectHeader object{0, 1, 0xFFFF};
@@ -208,8 +208,8 @@ TEST_F(FilesTest, ShortWriteIsSeenAndTheFileIsRejected) {
 }
 
 TEST_F(FilesTest, UncreatableFileFailsWithoutWritingAnywhere) {
-    for (const std::string& path : {std::string("Q:\\unmapped\\a.msh"), Win32Path("no such folder\\a.msh"),
-                                   Win32Path("bad|name.msh")}) {
+    for (const std::string &path :
+         {std::string("Q:\\unmapped\\a.msh"), Win32Path("no such folder\\a.msh"), Win32Path("bad|name.msh")}) {
         EXPECT_FALSE(WriteSmallMesh(path)) << path;
         EXPECT_EQ(kiro::testing::OpenFileCount(), 0u);
     }

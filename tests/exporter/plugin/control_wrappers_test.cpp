@@ -9,9 +9,12 @@ class ControlWrapperTest : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
-        owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, module, nullptr);
-        tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 300, owner, nullptr, module, nullptr);
-        trackbar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE, 200, 0, 200, 30, owner, nullptr, module, nullptr);
+        owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, module,
+                                nullptr);
+        tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 300, owner, nullptr, module,
+                               nullptr);
+        trackbar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE, 200, 0, 200, 30, owner, nullptr,
+                                   module, nullptr);
         ASSERT_NE(tree, nullptr);
         ASSERT_NE(trackbar, nullptr);
     }

@@ -22,7 +22,8 @@ INT_PTR CALLBACK NotingWindowProc(HWND window, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
         recordedNodes.clear();
         recordedMaterials.clear();
-        for (int i = 0; i < theExporterUtility.GetNodeCount(); ++i) recordedNodes.push_back(theExporterUtility.GetNodeRecordAt(i)->name);
+        for (int i = 0; i < theExporterUtility.GetNodeCount(); ++i)
+            recordedNodes.push_back(theExporterUtility.GetNodeRecordAt(i)->name);
         for (int i = 0; i < theExporterUtility.GetMaterialCount(); ++i)
             recordedMaterials.push_back(theExporterUtility.GetMaterialRecordAt(i)->name);
         EndDialog(window, 1);

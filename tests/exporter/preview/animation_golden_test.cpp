@@ -70,7 +70,8 @@ TEST_F(PreviewAnimationTest, AMovingBoxUnderAnOmniLightPlaysFrameByFrame) {
     auto floor = host.AddMesh("Floor", 8, 12).World(TransMatrix(Point3(0.0f, 0.0f, -60.0f)));
     scene_shapes::MakeBox(floor, 1.0f, 1.0f, 1.0f);
     Mesh &slab = static_cast<TriObject *>(floor.Node()->GetObjectRef())->mesh;
-    for (int i = 0; i < 8; ++i) slab.verts[i] = Point3(slab.verts[i].x * 200.0f, slab.verts[i].y * 120.0f, slab.verts[i].z * 10.0f);
+    for (int i = 0; i < 8; ++i)
+        slab.verts[i] = Point3(slab.verts[i].x * 200.0f, slab.verts[i].y * 120.0f, slab.verts[i].z * 10.0f);
     auto camera = host.AddCamera("Camera", true).World(TransMatrix(Point3(60.0f, -520.0f, 260.0f)));
     host_scene_helpers::PlaceTarget(camera, Point3(0.0f, 0.0f, 0.0f));
     auto omni = host.AddLight("Omni").World(TransMatrix(Point3(-300.0f, -400.0f, 300.0f)));

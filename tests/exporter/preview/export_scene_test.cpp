@@ -63,8 +63,9 @@ TEST_F(PreviewBuildTest, BoneRecordsHoldTheirOwnBonesAndEachSkeletonGetsItsBoneM
         ASSERT_NE(record, nullptr);
         bool found = false;
         for (int32_t i = 0; i < main->skeletons.count; ++i) {
-            found |= record->engineObject != nullptr &&
-                     record->engineObject == GetBonePointerByName(static_cast<Skeleton *>(main->skeletons.items[i]), name);
+            found |=
+                record->engineObject != nullptr &&
+                record->engineObject == GetBonePointerByName(static_cast<Skeleton *>(main->skeletons.items[i]), name);
         }
         EXPECT_TRUE(found);
     }
@@ -91,8 +92,8 @@ TEST_F(PreviewBuildTest, ABoneTheSkeletonRefusedKeepsNoEngineObject) {
 
 struct RangeCase {
     const char *name;
-    int32_t start, end;    // ticks
-    float expectedTotal;   // seconds the group plays
+    int32_t start, end;   // ticks
+    float expectedTotal;  // seconds the group plays
 };
 
 class PreviewRangeTest : public DriverTest, public ::testing::WithParamInterface<RangeCase> {};
@@ -258,7 +259,8 @@ TEST_F(PreviewBuildTest, AMissingTextureFileIsNotedInTheMaterialsLog) {
         for (int i = 0; i < utility.GetMaterialCount(); ++i) {
             const MaterialRecord *record = utility.GetMaterialRecordAt(i);
             if (std::string(record->name) != name) continue;
-            for (int32_t k = 0; k < record->log.count; ++k) texts.emplace_back(static_cast<LogEntry *>(record->log.items[k])->text);
+            for (int32_t k = 0; k < record->log.count; ++k)
+                texts.emplace_back(static_cast<LogEntry *>(record->log.items[k])->text);
         }
         return texts;
     };

@@ -54,13 +54,15 @@ TEST_F(FrameBufferTest, TheCheckerIsCopiedToTheStartAndALargerTextureIsCutToTheB
 TEST_F(FrameBufferTest, ABlitPutsPixelZeroAtTheBuffersPlaceAndRowZeroAtTheTop) {
     PreviewFrameBuffer *buffer = CreatePreviewFrameBuffer(263, 38, 512, 384, FRAME_BUFFER_32BIT, window);
     for (int y = 0; y < 384; ++y)
-        for (int x = 0; x < 512; ++x) buffer->pixels[y * 512 + x] = static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
+        for (int x = 0; x < 512; ++x)
+            buffer->pixels[y * 512 + x] = static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
     BlitPreviewFrameBuffer(buffer);
     kiro::testing::SurfaceImage surface = kiro::testing::WindowSurface(window);
     for (int y = 0; y < surface.height; ++y) {
         for (int x = 0; x < surface.width; ++x) {
             const bool inside = x >= 263 && x < 263 + 512 && y >= 38 && y < 38 + 384;
-            const uint32_t expected = inside ? static_cast<uint32_t>(y - 38) << 12 | static_cast<uint32_t>(x - 263) : kBackdrop;
+            const uint32_t expected =
+                inside ? static_cast<uint32_t>(y - 38) << 12 | static_cast<uint32_t>(x - 263) : kBackdrop;
             ASSERT_EQ(surface.At(x, y), expected) << "at " << x << ", " << y;
         }
     }

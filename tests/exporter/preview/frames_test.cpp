@@ -200,10 +200,17 @@ TEST_F(PreviewFramesTest, PlaybackCommandsDriveTheKeyGroupAndThePlayState) {
         uint32_t groupBit;  // the group's state bit after it: playing 1, paused 2, stopped 4
     };
     const Step steps[] = {
-        {PLAYBACK_PLAY, PLAY_PLAYING, 1},     {PLAYBACK_PAUSE, PLAY_PAUSED, 2}, {PLAYBACK_PLAY, PLAY_PLAYING, 1},
-        {PLAYBACK_TO_END, PLAY_PLAYING, 1},   {PLAYBACK_TO_START, PLAY_PLAYING, 1},
-        {PLAYBACK_STOP, PLAY_STOPPED, 4},     {PLAYBACK_STOP, PLAY_STOPPED, 4}, {PLAYBACK_PLAY, PLAY_PLAYING, 1},
-        {3, PLAY_STOPPED, 4},                 {PLAYBACK_PAUSE, PLAY_PAUSED, 2}, {16, PLAY_STOPPED, 4},
+        {PLAYBACK_PLAY, PLAY_PLAYING, 1},
+        {PLAYBACK_PAUSE, PLAY_PAUSED, 2},
+        {PLAYBACK_PLAY, PLAY_PLAYING, 1},
+        {PLAYBACK_TO_END, PLAY_PLAYING, 1},
+        {PLAYBACK_TO_START, PLAY_PLAYING, 1},
+        {PLAYBACK_STOP, PLAY_STOPPED, 4},
+        {PLAYBACK_STOP, PLAY_STOPPED, 4},
+        {PLAYBACK_PLAY, PLAY_PLAYING, 1},
+        {3, PLAY_STOPPED, 4},
+        {PLAYBACK_PAUSE, PLAY_PAUSED, 2},
+        {16, PLAY_STOPPED, 4},
     };
     int index = 0;
     for (const Step &s : steps) {
@@ -348,8 +355,10 @@ TEST_F(PreviewFramesTest, ACamerasMarkerShowsUnlessTheSceneIsSeenThroughThatCame
         bool shown;
     };
     const Case cases[] = {
-        {PREF_SHOW_CAMERAS, 0, true, false}, {PREF_SHOW_CAMERAS, 1, true, true},
-        {PREF_SHOW_CAMERAS, 0, false, true}, {0, 1, false, false},
+        {PREF_SHOW_CAMERAS, 0, true, false},
+        {PREF_SHOW_CAMERAS, 1, true, true},
+        {PREF_SHOW_CAMERAS, 0, false, true},
+        {0, 1, false, false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.preferences << " mouse " << k.mouseCamera << " host " << k.throughHost);
@@ -525,8 +534,8 @@ TEST_F(PreviewSyncTest, ALightsMarkerShowsWhileTheLightIsOnAndStandsAtItsPositio
         bool on;
         bool shown;
     };
-    for (const Case &c : {Case{PREF_SHOW_LIGHTS, true, true}, Case{PREF_SHOW_LIGHTS, false, false},
-                          Case{0, true, false}}) {
+    for (const Case &c :
+         {Case{PREF_SHOW_LIGHTS, true, true}, Case{PREF_SHOW_LIGHTS, false, false}, Case{0, true, false}}) {
         SCOPED_TRACE(::testing::Message() << c.preferences << " on " << c.on);
         utility.context.preferences = c.preferences;
         if (c.on) light->flags |= LightFlagOn;

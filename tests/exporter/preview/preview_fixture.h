@@ -46,8 +46,8 @@ protected:
         c.preferences = kDefaultPreferences;
         utility.ip = &host.Host();
         ASSERT_EQ(KfInit(), 1);
-        window = CreateWindowExA(0, "STATIC", "Kiro", WS_POPUP | WS_VISIBLE, 0, 0, 800, 460, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateWindowExA(0, "STATIC", "Kiro", WS_POPUP | WS_VISIBLE, 0, 0, 800, 460, nullptr, nullptr, nullptr,
+                                 nullptr);
         ASSERT_NE(window, nullptr);
         kiro::testing::FillWindowSurface(window, kBackdrop);
         sceneExport = thePreviewSceneBuilder;
@@ -58,7 +58,8 @@ protected:
         Close();
         thePreviewSceneBuilder = sceneExport;
         SceneBuild() = nullptr;
-        for (int i = 0; i < utility.nodeTracks.count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
+        for (int i = 0; i < utility.nodeTracks.count; ++i)
+            FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
         FreeMemory(utility.nodeTracks.items);
         InitList(&utility.nodeTracks);
         utility.FreeAllRecords();

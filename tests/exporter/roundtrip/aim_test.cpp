@@ -14,7 +14,9 @@
 namespace roundtrip_test {
 namespace {
 
-D3 Between(const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; }
+D3 Between(const D3 &a, const D3 &b, double u) {
+    return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
+}
 
 class AimRoundTripTest : public RoundTripTest,
                          public ::testing::WithParamInterface<std::tuple<std::pair<TimeValue, TimeValue>, HostKeys>> {
@@ -30,8 +32,8 @@ protected:
     Control *Moving(const D3 &a, const D3 &b, TimeValue from, TimeValue to) const {
         const Class_ID cid(Copied() ? LININTERP_POSITION_CLASS_ID : HYBRIDINTERP_POSITION_CLASS_ID, 0);
         auto key = [](TimeValue t, const D3 &p) {
-            return host_controllers::Straight(
-                host_controllers::PointKey(t, Point3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]))));
+            return host_controllers::Straight(host_controllers::PointKey(
+                t, Point3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]))));
         };
         return host_controllers::Keyed(cid, CTRL_POSITION_CLASS_ID, {key(from, a), key(to, b)});
     }
@@ -39,9 +41,10 @@ protected:
     // A node under the host's look-at controller, at place relative to its parent, looking at target.
     void LookAt(kiro::testing::NodeBuilder node, const D3 &place, const D3 &target) {
         node.Controller(Class_ID(LOOKAT_CONTROL_CLASS_ID, 0));
-        node.Node()->SetLocalTM(TransMatrix(Point3(static_cast<float>(place[0]), static_cast<float>(place[1]), static_cast<float>(place[2]))));
-        node.TargetNode()->SetLocalTM(
-            TransMatrix(Point3(static_cast<float>(target[0]), static_cast<float>(target[1]), static_cast<float>(target[2]))));
+        node.Node()->SetLocalTM(TransMatrix(
+            Point3(static_cast<float>(place[0]), static_cast<float>(place[1]), static_cast<float>(place[2]))));
+        node.TargetNode()->SetLocalTM(TransMatrix(
+            Point3(static_cast<float>(target[0]), static_cast<float>(target[1]), static_cast<float>(target[2]))));
         model.Place(node.TargetNode(), Translate(target[0], target[1], target[2]));
         model.Aims(node.Node(), node.TargetNode(), [place](TimeValue) { return place; });
     }
@@ -76,7 +79,12 @@ protected:
         auto *roll = new Control(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID);
         roll->SetConstant(0.3f);
         watcher.Node()->GetTMController()->SetRollController(roll);
-        model.Aims(watcher.Node(), watcher.TargetNode(), [](TimeValue) { return D3{0, -150, 40}; }, [](TimeValue) { return 0.3; });
+        model.Aims(
+            watcher.Node(), watcher.TargetNode(),
+            [](TimeValue) {
+                return D3{0, -150, 40};
+            },
+            [](TimeValue) { return 0.3; });
         AddPassengers(watcher);
 
         // A still spot whose target moves from tick 800 to 3200 and holds before and after.
@@ -95,11 +103,13 @@ protected:
         LookAt(mover, {-60, -80, 30}, {0, 10, 0});
         const D3 e0{-60, -80, 30}, e1{60, -100, 50};
         host_controllers::MovesBy(mover, Moving(e0, e1, from, to));
-        auto *rolling = host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                                {host_controllers::FloatKey(from, 0.0f), host_controllers::FloatKey(to, 0.8f)});
+        auto *rolling =
+            host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                    {host_controllers::FloatKey(from, 0.0f), host_controllers::FloatKey(to, 0.8f)});
         mover.Node()->GetTMController()->SetRollController(rolling);
-        model.Aims(mover.Node(), mover.TargetNode(), [=](TimeValue t) { return Between(e0, e1, Progress(t, from, to)); },
-                   [=](TimeValue t) { return 0.8 * Progress(t, from, to); });
+        model.Aims(
+            mover.Node(), mover.TargetNode(), [=](TimeValue t) { return Between(e0, e1, Progress(t, from, to)); },
+            [=](TimeValue t) { return 0.8 * Progress(t, from, to); });
         AddPassengers(mover);
     }
 };

@@ -83,8 +83,8 @@ class ExampleBackCullTest : public BackCullRoundTripTest, public ::testing::With
 
 TEST_P(ExampleBackCullTest, TheFilesAndThePreviewFollowTheScene) {
     kirohost::SceneSummary summary;
-    const auto error = kirohost::BuildSceneFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + GetParam() + ".json",
-                                                    scene, summary);
+    const auto error =
+        kirohost::BuildSceneFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + GetParam() + ".json", scene, summary);
     ASSERT_FALSE(error.has_value()) << error->Text();
     int culled = 0, twoSided = 0;
     CheckFlags(Export(), GetParam(), culled, twoSided);

@@ -42,7 +42,8 @@ const TurnCase kTurns[] = {
 };
 
 // The host's TCB rotation through two keys as the guide draws it: the model's curve of those keys.
-std::shared_ptr<host_model::Curve> BetweenKeysTcbTurn(TimeValue from, const Quat &first, TimeValue to, const Quat &second) {
+std::shared_ptr<host_model::Curve> BetweenKeysTcbTurn(TimeValue from, const Quat &first, TimeValue to,
+                                                      const Quat &second) {
     auto curve = std::make_shared<host_model::Curve>();
     curve->type = "tcb";
     curve->form = host_model::Form::Rotation;
@@ -103,7 +104,8 @@ protected:
             });
         } else {
             const auto curve = BetweenKeysTcbTurn(from, Quat(), 2400, Written(end, c.sign));
-            model.Follows(node, [=](TimeValue t) { return BetweenKeysTurnAt(*curve, t).Then(Translate(at[0], at[1], at[2])); });
+            model.Follows(
+                node, [=](TimeValue t) { return BetweenKeysTurnAt(*curve, t).Then(Translate(at[0], at[1], at[2])); });
         }
     }
 
@@ -138,26 +140,36 @@ protected:
         const TimeValue from = std::min<TimeValue>(0, range.Start()), to = std::max<TimeValue>(4800, range.End());
         INode *arm = scene.AddBoneHelper("Arm");
         arm->SetLocalTM(TransMatrix(Point3(10.0f, -40.0f, 0.0f)));
-        host_controllers::TurnsBy(arm, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
-        model.Follows(arm, [=](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, from, to)).Then(Translate(10, -40, 0)); });
+        host_controllers::TurnsBy(
+            arm,
+            host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                    {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
+        model.Follows(arm, [=](TimeValue t) {
+            return Turn(2, std::numbers::pi / 2 * Progress(t, from, to)).Then(Translate(10, -40, 0));
+        });
 
         INode *lamp = scene.AddLight("Lamp");
         lamp->SetLocalTM(TransMatrix(Point3(-30.0f, -40.0f, 10.0f)));
-        host_controllers::MovesBy(lamp, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
-                                                                {host_controllers::PointKey(from, Point3(-30.0f, -40.0f, 10.0f)),
-                                                                 host_controllers::PointKey(to, Point3(-10.0f, -40.0f, 30.0f))}));
-        host_controllers::TurnsBy(lamp, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(0, std::numbers::pi / 3))))}));
+        host_controllers::MovesBy(
+            lamp, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                          {host_controllers::PointKey(from, Point3(-30.0f, -40.0f, 10.0f)),
+                                           host_controllers::PointKey(to, Point3(-10.0f, -40.0f, 30.0f))}));
+        host_controllers::TurnsBy(
+            lamp,
+            host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                    {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(0, std::numbers::pi / 3))))}));
 
         kiro::testing::NodeBuilder eye = scene.AddCamera("Eye");
         model.Place(eye.TargetNode(), Translate(0, 0, 0));
         eye.Node()->SetLocalTM(TransMatrix(Point3(0.0f, -120.0f, 20.0f)));
-        host_controllers::MovesBy(eye, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
-                                                               {host_controllers::PointKey(from, Point3(0.0f, -120.0f, 20.0f)),
-                                                                host_controllers::PointKey(to, Point3(40.0f, -100.0f, 20.0f))}));
-        host_controllers::TurnsBy(eye, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                               {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(1, -std::numbers::pi / 4))))}));
+        host_controllers::MovesBy(
+            eye, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                         {host_controllers::PointKey(from, Point3(0.0f, -120.0f, 20.0f)),
+                                          host_controllers::PointKey(to, Point3(40.0f, -100.0f, 20.0f))}));
+        host_controllers::TurnsBy(
+            eye, host_controllers::Keyed(
+                     Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                     {QuatKey(from, Quat()), QuatKey(to, Quat(ToHost(Turn(1, -std::numbers::pi / 4))))}));
 
         for (INode *parent : {static_cast<INode *>(arm), lamp, eye.Node()}) {
             const std::string name = parent->GetName();
@@ -205,13 +217,19 @@ protected:
                 const Quat still(ToHost(Turn(0, 0.4)));
                 node->SetLocalTM(Point3(static_cast<float>(x), 80.0f, 3.0f), still, Point3(s[0], s[1], s[2]));
                 if (turned) {
-                    host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                            {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
+                    host_controllers::TurnsBy(
+                        node, host_controllers::Keyed(
+                                  Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                  {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(2, std::numbers::pi / 2))))}));
                     model.Follows(node, [=](TimeValue t) {
-                        return Scale(s[0], s[1], s[2]).Then(Turn(2, std::numbers::pi / 2 * Progress(t, 0, 4800))).Then(Translate(x, 80, 3));
+                        return Scale(s[0], s[1], s[2])
+                            .Then(Turn(2, std::numbers::pi / 2 * Progress(t, 0, 4800)))
+                            .Then(Translate(x, 80, 3));
                     });
                 } else {
-                    model.Follows(node, [=](TimeValue) { return Scale(s[0], s[1], s[2]).Then(Turn(0, 0.4)).Then(Translate(x, 80, 3)); });
+                    model.Follows(node, [=](TimeValue) {
+                        return Scale(s[0], s[1], s[2]).Then(Turn(0, 0.4)).Then(Translate(x, 80, 3));
+                    });
                 }
             };
             mirrored("Mirror " + n, nullptr, false);
@@ -222,9 +240,15 @@ protected:
         // A mirrored dummy that turns, carrying a mesh: the child turns and mirrors with it.
         INode *flip = scene.AddDummy("Flip");
         flip->SetLocalTM(Point3(-40.0f, 80.0f, 0.0f), Quat(), Point3(-1.0f, 1.0f, 1.0f));
-        host_controllers::TurnsBy(flip, host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(1, std::numbers::pi / 2))))}));
-        model.Follows(flip, [](TimeValue t) { return Scale(-1, 1, 1).Then(Turn(1, std::numbers::pi / 2 * Progress(t, 0, 4800))).Then(Translate(-40, 80, 0)); });
+        host_controllers::TurnsBy(
+            flip,
+            host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                    {QuatKey(0, Quat()), QuatKey(4800, Quat(ToHost(Turn(1, std::numbers::pi / 2))))}));
+        model.Follows(flip, [](TimeValue t) {
+            return Scale(-1, 1, 1)
+                .Then(Turn(1, std::numbers::pi / 2 * Progress(t, 0, 4800)))
+                .Then(Translate(-40, 80, 0));
+        });
         INode *riding = AddMeshOf("Flip rider", triangle);
         flip->AttachChild(riding, 0);
         model.Place(riding, Translate(5, 0, 2));
@@ -263,16 +287,18 @@ TEST_F(RoundTripTest, WhatHoldsStillGetsNoKeys) {
     compareBetweenKeys = true;
     const std::vector<D3> triangle = {{0, 2, 0}, {2, 0, 0}, {0, 0, 2}};
     INode *carrier = scene.AddDummy("Carrier");
-    model.Animate(carrier, scene.Host().GetAnimRange(),
-                  [](TimeValue t) { return Turn(2, 0.3 + 0.4 * std::numbers::pi * t / 4800.0).Then(Translate(10 + 0.003 * t, -5, 2)); });
+    model.Animate(carrier, scene.Host().GetAnimRange(), [](TimeValue t) {
+        return Turn(2, 0.3 + 0.4 * std::numbers::pi * t / 4800.0).Then(Translate(10 + 0.003 * t, -5, 2));
+    });
     INode *rider = AddMeshOf("Rider", triangle);
     carrier->AttachChild(rider, 0);
     model.Place(rider, Turn(0, 0.7).Then(Translate(3, 4, 5)));
     INode *slider = AddMeshOf("Slider", triangle);
     carrier->AttachChild(slider, 0);
-    host_controllers::MovesBy(slider, host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
-                                                              {host_controllers::PointKey(0, Point3(0.0f, 6.0f, 0.0f)),
-                                                               host_controllers::PointKey(4800, Point3(9.0f, 6.0f, 0.0f))}));
+    host_controllers::MovesBy(slider,
+                              host_controllers::Keyed(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID,
+                                                      {host_controllers::PointKey(0, Point3(0.0f, 6.0f, 0.0f)),
+                                                       host_controllers::PointKey(4800, Point3(9.0f, 6.0f, 0.0f))}));
     INode *still = AddMeshOf("Still", triangle);
     model.Place(still, Turn(1, 0.2).Then(Translate(-5, 0, 0)));
     const kirocheck::ReadBackFile file = Export();
@@ -305,11 +331,14 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
     const TimeValue from = GetParam().first, to = GetParam().second;
     const std::vector<D3> triangle = {{0, 2, 0}, {2, 0, 0}, {0, 0, 2}};
     auto moveAndTurn = [&](INode *node, Class_ID place, Class_ID turn, const D3 &at) {
-        host_controllers::MovesBy(node, host_controllers::Keyed(place, CTRL_POSITION_CLASS_ID,
-                                                                {host_controllers::PointKey(from, Point3(at[0], at[1], at[2])),
-                                                                 host_controllers::PointKey(to, Point3(at[0] + 30, at[1], at[2]))}));
-        host_controllers::TurnsBy(node, host_controllers::Keyed(turn, CTRL_ROTATION_CLASS_ID,
-                                                                {QuatKey(from, Quat()), QuatKey(to, Written(Turn(2, 1.5 * std::numbers::pi), -1))}));
+        host_controllers::MovesBy(
+            node, host_controllers::Keyed(place, CTRL_POSITION_CLASS_ID,
+                                          {host_controllers::PointKey(from, Point3(at[0], at[1], at[2])),
+                                           host_controllers::PointKey(to, Point3(at[0] + 30, at[1], at[2]))}));
+        host_controllers::TurnsBy(
+            node, host_controllers::Keyed(
+                      turn, CTRL_ROTATION_CLASS_ID,
+                      {QuatKey(from, Quat()), QuatKey(to, Written(Turn(2, 1.5 * std::numbers::pi), -1))}));
     };
     const Class_ID linearPlace(LININTERP_POSITION_CLASS_ID, 0), linearTurn(LININTERP_ROTATION_CLASS_ID, 0);
     // Copied keys, with the host's own account of them; sampled keys (a TCB turn); a bone.
@@ -320,10 +349,13 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
         return Turn(2, -0.5 * std::numbers::pi * u).Then(Translate(30 * u, 0, 0));
     });
     INode *sampled = AddMeshOf("Sampled", triangle);
-    moveAndTurn(sampled, Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0), {0, 20, 0});
+    moveAndTurn(sampled, Class_ID(HYBRIDINTERP_POSITION_CLASS_ID, 0), Class_ID(TCBINTERP_ROTATION_CLASS_ID, 0),
+                {0, 20, 0});
     // Two Bezier keys of smooth tangents run straight; the turn runs along the TCB spline of its two keys.
     const auto spline = BetweenKeysTcbTurn(from, Quat(), to, Written(Turn(2, 1.5 * std::numbers::pi), -1));
-    model.Follows(sampled, [=](TimeValue t) { return BetweenKeysTurnAt(*spline, t).Then(Translate(30 * Progress(t, from, to), 20, 0)); });
+    model.Follows(sampled, [=](TimeValue t) {
+        return BetweenKeysTurnAt(*spline, t).Then(Translate(30 * Progress(t, from, to), 20, 0));
+    });
     INode *bone = scene.AddBoneHelper("Spine");
     moveAndTurn(bone, linearPlace, linearTurn, {0, 40, 0});
     model.Follows(bone, [=](TimeValue t) {
@@ -332,8 +364,9 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
     });
     // A light carried by the bone, whose multiplier and colour change over the range.
     auto *object = new GenLight(Class_ID(OMNI_LIGHT_CLASS_ID, 0), OMNI_LGT);
-    object->SetIntensityControl(host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                                        {host_controllers::FloatKey(from, 1.0f), host_controllers::FloatKey(to, 3.0f)}));
+    object->SetIntensityControl(
+        host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                {host_controllers::FloatKey(from, 1.0f), host_controllers::FloatKey(to, 3.0f)}));
     object->SetColorControl(host_controllers::Keyed(Class_ID(LININTERP_POINT3_CLASS_ID, 0), CTRL_POINT3_CLASS_ID,
                                                     {host_controllers::PointKey(from, Point3(1.0f, 0.0f, 0.0f)),
                                                      host_controllers::PointKey(to, Point3(0.0f, 0.0f, 1.0f))}));
@@ -350,8 +383,9 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
     // Shown from the middle of the range on, by a line that crosses 0 there.
     INode *fade = AddMeshOf("Fade", triangle);
     model.Place(fade, Translate(0, -30, 0));
-    fade->SetVisController(host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                                   {host_controllers::FloatKey(from, -1.0f), host_controllers::FloatKey(to, 1.0f)}));
+    fade->SetVisController(
+        host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                {host_controllers::FloatKey(from, -1.0f), host_controllers::FloatKey(to, 1.0f)}));
 
     const kirocheck::ReadBackFile file = Export();
     CheckMeshes(file);
@@ -370,7 +404,8 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TickRangeEndsTest,
-                         ::testing::Values(std::make_pair(INT_MAX - 4800, INT_MAX), std::make_pair(-INT_MAX, -INT_MAX + 4800)),
+                         ::testing::Values(std::make_pair(INT_MAX - 4800, INT_MAX),
+                                           std::make_pair(-INT_MAX, -INT_MAX + 4800)),
                          [](const ::testing::TestParamInfo<std::pair<TimeValue, TimeValue>> &info) {
                              return info.param.first < 0 ? std::string("lowest") : std::string("highest");
                          });

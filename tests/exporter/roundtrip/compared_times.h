@@ -8,7 +8,8 @@ namespace roundtrip_test {
 
 inline RoundTripTest::HostValue RoundTripTest::HostPlace(INode *node, INode *link) const {
     return [this, node, link](TimeValue t) {
-        const DMatrix local = link != nullptr ? model.World(node, t).Then(model.World(link, t).Inverse()) : model.World(node, t);
+        const DMatrix local =
+            link != nullptr ? model.World(node, t).Then(model.World(link, t).Inverse()) : model.World(node, t);
         const D3 p = local.Translation();
         return std::vector<double>{p[0], p[1], p[2]};
     };
@@ -86,7 +87,8 @@ inline bool RoundTripTest::ScaleHeld(INode *node, TimeValue t) {
     for (; node != nullptr && !node->IsRootNode(); node = node->GetParentNode()) {
         const Matrix3 now = node->GetNodeTM(t), rest = node->GetNodeTM(0);
         for (int axis = 0; axis < 3; ++axis) {
-            if (std::fabs(Length(now.GetRow(axis)) - Length(rest.GetRow(axis))) > 1e-4f * Length(rest.GetRow(axis))) return false;
+            if (std::fabs(Length(now.GetRow(axis)) - Length(rest.GetRow(axis))) > 1e-4f * Length(rest.GetRow(axis)))
+                return false;
         }
     }
     return true;
@@ -104,12 +106,13 @@ inline bool RoundTripTest::Compared(const ChannelKeys &keys, TimeValue t, const 
     // Between neighbouring samples the engine runs straight, and what the host does there no sampler
     // sees: a range that starts off a frame before 0 steps from its start to 0, past a frame.
     if (at == times.begin() || *(at - 1) <= from) return false;
-    if (!Same(host(from), host(*(at - 1)))) return true;        // the host moves between the keys
+    if (!Same(host(from), host(*(at - 1)))) return true;  // the host moves between the keys
     const Interval range = utility.ip->GetAnimRange();
     if (from == (range.Start() > 0 ? range.Start() : 0)) return false;
     if (from < 0) return true;
     const auto fromAt = std::lower_bound(times.begin(), times.end(), from);
-    const bool changed = fromAt != times.begin() && fromAt != times.end() && *fromAt == from && !Same(host(*(fromAt - 1)), host(from));
+    const bool changed =
+        fromAt != times.begin() && fromAt != times.end() && *fromAt == from && !Same(host(*(fromAt - 1)), host(from));
     return !changed;
 }
 

@@ -35,16 +35,17 @@ const EarlyChangeWindow kEarlyChangeWindows[] = {
 };
 
 // A Bezier controller of flat keys: rest until the window, other at its peak, rest again at its end.
-EarlyChangeJson EarlyChangeBezier(const EarlyChangeWindow &w, const EarlyChangeJson &rest, const EarlyChangeJson &other) {
-    auto key = [](int t, const EarlyChangeJson &v) { return EarlyChangeJson{{"t", t}, {"value", v}, {"in", "flat"}, {"out", "flat"}}; };
+EarlyChangeJson EarlyChangeBezier(const EarlyChangeWindow &w, const EarlyChangeJson &rest,
+                                  const EarlyChangeJson &other) {
+    auto key = [](int t, const EarlyChangeJson &v) {
+        return EarlyChangeJson{{"t", t}, {"value", v}, {"in", "flat"}, {"out", "flat"}};
+    };
     return EarlyChangeJson{{"type", "bezier"}, {"keys", {key(w.from, rest), key(w.peak, other), key(w.to, rest)}}};
 }
 
 EarlyChangeJson EarlyChangeTriangle(const std::string &name) {
-    return EarlyChangeJson{{"name", name},
-                           {"type", "mesh"},
-                           {"vertices", {{0, 0, 0}, {3, 0, 0}, {0, 2, 1}}},
-                           {"faces", {{0, 1, 2}}}};
+    return EarlyChangeJson{
+        {"name", name}, {"type", "mesh"}, {"vertices", {{0, 0, 0}, {3, 0, 0}, {0, 2, 1}}}, {"faces", {{0, 1, 2}}}};
 }
 
 std::string EarlyChangeScene(int start, int end) {
@@ -86,14 +87,16 @@ std::string EarlyChangeScene(int start, int end) {
         carried["parent"] = n + "arm";
         carried["position"] = {30, 0, 0};
         nodes.push_back(carried);
-        nodes.push_back({{"name", n + "carried lamp"}, {"type", "light"}, {"parent", n + "arm"}, {"position", {30, 5, 0}}});
+        nodes.push_back(
+            {{"name", n + "carried lamp"}, {"type", "light"}, {"parent", n + "arm"}, {"position", {30, 5, 0}}});
         nodes.push_back({{"name", n + "sleeve"},
                          {"type", "mesh"},
                          {"vertices", {{x + 2, 40, 1}, {x + 12, 41, 0}, {x + 16, 40, 2}}},
                          {"faces", {{0, 1, 2}}},
-                         {"skin", {{"modifier", "physique"},
-                                   {"bones", {n + "arm", n + "hand"}},
-                                   {"weights", {{{0, 1}}, {{0, 0.5}, {1, 0.5}}, {{1, 1}}}}}}});
+                         {"skin",
+                          {{"modifier", "physique"},
+                           {"bones", {n + "arm", n + "hand"}},
+                           {"weights", {{{0, 1}}, {{0, 0.5}, {1, 0.5}}, {{1, 1}}}}}}});
         // A camera whose target moves 40 units, and whose field of view narrows; a spot whose target moves.
         nodes.push_back({{"name", n + "watcher"},
                          {"type", "camera"},
@@ -130,8 +133,8 @@ TEST_P(EarlyChangeTest, TheFileHoldsWhatTheHostHoldsUpToEachChange) {
     // Every track, a bone's too, keys only ticks of the range.
     for (int i = 0; i < utility.GetNodeCount(); ++i) {
         NodeRecord *record = utility.GetNodeRecordAt(i);
-        for (KeyTrack *track : {NodeKeyTrack(record, KEY_TRACK_NODE), NodeKeyTrack(record, KEY_TRACK_TARGET),
-                                      FindBoneTrack(record)}) {
+        for (KeyTrack *track :
+             {NodeKeyTrack(record, KEY_TRACK_NODE), NodeKeyTrack(record, KEY_TRACK_TARGET), FindBoneTrack(record)}) {
             for (const KeyRecord *r = track != nullptr ? track->first : nullptr; r != nullptr; r = r->next) {
                 EXPECT_GE(r->time, GetParam().first) << record->name;
                 EXPECT_LE(r->time, GetParam().second) << record->name;
@@ -141,8 +144,9 @@ TEST_P(EarlyChangeTest, TheFileHoldsWhatTheHostHoldsUpToEachChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, EarlyChangeTest,
-                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(-250, 3200), std::make_pair(0, 4800),
-                                           std::make_pair(1600, 4800), std::make_pair(-800, -160)),
+                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(-250, 3200),
+                                           std::make_pair(0, 4800), std::make_pair(1600, 4800),
+                                           std::make_pair(-800, -160)),
                          [](const ::testing::TestParamInfo<std::pair<TimeValue, TimeValue>> &info) {
                              return RangeName(info.param.first, info.param.second);
                          });

@@ -41,7 +41,8 @@ inline void RoundTripTest::CheckMeshes(const kirocheck::ReadBackFile &file) {
         // A vertex of no bone cannot be moved with the mesh: the user must be told of it.
         for (size_t i = 0; i < rest.size(); ++i) {
             if (links[i].empty()) {
-                EXPECT_TRUE(Logged(utility.FindNodeRecord(node), "0 bones assigned to the vertex " + std::to_string(i + 1) + "."))
+                EXPECT_TRUE(Logged(utility.FindNodeRecord(node),
+                                   "0 bones assigned to the vertex " + std::to_string(i + 1) + "."))
                     << mesh.name << " vertex " << i << " has no bone and no warning";
             }
         }
@@ -67,7 +68,8 @@ inline NodeRecord *RoundTripTest::ChainTop(INode *bone) {
     return record;
 }
 
-inline std::vector<std::vector<ModelBinding::Link>> RoundTripTest::LinksInSkeleton(const std::vector<std::vector<ModelBinding::Link>> &links) {
+inline std::vector<std::vector<ModelBinding::Link>> RoundTripTest::LinksInSkeleton(
+    const std::vector<std::vector<ModelBinding::Link>> &links) {
     NodeRecord *top = nullptr;
     for (const auto &vertex : links) {
         if (top == nullptr && !vertex.empty()) top = ChainTop(vertex.front().bone);
@@ -80,7 +82,8 @@ inline std::vector<std::vector<ModelBinding::Link>> RoundTripTest::LinksInSkelet
         }
         std::vector<ModelBinding::Link> merged;
         for (const auto &[bone, weight] : byBone) merged.push_back({bone, weight});
-        std::stable_sort(merged.begin(), merged.end(), [](const auto &a, const auto &b) { return a.weight > b.weight; });
+        std::stable_sort(merged.begin(), merged.end(),
+                         [](const auto &a, const auto &b) { return a.weight > b.weight; });
         if (merged.size() > 3) merged.resize(3);
         kept.push_back(merged);
     }
@@ -121,8 +124,9 @@ inline void RoundTripTest::CheckBones(const kirocheck::ReadBackFile &file) {
     }
 }
 
-inline bool RoundTripTest::CheckPoint(const FileHierarchy &hierarchy, INode *node, uint32_t link, const std::array<float, 3> &rest,
-                const kirocheck::KeyBlockContents *keys, const std::string &what) {
+inline bool RoundTripTest::CheckPoint(const FileHierarchy &hierarchy, INode *node, uint32_t link,
+                                      const std::array<float, 3> &rest, const kirocheck::KeyBlockContents *keys,
+                                      const std::string &what) {
     EXPECT_NE(node, nullptr) << what;
     if (node == nullptr) return false;
     ExpectNear(FromFileAxes(rest), model.World(node, 0).Translation(), 1e-3, what + " at rest");
@@ -211,7 +215,8 @@ inline void RoundTripTest::CheckVisibility(const kirocheck::ReadBackFile &file) 
     }
 }
 
-inline double RoundTripTest::KeyedFloat(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, double rest) {
+inline double RoundTripTest::KeyedFloat(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t,
+                                        double rest) {
     return Keyed<double>(
         block, channel, t, rest, [](const kirocheck::KeyChannelValue &v) { return FieldFloat(v.fields[0]); },
         [](double a, double b, double u) { return a + (b - a) * u; });
@@ -221,7 +226,9 @@ inline D3 RoundTripTest::KeyedColor(const kirocheck::KeyBlockContents &block, Ti
     auto unpack = [](uint32_t c) { return D3{double(c >> 16 & 0xFF), double(c >> 8 & 0xFF), double(c & 0xFF)}; };
     return Keyed<D3>(
         block, "colour", t, unpack(rest), [&](const kirocheck::KeyChannelValue &v) { return unpack(v.fields[0]); },
-        [](const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; });
+        [](const D3 &a, const D3 &b, double u) {
+            return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
+        });
 }
 
 inline void RoundTripTest::CheckLensesAndColors(const kirocheck::ReadBackFile &file) {
@@ -238,8 +245,8 @@ inline void RoundTripTest::CheckLensesAndColors(const kirocheck::ReadBackFile &f
             const ChannelKeys channel = BlockChannel(keys, "field of view");
             for (TimeValue t : SampleTimes()) {
                 if (!Compared(channel, t, host)) continue;
-                EXPECT_NEAR(KeyedFloat(keys, "field of view", t, camera.fov), scene.FieldOfView(lens, t) / host_model::kRadiansPerDegree,
-                            1e-3)
+                EXPECT_NEAR(KeyedFloat(keys, "field of view", t, camera.fov),
+                            scene.FieldOfView(lens, t) / host_model::kRadiansPerDegree, 1e-3)
                     << camera.name << " field of view at " << t;
             }
         } else if (chunk.light) {

@@ -35,7 +35,8 @@ inline float FieldFloat(uint32_t bits) {
 // The keys of a channel read linearly: the value at t between the keys around it, held before the first
 // and after the last; rest without keys.
 template <typename Value, typename Read, typename Blend>
-Value Keyed(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, Value rest, Read read, Blend blend) {
+Value Keyed(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, Value rest, Read read,
+            Blend blend) {
     const kirocheck::BlockKey *before = nullptr;
     const kirocheck::BlockKey *after = nullptr;
     for (const kirocheck::BlockKey &key : block.keys) {
@@ -56,13 +57,16 @@ inline D3 KeyedPosition(const kirocheck::KeyBlockContents &block, TimeValue t, c
             const float p[3] = {FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2])};
             return FromFileAxes(p);
         },
-        [](const D3 &a, const D3 &b, double u) { return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u}; });
+        [](const D3 &a, const D3 &b, double u) {
+            return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
+        });
 }
 inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue t, const Q4 &rest) {
     const Q4 q = Keyed<Q4>(
         block, "rotation", t, rest,
         [](const kirocheck::KeyChannelValue &v) {
-            return Q4{FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2]), FieldFloat(v.fields[3])};
+            return Q4{FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2]),
+                      FieldFloat(v.fields[3])};
         },
         // From one key to the next as they are written, as the engine turns: keys of opposite signs take
         // the long way round.
@@ -76,7 +80,6 @@ inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue
         });
     return RotationOf(q[0], q[1], q[2], q[3]);
 }
-
 
 // A channel's keys as a comparison with the host needs them: their times, whether they are TCB keys (between
 // which the engine draws its own spline), and whether the channel holds its end keys beyond them (0x20002;
@@ -179,11 +182,11 @@ public:
     explicit FileHierarchy(const kirocheck::ReadBackFile &file) {
         for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
             if (chunk.mesh && !chunk.mesh->hasSkin) {
-                nodes_[chunk.object.nodeIndex] =
-                    Node{FromFileAxes(chunk.mesh->position), &chunk.mesh->keys, chunk.object.link & 0xFFFF, chunk.mesh->name};
+                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.mesh->position), &chunk.mesh->keys,
+                                                      chunk.object.link & 0xFFFF, chunk.mesh->name};
             } else if (chunk.helper) {
-                nodes_[chunk.object.nodeIndex] =
-                    Node{FromFileAxes(chunk.helper->position), &chunk.helper->keys, chunk.object.link & 0xFFFF, chunk.helper->name};
+                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.helper->position), &chunk.helper->keys,
+                                                      chunk.object.link & 0xFFFF, chunk.helper->name};
             }
         }
     }
@@ -201,9 +204,12 @@ public:
         const D3 moved = KeyedPosition(*node.keys, t, D3{0, 0, 0});
         D3 at{node.position[0] + moved[0], node.position[1] + moved[1], node.position[2] + moved[2]};
         const auto parent = nodes_.find(node.link);
-        if (parent == nodes_.end()) return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2]));
+        if (parent == nodes_.end())
+            return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2]));
         for (int j = 0; j < 3; ++j) at[j] -= parent->second.position[j];
-        return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1}).Then(Translate(at[0], at[1], at[2])).Then(World(node.link, t));
+        return KeyedRotation(*node.keys, t, Q4{0, 0, 0, 1})
+            .Then(Translate(at[0], at[1], at[2]))
+            .Then(World(node.link, t));
     }
     // A point of a camera, light or target linked to the node of that index, given in the world at the
     // parent's rest, as the engine places it at t: carried by the parent's motion away from its rest.

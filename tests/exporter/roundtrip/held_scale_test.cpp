@@ -54,7 +54,8 @@ TEST_F(RoundTripTest, AnAnimatedScaleIsPlayedAtItsScaleOfTickZero) {
         if (!chunk.mesh) continue;
         for (const kirocheck::BlockKey &key : chunk.mesh->keys.keys) {
             for (const kirocheck::KeyChannelValue &value : key.values) {
-                EXPECT_TRUE(value.channel == "position" || value.channel == "rotation") << chunk.mesh->name << " " << value.channel;
+                EXPECT_TRUE(value.channel == "position" || value.channel == "rotation")
+                    << chunk.mesh->name << " " << value.channel;
             }
         }
     }

@@ -44,10 +44,11 @@ protected:
         }
         if (copied) {
             host_controllers::TurnsBy(
-                node, host_controllers::Keyed(
-                          Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
-                          {host_controllers::RotationKey(from, Quat(ToHost(Turn(0, 0.4)))),
-                           host_controllers::RotationKey(to, Quat(ToHost(Turn(0, 0.4).Then(Turn(2, std::numbers::pi / 2)))))}));
+                node,
+                host_controllers::Keyed(Class_ID(LININTERP_ROTATION_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID,
+                                        {host_controllers::RotationKey(from, Quat(ToHost(Turn(0, 0.4)))),
+                                         host_controllers::RotationKey(
+                                             to, Quat(ToHost(Turn(0, 0.4).Then(Turn(2, std::numbers::pi / 2)))))}));
         } else {
             // The host's Euler angles turn the other way from the model's turns: x -0.4 is Turn(0, 0.4).
             auto *euler = new Control(Class_ID(EULER_CONTROL_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
@@ -55,9 +56,10 @@ protected:
             x->SetConstant(-0.4f);
             euler->SetAxisController(0, x);
             euler->SetAxisController(
-                2, host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
-                                           {host_controllers::FloatKey(from, 0.0f),
-                                            host_controllers::FloatKey(to, static_cast<float>(-std::numbers::pi / 2))}));
+                2,
+                host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
+                                        {host_controllers::FloatKey(from, 0.0f),
+                                         host_controllers::FloatKey(to, static_cast<float>(-std::numbers::pi / 2))}));
             host_controllers::TurnsBy(node, euler);
         }
         model.Follows(node, [=](TimeValue t) {
@@ -108,8 +110,9 @@ TEST_F(RoundTripTest, AMeshMirroredOnTwoAxesKeepsItsCopiedTurn) {
         R"("scale":[1,-1,-1],"rotation":{"type":"linear","keys":[{"t":0,"value":[0,0,0,1]},{"t":4800,"value":[0,0,0.7071068,0.7071068]}]}}]})";
     ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "two.json"));
     const kirocheck::ReadBackFile file = Export();
-    model.Follows(HostNode("Two"),
-                  [](TimeValue t) { return Scale(1, -1, -1).Then(Turn(2, -std::numbers::pi / 2 * Progress(t, 0, 4800))); });
+    model.Follows(HostNode("Two"), [](TimeValue t) {
+        return Scale(1, -1, -1).Then(Turn(2, -std::numbers::pi / 2 * Progress(t, 0, 4800)));
+    });
     CheckAll(file);
     const KeyTrack *track = NodeKeyTrack(Node("Two"), KEY_TRACK_NODE);
     ASSERT_NE(track, nullptr);

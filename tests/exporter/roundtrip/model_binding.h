@@ -39,7 +39,8 @@ inline DMatrix Turn(int axis, double angle) { return host_model::Spin(axis, angl
 inline Matrix3 ToHost(const DMatrix &m) {
     Matrix3 tm;
     for (int i = 0; i < 4; ++i) {
-        tm.SetRow(i, Point3(static_cast<float>(m.m[i][0]), static_cast<float>(m.m[i][1]), static_cast<float>(m.m[i][2])));
+        tm.SetRow(i,
+                  Point3(static_cast<float>(m.m[i][0]), static_cast<float>(m.m[i][1]), static_cast<float>(m.m[i][2])));
     }
     return tm;
 }
@@ -94,12 +95,14 @@ public:
         }
         const bool copied = kind == HostKeys::Copied;
         node->SetLocalTM(Matrix3(1));
-        host_controllers::MovesBy(node, host_controllers::Keyed(Class_ID(copied ? LININTERP_POSITION_CLASS_ID
-                                                                                : HYBRIDINTERP_POSITION_CLASS_ID, 0),
-                                                                CTRL_POSITION_CLASS_ID, places));
-        host_controllers::TurnsBy(node, host_controllers::Keyed(Class_ID(copied ? LININTERP_ROTATION_CLASS_ID
-                                                                                : TCBINTERP_ROTATION_CLASS_ID, 0),
-                                                                CTRL_ROTATION_CLASS_ID, turns));
+        host_controllers::MovesBy(
+            node,
+            host_controllers::Keyed(Class_ID(copied ? LININTERP_POSITION_CLASS_ID : HYBRIDINTERP_POSITION_CLASS_ID, 0),
+                                    CTRL_POSITION_CLASS_ID, places));
+        host_controllers::TurnsBy(
+            node,
+            host_controllers::Keyed(Class_ID(copied ? LININTERP_ROTATION_CLASS_ID : TCBINTERP_ROTATION_CLASS_ID, 0),
+                                    CTRL_ROTATION_CLASS_ID, turns));
         Follows(node, [local, first, last](TimeValue t) { return local(std::clamp(t, first, last)); });
     }
     // The node's transform relative to its host parent as the host must give it, for a node whose

@@ -31,8 +31,9 @@ const ParentCase kParents[] = {
     {"Carrier", true, true, DMatrix{}},
 };
 
-class MotionRoundTripTest : public RoundTripTest,
-                            public ::testing::WithParamInterface<std::tuple<std::pair<TimeValue, TimeValue>, HostKeys>> {
+class MotionRoundTripTest
+    : public RoundTripTest,
+      public ::testing::WithParamInterface<std::tuple<std::pair<TimeValue, TimeValue>, HostKeys>> {
 protected:
     void SetUp() override {
         RoundTripTest::SetUp();
@@ -49,31 +50,42 @@ protected:
             const std::string name = c.name;
             INode *parent = c.dummy ? scene.AddDummy(name).Node() : AddMeshOf(name, triangle);
             if (c.moving) {
-                model.Animate(parent, Range(), [](TimeValue t) {
-                    return Turn(2, 0.3 + 0.25 * std::numbers::pi * t / 4800.0).Then(Translate(10 + 0.004 * t, -5, 2 - 0.001 * t));
-                }, Keys());
+                model.Animate(
+                    parent, Range(),
+                    [](TimeValue t) {
+                        return Turn(2, 0.3 + 0.25 * std::numbers::pi * t / 4800.0)
+                            .Then(Translate(10 + 0.004 * t, -5, 2 - 0.001 * t));
+                    },
+                    Keys());
             } else {
                 model.Place(parent, c.place);
             }
 
             INode *mesh = AddMeshOf(name + " mesh", triangle);
             parent->AttachChild(mesh, 0);
-            model.Animate(mesh, Interval(0, 1600), [](TimeValue t) {
-                const double u = Progress(t, 0, 1600);
-                return Turn(0, 0.5 * u).Then(Translate(3 + 20 * u, 2, -1));
-            }, Keys());
+            model.Animate(
+                mesh, Interval(0, 1600),
+                [](TimeValue t) {
+                    const double u = Progress(t, 0, 1600);
+                    return Turn(0, 0.5 * u).Then(Translate(3 + 20 * u, 2, -1));
+                },
+                Keys());
 
             kiro::testing::NodeBuilder camera = scene.AddCamera(name + " cam");
             parent->AttachChild(camera, 0);
             parent->AttachChild(camera.TargetNode(), 0);
-            model.Animate(camera, Range(), [](TimeValue t) { return Translate(0, -100 - 50.0 * t / 4800.0, 4); }, Keys());
-            model.Animate(camera.TargetNode(), Range(), [](TimeValue t) { return Translate(0.002 * t, 10, -3); }, Keys());
+            model.Animate(
+                camera, Range(), [](TimeValue t) { return Translate(0, -100 - 50.0 * t / 4800.0, 4); }, Keys());
+            model.Animate(
+                camera.TargetNode(), Range(), [](TimeValue t) { return Translate(0.002 * t, 10, -3); }, Keys());
 
             kiro::testing::NodeBuilder spot = scene.AddLight(name + " spot", true);
             parent->AttachChild(spot, 0);
             parent->AttachChild(spot.TargetNode(), 0);
-            model.Animate(spot, Range(), [](TimeValue t) { return Translate(5 + 0.003 * t, 40, 12); }, Keys());
-            model.Animate(spot.TargetNode(), Range(), [](TimeValue t) { return Translate(-4, 0.001 * t, 0); }, Keys());
+            model.Animate(
+                spot, Range(), [](TimeValue t) { return Translate(5 + 0.003 * t, 40, 12); }, Keys());
+            model.Animate(
+                spot.TargetNode(), Range(), [](TimeValue t) { return Translate(-4, 0.001 * t, 0); }, Keys());
 
             INode *omni = scene.AddLight(name + " omni");
             parent->AttachChild(omni, 0);
@@ -93,13 +105,17 @@ protected:
     void AddTopLevelMotion() {
         const std::vector<D3> triangle = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
         INode *mover = AddMeshOf("Mover", triangle);
-        model.Animate(mover, Interval(0, 1600), [](TimeValue t) { return Translate(100 * Progress(t, 0, 1600), 0, 0); }, Keys());
+        model.Animate(
+            mover, Interval(0, 1600), [](TimeValue t) { return Translate(100 * Progress(t, 0, 1600), 0, 0); }, Keys());
         INode *turner = scene.AddDummy("Turner");
-        model.Animate(turner, Interval(0, 1600), [](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, 0, 1600)); }, Keys());
+        model.Animate(
+            turner, Interval(0, 1600), [](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, 0, 1600)); },
+            Keys());
         INode *again = AddMeshOf("Again", triangle);
-        model.Animate(again, Range(), [](TimeValue t) {
-            return Translate(-10 + 30 * Progress(t, 0, 1600) + 15 * Progress(t, 3200, 4800), 5, 0);
-        }, Keys());
+        model.Animate(
+            again, Range(),
+            [](TimeValue t) { return Translate(-10 + 30 * Progress(t, 0, 1600) + 15 * Progress(t, 3200, 4800), 5, 0); },
+            Keys());
         // Shown, hidden from frame 5 (before the later ranges), shown again at frame 20; a linear track
         // fades in from frame 15 and so shows the node from the tick after.
         INode *blinker = AddMeshOf("Blinker", triangle);
@@ -107,10 +123,11 @@ protected:
         const bool copied = Keys() == HostKeys::Copied;
         std::vector<HostKey> shown;
         for (auto [t, v] : {std::pair{0, 1.0f}, {799, 1.0f}, {800, 0.0f}, {2400, 0.0f}, {3200, 1.0f}}) {
-            shown.push_back(copied ? host_controllers::FloatKey(t, v) : host_controllers::Step(host_controllers::FloatKey(t, v)));
+            shown.push_back(copied ? host_controllers::FloatKey(t, v)
+                                   : host_controllers::Step(host_controllers::FloatKey(t, v)));
         }
-        blinker->SetVisController(host_controllers::Keyed(Class_ID(copied ? LININTERP_FLOAT_CLASS_ID : HYBRIDINTERP_FLOAT_CLASS_ID, 0),
-                                                          CTRL_FLOAT_CLASS_ID, shown));
+        blinker->SetVisController(host_controllers::Keyed(
+            Class_ID(copied ? LININTERP_FLOAT_CLASS_ID : HYBRIDINTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID, shown));
         // An on/off track: shown, hidden at -400 (before 0), shown at 400, hidden again at 2400.
         INode *toggled = AddMeshOf("Toggled", triangle);
         model.Place(toggled, Translate(-9, 2, 0));
@@ -119,22 +136,27 @@ protected:
         toggled->SetVisController(onOff);
         // A directional light without a target node, aimed down its axis, turning through the range.
         INode *beacon = scene.AddNode("Beacon", new GenLight(Class_ID(DIR_LIGHT_CLASS_ID, 0), DIRECT_LGT));
-        model.Animate(beacon, Range(), [](TimeValue t) {
-            return Turn(0, 0.3 + 0.5 * std::numbers::pi * t / 4800.0).Then(Translate(0, 0, 50 + 0.002 * t));
-        }, Keys());
+        model.Animate(
+            beacon, Range(),
+            [](TimeValue t) {
+                return Turn(0, 0.3 + 0.5 * std::numbers::pi * t / 4800.0).Then(Translate(0, 0, 50 + 0.002 * t));
+            },
+            Keys());
         INode *still = AddMeshOf("Still", triangle);
         model.Place(still, Turn(1, 0.7).Then(Translate(4, 4, 4)));
 
         INode *root = scene.AddBoneHelper("Hip");
-        model.Animate(root, Interval(0, 1600), [](TimeValue t) {
-            return Turn(2, std::numbers::pi / 2 * Progress(t, 0, 1600)).Then(Translate(0, 0, 10));
-        }, Keys());
+        model.Animate(
+            root, Interval(0, 1600),
+            [](TimeValue t) { return Turn(2, std::numbers::pi / 2 * Progress(t, 0, 1600)).Then(Translate(0, 0, 10)); },
+            Keys());
         INode *thigh = scene.AddBoneHelper("Thigh");
         root->AttachChild(thigh, 0);
-        model.Animate(thigh, Interval(0, 1600), [](TimeValue t) {
-            return Turn(0, -0.6 * Progress(t, 0, 1600)).Then(Translate(0, 10, 0));
-        }, Keys());
-        AddSkinnedMesh("Leg", {{1, 2, 10}, {0, 12, 9}, {1, 18, 10}}, {{{root, 1.0}}, {{root, 0.5}, {thigh, 0.5}}, {{thigh, 1.0}}});
+        model.Animate(
+            thigh, Interval(0, 1600),
+            [](TimeValue t) { return Turn(0, -0.6 * Progress(t, 0, 1600)).Then(Translate(0, 10, 0)); }, Keys());
+        AddSkinnedMesh("Leg", {{1, 2, 10}, {0, 12, 9}, {1, 18, 10}},
+                       {{{root, 1.0}}, {{root, 0.5}, {thigh, 0.5}}, {{thigh, 1.0}}});
     }
 };
 

@@ -51,8 +51,10 @@ inline bool RoundTripTest::PreviewChainCompared(const Owners &owners, const Node
         const KeyTrack *track = NodeKeyTrack(const_cast<NodeRecord *>(record), KEY_TRACK_NODE);
         if (track == nullptr) continue;
         INode *link = LinkedHostParent(record, 0);
-        if (!Compared(TrackChannel(track, 0x03u, 0x02u, track->positionExtrapolation), t, HostPlace(record->node, link)) ||
-            !Compared(TrackChannel(track, 0x0Cu, 0x08u, track->rotationExtrapolation), t, HostTurn(record->node, link))) {
+        if (!Compared(TrackChannel(track, 0x03u, 0x02u, track->positionExtrapolation), t,
+                      HostPlace(record->node, link)) ||
+            !Compared(TrackChannel(track, 0x0Cu, 0x08u, track->rotationExtrapolation), t,
+                      HostTurn(record->node, link))) {
             return false;
         }
     }
@@ -96,14 +98,17 @@ inline void RoundTripTest::CheckPreview() {
                 auto world = [&](const Vector3 &v) {
                     const Vector3 p{v.x + mesh->pivot.x, v.y + mesh->pivot.y, v.z + mesh->pivot.z};
                     Vector3 out;
-                    for (int r = 0; r < 3; ++r) (&out.x)[r] = w.m[r][0] * p.x + w.m[r][1] * p.y + w.m[r][2] * p.z + w.m[r][3];
+                    for (int r = 0; r < 3; ++r)
+                        (&out.x)[r] = w.m[r][0] * p.x + w.m[r][1] * p.y + w.m[r][2] * p.z + w.m[r][3];
                     return FromEngine(out);
                 };
                 if (kind == NODE_MESH && node->GetVisController() != nullptr) {
-                    EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t)) << record->name << " visibility" << at;
+                    EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t))
+                        << record->name << " visibility" << at;
                 }
                 if (kind == NODE_DUMMY) {
-                    ExpectNear(world(Vector3{0, 0, 0}), model.World(node, t).Translation(), 2e-3, std::string(record->name) + at);
+                    ExpectNear(world(Vector3{0, 0, 0}), model.World(node, t).Translation(), 2e-3,
+                               std::string(record->name) + at);
                     continue;
                 }
                 const std::vector<D3> host = model.WorldVertices(node, t);
@@ -120,15 +125,17 @@ inline void RoundTripTest::CheckPreview() {
                 const NodeHeader &targetNode = camera ? cam->targetNode : light->targetNode;
                 const Vector3 eye = eyeNode.parent != nullptr ? (camera ? cam->eyeWorking : light->positionWorking)
                                                               : (camera ? cam->eye : light->position);
-                const Vector3 target = targetNode.parent != nullptr ? (camera ? cam->targetWorking : light->targetWorking)
-                                                                    : (camera ? cam->target : light->target);
+                const Vector3 target = targetNode.parent != nullptr
+                                           ? (camera ? cam->targetWorking : light->targetWorking)
+                                           : (camera ? cam->target : light->target);
                 const KeyTrack *eyeTrack = NodeKeyTrack(mutableRecord, KEY_TRACK_NODE);
                 const KeyTrack *aimTrack = NodeKeyTrack(mutableRecord, KEY_TRACK_TARGET);
-                const bool eyeCompared =
-                    eyeTrack == nullptr || Compared(TrackChannel(eyeTrack, 0x03u, 0x02u, eyeTrack->positionExtrapolation), t,
-                                                    HostPlace(node, LinkedHostParent(record, 0)));
+                const bool eyeCompared = eyeTrack == nullptr ||
+                                         Compared(TrackChannel(eyeTrack, 0x03u, 0x02u, eyeTrack->positionExtrapolation),
+                                                  t, HostPlace(node, LinkedHostParent(record, 0)));
                 if (eyeCompared && chainAtKeys(eyeNode.parent, t)) {
-                    ExpectNear(FromEngine(eye), model.World(node, t).Translation(), 1e-2, std::string(record->name) + " eye" + at);
+                    ExpectNear(FromEngine(eye), model.World(node, t).Translation(), 1e-2,
+                               std::string(record->name) + " eye" + at);
                 }
                 const bool hasTarget = camera || (light->flags & LightTypeDirect) != 0;
                 const HostValue aimValue = node->GetTarget() != nullptr
@@ -161,11 +168,13 @@ inline void RoundTripTest::CheckPreviewBones(TimeValue t, const std::string &at)
         const bool root = StartsSkeleton(record);
         if (!BoneCompared(track, record->node, root, t)) continue;
         const DMatrix world = model.World(record->node, t).Unscaled();
-        const DMatrix pose = root ? world : world.Then(model.World(record->node->GetParentNode(), t).Unscaled().Inverse());
+        const DMatrix pose =
+            root ? world : world.Then(model.World(record->node->GetParentNode(), t).Unscaled().Inverse());
         const DMatrix read = RotationOf(record->rotation.x, record->rotation.y, record->rotation.z, record->rotation.w);
         for (int axis = 0; axis < 3; ++axis) {
-            ExpectNear(D3{read.m[axis][0], read.m[axis][1], read.m[axis][2]}, D3{pose.m[axis][0], pose.m[axis][1], pose.m[axis][2]},
-                       1e-4, std::string(record->name) + " axis " + std::to_string(axis) + at);
+            ExpectNear(D3{read.m[axis][0], read.m[axis][1], read.m[axis][2]},
+                       D3{pose.m[axis][0], pose.m[axis][1], pose.m[axis][2]}, 1e-4,
+                       std::string(record->name) + " axis " + std::to_string(axis) + at);
         }
         if (root) ExpectNear(FromEngine(record->position), world.Translation(), 1e-3, std::string(record->name) + at);
     }

@@ -14,8 +14,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <iskin.h>
@@ -75,14 +75,16 @@ protected:
         mesh.setNumVerts(static_cast<int>(vertices.size()));
         mesh.setNumFaces(static_cast<int>(vertices.size() / 3));
         for (size_t i = 0; i < vertices.size(); ++i) {
-            mesh.setVert(static_cast<int>(i), Point3(static_cast<float>(vertices[i][0]), static_cast<float>(vertices[i][1]),
-                                                     static_cast<float>(vertices[i][2])));
+            mesh.setVert(static_cast<int>(i),
+                         Point3(static_cast<float>(vertices[i][0]), static_cast<float>(vertices[i][1]),
+                                static_cast<float>(vertices[i][2])));
         }
         for (int f = 0; f < mesh.numFaces; ++f) mesh.faces[f].setVerts(3 * f, 3 * f + 1, 3 * f + 2);
         auto *physique = new PhysiqueModifier;
         for (const auto &vertex : links) {
             std::vector<PhysiqueModifier::Link> hostLinks;
-            for (const ModelBinding::Link &link : vertex) hostLinks.push_back({link.bone, static_cast<float>(link.weight)});
+            for (const ModelBinding::Link &link : vertex)
+                hostLinks.push_back({link.bone, static_cast<float>(link.weight)});
             physique->AddBlendedVertex(hostLinks);
         }
         auto *derived = new IDerivedObject(tri);
@@ -97,8 +99,9 @@ protected:
         INode *node = scene.AddMesh(name, static_cast<int>(vertices.size()), static_cast<int>(vertices.size() / 3));
         Mesh &mesh = static_cast<TriObject *>(node->GetObjectRef())->mesh;
         for (size_t i = 0; i < vertices.size(); ++i) {
-            mesh.setVert(static_cast<int>(i), Point3(static_cast<float>(vertices[i][0]), static_cast<float>(vertices[i][1]),
-                                                     static_cast<float>(vertices[i][2])));
+            mesh.setVert(static_cast<int>(i),
+                         Point3(static_cast<float>(vertices[i][0]), static_cast<float>(vertices[i][1]),
+                                static_cast<float>(vertices[i][2])));
         }
         return node;
     }
@@ -119,7 +122,8 @@ protected:
                     if (auto *physique = dynamic_cast<PhysiqueModifier *>(derived->GetModifier(m))) {
                         for (const PhysiqueModifier::Vertex &vertex : physique->vertices) {
                             links.emplace_back();
-                            for (const PhysiqueModifier::Link &link : vertex.links) links.back().push_back({link.bone, link.weight});
+                            for (const PhysiqueModifier::Link &link : vertex.links)
+                                links.back().push_back({link.bone, link.weight});
                         }
                     } else if (auto *skin = dynamic_cast<SkinModifier *>(derived->GetModifier(m));
                                skin != nullptr && host_variant::SkinModifierRecognised) {
@@ -220,7 +224,8 @@ protected:
     // What the files and the engine can hold of a skin: a mesh binds to one skeleton, the one of its first
     // link's bone, and a vertex keeps at most three bones. So links to other skeletons' bones are left out
     // of what it should show, links to one bone count as one, and only the three largest stay.
-    std::vector<std::vector<ModelBinding::Link>> LinksInSkeleton(const std::vector<std::vector<ModelBinding::Link>> &links);
+    std::vector<std::vector<ModelBinding::Link>> LinksInSkeleton(
+        const std::vector<std::vector<ModelBinding::Link>> &links);
     // The record's log holds that text.
     bool Logged(const NodeRecord *record, const std::string &text) const;
     // Every bone of the file against its host node's unscaled world transform at every sample time that

@@ -20,8 +20,8 @@ namespace {
 // A turning, travelling chain of bone helpers: the first under the scene root (or under `under`),
 // each other bone under the one before, 10 units along its parent's y axis, keyed over the scene's
 // range. Every bone turns at its own steady speed, so that linear keys at every frame follow it exactly.
-std::vector<INode *> AddChain(kiro::testing::HostScene &scene, ModelBinding &model, const std::vector<std::string> &names,
-                              double speed = 1.0, INode *under = nullptr) {
+std::vector<INode *> AddChain(kiro::testing::HostScene &scene, ModelBinding &model,
+                              const std::vector<std::string> &names, double speed = 1.0, INode *under = nullptr) {
     const Interval range = scene.Host().GetAnimRange();
     std::vector<INode *> bones;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -30,7 +30,8 @@ std::vector<INode *> AddChain(kiro::testing::HostScene &scene, ModelBinding &mod
         const int axis = static_cast<int>(i % 3);
         INode *parent = i == 0 ? under : bones.back();
         if (parent == nullptr) {
-            model.Animate(bone, range, [w](TimeValue t) { return Turn(0, w * t).Then(Translate(5 + 0.002 * t, 3, 1)); });
+            model.Animate(bone, range,
+                          [w](TimeValue t) { return Turn(0, w * t).Then(Translate(5 + 0.002 * t, 3, 1)); });
         } else {
             parent->AttachChild(bone, 0);
             model.Animate(bone, range, [w, axis](TimeValue t) { return Turn(axis, w * t).Then(Translate(0, 10, 0)); });
@@ -43,7 +44,8 @@ std::vector<INode *> AddChain(kiro::testing::HostScene &scene, ModelBinding &mod
 // A node that travels and turns about the host's z axis over the scene's range.
 void Travel(kiro::testing::HostScene &scene, ModelBinding &model, INode *node, const D3 &from) {
     model.Animate(node, scene.Host().GetAnimRange(), [from](TimeValue t) {
-        return Turn(2, 0.4 + 0.2 * std::numbers::pi * t / 4800.0).Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
+        return Turn(2, 0.4 + 0.2 * std::numbers::pi * t / 4800.0)
+            .Then(Translate(from[0] + 0.003 * t, from[1], from[2] - 0.001 * t));
     });
 }
 
@@ -56,7 +58,9 @@ void RoundTripTest::AddMovingHierarchy() {
     Travel(scene, model, carrier, {10, -5, 2});
     INode *spinner = AddMeshOf("Spinner", triangle);
     carrier->AttachChild(spinner, 0);
-    model.Animate(spinner, range, [](TimeValue t) { return Turn(0, 0.3 + 0.5 * std::numbers::pi * t / 4800.0).Then(Translate(0, 6, 1)); });
+    model.Animate(spinner, range, [](TimeValue t) {
+        return Turn(0, 0.3 + 0.5 * std::numbers::pi * t / 4800.0).Then(Translate(0, 6, 1));
+    });
     INode *slider = AddMeshOf("Slider", triangle);
     spinner->AttachChild(slider, 0);
     model.Animate(slider, range, [](TimeValue t) { return Turn(1, 0.2).Then(Translate(3 + 0.002 * t, 0, -2)); });
@@ -114,7 +118,8 @@ TEST_F(RoundTripTest, MeshesUnderUnlinkedParents) {
     Travel(scene, model, lamp, {30, 10, 5});
     INode *lit = AddMeshOf("Lit", {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}});
     lamp->AttachChild(lit, 0);
-    model.Animate(lit, scene.Host().GetAnimRange(), [](TimeValue t) { return Turn(0, 0.0004 * t).Then(Translate(2 + 0.001 * t, 4, 0)); });
+    model.Animate(lit, scene.Host().GetAnimRange(),
+                  [](TimeValue t) { return Turn(0, 0.0004 * t).Then(Translate(2 + 0.001 * t, 4, 0)); });
     ASSERT_EQ(BuildPreview(), 1);
     Node("Carrier")->kindFlags &= ~NODE_EXPORT;
     EXPECT_EQ(SaveScene("scene.scn"), 1);
@@ -127,7 +132,8 @@ TEST_F(RoundTripTest, SkinsOnTwoSkeletons) {
     const std::vector<INode *> b = AddChain(scene, model, {"RootB", "B1"}, 2.0);
     AddSkinnedMesh("SkinA", {{5, 12, 1}, {6, 22, 2}, {4, 8, 0}},
                    {{{a[1], 0.5}, {a[2], 0.5}}, {{a[2], 1.0}}, {{a[1], 0.3}, {a[0], 0.2}}});
-    AddSkinnedMesh("SkinB", {{5, 13, 1}, {7, 3, 1}, {5, 6, 2}}, {{{b[1], 1.0}}, {{b[0], 1.0}}, {{b[0], 0.25}, {b[1], 0.25}}});
+    AddSkinnedMesh("SkinB", {{5, 13, 1}, {7, 3, 1}, {5, 6, 2}},
+                   {{{b[1], 1.0}}, {{b[0], 1.0}}, {{b[0], 0.25}, {b[1], 0.25}}});
     const kirocheck::ReadBackFile file = Export();
     CheckAll(file);
     CheckPreviewSkins();
@@ -166,7 +172,8 @@ TEST_F(RoundTripTest, ABoneUnderADummyInsideARig) {
     const std::vector<INode *> tail = AddChain(scene, model, {"A2", "A3"}, 0.7, a[1]);
     AddSkinnedMesh("SkinA", {{5, 12, 1}, {6, 22, 2}, {4, 30, 0}},
                    {{{a[1], 1.0}}, {{tail[0], 0.5}, {a[1], 0.5}}, {{tail[1], 1.0}}});
-    AddSkinnedMesh("SkinC", {{8, 14, 4}, {9, 25, 5}, {7, 20, 3}}, {{{c[0], 1.0}}, {{c[1], 1.0}}, {{c[0], 0.5}, {c[1], 0.5}}});
+    AddSkinnedMesh("SkinC", {{8, 14, 4}, {9, 25, 5}, {7, 20, 3}},
+                   {{{c[0], 1.0}}, {{c[1], 1.0}}, {{c[0], 0.5}, {c[1], 0.5}}});
     const kirocheck::ReadBackFile file = Export();
     CheckAll(file);
     CheckPreviewSkins();
@@ -202,7 +209,8 @@ TEST_F(RoundTripTest, CamerasUnderUnlinkedParents) {
 }
 
 // Animation ranges that start before 0 and after it.
-class RangeRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
+class RangeRoundTripTest : public RoundTripTest,
+                           public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
 
 TEST_P(RangeRoundTripTest, BonesAndSkinsFollowTheHost) {
     scene.Host().SetAnimRange(Interval(GetParam().first, GetParam().second));
@@ -234,12 +242,14 @@ TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileRoundTripTest,
-                         ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"));
+                         ::testing::Values("sample", "transforms_skins", "skeletons", "animation", "cameras_lights",
+                                           "aiming"));
 
 // The example scenes over ranges of their neighbours: one that starts before 0 on a frame, one off a frame,
 // and one after 0, the scene otherwise as written (its maps, which lie beside it, left out).
-class OtherRangeSceneTest : public RoundTripTest,
-                            public ::testing::WithParamInterface<std::tuple<const char *, std::pair<TimeValue, TimeValue>>> {};
+class OtherRangeSceneTest
+    : public RoundTripTest,
+      public ::testing::WithParamInterface<std::tuple<const char *, std::pair<TimeValue, TimeValue>>> {};
 
 TEST_P(OtherRangeSceneTest, FilesAndPreviewGiveTheHostsScene) {
     const auto [name, range] = GetParam();
@@ -255,7 +265,8 @@ TEST_P(OtherRangeSceneTest, FilesAndPreviewGiveTheHostsScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, OtherRangeSceneTest,
-                         ::testing::Combine(::testing::Values("transforms_skins", "skeletons", "animation", "cameras_lights", "aiming"),
+                         ::testing::Combine(::testing::Values("transforms_skins", "skeletons", "animation",
+                                                              "cameras_lights", "aiming"),
                                             ::testing::Values(std::make_pair(-800, 4800), std::make_pair(-250, 3200),
                                                               std::make_pair(1600, 4800))),
                          [](const ::testing::TestParamInfo<OtherRangeSceneTest::ParamType> &info) {

@@ -68,13 +68,18 @@ TEST_F(WalkTest, TextureRecordsAreSharedByMapOrByFileNameAndKind) {
         std::vector<std::string> recorded;
     };
     const std::vector<Case> cases = {
-        {"one file as the diffuse map of two materials", {{"C:\\maps\\wood.bmp", MAP_DIFFUSE, 1}, {"C:\\maps\\wood.bmp", MAP_DIFFUSE, 1}}, {"wood.bmp"}},
-        {"one file as diffuse and as opacity map", {{"C:\\maps\\wood.bmp", MAP_DIFFUSE, 1}, {"C:\\maps\\wood.bmp", MAP_OPACITY, 1}},
+        {"one file as the diffuse map of two materials",
+         {{"C:\\maps\\wood.bmp", MAP_DIFFUSE, 1}, {"C:\\maps\\wood.bmp", MAP_DIFFUSE, 1}},
+         {"wood.bmp"}},
+        {"one file as diffuse and as opacity map",
+         {{"C:\\maps\\wood.bmp", MAP_DIFFUSE, 1}, {"C:\\maps\\wood.bmp", MAP_OPACITY, 1}},
          {"wood.bmp", "wood.bmp"}},
-        {"one path in another letter case", {{"C:\\maps\\Wood.bmp", MAP_DIFFUSE, 1}, {"c:\\MAPS\\WOOD.BMP", MAP_DIFFUSE, 1}},
+        {"one path in another letter case",
+         {{"C:\\maps\\Wood.bmp", MAP_DIFFUSE, 1}, {"c:\\MAPS\\WOOD.BMP", MAP_DIFFUSE, 1}},
          {"Wood.bmp"}},
         // Two files of one name are two images: one record would publish one of them for both.
-        {"the same name in another folder", {{"C:\\maps\\Wood.bmp", MAP_DIFFUSE, 1}, {"D:\\other\\WOOD.BMP", MAP_DIFFUSE, 1}},
+        {"the same name in another folder",
+         {{"C:\\maps\\Wood.bmp", MAP_DIFFUSE, 1}, {"D:\\other\\WOOD.BMP", MAP_DIFFUSE, 1}},
          {"Wood.bmp", "WOOD.BMP"}},
         {"a map without a file name", {{"", MAP_DIFFUSE, 0}, {"C:\\maps\\", MAP_DIFFUSE, 0}}, {}},
         {"control characters in the name", {{"C:\\maps\\a\x01.bmp", MAP_REFLECTION, 1}}, {"a_.bmp"}},

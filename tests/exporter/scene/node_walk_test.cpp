@@ -28,43 +28,60 @@ std::vector<WalkCase> WalkCases() {
     return {
         {"a mesh", [](HostScene &s) { s.AddMesh("Box01"); }, {{"Box01", Exported(NODE_MESH)}}},
         {"a footstep name", [](HostScene &s) { s.AddMesh("Left Footstep 3"); }, {}},
-        {"a lower-case footstep name", [](HostScene &s) { s.AddMesh("footstep"); }, {{"footstep", Exported(NODE_MESH)}}},
+        {"a lower-case footstep name",
+         [](HostScene &s) { s.AddMesh("footstep"); },
+         {{"footstep", Exported(NODE_MESH)}}},
         {"a hidden mesh", [](HostScene &s) { s.AddMesh("Box01").Hidden(); }, {}},
         {"geometry that is no mesh", [](HostScene &s) { s.AddUnconvertible("Particles"); }, {}},
         {"a mesh without faces", [](HostScene &s) { s.AddMesh("Empty", 3, 0); }, {}},
         {"a mesh without vertices", [](HostScene &s) { s.AddMesh("Empty", 0, 0); }, {}},
-        {"a primitive converted for the walk", [](HostScene &s) { s.AddPrimitive("Sphere01"); },
+        {"a primitive converted for the walk",
+         [](HostScene &s) { s.AddPrimitive("Sphere01"); },
          {{"Sphere01", Exported(NODE_MESH)}}},
         {"a target camera", [](HostScene &s) { s.AddCamera("Camera01"); }, {{"Camera01", Exported(NODE_CAMERA)}}},
         {"a camera without target", [](HostScene &s) { s.AddCamera("Free01", false); }, {}},
-        {"a hidden camera and light", [](HostScene &s) {
+        {"a hidden camera and light",
+         [](HostScene &s) {
              s.AddCamera("Camera01").Hidden();
              s.AddLight("Omni01").Hidden();
-         }, {{"Camera01", Exported(NODE_CAMERA)}, {"Omni01", Exported(NODE_LIGHT)}}},
+         },
+         {{"Camera01", Exported(NODE_CAMERA)}, {"Omni01", Exported(NODE_LIGHT)}}},
         {"a light without target", [](HostScene &s) { s.AddLight("Omni01"); }, {{"Omni01", Exported(NODE_LIGHT)}}},
         {"a synchro dummy", [](HostScene &s) { s.AddDummy("synchro"); }, {{"synchro", Exported(NODE_SYNCHRO)}}},
-        {"a dummy named like synchro", [](HostScene &s) { s.AddDummy("SYNCHRO2"); }, {{"SYNCHRO2", Exported(NODE_DUMMY)}}},
-        {"a hidden dummy", [](HostScene &s) { s.AddDummy("Dummy01").Hidden(); },
+        {"a dummy named like synchro",
+         [](HostScene &s) { s.AddDummy("SYNCHRO2"); },
+         {{"SYNCHRO2", Exported(NODE_DUMMY)}}},
+        {"a hidden dummy",
+         [](HostScene &s) { s.AddDummy("Dummy01").Hidden(); },
          {{"Dummy01", Exported(NODE_DUMMY) | NODE_HIDDEN}}},
         {"another helper", [](HostScene &s) { s.AddPointHelper("Point01"); }, {}},
-        {"a shape, whose children are walked", [](HostScene &s) { s.AddMesh("Child").Under(s.AddShape("Line01")); },
+        {"a shape, whose children are walked",
+         [](HostScene &s) { s.AddMesh("Child").Under(s.AddShape("Line01")); },
          {{"Child", Exported(NODE_MESH)}}},
-        {"a target object ends its branch", [](HostScene &s) { s.AddMesh("Child").Under(s.AddTargetObject("Target")); }, {}},
-        {"footprints end their branch", [](HostScene &s) { s.AddMesh("Child").Under(s.AddFootprints("Footsteps")); }, {}},
+        {"a target object ends its branch",
+         [](HostScene &s) { s.AddMesh("Child").Under(s.AddTargetObject("Target")); },
+         {}},
+        {"footprints end their branch",
+         [](HostScene &s) { s.AddMesh("Child").Under(s.AddFootprints("Footsteps")); },
+         {}},
         {"a footstep node is skipped, its children walked",
          [](HostScene &s) { s.AddMesh("Child").Under(s.AddFootsteps("Bip01 Footsteps")); },
          {{"Child", Exported(NODE_MESH)}}},
-        {"bone helpers", [](HostScene &s) { s.AddBoneHelper("Bone02").Under(s.AddBoneHelper("Bone01")); },
+        {"bone helpers",
+         [](HostScene &s) { s.AddBoneHelper("Bone02").Under(s.AddBoneHelper("Bone01")); },
          {{"Bone01", Exported(NODE_ROOT_BONE)}, {"Bone02", Exported(NODE_BONE)}}},
         {"bone objects", [](HostScene &s) { s.AddBoneObject("Bone02").Under(s.AddBoneObject("Bone01")); },
          boneObjects ? std::vector<Expected>{{"Bone01", Exported(NODE_ROOT_BONE)}, {"Bone02", Exported(NODE_BONE)}}
                      : std::vector<Expected>{}},
-        {"a Biped", [](HostScene &s) {
+        {"a Biped",
+         [](HostScene &s) {
              INode *dummy = s.AddDummy("Bip01");
              INode *body = s.AddBipedBody("Bip01 Pelvis").Under(dummy);
              s.AddBipedPart("Bip01 Spine").Under(body);
-         }, {{"Bip01", Exported(NODE_DUMMY)}, {"Bip01 Pelvis", Exported(NODE_ROOT_BONE)},
-             {"Bip01 Spine", Exported(NODE_BONE)}}},
+         },
+         {{"Bip01", Exported(NODE_DUMMY)},
+          {"Bip01 Pelvis", Exported(NODE_ROOT_BONE)},
+          {"Bip01 Spine", Exported(NODE_BONE)}}},
     };
 }
 

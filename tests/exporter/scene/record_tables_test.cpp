@@ -112,7 +112,8 @@ TEST_F(WalkTest, LookupsGiveWhatAWalkOfTheTableGives) {
         SCOPED_TRACE(step);
         for (INode *node : nodes) ASSERT_EQ(FindRecordIndex(table, node), WalkForNode(table, node));
         ASSERT_EQ(FindRecordIndex(table, scene.Root()), -1);
-        for (const std::string &probe : probes) ASSERT_EQ(FindNodeIndexByName(table, probe.c_str()), WalkForName(table, probe.c_str())) << probe;
+        for (const std::string &probe : probes)
+            ASSERT_EQ(FindNodeIndexByName(table, probe.c_str()), WalkForName(table, probe.c_str())) << probe;
     };
     for (int n = 0; n < 60; ++n) {
         append(n);

@@ -65,7 +65,9 @@ TEST_F(PlayTest, AFixtureScenePlaysForTwoSecondsInTheRealWindow) {
     for (int y = 38; y < 38 + 384; ++y)
         for (int x = 263; x < 263 + 512; ++x) changed += first.At(x, y) != last.At(x, y) ? 1 : 0;
     EXPECT_GT(changed, 500) << "the box moved across the preview area";
-    EXPECT_EQ(LiveGdiObjectCount(), gdiBefore) << "no device context or bitmap outlives the window: " << LiveDeviceContextCount() << " contexts, " << LiveBitmapCount() << " bitmaps";
+    EXPECT_EQ(LiveGdiObjectCount(), gdiBefore)
+        << "no device context or bitmap outlives the window: " << LiveDeviceContextCount() << " contexts, "
+        << LiveBitmapCount() << " bitmaps";
     EXPECT_NO_DESKTOP_ERRORS();
 }
 

@@ -60,13 +60,11 @@ TEST_F(SynchroTest, TheReadOutShowsTheLastMarkerReachedAndKeepsItsTextBeforeTheF
             int position;
             const char *text;
         } cases[] = {
-            {5, ""},          // before every marker: the text stays (empty as the window opened)
-            {31, "03/045"},   // marker 3, 45 (position 30 is 30 x 0.01 s, a hair before its 0.3 s)
-            {49, "04/004"},
-            {50, "05/250"},   // at the marker's own time
-            {121, "12/007"},  // 7.4 rounds to 7
-            {200, "12/007"},
-            {0, "12/007"},    // back before the first: kept
+            {5, ""},                          // before every marker: the text stays (empty as the window opened)
+            {31, "03/045"},                   // marker 3, 45 (position 30 is 30 x 0.01 s, a hair before its 0.3 s)
+            {49, "04/004"},  {50, "05/250"},  // at the marker's own time
+            {121, "12/007"},                  // 7.4 rounds to 7
+            {200, "12/007"}, {0, "12/007"},   // back before the first: kept
         };
         for (const Case &c : cases) {
             DragTrackbar(slider, c.position);
@@ -125,8 +123,8 @@ TEST_F(ExporterDialogTest, TheLoopRangeSendsPlaybackBackToItsFirstFrame) {
         const char *to;
         bool checked;
         bool confined;
-    } cases[] = {{"10", "20", true, true}, {"20", "20", true, false}, {"30", "20", true, false},
-                 {"10", "20", false, false}};
+    } cases[] = {
+        {"10", "20", true, true}, {"20", "20", true, false}, {"30", "20", true, false}, {"10", "20", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.from) + ".." + c.to + (c.checked ? " checked" : " unchecked"));
         Run([&](ModalDialog &dialog) {
@@ -162,9 +160,9 @@ TEST_F(ExporterDialogTest, PlaybackButtonsDriveThePreviewAndLightTheirButtons) {
             const char *call;
             int32_t playing, paused, playState;
         } cases[] = {
-            {IDC_PLAY, "play 2", 1, 0, PLAY_PLAYING},      {IDC_PAUSE, "play 1", 0, 1, PLAY_PAUSED},
-            {IDC_PLAY, "play 2", 1, 0, PLAY_PLAYING},      {IDC_SEEK_START, "play 4", 0, 0, PLAY_PLAYING},
-            {IDC_SEEK_END, "play 8", 0, 0, PLAY_PLAYING},  {IDC_STOP, "play 0", 0, 0, PLAY_STOPPED},
+            {IDC_PLAY, "play 2", 1, 0, PLAY_PLAYING},     {IDC_PAUSE, "play 1", 0, 1, PLAY_PAUSED},
+            {IDC_PLAY, "play 2", 1, 0, PLAY_PLAYING},     {IDC_SEEK_START, "play 4", 0, 0, PLAY_PLAYING},
+            {IDC_SEEK_END, "play 8", 0, 0, PLAY_PLAYING}, {IDC_STOP, "play 0", 0, 0, PLAY_STOPPED},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(c.call);

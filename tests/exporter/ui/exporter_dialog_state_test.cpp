@@ -4,8 +4,8 @@
 
 #include "exporter_dialog_fixture.h"
 #include "ui/exporter_dialog_parts.h"
-#include "ui/pages/page_state.h"
 #include "ui/mouse_drag.h"
+#include "ui/pages/page_state.h"
 
 namespace dialog_test {
 namespace {
@@ -166,30 +166,29 @@ TEST_P(HeldButtonTest, AButtonReleasedAnywhereIsNoLongerHeld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, HeldButtonTest,
-    ::testing::Values(
-        HeldCase{"ReleasedOverTheExporterWindowAfterTheRenderPreviewOpened",
-                 [](HWND dialog) {
-                     MouseDown(dialog, 0, {100, 100});
-                     ClickToolbarButton(theExporterDialog.toolbar, ID_RENDER_PREVIEW);
-                     MouseUp(dialog, 0, {100, 100});
-                 }},
-        HeldCase{"ReleasedOverTheRenderPreviewWhileItTookNoMouse",
-                 [](HWND) {
-                     ClickToolbarButton(theExporterDialog.toolbar, ID_RENDER_PREVIEW);
-                     HWND render = RenderPreviewWindow();
-                     MouseDown(render, 0, {100, 100});
-                     ClickToolbarButton(theExporterDialog.toolbar, ID_PREVIEW_CAMERA);  // off
-                     MouseUp(render, 0, {100, 100});
-                     ClickToolbarButton(theExporterDialog.toolbar, ID_PREVIEW_CAMERA);  // on again
-                 }},
-        HeldCase{"ReleasedWhereAnotherWindowHadTakenTheCapture",
-                 [](HWND dialog) {
-                     HWND tabs = GetDlgItem(dialog, IDC_PAGES);
-                     MouseDown(dialog, 0, {100, 100});
-                     SetCapture(tabs);
-                     MouseUp(tabs, 0, {10, 10});
-                     ReleaseCapture();
-                 }}),
+    ::testing::Values(HeldCase{"ReleasedOverTheExporterWindowAfterTheRenderPreviewOpened",
+                               [](HWND dialog) {
+                                   MouseDown(dialog, 0, {100, 100});
+                                   ClickToolbarButton(theExporterDialog.toolbar, ID_RENDER_PREVIEW);
+                                   MouseUp(dialog, 0, {100, 100});
+                               }},
+                      HeldCase{"ReleasedOverTheRenderPreviewWhileItTookNoMouse",
+                               [](HWND) {
+                                   ClickToolbarButton(theExporterDialog.toolbar, ID_RENDER_PREVIEW);
+                                   HWND render = RenderPreviewWindow();
+                                   MouseDown(render, 0, {100, 100});
+                                   ClickToolbarButton(theExporterDialog.toolbar, ID_PREVIEW_CAMERA);  // off
+                                   MouseUp(render, 0, {100, 100});
+                                   ClickToolbarButton(theExporterDialog.toolbar, ID_PREVIEW_CAMERA);  // on again
+                               }},
+                      HeldCase{"ReleasedWhereAnotherWindowHadTakenTheCapture",
+                               [](HWND dialog) {
+                                   HWND tabs = GetDlgItem(dialog, IDC_PAGES);
+                                   MouseDown(dialog, 0, {100, 100});
+                                   SetCapture(tabs);
+                                   MouseUp(tabs, 0, {10, 10});
+                                   ReleaseCapture();
+                               }}),
     [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -274,7 +274,8 @@ TEST_F(ExporterDialogTest, TheProcedureAnswersOneForWhatItHandlesAndZeroOtherwis
             {"mouse on a tab that takes it", WM_MOUSEMOVE, 0, MAKELPARAM(3, 3), 1},
         };
         const size_t frames = fake.frames.size();
-        for (const Case &c : cases) EXPECT_EQ(ExporterDlgProc(window, c.message, c.wParam, c.lParam), c.answer) << c.name;
+        for (const Case &c : cases)
+            EXPECT_EQ(ExporterDlgProc(window, c.message, c.wParam, c.lParam), c.answer) << c.name;
         EXPECT_EQ(fake.frames.size(), frames + 2);
     });
     EXPECT_NO_DESKTOP_ERRORS();

@@ -109,7 +109,8 @@ TEST_F(PreferencesDialogTest, ShowsTheBitsAndTheRate) {
         Hold(c.word, c.rate);
         const INT_PTR result = Run([&](ModalDialog &dialog) {
             for (const Box &box : kBoxes) {
-                EXPECT_EQ(dialog.IsChecked(box.id), (c.word & box.bit) != 0) << box.text << " for " << std::hex << c.word;
+                EXPECT_EQ(dialog.IsChecked(box.id), (c.word & box.bit) != 0)
+                    << box.text << " for " << std::hex << c.word;
             }
             EXPECT_EQ(TrackbarPos(dialog), c.position);
             EXPECT_EQ(dialog.ItemText(1129), std::to_string(c.position));
@@ -152,12 +153,10 @@ TEST_F(PreferencesDialogTest, OkRebuildsTheWordFromZero) {
         uint32_t after;
     };
     const Case cases[] = {
-        {0x3100000F, {}, 0x3100000F},
-        {0xFFFFFFFF, {}, 0x3700043F},                       // stray bits go; hidden 0x10 and 0x20 stay
-        {0x0, {1126}, 0x400},                               // the synchro log box alone sets the log bit
-        {0x400, {1125}, 0x400},                             // one log box cleared, the other still set
-        {0x400, {1125, 1126}, 0x0},
-        {0x3100000F, {1113, 1114, 1110, 1127}, 0x3400000C},
+        {0x3100000F, {}, 0x3100000F}, {0xFFFFFFFF, {}, 0x3700043F},  // stray bits go; hidden 0x10 and 0x20 stay
+        {0x0, {1126}, 0x400},                                        // the synchro log box alone sets the log bit
+        {0x400, {1125}, 0x400},                                      // one log box cleared, the other still set
+        {0x400, {1125, 1126}, 0x0},   {0x3100000F, {1113, 1114, 1110, 1127}, 0x3400000C},
     };
     for (const Case &c : cases) {
         kiro::testing::ResetDesktop();

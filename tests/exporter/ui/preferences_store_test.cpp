@@ -138,8 +138,7 @@ TEST_F(PreferencesStoreTest, InstallPathIsReadSafely) {
     const std::string longest(260, 'p');
     const Case cases[] = {
         {"missing", std::nullopt, "C:\\Old"},
-        {"terminated string", RegistryValue{REG_SZ, bytes("C:\\Program Files\\Kiro", true)},
-         "C:\\Program Files\\Kiro"},
+        {"terminated string", RegistryValue{REG_SZ, bytes("C:\\Program Files\\Kiro", true)}, "C:\\Program Files\\Kiro"},
         {"string without terminator", RegistryValue{REG_SZ, bytes("D:\\Kiro", false)}, "D:\\Kiro"},
         {"259 characters and terminator", RegistryValue{REG_SZ, bytes(longest.substr(1), true)}, longest.substr(1)},
         {"260 characters, no terminator", RegistryValue{REG_SZ, bytes(longest, false)}, longest},

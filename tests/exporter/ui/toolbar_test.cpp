@@ -28,13 +28,41 @@ protected:
 
 TEST_F(ToolbarTest, TheTwoTemplatesFollowTheTab) {
     Run([&](ModalDialog &dialog) {
-        const std::vector<int> main = {ID_SAVE_SCENE, ID_CLOSE, -1, ID_PREVIEW_CAMERA, ID_FRAME_VIEW, ID_RENDER_PREVIEW,
-                                       ID_TOGGLE_GRID, -1, ID_SHADE_UNLIT, ID_SHADE_FLAT, ID_SHADE_GOURAUD, -1,
-                                       ID_RENDER_POINTS, ID_RENDER_WIRE, ID_RENDER_SOLID, ID_RENDER_TEXTURED, -1,
-                                       ID_PREFERENCES, ID_HELP, ID_ABOUT, -1};
-        const std::vector<int> materials = {ID_SHAPE_BOX, ID_SHAPE_SPHERE, ID_SHAPE_CYLINDER, -1, ID_SPIN_VIEW1,
-                                            ID_SPIN_VIEW2, ID_SPIN_VIEW3, ID_SPIN_VIEW4, -1, ID_PREFERENCES, ID_HELP,
-                                            ID_ABOUT, -1, ID_TEXTURE_PREVIEW};
+        const std::vector<int> main = {ID_SAVE_SCENE,
+                                       ID_CLOSE,
+                                       -1,
+                                       ID_PREVIEW_CAMERA,
+                                       ID_FRAME_VIEW,
+                                       ID_RENDER_PREVIEW,
+                                       ID_TOGGLE_GRID,
+                                       -1,
+                                       ID_SHADE_UNLIT,
+                                       ID_SHADE_FLAT,
+                                       ID_SHADE_GOURAUD,
+                                       -1,
+                                       ID_RENDER_POINTS,
+                                       ID_RENDER_WIRE,
+                                       ID_RENDER_SOLID,
+                                       ID_RENDER_TEXTURED,
+                                       -1,
+                                       ID_PREFERENCES,
+                                       ID_HELP,
+                                       ID_ABOUT,
+                                       -1};
+        const std::vector<int> materials = {ID_SHAPE_BOX,
+                                            ID_SHAPE_SPHERE,
+                                            ID_SHAPE_CYLINDER,
+                                            -1,
+                                            ID_SPIN_VIEW1,
+                                            ID_SPIN_VIEW2,
+                                            ID_SPIN_VIEW3,
+                                            ID_SPIN_VIEW4,
+                                            -1,
+                                            ID_PREFERENCES,
+                                            ID_HELP,
+                                            ID_ABOUT,
+                                            -1,
+                                            ID_TEXTURE_PREVIEW};
         EXPECT_EQ(Commands(Toolbar()), main);
         EXPECT_EQ(ToolbarButtons(Toolbar())[5].image, 23);
         EXPECT_TRUE(IsWindowVisible(Toolbar()));
@@ -58,12 +86,8 @@ TEST_F(ToolbarTest, ShadeAndRenderModesApplyToTheSceneAndSurviveTheToolbarsRebui
         struct Case {
             int command;
             uint32_t shade, render;
-        } cases[] = {{ID_SHADE_FLAT, 3, 0x7800000},
-                     {ID_RENDER_WIRE, 3, 0x300000},
-                     {ID_SHADE_UNLIT, 1, 0x300000},
-                     {ID_RENDER_POINTS, 1, 0x100000},
-                     {ID_RENDER_SOLID, 1, 0x700000},
-                     {ID_SHADE_GOURAUD, 7, 0x700000},
+        } cases[] = {{ID_SHADE_FLAT, 3, 0x7800000},     {ID_RENDER_WIRE, 3, 0x300000},  {ID_SHADE_UNLIT, 1, 0x300000},
+                     {ID_RENDER_POINTS, 1, 0x100000},   {ID_RENDER_SOLID, 1, 0x700000}, {ID_SHADE_GOURAUD, 7, 0x700000},
                      {ID_RENDER_TEXTURED, 7, 0x7800000}};
         for (const Case &c : cases) {
             SCOPED_TRACE(c.command);

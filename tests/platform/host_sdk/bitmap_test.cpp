@@ -26,10 +26,22 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void U8(Bytes &b, uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
-void U16(Bytes &b, uint32_t v) { U8(b, v & 0xFF); U8(b, (v >> 8) & 0xFF); }
-void U32(Bytes &b, uint32_t v) { U16(b, v & 0xFFFF); U16(b, v >> 16); }
-void U16Big(Bytes &b, uint32_t v) { U8(b, (v >> 8) & 0xFF); U8(b, v & 0xFF); }
-void U32Big(Bytes &b, uint32_t v) { U16Big(b, v >> 16); U16Big(b, v & 0xFFFF); }
+void U16(Bytes &b, uint32_t v) {
+    U8(b, v & 0xFF);
+    U8(b, (v >> 8) & 0xFF);
+}
+void U32(Bytes &b, uint32_t v) {
+    U16(b, v & 0xFFFF);
+    U16(b, v >> 16);
+}
+void U16Big(Bytes &b, uint32_t v) {
+    U8(b, (v >> 8) & 0xFF);
+    U8(b, v & 0xFF);
+}
+void U32Big(Bytes &b, uint32_t v) {
+    U16Big(b, v >> 16);
+    U16Big(b, v & 0xFFFF);
+}
 
 // A BMP of 24-bit pixels (0x00RRGGBB, rows top first) stored bottom-up for a positive height and
 // top-down for a negative one; heightField is written as it is given.
@@ -52,7 +64,9 @@ Bytes Bmp(int32_t width, int32_t heightField, const std::vector<uint32_t> &pixel
         const int32_t row = heightField < 0 ? r : rows - 1 - r;
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-            U8(b, p); U8(b, p >> 8); U8(b, p >> 16);
+            U8(b, p);
+            U8(b, p >> 8);
+            U8(b, p >> 16);
         }
         b.resize(b.size() + stride - static_cast<size_t>(width) * 3, 0);
     }
@@ -121,7 +135,8 @@ Bytes ExtremeDcJpeg(uint16_t width, uint16_t height, uint16_t quant = 1) {
         U8(b, byte);
         if (byte == 0xFF) U8(b, 0);
     }
-    U8(b, 0xFF); U8(b, 0xD9);
+    U8(b, 0xFF);
+    U8(b, 0xD9);
     return b;
 }
 

@@ -58,7 +58,8 @@ Interval HoldsAt(Control &c, TimeValue t) {
 // rises evenly over the first a of the segment, holds, and falls evenly over the last b (a, b fractions of
 // the segment, normalised to the whole when they add up to more), integrated numerically.
 double EasedParameter(double s, double easeOutOfFirst, double easeInOfSecond) {
-    double a = std::min(1.0, std::max(0.0, easeOutOfFirst / 50.0)), b = std::min(1.0, std::max(0.0, easeInOfSecond / 50.0));
+    double a = std::min(1.0, std::max(0.0, easeOutOfFirst / 50.0)),
+           b = std::min(1.0, std::max(0.0, easeInOfSecond / 50.0));
     if (a + b == 0.0) return s;
     if (a + b > 1.0) {
         const double sum = a + b;
@@ -100,8 +101,10 @@ double TcbReference(const std::vector<ScalarKey> &keys, double t) {
         const double before = j > 0 ? keys[j].t - keys[j - 1].t : keys[1].t - keys[0].t;
         const double after = j + 1 < n ? keys[j + 1].t - keys[j].t : keys[j].t - keys[j - 1].t;
         const double T = keys[j].tension, C = keys[j].continuity, B = keys[j].bias;
-        out = ((1 - T) * (1 + C) * (1 + B) * dp + (1 - T) * (1 - C) * (1 - B) * dn) / 2 * (2 * after / (before + after));
-        in = ((1 - T) * (1 - C) * (1 + B) * dp + (1 - T) * (1 + C) * (1 - B) * dn) / 2 * (2 * before / (before + after));
+        out =
+            ((1 - T) * (1 + C) * (1 + B) * dp + (1 - T) * (1 - C) * (1 - B) * dn) / 2 * (2 * after / (before + after));
+        in =
+            ((1 - T) * (1 - C) * (1 + B) * dp + (1 - T) * (1 + C) * (1 - B) * dn) / 2 * (2 * before / (before + after));
     };
     double out0, in0, out1, in1;
     tangents(i, out0, in0);
@@ -127,7 +130,8 @@ TEST(HostController, LinearKeysInterpolateByTimeAndHoldTheEndKeys) {
         TimeValue t;
         float value;
     };
-    const Case cases[] = {{-500, 2.0f}, {0, 2.0f}, {100, 4.0f}, {400, 10.0f}, {700, 4.0f}, {1000, -2.0f}, {5000, -2.0f}};
+    const Case cases[] = {{-500, 2.0f}, {0, 2.0f},     {100, 4.0f},  {400, 10.0f},
+                          {700, 4.0f},  {1000, -2.0f}, {5000, -2.0f}};
     for (const Case &k : cases) EXPECT_NEAR(ValueAt(*c, k.t), k.value, 1e-5) << k.t;
 }
 
@@ -137,9 +141,12 @@ TEST(HostController, TcbKeysFollowTheKochanekBartelsSpline) {
         std::vector<ScalarKey> keys;
     };
     const Case cases[] = {
-        {"Catmull-Rom through uneven keys", {{0, 0, 0, 0, 0, 0, 0}, {300, 10, 0, 0, 0, 0, 0}, {1000, 4, 0, 0, 0, 0, 0}, {1200, 8, 0, 0, 0, 0, 0}}},
-        {"tension, continuity and bias", {{0, 1, 0.5, 0, 0, 0, 0}, {500, 6, -0.3, 0.8, -0.6, 0, 0}, {900, -2, 0.2, -0.7, 0.9, 0, 0}}},
-        {"eases at both ends of each segment", {{0, 0, 0, 0, 0, 0, 25}, {800, 20, 0, 0, 0, 50, 10}, {1600, 5, 0, 0, 0, 40, 0}}},
+        {"Catmull-Rom through uneven keys",
+         {{0, 0, 0, 0, 0, 0, 0}, {300, 10, 0, 0, 0, 0, 0}, {1000, 4, 0, 0, 0, 0, 0}, {1200, 8, 0, 0, 0, 0, 0}}},
+        {"tension, continuity and bias",
+         {{0, 1, 0.5, 0, 0, 0, 0}, {500, 6, -0.3, 0.8, -0.6, 0, 0}, {900, -2, 0.2, -0.7, 0.9, 0, 0}}},
+        {"eases at both ends of each segment",
+         {{0, 0, 0, 0, 0, 0, 25}, {800, 20, 0, 0, 0, 50, 10}, {1600, 5, 0, 0, 0, 40, 0}}},
         {"eases that add up past the segment", {{0, 3, 0, 0, 0, 0, 50}, {480, -3, 0.1, 0.1, 0.1, 50, 0}}},
         {"full tension stops at every key", {{0, 0, 1, 0, 0, 0, 0}, {160, 5, 1, 0, 0, 0, 0}, {320, 1, 1, 0, 0, 0, 0}}},
     };
@@ -273,8 +280,8 @@ TEST(HostController, TwoPlainTcbRotationKeysTurnAsALinearRotation) {
     // The linear rotation is the even turn from a to b: the turn a^-1 b scaled by the time fraction.
     Quat turn = Inverse(a) * b;
     if (turn.w < 0.0f) turn = -turn;
-    const double half = std::atan2(std::sqrt(double(turn.x) * turn.x + double(turn.y) * turn.y + double(turn.z) * turn.z),
-                                   double(turn.w));
+    const double half = std::atan2(
+        std::sqrt(double(turn.x) * turn.x + double(turn.y) * turn.y + double(turn.z) * turn.z), double(turn.w));
     for (TimeValue t = 0; t <= 960; t += 96) {
         Interval valid = FOREVER;
         const Quat q1 = tcb.QuatAt(t, valid), q2 = linear.QuatAt(t, valid);
@@ -309,8 +316,8 @@ TEST(HostController, OutOfRangeTypesRepeatOrContinueTheKeys) {
         float before, after;  // at -30 and at 150, the keys (0, 0) and (100, 10)
     };
     const Case cases[] = {
-        {ORT_CONSTANT, 0.0f, 10.0f},  {ORT_CYCLE, 7.0f, 5.0f},         {ORT_LOOP, 7.0f, 5.0f},
-        {ORT_OSCILLATE, 3.0f, 5.0f},  {ORT_LINEAR, -3.0f, 15.0f},      {ORT_RELATIVE_REPEAT, -3.0f, 15.0f},
+        {ORT_CONSTANT, 0.0f, 10.0f}, {ORT_CYCLE, 7.0f, 5.0f},    {ORT_LOOP, 7.0f, 5.0f},
+        {ORT_OSCILLATE, 3.0f, 5.0f}, {ORT_LINEAR, -3.0f, 15.0f}, {ORT_RELATIVE_REPEAT, -3.0f, 15.0f},
         {ORT_IDENTITY, 0.0f, 10.0f},
     };
     for (const Case &c : cases) {
@@ -389,14 +396,16 @@ TEST(HostController, AnOnOffControllerTogglesAtEachKey) {
 
 TEST(HostController, ValuesHoldBetweenEqualKeysAndBeyondTheEnds) {
     // 1 from tick 0 to 100, a ramp to 5 at 200, 5 to 300.
-    auto linear = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 1.0f), Key(100, 1.0f), Key(200, 5.0f), Key(300, 5.0f)});
+    auto linear =
+        FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 1.0f), Key(100, 1.0f), Key(200, 5.0f), Key(300, 5.0f)});
     HostKey s0 = Key(0, 1.0f), s1 = Key(100, 3.0f), s2 = Key(200, 3.0f);
     s0.outType = BezierTangent::Step;
     s1.outType = BezierTangent::Flat;
     s2.inType = BezierTangent::Flat;
     auto stepped = FloatController(HYBRIDINTERP_FLOAT_CLASS_ID, {s0, s1, s2});
     // Equal keys whose neighbours move: the spline overshoots between them, so nothing holds there.
-    auto tcb = FloatController(TCBINTERP_FLOAT_CLASS_ID, {Key(0, 0.0f), Key(100, 4.0f), Key(200, 4.0f), Key(300, 0.0f)});
+    auto tcb =
+        FloatController(TCBINTERP_FLOAT_CLASS_ID, {Key(0, 0.0f), Key(100, 4.0f), Key(200, 4.0f), Key(300, 0.0f)});
     auto cycled = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 1.0f), Key(100, 1.0f), Key(200, 5.0f)});
     cycled->SetORT(ORT_CYCLE, ORT_BEFORE);
     auto flatLinear = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 2.0f), Key(100, 2.0f)});

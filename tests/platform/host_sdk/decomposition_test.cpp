@@ -55,24 +55,31 @@ TEST(HostDecomposition, EveryTransformRecomposesToItself) {
         {"identity", Matrix3()},
         {"rotation and translation", Turn(1.1f, Point3(0.2f, -1.0f, 0.4f)) * TransMatrix(Point3(3.0f, -7.0f, 11.0f))},
         {"scale along the local axes", ScaleMatrix(Point3(2.0f, 0.5f, 3.0f)) * Turn(-0.7f, Point3(1.0f, 1.0f, 0.0f))},
-        {"mirrored", ScaleMatrix(Point3(1.0f, -1.0f, 1.0f)) * Turn(0.4f, Point3(0.0f, 0.0f, 1.0f)) * TransMatrix(Point3(1.0f, 2.0f, 3.0f))},
+        {"mirrored", ScaleMatrix(Point3(1.0f, -1.0f, 1.0f)) * Turn(0.4f, Point3(0.0f, 0.0f, 1.0f)) *
+                         TransMatrix(Point3(1.0f, 2.0f, 3.0f))},
         {"mirrored on every axis", ScaleMatrix(Point3(-2.0f, -2.0f, -2.0f)) * Turn(2.0f, Point3(1.0f, 0.0f, 0.0f))},
         // A child turned under a parent scaled along other axes: a sheared world transform.
-        {"non-uniform scale under a rotation",
-         Turn(0.785398f, Point3(1.0f, 0.0f, 0.0f)) * ScaleMatrix(Point3(1.0f, 2.0f, 0.5f)) * TransMatrix(Point3(0.0f, 5.0f, 0.0f))},
-        {"shear under a mirror", Turn(0.5f, Point3(0.0f, 1.0f, 1.0f)) * ScaleMatrix(Point3(3.0f, 1.0f, -1.0f)) * Turn(-1.3f, Point3(1.0f, 0.0f, 2.0f))},
-        {"nearly uniform stretch along turned axes",
-         Turn(0.3f, Point3(0.0f, 0.0f, 1.0f)) * ScaleMatrix(Point3(1.0f, 1.0001f, 1.0f)) * Turn(-0.3f, Point3(0.0f, 0.0f, 1.0f))},
-        {"large and small scales", ScaleMatrix(Point3(1000.0f, 0.01f, 1.0f)) * Turn(1.0f, Point3(1.0f, 1.0f, 1.0f)) * ScaleMatrix(Point3(1.0f, 3.0f, 1.0f))},
-        {"a zero scale", ScaleMatrix(Point3(1.0f, 0.0f, 2.0f)) * Turn(0.6f, Point3(1.0f, 2.0f, 3.0f)) * TransMatrix(Point3(4.0f, 0.0f, 0.0f))},
+        {"non-uniform scale under a rotation", Turn(0.785398f, Point3(1.0f, 0.0f, 0.0f)) *
+                                                   ScaleMatrix(Point3(1.0f, 2.0f, 0.5f)) *
+                                                   TransMatrix(Point3(0.0f, 5.0f, 0.0f))},
+        {"shear under a mirror", Turn(0.5f, Point3(0.0f, 1.0f, 1.0f)) * ScaleMatrix(Point3(3.0f, 1.0f, -1.0f)) *
+                                     Turn(-1.3f, Point3(1.0f, 0.0f, 2.0f))},
+        {"nearly uniform stretch along turned axes", Turn(0.3f, Point3(0.0f, 0.0f, 1.0f)) *
+                                                         ScaleMatrix(Point3(1.0f, 1.0001f, 1.0f)) *
+                                                         Turn(-0.3f, Point3(0.0f, 0.0f, 1.0f))},
+        {"large and small scales", ScaleMatrix(Point3(1000.0f, 0.01f, 1.0f)) * Turn(1.0f, Point3(1.0f, 1.0f, 1.0f)) *
+                                       ScaleMatrix(Point3(1.0f, 3.0f, 1.0f))},
+        {"a zero scale", ScaleMatrix(Point3(1.0f, 0.0f, 2.0f)) * Turn(0.6f, Point3(1.0f, 2.0f, 3.0f)) *
+                             TransMatrix(Point3(4.0f, 0.0f, 0.0f))},
         {"two zero scales", ScaleMatrix(Point3(0.0f, 3.0f, 0.0f)) * Turn(0.6f, Point3(1.0f, 2.0f, 3.0f))},
         {"all zero", ScaleMatrix(Point3(0.0f, 0.0f, 0.0f)) * TransMatrix(Point3(1.0f, 2.0f, 3.0f))},
     };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> entry(-3.0f, 3.0f);
     for (int i = 0; i < 40; ++i) {
-        Matrix3 m(Point3(entry(random), entry(random), entry(random)), Point3(entry(random), entry(random), entry(random)),
-                  Point3(entry(random), entry(random), entry(random)), Point3(entry(random), entry(random), entry(random)));
+        Matrix3 m(
+            Point3(entry(random), entry(random), entry(random)), Point3(entry(random), entry(random), entry(random)),
+            Point3(entry(random), entry(random), entry(random)), Point3(entry(random), entry(random), entry(random)));
         if (std::fabs(Determinant(m)) > 1e-2) cases.push_back({"random " + std::to_string(i), m});
     }
     for (const Case &c : cases) {

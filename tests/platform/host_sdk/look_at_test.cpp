@@ -63,13 +63,14 @@ TEST(HostLookAt, TheNodeTurnsTowardItsTargetAndRolls) {
     target->SetLocalTM(TransMatrix(Point3(10.0f, 0.0f, 0.0f)));
     ExpectAimed(camera, 0, {0, -100, 40}, {10, 0, 0}, 0.0, "still");
 
-    target->GetTMController()->SetPositionController(
-        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {PointKey(0, 10, 0, 0), PointKey(4800, -30, 20, 50)}));
+    target->GetTMController()->SetPositionController(Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID,
+                                                            {PointKey(0, 10, 0, 0), PointKey(4800, -30, 20, 50)}));
     camera.Node()->GetTMController()->SetRollController(
         Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {FloatKey(0, 0.0f), FloatKey(4800, 1.2f)}));
     for (TimeValue t : {-800, 0, 1200, 2400, 4800, 6000}) {
         const double u = std::clamp(t / 4800.0, 0.0, 1.0);
-        ExpectAimed(camera, t, {0, -100, 40}, {10 - 40 * u, 20 * u, 50 * u}, 1.2 * u, "moving target at " + std::to_string(t));
+        ExpectAimed(camera, t, {0, -100, 40}, {10 - 40 * u, 20 * u, 50 * u}, 1.2 * u,
+                    "moving target at " + std::to_string(t));
     }
 }
 
@@ -126,8 +127,8 @@ TEST(HostLookAt, TheTransformHoldsWhileTheTargetHolds) {
         TimeValue t;
         Interval holds;
     };
-    const Case cases[] = {{0, Interval(TIME_NegInfinity, 1600)}, {2400, Interval(2400, 2400)},
-                          {4000, Interval(3200, TIME_PosInfinity)}};
+    const Case cases[] = {
+        {0, Interval(TIME_NegInfinity, 1600)}, {2400, Interval(2400, 2400)}, {4000, Interval(3200, TIME_PosInfinity)}};
     for (const Case &c : cases) {
         Interval valid = FOREVER;
         const Matrix3 at = camera.Node()->GetNodeTM(c.t, &valid);

@@ -45,7 +45,8 @@ TEST(HostNodeCache, EveryEditReachesTheNextEvaluation) {
     const Case cases[] = {
         {"nothing", [](Chain &) {}, Point3(10.0f, 2.0f, 0.0f)},
         {"a key added to the root's controller",
-         [](Chain &c) { Transform(c.root)->GetPositionController()->AddKey(At(200, 30.0f)); }, Point3(30.0f, 2.0f, 0.0f)},
+         [](Chain &c) { Transform(c.root)->GetPositionController()->AddKey(At(200, 30.0f)); },
+         Point3(30.0f, 2.0f, 0.0f)},
         {"the root's out-of-range type after its keys",
          [](Chain &c) { Transform(c.root)->GetPositionController()->SetORT(ORT_LINEAR, ORT_AFTER); },
          Point3(20.0f, 2.0f, 0.0f)},
@@ -61,7 +62,8 @@ TEST(HostNodeCache, EveryEditReachesTheNextEvaluation) {
              c.mid->GetTMController()->SetPositionController(MovingX({At(0, -3.0f)}));
          },
          Point3(7.0f, 1.0f, 0.0f)},
-        {"the tip moved under the spare node", [](Chain &c) { c.spare->AttachChild(c.tip, 0); }, Point3(1000.0f, 1.0f, 0.0f)},
+        {"the tip moved under the spare node", [](Chain &c) { c.spare->AttachChild(c.tip, 0); },
+         Point3(1000.0f, 1.0f, 0.0f)},
         {"the middle deleted, its child moved up", [](Chain &c) { c.mid->Delete(0, 0); }, Point3(10.0f, 1.0f, 0.0f)},
     };
     for (const Case &c : cases) {

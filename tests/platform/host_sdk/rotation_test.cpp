@@ -30,8 +30,10 @@ Matrix3 SetRotateMatrix(const Quat &q) {
 
 TEST(HostRotationConvention, AnUnanimatedChildOfARotatedParentSamplesAsTheIdentity) {
     kiro::testing::HostScene scene;
-    Matrix3 parentTM = SetRotateMatrix(QFromAngAxis(0.9f, Point3(0.3f, 1.0f, 0.2f))) * TransMatrix(Point3(10.0f, -4.0f, 2.5f));
-    Matrix3 childLocal = SetRotateMatrix(QFromAngAxis(-0.4f, Point3(1.0f, 0.0f, 0.5f))) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));
+    Matrix3 parentTM =
+        SetRotateMatrix(QFromAngAxis(0.9f, Point3(0.3f, 1.0f, 0.2f))) * TransMatrix(Point3(10.0f, -4.0f, 2.5f));
+    Matrix3 childLocal =
+        SetRotateMatrix(QFromAngAxis(-0.4f, Point3(1.0f, 0.0f, 0.5f))) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));
     INode *parent = scene.AddDummy("Parent").World(parentTM);
     INode *child = scene.AddMesh("Child").Under(parent).Local(childLocal);
 
@@ -68,7 +70,8 @@ TEST(HostRotationConvention, DecompositionGivesTheRowsRotationScaleParityAndTran
         Point3 scale;
         float parity;
     };
-    const Case cases[] = {{Point3(1.0f, 1.0f, 1.0f), 1.0f}, {Point3(2.0f, 0.5f, 3.0f), 1.0f}, {Point3(1.0f, 1.0f, -2.0f), -1.0f}};
+    const Case cases[] = {
+        {Point3(1.0f, 1.0f, 1.0f), 1.0f}, {Point3(2.0f, 0.5f, 3.0f), 1.0f}, {Point3(1.0f, 1.0f, -2.0f), -1.0f}};
     Quat q = QFromAngAxis(1.2f, Point3(-0.2f, 0.7f, 0.4f));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scale.z);
@@ -84,8 +87,7 @@ TEST(HostRotationConvention, DecompositionGivesTheRowsRotationScaleParityAndTran
         // R(q) equals the unscaled rotation rows, read as a column-vector matrix.
         Matrix3 rows = SetRotateMatrix(parts.q);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                EXPECT_NEAR(rows.GetRow(i)[j], m.GetRow(i)[j] * c.parity / parts.k[i], 1e-5f);
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(rows.GetRow(i)[j], m.GetRow(i)[j] * c.parity / parts.k[i], 1e-5f);
     }
 }
 

@@ -112,7 +112,8 @@ TEST(HostTransformChannels, AMirrorStaysOnItsAxisWithAndWithoutControllers) {
             kiro::testing::HostScene scene;
             const Point3 scale(m[0], m[1], m[2]);
             INode *parent = scene.AddDummy("Parent").Local(Point3(5.0f, 0.0f, 0.0f), Quat(), Point3(1.0f, 1.0f, 1.0f));
-            INode *node = scene.AddMesh("Mirrored").Under(parent).Local(Point3(0.0f, 3.0f, 0.0f), TurnAboutZ(0.25), scale);
+            INode *node =
+                scene.AddMesh("Mirrored").Under(parent).Local(Point3(0.0f, 3.0f, 0.0f), TurnAboutZ(0.25), scale);
             if (controlled) node->GetTMController()->SetRotationController(QuarterTurn());
             for (const TimeValue t : {0, 1200, 4800, 9600}) {
                 const double angle = controlled ? std::numbers::pi / 2 * std::min(t, 4800) / 4800.0 : 0.25;
@@ -130,7 +131,8 @@ TEST(HostTransformChannels, AMirrorStaysOnItsAxisWithAndWithoutControllers) {
 // A transform given as a matrix stays exactly that matrix while nothing animates it.
 TEST(HostTransformChannels, AFixedMatrixIsGivenBackExactly) {
     kiro::testing::HostScene scene;
-    Matrix3 sheared(Point3(1.0f, 0.25f, 0.0f), Point3(0.5f, -2.0f, 0.1f), Point3(0.0f, 0.3f, 3.0f), Point3(7.0f, 8.0f, 9.0f));
+    Matrix3 sheared(Point3(1.0f, 0.25f, 0.0f), Point3(0.5f, -2.0f, 0.1f), Point3(0.0f, 0.3f, 3.0f),
+                    Point3(7.0f, 8.0f, 9.0f));
     INode *node = scene.AddMesh("Sheared").Local(sheared);
     const Matrix3 back = node->GetNodeTM(0);
     for (int r = 0; r < 4; ++r) EXPECT_EQ(back.GetRow(r), sheared.GetRow(r)) << r;

@@ -86,8 +86,10 @@ TEST(HostValidity, TransformChannelsComposeWithTheFixedParts) {
     const Quat fixedTurn = QFromAngAxis(0.7f, Point3(1.0f, 0.0f, 1.0f));
     Matrix3 turn;
     fixedTurn.MakeMatrix(turn);
-    INode *node = scene.AddDummy("Node").World(ScaleMatrix(Point3(2.0f, 3.0f, 4.0f)) * turn * TransMatrix(Point3(5.0f, 6.0f, 7.0f)));
-    Transform(node)->SetScaleController(Linear(LININTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, {ValidityKey(0, 1, 1, 1), ValidityKey(100, 3, 1, 1)}));
+    INode *node = scene.AddDummy("Node").World(ScaleMatrix(Point3(2.0f, 3.0f, 4.0f)) * turn *
+                                               TransMatrix(Point3(5.0f, 6.0f, 7.0f)));
+    Transform(node)->SetScaleController(
+        Linear(LININTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, {ValidityKey(0, 1, 1, 1), ValidityKey(100, 3, 1, 1)}));
     const Matrix3 expected = ScaleMatrix(Point3(2.0f, 1.0f, 1.0f)) * turn * TransMatrix(Point3(5.0f, 6.0f, 7.0f));
     EXPECT_TRUE(node->GetNodeTM(50).Equals(expected, 1e-5f));
 
@@ -102,7 +104,8 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
     // The field of view is its controller's: at a key's time, the key's value.
     GenCamera camera(Class_ID(LOOKAT_CAM_CLASS_ID, 0));
     camera.SetFOV(0, 1.047f);
-    camera.SetFOVControl(Linear(TCBINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 0.5f), ValidityKey(1600, 0.5f)}));
+    camera.SetFOVControl(
+        Linear(TCBINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 0.5f), ValidityKey(1600, 0.5f)}));
     CameraState cs;
     Interval valid = FOREVER;
     camera.EvalCameraState(800, valid, &cs);
@@ -113,9 +116,10 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
 
     GenLight light(Class_ID(OMNI_LIGHT_CLASS_ID, 0), OMNI_LGT);
     // The multiplier ramps from 1 to 2 over 0..3200 and holds; the colour changes over 1000..2000.
-    light.SetIntensityControl(Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 1), ValidityKey(3200, 2)}));
-    light.SetColorControl(
-        Linear(TCBINTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID, {ValidityKey(1000, 1, 1, 1), ValidityKey(2000, 0, 0, 1)}));
+    light.SetIntensityControl(
+        Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 1), ValidityKey(3200, 2)}));
+    light.SetColorControl(Linear(TCBINTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID,
+                                 {ValidityKey(1000, 1, 1, 1), ValidityKey(2000, 0, 0, 1)}));
     light.SetAttenControl(1, Linear(HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 100)}));
     struct Case {
         TimeValue t;
@@ -143,7 +147,8 @@ TEST(HostValidity, MaterialsAndVisibilityHoldWhereTheirControllersHold) {
     StdMat material("M");
     EXPECT_EQ(material.Validity(100), FOREVER);
     material.SetController(StdMatValue::Opacity,
-                           Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 1), ValidityKey(800, 1), ValidityKey(1600, 0.5f)}));
+                           Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID,
+                                  {ValidityKey(0, 1), ValidityKey(800, 1), ValidityKey(1600, 0.5f)}));
     EXPECT_EQ(material.Validity(100), Interval(TIME_NegInfinity, 800));
     EXPECT_EQ(material.GetOpacity(1200), 0.75f);
     material.SetController(StdMatValue::Diffuse, Linear(LININTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID,

@@ -31,11 +31,12 @@ protected:
                                rect.bottom - rect.top, dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
                                nullptr, nullptr);
     }
-    int InsertTab(HWND tab, int at, const char* text) {
+    int InsertTab(HWND tab, int at, const char *text) {
         TCITEMA item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(text);
-        return static_cast<int>(SendMessageA(tab, TCM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item)));
+        item.pszText = const_cast<char *>(text);
+        return static_cast<int>(
+            SendMessageA(tab, TCM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item)));
     }
     std::vector<UINT> Codes() {
         std::vector<UINT> codes;
@@ -61,8 +62,9 @@ TEST_F(CommonControlsTest, TabControlInsertsSelectsAndNotifiesInOrder) {
 
     // The user's click: changing, then changed, with the selection already moved when the second arrives.
     int selectedWhenChanged = -2;
-    record.onNotify = [&](NMHDR* header) -> LRESULT {
-        if (header->code == TCN_SELCHANGE) selectedWhenChanged = static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
+    record.onNotify = [&](NMHDR *header) -> LRESULT {
+        if (header->code == TCN_SELCHANGE)
+            selectedWhenChanged = static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
         EXPECT_EQ(header->hwndFrom, tab);
         EXPECT_EQ(header->idFrom, 900u);
         return 0;
@@ -75,7 +77,7 @@ TEST_F(CommonControlsTest, TabControlInsertsSelectsAndNotifiesInOrder) {
     record.notifyCodes.clear();
     SelectTab(tab, 2);
     EXPECT_TRUE(Codes().empty());
-    record.onNotify = [](NMHDR*) -> LRESULT { return TRUE; };
+    record.onNotify = [](NMHDR *) -> LRESULT { return TRUE; };
     SelectTab(tab, 0);
     EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_SELCHANGING}));
     EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 2);
@@ -128,10 +130,10 @@ TEST_F(CommonControlsTest, StatusBarKeepsPartsTextsAndSimpleMode) {
 
     struct Case {
         int part;
-        const char* text;
+        const char *text;
         BOOL accepted;
     } cases[] = {{0, "X: 1.00", TRUE}, {4, "In View : 12", TRUE}, {6, "Vertices : 8", TRUE}, {7, "beyond", FALSE}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(SendMessageA(bar, SB_SETTEXT, static_cast<WPARAM>(c.part), reinterpret_cast<LPARAM>(c.text)),
                   c.accepted)
             << c.part;
@@ -179,7 +181,7 @@ protected:
     bool Checked(int id) { return SendMessageA(toolbar, TB_ISBUTTONCHECKED, static_cast<WPARAM>(id), 0) != 0; }
     std::vector<WPARAM> Commands() {
         std::vector<WPARAM> commands;
-        for (const auto& entry : MessagesTo(dialog, WM_COMMAND)) commands.push_back(entry.wParam);
+        for (const auto &entry : MessagesTo(dialog, WM_COMMAND)) commands.push_back(entry.wParam);
         return commands;
     }
     HWND toolbar = nullptr;
@@ -207,7 +209,7 @@ TEST_F(ToolbarTest, ClicksToggleChecksAndCheckGroupsAndSendCommands) {
         {11, {12, 15}},      // and off
         {10, {12, 15}},      // a plain button checks nothing
     };
-    for (const Step& step : steps) {
+    for (const Step &step : steps) {
         ClickToolbarButton(toolbar, step.click);
         std::vector<int> checked;
         for (int id : {11, 12, 13, 14, 15})
@@ -215,7 +217,7 @@ TEST_F(ToolbarTest, ClicksToggleChecksAndCheckGroupsAndSendCommands) {
         EXPECT_EQ(checked, step.checked) << "after " << step.click;
     }
     std::vector<WPARAM> expected;
-    for (const Step& step : steps) expected.push_back(MAKEWPARAM(step.click, BN_CLICKED));
+    for (const Step &step : steps) expected.push_back(MAKEWPARAM(step.click, BN_CLICKED));
     EXPECT_EQ(Commands(), expected);
     EXPECT_EQ(MessagesTo(dialog, WM_COMMAND)[0].lParam, reinterpret_cast<LPARAM>(toolbar));
 }
@@ -259,19 +261,20 @@ TEST_F(CommonControlsTest, OwnerDrawnButtonIsDrawnByItsParentPressedWhileHeld) {
     std::vector<Draw> draws;
     StartMessageLog();
     // The recorder does not handle WM_DRAWITEM: a subclass of the dialog reads the structure as it is sent.
-    static std::vector<Draw>* sink = nullptr;
+    static std::vector<Draw> *sink = nullptr;
     static WNDPROC previous = nullptr;
     sink = &draws;
     previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(dialog, GWLP_WNDPROC));
-    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_DRAWITEM) {
-            auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-            sink->push_back({d->CtlID, d->itemState, d->rcItem, d->hDC != nullptr});
-            EXPECT_EQ(d->CtlType, static_cast<UINT>(ODT_BUTTON));
-            EXPECT_EQ(wp, d->CtlID);
-        }
-        return CallWindowProcA(previous, w, m, wp, lp);
-    }));
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                          if (m == WM_DRAWITEM) {
+                              auto *d = reinterpret_cast<DRAWITEMSTRUCT *>(lp);
+                              sink->push_back({d->CtlID, d->itemState, d->rcItem, d->hDC != nullptr});
+                              EXPECT_EQ(d->CtlType, static_cast<UINT>(ODT_BUTTON));
+                              EXPECT_EQ(wp, d->CtlID);
+                          }
+                          return CallWindowProcA(previous, w, m, wp, lp);
+                      }));
     PaintWindow(button);
     MouseDown(button, 0, {5, 5});
     EXPECT_EQ(GetCapture(), button);
@@ -299,7 +302,7 @@ TEST_F(CommonControlsTest, PaintWindowTreePaintsParentsBeforeChildrenAndSkipsHid
     StartMessageLog();
     PaintWindowTree(dialog);
     std::vector<HWND> painted;
-    for (const auto& entry : MessageLog())
+    for (const auto &entry : MessageLog())
         if (entry.message == WM_PAINT) painted.push_back(entry.window);
     ASSERT_GE(painted.size(), 3u);
     EXPECT_EQ(painted.front(), dialog);
@@ -310,12 +313,12 @@ TEST_F(CommonControlsTest, PaintWindowTreePaintsParentsBeforeChildrenAndSkipsHid
 
 TEST_F(CommonControlsTest, NumberEditsReadAndWriteUnsignedValues) {
     struct Case {
-        const char* typed;
+        const char *typed;
         UINT value;
         BOOL translated;
-    } cases[] = {{"0", 0, TRUE}, {"21", 21, TRUE}, {"4294967295", 4294967295u, TRUE}, {"4294967296", 0, FALSE},
-                 {"", 0, FALSE}};
-    for (const Case& c : cases) {
+    } cases[] = {
+        {"0", 0, TRUE}, {"21", 21, TRUE}, {"4294967295", 4294967295u, TRUE}, {"4294967296", 0, FALSE}, {"", 0, FALSE}};
+    for (const Case &c : cases) {
         TypeText(GetDlgItem(dialog, fixture::kNumber), c.typed);
         BOOL translated = -1;
         EXPECT_EQ(GetDlgItemInt(dialog, fixture::kNumber, &translated, FALSE), c.value) << c.typed;
@@ -332,8 +335,8 @@ TEST_F(CommonControlsTest, NumberEditsReadAndWriteUnsignedValues) {
 
 TEST_F(CommonControlsTest, TrackbarItemDrawingTakesTheDialogsAnswerFromItsResultWord) {
     HWND slider = GetDlgItem(dialog, fixture::kSlider);
-    record.onNotify = [](NMHDR* header) -> LRESULT {
-        auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
+    record.onNotify = [](NMHDR *header) -> LRESULT {
+        auto *draw = reinterpret_cast<NMCUSTOMDRAW *>(header);
         if (draw->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
         if (draw->dwItemSpec == TBCD_TICS) return CDRF_DODEFAULT;
         return CDRF_SKIPDEFAULT;  // channel and thumb drawn by the dialog
@@ -366,7 +369,7 @@ TEST(ModalTimerTest, WindowTimerRunsInsideTheModalLoopOnTheVirtualClock) {
     ResetDesktop();
     fixture::Recorder record;
     record.startTimer = true;
-    OnDialog(fixture::kOptionsDialog, [](ModalDialog& dialog) {
+    OnDialog(fixture::kOptionsDialog, [](ModalDialog &dialog) {
         dialog.AdvanceTime(120);
         dialog.Close();
     });

@@ -29,9 +29,13 @@ TEST_F(CommonDialogsTest, UnexpectedBoxIsAnErrorAndIsDismissedAsItsTypeAllows) {
         UINT type;
         int dismissal;
     };
-    const Case cases[] = {{MB_OK, IDOK},          {MB_OKCANCEL, IDCANCEL},   {MB_YESNO, IDNO},
-                          {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{MB_OK, IDOK},
+                          {MB_OKCANCEL, IDCANCEL},
+                          {MB_YESNO, IDNO},
+                          {MB_YESNOCANCEL, IDCANCEL},
+                          {MB_RETRYCANCEL, IDCANCEL},
+                          {MB_ABORTRETRYIGNORE, IDABORT}};
+    for (const Case &c : cases) {
         ClearDesktopErrors();
         EXPECT_EQ(MessageBoxA(nullptr, "surprise", "Eport Mesh Skin Error", c.type), c.dismissal) << c.type;
         ASSERT_EQ(DesktopErrors().size(), 1u);
@@ -42,8 +46,8 @@ TEST_F(CommonDialogsTest, UnexpectedBoxIsAnErrorAndIsDismissedAsItsTypeAllows) {
 }
 
 TEST_F(CommonDialogsTest, AnswersThatDoNotFitTheBoxAreErrors) {
-    QueueMessageBoxAnswer(IDYES);                                  // an OK box has no Yes
-    QueueMessageBoxAnswer(IDOK, std::string("expected text"));     // another text shows
+    QueueMessageBoxAnswer(IDYES);                               // an OK box has no Yes
+    QueueMessageBoxAnswer(IDOK, std::string("expected text"));  // another text shows
     EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "other text", "caption", MB_OK), IDOK);
     EXPECT_EQ(DesktopErrors().size(), 2u);
@@ -70,11 +74,11 @@ struct Asked {
     std::string path;
 };
 
-Asked AskSave(const char* filterWithBars, const char* extension, const char* folder, const char* name,
+Asked AskSave(const char *filterWithBars, const char *extension, const char *folder, const char *name,
               DWORD flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_HIDEREADONLY) {
     char filter[64];
     std::strcpy(filter, filterWithBars);
-    for (char* p = filter; *p; ++p)
+    for (char *p = filter; *p; ++p)
         if (*p == '|') *p = 0;
     char path[256];
     std::strcpy(path, name);
@@ -93,23 +97,23 @@ Asked AskSave(const char* filterWithBars, const char* extension, const char* fol
 
 TEST_F(CommonDialogsTest, SaveDialogRecordsTheCallAndCompletesTheAnswer) {
     struct Case {
-        const char* answer;
-        const char* chosen;
+        const char *answer;
+        const char *chosen;
     };
     const Case cases[] = {
         {"C:\\scenes\\box.msh", "C:\\scenes\\box.msh"},
-        {"C:\\scenes\\box", "C:\\scenes\\box.msh"},           // no extension: the default one is added
-        {"box", "C:\\exports\\box.msh"},                       // no folder: the initial folder
-        {"C:\\scenes\\box.obj", "C:\\scenes\\box.obj"},       // an extension of the user's own stays
+        {"C:\\scenes\\box", "C:\\scenes\\box.msh"},      // no extension: the default one is added
+        {"box", "C:\\exports\\box.msh"},                 // no folder: the initial folder
+        {"C:\\scenes\\box.obj", "C:\\scenes\\box.obj"},  // an extension of the user's own stays
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         QueueSaveFileAnswer(c.answer);
         Asked asked = AskSave("Files msh|*.msh||", "msh", "C:\\exports", "Box01");
         EXPECT_TRUE(asked.result) << c.answer;
         EXPECT_EQ(asked.path, c.chosen);
         EXPECT_EQ(SaveFileCalls().back().chosen.value_or(""), c.chosen);
     }
-    const SaveFileCall& call = SaveFileCalls().front();
+    const SaveFileCall &call = SaveFileCalls().front();
     EXPECT_EQ(call.filter, std::string("Files msh\0*.msh\0\0", 17));
     EXPECT_EQ(FilterParts(call.filter), (std::vector<std::string>{"Files msh", "*.msh"}));
     EXPECT_EQ(call.filterIndex, 1u);

@@ -29,12 +29,12 @@ protected:
         ScriptedDesktopTest::TearDown();
     }
 
-    HTREEITEM Insert(HTREEITEM parent, const char* text, HTREEITEM after = TVI_LAST, LPARAM param = 0) {
+    HTREEITEM Insert(HTREEITEM parent, const char *text, HTREEITEM after = TVI_LAST, LPARAM param = 0) {
         TVINSERTSTRUCTA insert{};
         insert.hParent = parent;
         insert.hInsertAfter = after;
         insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-        insert.item.pszText = const_cast<char*>(text);
+        insert.item.pszText = const_cast<char *>(text);
         insert.item.lParam = param;
         return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
     }
@@ -63,19 +63,19 @@ protected:
 };
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 TEST_F(ControlsTest, SortedInsertionOrdersSiblingsIgnoringCase) {
     std::vector<std::string> names = {"mesh10", "Box02", "box01", "Camera", "_pivot", "Zeta", "camera", "Box02"};
-    for (const std::string& name : names) Insert(TVI_ROOT, name.c_str(), TVI_SORT);
+    for (const std::string &name : names) Insert(TVI_ROOT, name.c_str(), TVI_SORT);
     // Reference: a stable sort on the lower-case texts (equal texts keep their insertion order).
     std::vector<std::string> expected = names;
     std::stable_sort(expected.begin(), expected.end(),
-                     [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+                     [](const std::string &a, const std::string &b) { return Lower(a) < Lower(b); });
     std::vector<std::string> actual;
-    for (const TreeItemInfo& item : TreeItems(tree)) actual.push_back(item.text);
+    for (const TreeItemInfo &item : TreeItems(tree)) actual.push_back(item.text);
     EXPECT_EQ(actual, expected);
 }
 
@@ -83,8 +83,8 @@ TEST_F(ControlsTest, SortedInsertionOrdersSiblingsIgnoringCase) {
 // control's walk puts them: before the first sibling that sorts after the new text. The reference is
 // that walk over a plain list of texts.
 TEST_F(ControlsTest, SortedInsertionAmongSiblingsInAnyOrderMatchesTheWalk) {
-    const auto after = [](const std::string& a, const std::string& b) { return Lower(a) > Lower(b); };
-    const char* const words[] = {"b", "A", "c", "a", "B", "d", "C", "bb", "Ab", ""};
+    const auto after = [](const std::string &a, const std::string &b) { return Lower(a) > Lower(b); };
+    const char *const words[] = {"b", "A", "c", "a", "B", "d", "C", "bb", "Ab", ""};
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
@@ -97,7 +97,8 @@ TEST_F(ControlsTest, SortedInsertionAmongSiblingsInAnyOrderMatchesTheWalk) {
             const unsigned pick = random() % 10;
             const unsigned kind = round % 2 != 0 ? pick : (pick < 6 ? 0 : (pick < 8 ? 8 : 9));
             if (kind < 5) {
-                auto at = std::find_if(model.begin(), model.end(), [&](const std::string& o) { return after(o, text); });
+                auto at =
+                    std::find_if(model.begin(), model.end(), [&](const std::string &o) { return after(o, text); });
                 const auto index = at - model.begin();
                 model.insert(at, text);
                 items.insert(items.begin() + index, Insert(TVI_ROOT, text.c_str(), TVI_SORT));
@@ -116,7 +117,7 @@ TEST_F(ControlsTest, SortedInsertionAmongSiblingsInAnyOrderMatchesTheWalk) {
                 TVITEMA set{};
                 set.mask = TVIF_TEXT;
                 set.hItem = items[index];
-                set.pszText = const_cast<char*>(text.c_str());
+                set.pszText = const_cast<char *>(text.c_str());
                 ASSERT_TRUE(SendMessageA(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&set)));
                 model[index] = text;
             } else if (!model.empty()) {
@@ -126,7 +127,7 @@ TEST_F(ControlsTest, SortedInsertionAmongSiblingsInAnyOrderMatchesTheWalk) {
                 items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
             }
             std::vector<std::string> actual;
-            for (const TreeItemInfo& item : TreeItems(tree)) actual.push_back(item.text);
+            for (const TreeItemInfo &item : TreeItems(tree)) actual.push_back(item.text);
             ASSERT_EQ(actual, model) << "step " << step;
         }
     }
@@ -237,8 +238,8 @@ TEST_F(ControlsTest, SelectingAHiddenItemExpandsItsParentsAndNotifies) {
     HTREEITEM group = Insert(TVI_ROOT, "Bones");
     HTREEITEM bone = Insert(group, "Bip01", TVI_LAST, 1234);
     LPARAM changedTo = 0;
-    record.onNotify = [&](NMHDR* header) -> LRESULT {
-        if (header->code == TVN_SELCHANGED) changedTo = reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.lParam;
+    record.onNotify = [&](NMHDR *header) -> LRESULT {
+        if (header->code == TVN_SELCHANGED) changedTo = reinterpret_cast<NMTREEVIEWA *>(header)->itemNew.lParam;
         return 0;
     };
     EXPECT_TRUE(SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(bone)));
@@ -247,7 +248,7 @@ TEST_F(ControlsTest, SelectingAHiddenItemExpandsItsParentsAndNotifies) {
     EXPECT_EQ(StateAsRead(group) & TVIS_EXPANDED, static_cast<UINT>(TVIS_EXPANDED));
     EXPECT_EQ(Next(TVGN_CARET, nullptr), bone);
     // A change the parent refuses does not happen.
-    record.onNotify = [](NMHDR* header) -> LRESULT { return header->code == TVN_SELCHANGING; };
+    record.onNotify = [](NMHDR *header) -> LRESULT { return header->code == TVN_SELCHANGING; };
     EXPECT_FALSE(SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(group)));
     EXPECT_EQ(Next(TVGN_CARET, nullptr), bone);
 }
@@ -271,12 +272,13 @@ TEST_F(ControlsTest, ClicksNotifyInTheOrderOfTheControl) {
     // Right click: NM_RCLICK with the cursor over the item, then WM_CONTEXTMENU from the tree; no selection.
     record.notifyCodes.clear();
     HTREEITEM underCursor = nullptr;
-    record.onNotify = [&](NMHDR* header) -> LRESULT {
+    record.onNotify = [&](NMHDR *header) -> LRESULT {
         if (header->code == NM_RCLICK) {
             TVHITTESTINFO hit{};
             GetCursorPos(&hit.pt);
             ScreenToClient(tree, &hit.pt);
-            underCursor = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+            underCursor =
+                reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
         }
         return 0;
     };
@@ -286,13 +288,13 @@ TEST_F(ControlsTest, ClicksNotifyInTheOrderOfTheControl) {
     EXPECT_EQ(record.contextMenuFrom, tree);
     EXPECT_EQ(Next(TVGN_CARET, nullptr), group);
     std::vector<UINT> order;
-    for (const LoggedMessage& message : MessagesTo(dialog))
+    for (const LoggedMessage &message : MessagesTo(dialog))
         if (message.message == WM_CONTEXTMENU || message.notifyCode == NM_RCLICK) order.push_back(message.message);
     EXPECT_EQ(order, (std::vector<UINT>{WM_NOTIFY, WM_CONTEXTMENU}));
 
     // A parent that handles NM_RCLICK gets no WM_CONTEXTMENU.
     record.contextMenuFrom = nullptr;
-    record.onNotify = [](NMHDR*) -> LRESULT { return 1; };
+    record.onNotify = [](NMHDR *) -> LRESULT { return 1; };
     RightClickTreeItem(tree, camera);
     EXPECT_EQ(record.contextMenuFrom, nullptr);
 }
@@ -301,8 +303,8 @@ TEST_F(ControlsTest, CustomDrawColoursApplyOnlyWithNewFont) {
     HTREEITEM noted = Insert(TVI_ROOT, "Noted", TVI_LAST, 1);
     HTREEITEM plain = Insert(TVI_ROOT, "Plain", TVI_LAST, 0);
     for (LRESULT itemAnswer : {static_cast<LRESULT>(CDRF_NEWFONT), static_cast<LRESULT>(CDRF_DODEFAULT)}) {
-        record.onNotify = [&](NMHDR* header) -> LRESULT {
-            auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+        record.onNotify = [&](NMHDR *header) -> LRESULT {
+            auto *draw = reinterpret_cast<NMTVCUSTOMDRAW *>(header);
             if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
             if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.lItemlParam) draw->clrText = RGB(255, 0, 0);
             return itemAnswer;
@@ -330,7 +332,7 @@ TEST_F(ControlsTest, TrackbarRangeIsSixteenBitAndThePositionStaysInside) {
         {MAKELONG(1, 5), 7, 5, 5},
         {MAKELONG(0, 70000), 10, 70000 - 65536, 10},  // only the low 16 bits of each end
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SendMessageA(slider, TBM_SETRANGE, TRUE, c.range);
         SendMessageA(slider, TBM_SETPOS, TRUE, c.position);
         EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), c.expectedMax);
@@ -374,18 +376,25 @@ TEST_F(ControlsTest, TrackbarDragEndsWithReleasedCaptureButKeysDoNot) {
 
 TEST_F(ControlsTest, DialogItemNumbersFollowWin32Parsing) {
     struct Case {
-        const char* text;
+        const char *text;
         BOOL isSigned;
         UINT value;
         BOOL translated;
     };
     const Case cases[] = {
-        {"42", FALSE, 42, TRUE},         {"   42", FALSE, 42, TRUE},        {"-7", TRUE, static_cast<UINT>(-7), TRUE},
-        {"-7", FALSE, 0, FALSE},         {"4294967295", FALSE, 4294967295u, TRUE}, {"4294967296", FALSE, 0, FALSE},
-        {"2147483648", TRUE, 0, FALSE},  {"-2147483648", TRUE, 0x80000000u, TRUE}, {"12a", FALSE, 0, FALSE},
-        {"", FALSE, 0, FALSE},           {" ", FALSE, 0, FALSE},
+        {"42", FALSE, 42, TRUE},
+        {"   42", FALSE, 42, TRUE},
+        {"-7", TRUE, static_cast<UINT>(-7), TRUE},
+        {"-7", FALSE, 0, FALSE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
+        {"-2147483648", TRUE, 0x80000000u, TRUE},
+        {"12a", FALSE, 0, FALSE},
+        {"", FALSE, 0, FALSE},
+        {" ", FALSE, 0, FALSE},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SetDlgItemTextA(dialog, fixture::kNumber, c.text);
         BOOL translated = !c.translated;
         EXPECT_EQ(GetDlgItemInt(dialog, fixture::kNumber, &translated, c.isSigned), c.value) << '"' << c.text << '"';
@@ -404,7 +413,7 @@ TEST_F(ControlsTest, ProgramSetTextOfAnEditReportsAChange) {
     StartMessageLog();
     SetDlgItemTextA(dialog, fixture::kNumber, "15");
     std::vector<WORD> codes;
-    for (const LoggedMessage& message : MessagesTo(dialog, WM_COMMAND))
+    for (const LoggedMessage &message : MessagesTo(dialog, WM_COMMAND))
         if (LOWORD(message.wParam) == fixture::kNumber) codes.push_back(HIWORD(message.wParam));
     EXPECT_EQ(codes, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
 }
@@ -425,8 +434,8 @@ TEST_F(ControlsTest, CheckBoxesAndClicksAsTheUserSeesThem) {
 }
 
 TEST_F(ControlsTest, CapturedMouseFollowsTheDragOutsideTheWindow) {
-    HWND elsewhere = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr, nullptr,
-                                     nullptr, nullptr);
+    HWND elsewhere =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(elsewhere, nullptr);
     MouseDown(dialog, 0, {10, 10});
     EXPECT_EQ(GetCapture(), dialog);
@@ -441,12 +450,9 @@ TEST_F(ControlsTest, CapturedMouseFollowsTheDragOutsideTheWindow) {
     ClientToScreen(dialog, &origin);
     using M = fixture::Recorder::Mouse;
     const std::vector<M> expected = {
-        {WM_LBUTTONDOWN, MK_LBUTTON, 10, 10},
-        {WM_MOUSEMOVE, MK_LBUTTON, 500 - origin.x, 500 - origin.y},
-        {WM_MOUSEMOVE, MK_LBUTTON, -20, -5},
-        {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, -20, -5},
-        {WM_RBUTTONUP, MK_LBUTTON, -20, -5},
-        {WM_LBUTTONUP, 0, 12, 12},
+        {WM_LBUTTONDOWN, MK_LBUTTON, 10, 10}, {WM_MOUSEMOVE, MK_LBUTTON, 500 - origin.x, 500 - origin.y},
+        {WM_MOUSEMOVE, MK_LBUTTON, -20, -5},  {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, -20, -5},
+        {WM_RBUTTONUP, MK_LBUTTON, -20, -5},  {WM_LBUTTONUP, 0, 12, 12},
     };
     ASSERT_EQ(record.mouse.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -475,7 +481,7 @@ TEST_F(ControlsTest, WindowTreeListsTheDialogAndItsControls) {
     EXPECT_EQ(info->clientRect.top - info->rect.top, 22);
     EXPECT_EQ(FindControl(dialog, fixture::kSlider), slider);
     std::vector<WindowInfo> all = Windows();
-    size_t controls = std::count_if(all.begin(), all.end(), [&](const WindowInfo& w) { return w.parent == dialog; });
+    size_t controls = std::count_if(all.begin(), all.end(), [&](const WindowInfo &w) { return w.parent == dialog; });
     EXPECT_EQ(controls, sizeof fixture::kOptionsItems / sizeof fixture::kOptionsItems[0]);
 }
 

@@ -1,8 +1,8 @@
 // A small resource table and a recording dialog procedure shared by the stand-in's tests.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <kiro_dialog_template.h>
 
@@ -25,7 +25,7 @@ constexpr int kOpenNested = 1006;
 constexpr int kLogoBitmap = 50;
 constexpr UINT_PTR kTimer = 77;
 
-inline void PaintLogo(uint32_t* pixels, int width, int height) {
+inline void PaintLogo(uint32_t *pixels, int width, int height) {
     for (int i = 0; i < width * height; ++i) pixels[i] = 0x00102030u + static_cast<uint32_t>(i);
 }
 
@@ -68,8 +68,8 @@ struct Recorder {
     bool startTimer = false;
     bool postOnInit = false;
     bool endInInit = false;
-    LRESULT notifyAnswer = 0;  // put in DWLP_MSGRESULT for every WM_NOTIFY
-    std::function<LRESULT(NMHDR*)> onNotify;  // when set, gives that answer instead
+    LRESULT notifyAnswer = 0;                  // put in DWLP_MSGRESULT for every WM_NOTIFY
+    std::function<LRESULT(NMHDR *)> onNotify;  // when set, gives that answer instead
     HWND contextMenuFrom = nullptr;
     struct Mouse {
         UINT message;
@@ -81,7 +81,7 @@ struct Recorder {
     bool ownerEnabledInNested = true;
 };
 
-inline Recorder* current = nullptr;
+inline Recorder *current = nullptr;
 
 inline INT_PTR CALLBACK NestedProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
@@ -100,7 +100,7 @@ inline INT_PTR CALLBACK NestedProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Recorder& record = *current;
+    Recorder &record = *current;
     record.messages.push_back(message);
     switch (message) {
     case WM_INITDIALOG:
@@ -113,13 +113,11 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
         if (wParam == kTimer) record.tickTimes.push_back(GetTickCount());
         return FALSE;
     case WM_NOTIFY:
-        record.notifyCodes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+        record.notifyCodes.push_back(reinterpret_cast<NMHDR *>(lParam)->code);
         SetWindowLongPtrA(window, DWLP_MSGRESULT,
-                          record.onNotify ? record.onNotify(reinterpret_cast<NMHDR*>(lParam)) : record.notifyAnswer);
+                          record.onNotify ? record.onNotify(reinterpret_cast<NMHDR *>(lParam)) : record.notifyAnswer);
         return TRUE;
-    case WM_HSCROLL:
-        record.scrolls.push_back(wParam);
-        return TRUE;
+    case WM_HSCROLL: record.scrolls.push_back(wParam); return TRUE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -129,9 +127,7 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
         if (message == WM_LBUTTONDOWN) SetCapture(window);
         if (message == WM_LBUTTONUP) ReleaseCapture();
         return TRUE;
-    case WM_CONTEXTMENU:
-        record.contextMenuFrom = reinterpret_cast<HWND>(wParam);
-        return TRUE;
+    case WM_CONTEXTMENU: record.contextMenuFrom = reinterpret_cast<HWND>(wParam); return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             EndDialog(window, 1);
@@ -148,7 +144,7 @@ inline INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 // The options dialog made modeless, for tests that only use its controls.
-inline HWND OpenOptions(Recorder& record) {
+inline HWND OpenOptions(Recorder &record) {
     current = &record;
     InitCommonControls();
     HWND dialog = CreateDialogParamA(Module(), MAKEINTRESOURCEA(kOptionsDialog), nullptr, OptionsProc, 0);
@@ -156,7 +152,7 @@ inline HWND OpenOptions(Recorder& record) {
     return dialog;
 }
 
-inline INT_PTR RunOptions(Recorder& record, LPARAM param = 0, HWND owner = nullptr) {
+inline INT_PTR RunOptions(Recorder &record, LPARAM param = 0, HWND owner = nullptr) {
     current = &record;
     InitCommonControls();
     return DialogBoxParamA(Module(), MAKEINTRESOURCEA(kOptionsDialog), owner, OptionsProc, param);

@@ -63,7 +63,7 @@ TEST_F(FileNamesTest, PathsReachTheFileOfAnySpelling) {
         {"C:\\sub\\deep.txt", folder + "/Sub/Deep.TXT"},
         {"C:\\SUB\\DEEP.TXT\\..\\DEEP.txt", folder + "/Sub/Deep.TXT"},
         {"C:\\sUb", folder + "/Sub"},
-        {"C:\\SUB\\New.Msh", folder + "/Sub/New.Msh"},       // new names keep their spelling
+        {"C:\\SUB\\New.Msh", folder + "/Sub/New.Msh"},          // new names keep their spelling
         {"C:\\NoSuch\\Deep.TXT", folder + "/NoSuch/Deep.TXT"},  // and so do the names below them
     };
     for (const Case &c : cases) EXPECT_EQ(TranslatePath(c.path), c.posix) << c.path;
@@ -114,10 +114,12 @@ TEST_F(FileNamesTest, TheShellFindsAProgramOfAnySpellingOnlyInItsFolder) {
     EXPECT_EQ(ProgramForFile("C:\\kiro\\kirowizard"), program);
     EXPECT_EQ(ProgramForFile("C:\\KiroWizard.exe"), "") << "another folder does not hold it";
     EXPECT_EQ(ProgramForFile("C:\\Kiro\\kirowizard.exe.exe"), "");
-    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, "C:\\KIRO\\KIROWIZARD.EXE", "", nullptr, SW_SHOW)),
-              32);
-    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, "C:\\Sub\\kirowizard.exe", "", nullptr, SW_SHOW)),
-              SE_ERR_FNF);
+    EXPECT_GT(
+        reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, "C:\\KIRO\\KIROWIZARD.EXE", "", nullptr, SW_SHOW)),
+        32);
+    EXPECT_EQ(
+        reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, "C:\\Sub\\kirowizard.exe", "", nullptr, SW_SHOW)),
+        SE_ERR_FNF);
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ protected:
         std::string command = "rm -rf '" + folder + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
-    void WriteFixture(const std::string& name, const std::string& content) {
+    void WriteFixture(const std::string &name, const std::string &content) {
         std::ofstream(folder + "/" + name, std::ios::binary) << content;
     }
-    long long PosixSize(const std::string& name) {
+    long long PosixSize(const std::string &name) {
         struct stat info {};
         return stat((folder + "/" + name).c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
     }
@@ -63,9 +63,9 @@ TEST_F(FilesTest, Win32PathsReachTheMappedFolders) {
         {"C:\\a\"b", std::nullopt},
         {"\\\\server\\share\\f", std::nullopt},
         {"C:\\" + std::string(256, 'n'), folder + "/" + std::string(256, 'n')},  // 259 characters in all
-        {"C:\\" + std::string(257, 'n'), std::nullopt},                            // MAX_PATH: too long
+        {"C:\\" + std::string(257, 'n'), std::nullopt},                          // MAX_PATH: too long
     };
-    for (const Case& c : cases) EXPECT_EQ(TranslatePath(c.path), c.posix) << c.path;
+    for (const Case &c : cases) EXPECT_EQ(TranslatePath(c.path), c.posix) << c.path;
 
     char current[512];
     EXPECT_EQ(GetCurrentDirectoryA(sizeof current, current), std::strlen("C:\\cwd"));
@@ -88,13 +88,18 @@ TEST_F(FilesTest, CreationDispositionsAsOnWindows) {
         long long sizeAfter;  // -1: no file
     };
     const Case cases[] = {
-        {CREATE_NEW, true, false, ERROR_FILE_EXISTS, 3},     {CREATE_NEW, false, true, 0, 0},
-        {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0}, {CREATE_ALWAYS, false, true, 0, 0},
-        {OPEN_EXISTING, true, true, 0, 3},                    {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, -1},
-        {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 3},   {OPEN_ALWAYS, false, true, 0, 0},
-        {TRUNCATE_EXISTING, true, true, 0, 0},                {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, -1},
+        {CREATE_NEW, true, false, ERROR_FILE_EXISTS, 3},
+        {CREATE_NEW, false, true, 0, 0},
+        {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0},
+        {CREATE_ALWAYS, false, true, 0, 0},
+        {OPEN_EXISTING, true, true, 0, 3},
+        {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, -1},
+        {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 3},
+        {OPEN_ALWAYS, false, true, 0, 0},
+        {TRUNCATE_EXISTING, true, true, 0, 0},
+        {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::remove((folder + "/f.bin").c_str());
         if (c.exists) WriteFixture("f.bin", "abc");
         HANDLE file = CreateFileA("C:\\f.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition,
@@ -117,16 +122,17 @@ TEST_F(FilesTest, ShareModesDecideWhetherASecondOpenSucceeds) {
         bool secondOpens;
     };
     const Case cases[] = {
-        {W, 0, R, SR, false},          // held unshared
-        {R, SR, R, SR, true},          {R, SR, W, SR | SW, false},  // the first does not share writing
-        {R, SR | SW, W, SR, true},     {W, SR, R, SR, false},       // the second does not share the first's writing
+        {W, 0, R, SR, false},                                   // held unshared
+        {R, SR, R, SR, true},      {R, SR, W, SR | SW, false},  // the first does not share writing
+        {R, SR | SW, W, SR, true}, {W, SR, R, SR, false},       // the second does not share the first's writing
         {W, SR, R, SR | SW, true},
     };
     WriteFixture("shared.bin", "content");
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         HANDLE first = CreateFileA("C:\\shared.bin", c.firstAccess, c.firstShare, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(first, INVALID_HANDLE_VALUE);
-        HANDLE second = CreateFileA("C:\\shared.bin", c.secondAccess, c.secondShare, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE second =
+            CreateFileA("C:\\shared.bin", c.secondAccess, c.secondShare, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.secondOpens)
             << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess << "/" << c.secondShare;
         if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
@@ -135,7 +141,8 @@ TEST_F(FilesTest, ShareModesDecideWhetherASecondOpenSucceeds) {
     }
     // A refused CREATE_ALWAYS truncates nothing, and an unshared file cannot be deleted.
     HANDLE held = CreateFileA("C:\\shared.bin", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_EQ(CreateFileA("C:\\shared.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("C:\\shared.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(PosixSize("shared.bin"), 7);
     EXPECT_FALSE(DeleteFileA("C:\\shared.bin"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
@@ -187,7 +194,7 @@ TEST_F(FilesTest, SeeksReturnTheNewPositionOrFailWithoutMoving) {
         {1, FILE_CURRENT, INVALID_SET_FILE_POINTER, ERROR_INVALID_PARAMETER},  // past 4 GiB needs the high word
         {0, 7, INVALID_SET_FILE_POINTER, ERROR_INVALID_PARAMETER},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SetLastError(12345);
         EXPECT_EQ(SetFilePointer(file, c.distance, nullptr, c.method), c.result) << c.distance << " " << c.method;
         EXPECT_EQ(GetLastError(), c.error) << c.distance << " " << c.method;

@@ -35,7 +35,7 @@ DibInfo MakeDib(int width, int height, DWORD compression, DWORD red = 0xFF0000, 
     return info;
 }
 
-const BITMAPINFO* Info(const DibInfo& info) { return reinterpret_cast<const BITMAPINFO*>(&info); }
+const BITMAPINFO *Info(const DibInfo &info) { return reinterpret_cast<const BITMAPINFO *>(&info); }
 
 class GdiTest : public ScriptedDesktopTest {
 protected:
@@ -61,7 +61,7 @@ constexpr uint32_t kSource[2][3] = {{0x112233, 0x445566, 0x778899}, {0xAABBCC, 0
 
 TEST_F(GdiTest, StretchDibitsPlacesRowZeroAtTheTopForEveryLayoutTheCallersUse) {
     struct Case {
-        const char* name;
+        const char *name;
         bool topDown;
         DWORD compression;
         DWORD masks[3];
@@ -72,9 +72,15 @@ TEST_F(GdiTest, StretchDibitsPlacesRowZeroAtTheTopForEveryLayoutTheCallersUse) {
         {"top-down BI_RGB", true, BI_RGB, {0, 0, 0}, [](uint32_t p) { return p; }},
         {"top-down BI_BITFIELDS", true, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, [](uint32_t p) { return p; }},
         {"bottom-up BI_RGB", false, BI_RGB, {0, 0, 0}, [](uint32_t p) { return p; }},
-        {"swapped red and blue masks", true, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000},
+        {"swapped red and blue masks",
+         true,
+         BI_BITFIELDS,
+         {0xFF, 0xFF00, 0xFF0000},
          [](uint32_t p) { return (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF); }},
-        {"5-6-5 masks in 32-bit words", true, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F},
+        {"5-6-5 masks in 32-bit words",
+         true,
+         BI_BITFIELDS,
+         {0xF800, 0x07E0, 0x001F},
          [](uint32_t p) {
              // Each field scaled to 0..255, rounded to nearest.
              const uint32_t r = ((p >> 11 & 31) * 255 + 15) / 31, g = ((p >> 5 & 63) * 255 + 31) / 63,
@@ -82,7 +88,7 @@ TEST_F(GdiTest, StretchDibitsPlacesRowZeroAtTheTopForEveryLayoutTheCallersUse) {
              return r << 16 | g << 8 | b;
          }},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FillWindowSurface(window, kBackdrop);
         std::vector<uint32_t> memory(6);
@@ -90,7 +96,7 @@ TEST_F(GdiTest, StretchDibitsPlacesRowZeroAtTheTopForEveryLayoutTheCallersUse) {
             for (int x = 0; x < 3; ++x) memory[(c.topDown ? y : 1 - y) * 3 + x] = kSource[y][x];
         // A 5-6-5 case stores exact 5-6-5 words.
         if (c.masks[0] == 0xF800)
-            for (uint32_t& p : memory) p &= 0xFFFF;
+            for (uint32_t &p : memory) p &= 0xFFFF;
         DibInfo info = MakeDib(3, c.topDown ? -2 : 2, c.compression, c.masks[0], c.masks[1], c.masks[2]);
         HDC dc = GetDC(window);
         EXPECT_EQ(StretchDIBits(dc, 7, 5, 3, 2, 0, 0, 3, 2, memory.data(), Info(info), DIB_RGB_COLORS, SRCCOPY), 2);
@@ -127,7 +133,7 @@ TEST_F(GdiTest, StretchDibitsScalesByNearestPixelClipsAndMirrors) {
 TEST_F(GdiTest, StretchDibitsRefusesWhatItCannotReadAndDrawsNothing) {
     std::vector<uint32_t> memory(6, 0xFFFFFF);
     struct Case {
-        const char* name;
+        const char *name;
         WORD bits;
         DWORD compression;
         DWORD headerSize;
@@ -142,7 +148,7 @@ TEST_F(GdiTest, StretchDibitsRefusesWhatItCannotReadAndDrawsNothing) {
         {"a brush operation (PATCOPY)", 32, BI_RGB, 40, DIB_RGB_COLORS, 0x00F00021},
     };
     HDC dc = GetDC(window);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DibInfo info = MakeDib(3, -2, c.compression);
         info.header.biBitCount = c.bits;
@@ -159,7 +165,7 @@ TEST_F(GdiTest, BitBltCombinesSourceAndDestinationAsEachRasterOperationIsDocumen
     const uint32_t s = 0x0F35A0, d = 0x33CC55;
     const uint32_t all = 0xFFFFFF;
     struct Case {
-        const char* name;
+        const char *name;
         DWORD rop;
         uint32_t expected;
     };
@@ -183,7 +189,7 @@ TEST_F(GdiTest, BitBltCombinesSourceAndDestinationAsEachRasterOperationIsDocumen
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) SetPixel(memory, x, y, RGB(s >> 16, (s >> 8) & 0xFF, s & 0xFF));
     HDC dc = GetDC(window);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FillWindowSurface(window, d);
         EXPECT_TRUE(BitBlt(dc, 10, 10, 2, 2, memory, 0, 0, c.rop));

@@ -1,9 +1,9 @@
 /* The stand-in's headers read as C11 as well: a C client compiles against them. */
-#include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <shellapi.h>
 #include <kiro_dialog_template.h>
+#include <shellapi.h>
+#include <windows.h>
 
 int main(void) {
     OPENFILENAMEA ofn = {0};
@@ -11,5 +11,8 @@ int main(void) {
     ofn.lStructSize = sizeof ofn;
     insert.hParent = TVI_ROOT;
     insert.hInsertAfter = TVI_SORT;
-    return (ofn.lStructSize == sizeof ofn && insert.hInsertAfter == TVI_SORT && DWLP_USER == 2 * (int)sizeof(void *) && LOWORD(MAKELONG(3, 4)) == 3) ? 0 : 1;
+    return (ofn.lStructSize == sizeof ofn && insert.hInsertAfter == TVI_SORT && DWLP_USER == 2 * (int)sizeof(void *) &&
+            LOWORD(MAKELONG(3, 4)) == 3)
+               ? 0
+               : 1;
 }

@@ -55,7 +55,7 @@ TEST_F(MenusTest, EntriesAndTicksAreRecordedAsBuiltAndAsChangedAfterwards) {
     EXPECT_TRUE(TrackPopupMenu(menu, TPM_RIGHTBUTTON, 30, 40, 0, owner, nullptr)) << "a dismissal is no failure";
     PumpMessages();
     ASSERT_EQ(PopupMenuCalls().size(), 1u);
-    const PopupMenuCall& call = PopupMenuCalls()[0];
+    const PopupMenuCall &call = PopupMenuCalls()[0];
     EXPECT_EQ(call.owner, owner);
     EXPECT_EQ(call.at.x, 30);
     EXPECT_EQ(call.at.y, 40);
@@ -63,7 +63,7 @@ TEST_F(MenusTest, EntriesAndTicksAreRecordedAsBuiltAndAsChangedAfterwards) {
     EXPECT_EQ(call.chosen, 0u);
     struct Expected {
         UINT id;
-        const char* text;
+        const char *text;
         bool checked, grayed, separator;
     };
     const Expected expected[] = {{40029, "Export Node", false, false, false},
@@ -106,17 +106,18 @@ TEST_F(MenusTest, TheChosenEntryIsPostedOrReturned) {
 TEST_F(MenusTest, ChoicesTheMenuDoesNotOfferAndMenusNobodyExpectedAreErrors) {
     struct Case {
         std::optional<UINT> command;
-        const char* text;
-        const char* error;
+        const char *text;
+        const char *error;
     };
     const Case refused[] = {
         {40032, nullptr, "pop-up menu: the entry 40032 is greyed"},
-        {40033, nullptr, "pop-up menu: no entry 40033; it offers \"Export Node\", \"Save Mesh\", \"Save Mesh as\" (greyed)"},
+        {40033, nullptr,
+         "pop-up menu: no entry 40033; it offers \"Export Node\", \"Save Mesh\", \"Save Mesh as\" (greyed)"},
         {std::nullopt, "Save Mesh as", "pop-up menu: the entry \"Save Mesh as\" is greyed"},
         {std::nullopt, "Save mesh", "pop-up menu: no entry \"Save mesh\"; it offers \"Export Node\""},
         {std::nullopt, "", "pop-up menu: no entry \"\""},
     };
-    for (const Case& c : refused) {
+    for (const Case &c : refused) {
         SCOPED_TRACE(c.error);
         if (c.command) QueuePopupMenuAnswer(*c.command);
         else QueuePopupMenuChoice(c.text);

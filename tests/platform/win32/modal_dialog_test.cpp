@@ -14,15 +14,16 @@ namespace {
 
 class ModalDialogTest : public ScriptedDesktopTest {};
 
-bool Contains(const std::vector<std::string>& errors, const std::string& part) {
-    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+bool Contains(const std::vector<std::string> &errors, const std::string &part) {
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string &e) { return e.find(part) != std::string::npos; });
 }
 
 TEST_F(ModalDialogTest, HandlerDrivesTheDialogAndItsResultComesBack) {
     fixture::Recorder record;
     bool checkedBeforeOk = false;
     std::string typed;
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog& dialog) {
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &dialog) {
         EXPECT_FALSE(dialog.IsChecked(fixture::kCheck));
         dialog.Click(fixture::kCheck);
         checkedBeforeOk = dialog.IsChecked(fixture::kCheck);
@@ -44,7 +45,8 @@ TEST_F(ModalDialogTest, HandlerDrivesTheDialogAndItsResultComesBack) {
 TEST_F(ModalDialogTest, DialogWithoutHandlerIsClosedAndReported) {
     fixture::Recorder record;
     EXPECT_EQ(fixture::RunOptions(record), 0);  // ended by its own WM_CLOSE handling
-    EXPECT_NE(std::find(record.messages.begin(), record.messages.end(), static_cast<UINT>(WM_CLOSE)), record.messages.end());
+    EXPECT_NE(std::find(record.messages.begin(), record.messages.end(), static_cast<UINT>(WM_CLOSE)),
+              record.messages.end());
     ASSERT_EQ(DesktopErrors().size(), 1u);
     EXPECT_TRUE(Contains(DesktopErrors(), "100 has no handler"));
     ClearDesktopErrors();
@@ -53,7 +55,7 @@ TEST_F(ModalDialogTest, DialogWithoutHandlerIsClosedAndReported) {
 TEST_F(ModalDialogTest, HandlerThatLeavesTheDialogOpenIsReportedEvenWhenCloseIsIgnored) {
     fixture::Recorder record;
     record.endOnClose = false;  // the procedure refuses to end on WM_CLOSE: the stand-in ends it anyway
-    OnDialog(fixture::kOptionsDialog, [](ModalDialog&) {});
+    OnDialog(fixture::kOptionsDialog, [](ModalDialog &) {});
     EXPECT_EQ(fixture::RunOptions(record), 0);
     EXPECT_TRUE(Contains(DesktopErrors(), "left open by its handler"));
     EXPECT_EQ(FindDialog(fixture::kOptionsDialog), nullptr);
@@ -62,7 +64,7 @@ TEST_F(ModalDialogTest, HandlerThatLeavesTheDialogOpenIsReportedEvenWhenCloseIsI
 
 TEST_F(ModalDialogTest, DialogDestroyedInsteadOfEndedIsReported) {
     fixture::Recorder record;
-    OnDialog(fixture::kOptionsDialog, [](ModalDialog& dialog) { DestroyWindow(dialog.Window()); });
+    OnDialog(fixture::kOptionsDialog, [](ModalDialog &dialog) { DestroyWindow(dialog.Window()); });
     EXPECT_EQ(fixture::RunOptions(record), 0);
     ASSERT_EQ(DesktopErrors().size(), 1u);
     EXPECT_TRUE(Contains(DesktopErrors(), "destroyed instead of ended"));
@@ -73,7 +75,7 @@ TEST_F(ModalDialogTest, EndingDuringInitialisationSkipsTheHandler) {
     fixture::Recorder record;
     record.endInInit = true;
     bool handlerRan = false;
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog&) { handlerRan = true; });
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &) { handlerRan = true; });
     EXPECT_EQ(fixture::RunOptions(record), 5);
     EXPECT_FALSE(handlerRan);
 }
@@ -81,9 +83,9 @@ TEST_F(ModalDialogTest, EndingDuringInitialisationSkipsTheHandler) {
 TEST_F(ModalDialogTest, MissingTemplateFailsWithMinusOne) {
     fixture::Recorder record;
     fixture::current = &record;
-    EXPECT_EQ(DialogBoxParamA(fixture::Module(), MAKEINTRESOURCEA(fixture::kMissingDialog), nullptr,
-                              fixture::OptionsProc, 0),
-              -1);
+    EXPECT_EQ(
+        DialogBoxParamA(fixture::Module(), MAKEINTRESOURCEA(fixture::kMissingDialog), nullptr, fixture::OptionsProc, 0),
+        -1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
     EXPECT_TRUE(record.messages.empty());
     EXPECT_TRUE(Contains(DesktopErrors(), "199 not found"));
@@ -92,8 +94,8 @@ TEST_F(ModalDialogTest, MissingTemplateFailsWithMinusOne) {
 
 TEST_F(ModalDialogTest, NestedDialogDisablesItsOwnerUntilItEnds) {
     fixture::Recorder record;
-    OnDialog(fixture::kNestedDialog, [](ModalDialog& dialog) { dialog.Click(IDOK); });
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog& dialog) {
+    OnDialog(fixture::kNestedDialog, [](ModalDialog &dialog) { dialog.Click(IDOK); });
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &dialog) {
         dialog.Click(fixture::kOpenNested);
         EXPECT_TRUE(IsWindowEnabled(dialog.Window()));  // enabled again after the nested run
         dialog.Click(IDOK);
@@ -108,7 +110,7 @@ TEST_F(ModalDialogTest, MessagePostedDuringInitialisationArrivesBeforeTheHandler
     fixture::Recorder record;
     record.postOnInit = true;
     bool seenBeforeHandler = false;
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog& dialog) {
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &dialog) {
         seenBeforeHandler = std::find(record.messages.begin(), record.messages.end(), static_cast<UINT>(WM_APP + 1)) !=
                             record.messages.end();
         dialog.Close();
@@ -126,7 +128,7 @@ TEST_F(ModalDialogTest, TimerTicksFollowTheVirtualClockInsideTheModalLoop) {
     fixture::Recorder record;
     record.startTimer = true;
     std::vector<float> engineTimes;
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog& dialog) {
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &dialog) {
         dialog.AdvanceTime(49);
         EXPECT_TRUE(record.tickTimes.empty());
         dialog.AdvanceTime(451);  // to 500 ms: ten periods of 50 ms, each delivered at its own time
@@ -150,8 +152,8 @@ TEST_F(ModalDialogTest, ModelessChildPageEndsHiddenAndGoesWithItsParent) {
     fixture::Recorder record;
     HWND parent = fixture::OpenOptions(record);
     HWND holder = GetDlgItem(parent, fixture::kTree);
-    HWND page = CreateDialogParamA(fixture::Module(), MAKEINTRESOURCEA(fixture::kChildPage), holder,
-                                   fixture::NestedProc, 0);
+    HWND page =
+        CreateDialogParamA(fixture::Module(), MAKEINTRESOURCEA(fixture::kChildPage), holder, fixture::NestedProc, 0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(GetParent(page), holder);
     EXPECT_FALSE(IsWindowVisible(page));  // its template is not WS_VISIBLE
@@ -165,7 +167,7 @@ TEST_F(ModalDialogTest, ModelessChildPageEndsHiddenAndGoesWithItsParent) {
     DestroyWindow(parent);
     EXPECT_FALSE(IsWindow(page));
     std::vector<HWND> destroyed;
-    for (const LoggedMessage& message : MessageLog())
+    for (const LoggedMessage &message : MessageLog())
         if (message.message == WM_DESTROY) destroyed.push_back(message.window);
     // The parent hears WM_DESTROY first, then its children, depth first.
     ASSERT_GE(destroyed.size(), 3u);
@@ -190,11 +192,11 @@ TEST_F(ModalDialogTest, EveryClockReaderShowsTheSameVirtualTime) {
 TEST_F(ModalDialogTest, DialogUnitsBecomePixelsAtFixedBaseUnits) {
     fixture::Recorder record;
     RECT client{}, okButton{}, logo{};
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog& dialog) {
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &dialog) {
         GetClientRect(dialog.Window(), &client);
         HWND ok = dialog.Item(IDOK);
         GetWindowRect(ok, &okButton);
-        MapWindowPoints(nullptr, dialog.Window(), reinterpret_cast<POINT*>(&okButton), 2);
+        MapWindowPoints(nullptr, dialog.Window(), reinterpret_cast<POINT *>(&okButton), 2);
         GetClientRect(dialog.Item(fixture::kLogo), &logo);
         dialog.Close();
     });
@@ -214,7 +216,7 @@ TEST_F(ModalDialogTest, DialogUnitsBecomePixelsAtFixedBaseUnits) {
 TEST_F(ModalDialogTest, CustomDrawAnswerComesFromTheDialogResultWord) {
     fixture::Recorder record;
     std::vector<CustomDrawRecord> skipped, drawn;
-    OnDialog(fixture::kOptionsDialog, [&](ModalDialog& dialog) {
+    OnDialog(fixture::kOptionsDialog, [&](ModalDialog &dialog) {
         HWND slider = dialog.Item(fixture::kSlider);
         record.notifyAnswer = CDRF_NOTIFYITEMDRAW | CDRF_SKIPDEFAULT;
         // Pre-paint asks for items; every item then answers "skip default" from DWLP_MSGRESULT.

@@ -15,7 +15,7 @@ class ModuleTest : public ScriptedDesktopTest {};
 
 // An exported function of the module, typed as the caller knows it.
 template <typename Function>
-Function Lookup(HMODULE module, const char* name) {
+Function Lookup(HMODULE module, const char *name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
@@ -38,8 +38,8 @@ TEST_F(ModuleTest, LoadingCallsTheEntryRoutineOnceAndFreeingDetaches) {
     EXPECT_TRUE(FreeLibrary(first));
     EXPECT_EQ(LoadedModuleCount(), 0u);
     EXPECT_FALSE(FreeLibrary(first));
-    EXPECT_EQ(DllMainCalls(), (std::vector<std::pair<HINSTANCE, DWORD>>{{first, DLL_PROCESS_ATTACH},
-                                                                         {first, DLL_PROCESS_DETACH}}));
+    EXPECT_EQ(DllMainCalls(),
+              (std::vector<std::pair<HINSTANCE, DWORD>>{{first, DLL_PROCESS_ATTACH}, {first, DLL_PROCESS_DETACH}}));
     EXPECT_EQ(LoadLibraryA("/nowhere/Kiro4.dlu"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
@@ -55,7 +55,7 @@ TEST_F(ModuleTest, EachModuleReadsItsOwnResourceTable) {
     EXPECT_STREQ(text, "Kiro test strings");
 
     // A dialog of the module, run by the module's own code.
-    OnDialog(300, [](ModalDialog& dialog) {
+    OnDialog(300, [](ModalDialog &dialog) {
         char caption[32];
         GetWindowTextA(dialog.Window(), caption, sizeof caption);
         EXPECT_STREQ(caption, "Module dialog");
@@ -76,11 +76,11 @@ TEST_F(ModuleTest, StringsCutToTheBufferAndAbsentOnesLeaveIt) {
         std::string buffer;  // the first 8 characters afterwards, from "########"
     };
     const Case cases[] = {
-        {3, 8, 7, std::string("Vendrel\0", 8)},   // cut to 7 characters and terminated
-        {3, 1, 0, std::string("\0#######", 8)},   // room for the terminator only
-        {2, 8, 0, "########"},                    // absent: 0 and nothing written
+        {3, 8, 7, std::string("Vendrel\0", 8)},  // cut to 7 characters and terminated
+        {3, 1, 0, std::string("\0#######", 8)},  // room for the terminator only
+        {2, 8, 0, "########"},                   // absent: 0 and nothing written
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         char buffer[32];
         std::memset(buffer, '#', sizeof buffer);
         EXPECT_EQ(LoadStringA(module, c.id, buffer, c.size), c.result) << c.id << " " << c.size;

@@ -13,7 +13,7 @@ using namespace kiro::testing;
 
 namespace {
 
-const char* const kKey = "Software\\Vendrel\\Vendrel Exporter";
+const char *const kKey = "Software\\Vendrel\\Vendrel Exporter";
 
 class RegistryTest : public ScriptedDesktopTest {
 protected:
@@ -31,7 +31,7 @@ TEST_F(RegistryTest, QueryFollowsWin32SizeAndTypeRules) {
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
 
     struct Case {
-        const char* name;
+        const char *name;
         DWORD bufferSize;  // 0: no buffer, only the size is asked
         LONG result;
         DWORD sizeAfter;
@@ -47,13 +47,13 @@ TEST_F(RegistryTest, QueryFollowsWin32SizeAndTypeRules) {
         {"InstallPath", 3, ERROR_MORE_DATA, 4, REG_SZ, "########"},
         {"KiroBoneSampleRate", 4, ERROR_FILE_NOT_FOUND, 4, 99, "########"},  // missing: nothing changes
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         char buffer[8];
         std::memset(buffer, '#', sizeof buffer);
         DWORD size = c.bufferSize ? c.bufferSize : 4;
         DWORD type = 99;
-        LONG result = RegQueryValueExA(key, c.name, nullptr, &type, c.bufferSize ? reinterpret_cast<BYTE*>(buffer) : nullptr,
-                                       &size);
+        LONG result = RegQueryValueExA(key, c.name, nullptr, &type,
+                                       c.bufferSize ? reinterpret_cast<BYTE *>(buffer) : nullptr, &size);
         EXPECT_EQ(result, c.result) << c.name << " " << c.bufferSize;
         EXPECT_EQ(size, c.sizeAfter) << c.name << " " << c.bufferSize;
         EXPECT_EQ(type, c.typeAfter) << c.name << " " << c.bufferSize;
@@ -61,7 +61,7 @@ TEST_F(RegistryTest, QueryFollowsWin32SizeAndTypeRules) {
     }
     // A key opened for queries only cannot be written.
     DWORD value = 2;
-    EXPECT_EQ(RegSetValueExA(key, "KiroBoneSampleRate", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+    EXPECT_EQ(RegSetValueExA(key, "KiroBoneSampleRate", 0, REG_DWORD, reinterpret_cast<BYTE *>(&value), 4),
               ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
@@ -78,7 +78,7 @@ TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingReportsWhatHappened) {
                   ERROR_SUCCESS);
         EXPECT_EQ(disposition, expected);
         DWORD rate = 1;
-        EXPECT_EQ(RegSetValueExA(key, "KiroBoneSampleRate", 0, REG_DWORD, reinterpret_cast<BYTE*>(&rate), sizeof rate),
+        EXPECT_EQ(RegSetValueExA(key, "KiroBoneSampleRate", 0, REG_DWORD, reinterpret_cast<BYTE *>(&rate), sizeof rate),
                   ERROR_SUCCESS);
         RegCloseKey(key);
     }
@@ -87,7 +87,8 @@ TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingReportsWhatHappened) {
     EXPECT_EQ(stored->type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(stored->data, (std::vector<uint8_t>{1, 0, 0, 0}));
     // Letter case of key names does not matter either.
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\vendrel\\VENDREL EXPORTER", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\vendrel\\VENDREL EXPORTER", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
@@ -114,8 +115,8 @@ TEST_F(RegistryTest, PersistedRegistryComesBackAndSkipsDamagedLines) {
     EXPECT_EQ(std::string(path->data.begin(), path->data.end()), std::string("C:\\Program Files\\Kiro\0", 22));
     EXPECT_FALSE(ReadRegistryValue(HKEY_CURRENT_USER, kKey, "Broken"));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, "Planted"));
-    std::optional<RegistryValue> odd = ReadRegistryValue(
-        HKEY_CURRENT_USER, "Software\\odd]\n[HKEY_CURRENT_USER\\Planted]\n\"x\"=4:01000000 %41", "v");
+    std::optional<RegistryValue> odd =
+        ReadRegistryValue(HKEY_CURRENT_USER, "Software\\odd]\n[HKEY_CURRENT_USER\\Planted]\n\"x\"=4:01000000 %41", "v");
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->data, (std::vector<uint8_t>{9, 0, 0, 0}));
     ResetDesktop();
@@ -125,7 +126,7 @@ TEST_F(RegistryTest, PersistedRegistryComesBackAndSkipsDamagedLines) {
 }
 
 TEST_F(RegistryTest, DefaultFileLivesInTheUsersConfigurationFolder) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const char *saved = std::getenv("XDG_CONFIG_HOME");
     std::string keep = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
     EXPECT_EQ(RegistryFilePath(), "/somewhere/config/kiro/registry");

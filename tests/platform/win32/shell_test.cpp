@@ -38,12 +38,12 @@ TEST(WindowsArgumentsTest, SplitsAsTheCRuntimeDoes) {
         {R"(a"b"" c d)", {"ab\"", "c", "d"}},
         {"", {}},
         {" \t ", {}},
-        {R"("")", {""}},                                     // an empty quoted argument is still one
+        {R"("")", {""}},  // an empty quoted argument is still one
         {R"("Z:\my scenes\a b.scn")", {"Z:\\my scenes\\a b.scn"}},
-        {R"("C:\folder\")", {"C:\\folder\""}},               // \" escapes: the quote never closes
+        {R"("C:\folder\")", {"C:\\folder\""}},  // \" escapes: the quote never closes
         {R"("unclosed tail)", {"unclosed tail"}},
         {"one\ttwo  three", {"one", "two", "three"}},
-        {R"(trailing\\)", {"trailing\\\\"}},                 // backslashes without a quote stay
+        {R"(trailing\\)", {"trailing\\\\"}},  // backslashes without a quote stay
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SplitWindowsArguments(c.line), c.expected) << "line: " << c.line;
@@ -132,9 +132,9 @@ TEST_F(ShellTest, AnAllowedStartRunsTheProgramOfTheFolderGivenWithTheSplitArgume
         ShellExecuteA(nullptr, nullptr, "C:\\absent\\kirowizard.exe", "\"Z:\\a.scn\"", nullptr, SW_SHOW));
     EXPECT_EQ(absent, SE_ERR_FNF) << "a folder without the program starts nothing";
     EXPECT_EQ(ShellExecuteCalls().back().processId, 0);
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, "C:\\PROGRAM FILES\\kiro\\KiroWizard.exe",
-                                                                "\"Z:\\my scenes\\a b.scn\" \"say \\\"hi\\\"\" $(id) ;x",
-                                                                nullptr, SW_SHOW));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, nullptr, "C:\\PROGRAM FILES\\kiro\\KiroWizard.exe",
+                      "\"Z:\\my scenes\\a b.scn\" \"say \\\"hi\\\"\" $(id) ;x", nullptr, SW_SHOW));
     setenv("PATH", saved.c_str(), 1);
     ASSERT_GT(result, 32);
     const ShellExecuteCall &call = ShellExecuteCalls().back();

@@ -66,12 +66,9 @@ TEST_F(SpecialFilesTest, FilesThatAreNoRegularFilesAreRefusedAtOnce) {
         DWORD disposition;
     };
     const Case cases[] = {
-        {"C:\\pipe.png", GENERIC_READ, OPEN_EXISTING},
-        {"C:\\PIPE.PNG", GENERIC_READ, OPEN_ALWAYS},
-        {"C:\\pipe.png", GENERIC_WRITE, CREATE_ALWAYS},
-        {"C:\\pipe.png", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
-        {"Z:\\dev\\null", GENERIC_READ, OPEN_EXISTING},
-        {"Z:\\dev\\null", GENERIC_WRITE, OPEN_EXISTING},
+        {"C:\\pipe.png", GENERIC_READ, OPEN_EXISTING},   {"C:\\PIPE.PNG", GENERIC_READ, OPEN_ALWAYS},
+        {"C:\\pipe.png", GENERIC_WRITE, CREATE_ALWAYS},  {"C:\\pipe.png", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
+        {"Z:\\dev\\null", GENERIC_READ, OPEN_EXISTING},  {"Z:\\dev\\null", GENERIC_WRITE, OPEN_EXISTING},
         {"C:\\folder.png", GENERIC_READ, OPEN_EXISTING},
     };
     for (const Case &c : cases) {

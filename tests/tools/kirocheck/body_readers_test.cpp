@@ -20,15 +20,15 @@ void ReadNamedTexture(BodyContext &context) {
     const uint32_t flags = context.body.U32("the texture flags");
     const uint32_t number = context.body.U32("the texture number");
     const std::string name = context.body.Name("the file name");
-    context.chunk.details.push_back("texture " + std::to_string(number) + " flags " +
-                                    kirocheck::Hex32(flags) + " \"" + name + "\"");
+    context.chunk.details.push_back("texture " + std::to_string(number) + " flags " + kirocheck::Hex32(flags) + " \"" +
+                                    name + "\"");
 }
 
 // Reads the object header's node index back through the chunk, to show the headers are read first.
 void ReadFourBytes(BodyContext &context) {
     context.body.U32("a word");
-    context.chunk.details.push_back("node " + std::to_string(context.chunk.object.nodeIndex) +
-                                    " in file of " + std::to_string(context.frame.chunkCount));
+    context.chunk.details.push_back("node " + std::to_string(context.chunk.object.nodeIndex) + " in file of " +
+                                    std::to_string(context.frame.chunkCount));
 }
 
 std::vector<uint8_t> TextureFile(const std::string &name, uint32_t chunkSizeDelta = 0) {

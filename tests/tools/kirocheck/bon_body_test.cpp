@@ -51,7 +51,7 @@ TEST(BoneBody, BonesWithAndWithoutKeysAreReadWhole) {
     ASSERT_EQ(result.frame->chunks.size(), 3u);
     for (const kirocheck::Chunk &chunk : result.frame->chunks) EXPECT_TRUE(chunk.bodyChecked);
     EXPECT_EQ(result.frame->chunks[0].size, 20u + 33u + 4u + 2u * 33u);  // a root key takes 33 bytes
-    EXPECT_EQ(result.frame->chunks[1].size, 20u + 32u + 4u + 21u);      // another bone's key 21
+    EXPECT_EQ(result.frame->chunks[1].size, 20u + 32u + 4u + 21u);       // another bone's key 21
     EXPECT_NE(result.tree.find("bone \"Root\" index 0 link 0xFFFFFFFF"), std::string::npos) << result.tree;
     EXPECT_NE(result.tree.find("2 keys"), std::string::npos) << result.tree;
 }

@@ -79,7 +79,8 @@ struct Face {
 // An MSH chunk of three vertices and the given faces (vertices 0, 1, 2), rigid or skinned on root
 // with each vertex bound to one bone; with keys, a rigid mesh's node key block of one position key.
 inline FileBuilder &MeshChunk(FileBuilder &f, uint16_t node, uint32_t link, std::vector<Face> faces,
-                         const std::string &skinRoot = "", std::vector<uint8_t> skinBones = {}, bool keys = false) {
+                              const std::string &skinRoot = "", std::vector<uint8_t> skinBones = {},
+                              bool keys = false) {
     FileBuilder body;
     body.U32(0x808080).U32(3).U32(static_cast<uint32_t>(faces.size()));
     for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) body.F32(v);
@@ -101,7 +102,7 @@ inline FileBuilder &MeshChunk(FileBuilder &f, uint16_t node, uint32_t link, std:
 
 // A BON chunk at rest; with keys, one key of the bone's channels (a root's position and rotation).
 inline FileBuilder &BoneChunk(FileBuilder &f, bool root, uint16_t index, uint32_t link, const std::string &name,
-                         bool keys = false) {
+                              bool keys = false) {
     const size_t keyBytes = keys ? 4 + 5 + (root ? 12 : 0) + 16 : 0;
     f.Tag("BON").U32(static_cast<uint32_t>(20 + 28 + 1 + name.size() + keyBytes));
     f.U32((root ? 0x3u : 0u) | (keys ? 0x80000000u : 0u)).U16(index).U16(0).U32(link);

@@ -17,9 +17,9 @@ using kirocheck::CheckDepth;
 using kirocheck_test::BoneChunk;
 using kirocheck_test::FileBuilder;
 using kirocheck_test::FileHeader;
+using kirocheck_test::kHeaderBase;
 using kirocheck_test::MaterialChunk;
 using kirocheck_test::MeshChunk;
-using kirocheck_test::kHeaderBase;
 
 constexpr uint32_t kMeshBit = 0x1, kMaterialBit = 0x40, kTextureBit = 0x80, kSampledKeys = 0x100;
 constexpr uint32_t kTextureNames = 0x400, kSkeletonBit = 0x4000;

@@ -16,8 +16,8 @@ using kirocheck::CheckResult;
 // The bodies here are placeholders: only the frame is checked, every body is skipped.
 const kirocheck::BodyReaderRegistry kFrameOnly;
 using kirocheck_test::FileBuilder;
-using kirocheck_test::PutU32;
 using kirocheck_test::kHeaderBase;
+using kirocheck_test::PutU32;
 
 // .msh: MAT (flags word and 4 more bytes), MSH, TEX (8 bytes of body).
 FileBuilder MeshFile() {
@@ -57,18 +57,18 @@ TEST(KirocheckFrame, WellFormedFilesPass) {
     skinned.Tag("SKN").U32(kHeaderBase | 0x1 | 0x800).U32(2);
     skinned.Object("BON", 0x3, 0, 0xFFFFFFFF).Object("MSH", 0x40000000, 4, 0xFFFF, 1);
     const Case cases[] = {
-        {"mesh", MeshFile(),
+        {"mesh",
+         MeshFile(),
          {"mesh file (MSH), 70 bytes", "flags 0x010080C1 BASE MESH MATERIAL TEXTURE", "chunk count 3",
           "@12 MAT size 16 (body not checked)",
-          "@28 MSH size 26, flags 0x00000004, node 7, link 0x0000FFFF (body not checked)",
-          "@54 TEX size 16"}},
-        {"scene", SceneFile(),
+          "@28 MSH size 26, flags 0x00000004, node 7, link 0x0000FFFF (body not checked)", "@54 TEX size 16"}},
+        {"scene",
+         SceneFile(),
          {"scene file (SCN)", "synchro word 0x80000000, background 0x00336699, animation 0 to 16000",
           "synchro block, 2 keys", "time 0, value 1", "time 2400, no value",
           "@46 HLP size 32, flags 0x80000001, node 2, link 0x0000FFFF, key block",
           "@78 CAM size 24, flags 0x00000001, node 3, link 0x0002FFFF (body"}},
-        {"empty scene", emptyScene,
-         {"scene file (SCN), 28 bytes", "BASE TEXTURE_NAMES", "animation -16 to 100 ticks"}},
+        {"empty scene", emptyScene, {"scene file (SCN), 28 bytes", "BASE TEXTURE_NAMES", "animation -16 to 100 ticks"}},
         {"empty motion", emptyMotion, {"bone motion file (MOT), 16 bytes", "ACT_BASE\n", "motion word 30"}},
         {"motion", motion, {"ACT_BASE SKELETON", "@16 BON size 23", "@39 BON size 20, flags 0x00000000, node 1"}},
         {"skinned mesh", skinned, {"skinned mesh file (SKN)", "BASE MESH DITHER\n", "@32 MSH size 21"}},
@@ -96,86 +96,262 @@ TEST(KirocheckFrame, DamageFailsAtItsOffset) {
         {"empty file", [] { return std::vector<uint8_t>{}; }, 0, "magic tag (4 bytes)"},
         {"foreign magic", [] { return FileBuilder().Tag("ABC").U32(0).U32(0).bytes; }, 0,
          "expected the magic tag MSH, SKN, SCN or MOT"},
-        {"magic without its 1", [] { auto b = MeshFile().bytes; b[3] = 0; return b; }, 0, "found 4D 53 48 00"},
-        {"header cut at 10 bytes", [] { auto b = MeshFile().bytes; b.resize(10); return b; }, 8,
-         "the chunk count (4 bytes), but only 2 bytes are left"},
+        {"magic without its 1",
+         [] {
+             auto b = MeshFile().bytes;
+             b[3] = 0;
+             return b;
+         },
+         0, "found 4D 53 48 00"},
+        {"header cut at 10 bytes",
+         [] {
+             auto b = MeshFile().bytes;
+             b.resize(10);
+             return b;
+         },
+         8, "the chunk count (4 bytes), but only 2 bytes are left"},
         {"motion word 29", [] { return FileBuilder().Tag("MOT").U32(0x01000000).U32(0).U32(29).bytes; }, 12,
          "expected the motion word 30, found 29"},
-        {"scene header cut", [] { auto b = SceneFile().bytes; b.resize(26); return b; }, 24, "animation end"},
-        {"synchro word 1", [] { auto b = SceneFile().bytes; PutU32(b, 12, 1); return b; }, 12,
-         "synchro word of 0 or 0x80000000"},
-        {"background with a high byte", [] { auto b = SceneFile().bytes; PutU32(b, 16, 0xFF000000); return b; },
+        {"scene header cut",
+         [] {
+             auto b = SceneFile().bytes;
+             b.resize(26);
+             return b;
+         },
+         24, "animation end"},
+        {"synchro word 1",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 12, 1);
+             return b;
+         },
+         12, "synchro word of 0 or 0x80000000"},
+        {"background with a high byte",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 16, 0xFF000000);
+             return b;
+         },
          16, "background colour 0x00RRGGBB"},
-        {"synchro word clear over a block", [] { auto b = SceneFile().bytes; PutU32(b, 12, 0); return b; }, 28,
-         "right after the file header"},
-        {"synchro count past the end", [] { auto b = SceneFile().bytes; PutU32(b, 28, 0x40000000); return b; },
+        {"synchro word clear over a block",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 12, 0);
+             return b;
+         },
+         28, "right after the file header"},
+        {"synchro count past the end",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 28, 0x40000000);
+             return b;
+         },
          28, "synchro key count 1073741824"},
-        {"synchro count 0", [] { auto b = SceneFile().bytes; PutU32(b, 28, 0); return b; }, 28,
-         "at least one synchro key"},
-        {"synchro flag byte 2", [] { auto b = SceneFile().bytes; b[36] = 2; return b; }, 36, "flag byte of 0 or 1"},
-        {"synchro keys out of order", [] { auto b = SceneFile().bytes; PutU32(b, 41, 0xFFFFFFFF); return b; }, 41,
-         "in time order"},
-        {"chunk size one short", [] { auto b = MeshFile().bytes; PutU32(b, 16, 15); return b; }, 27,
-         "where the size of the MAT chunk at 12 ends it"},
-        {"chunk size one long", [] { auto b = MeshFile().bytes; PutU32(b, 16, 17); return b; }, 29,
-         "where the size of the MAT chunk at 12 ends it"},
-        {"last chunk cut by a byte", [] { auto b = MeshFile().bytes; b.pop_back(); return b; }, 58,
-         "the size 16 of the TEX chunk at 54 reaches past the end of the file (15 bytes"},
-        {"size beyond 4 GB of file", [] { auto b = MeshFile().bytes; PutU32(b, 58, 0xFFFFFFFF); return b; }, 58,
-         "reaches past the end"},
-        {"trailing bytes", [] { auto b = MeshFile().bytes; b.insert(b.end(), {1, 2, 3}); return b; }, 70,
-         "chunk header (8 bytes) or the end of the file, but only 3 bytes are left after the TEX chunk at 54"},
-        {"chunk size below its headers", [] { auto b = MeshFile().bytes; PutU32(b, 32, 12); return b; }, 32,
-         "at least 20 bytes for the MSH chunk at 28"},
-        {"chunk size below the chunk header", [] { auto b = MeshFile().bytes; PutU32(b, 58, 4); return b; }, 58,
-         "at least 8 bytes"},
-        {"unknown tag", [] { auto b = MeshFile().bytes; b[54] = 'X'; return b; }, 54, "unknown chunk tag XEX"},
-        {"count one high", [] { auto b = MeshFile().bytes; PutU32(b, 8, 4); return b; }, 8,
-         "expected 4 chunks as the chunk count says, found 3"},
-        {"count zero", [] { auto b = MeshFile().bytes; PutU32(b, 8, 0); return b; }, 8, "found 3"},
-        {"header bit missing", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0x40 | 0x80); return b; }, 4,
-         "0x00000001 is clear but the file holds a MSH chunk"},
-        {"header bit without chunk", [] { auto b = SceneFile().bytes; PutU32(b, 4, kHeaderBase | 0x12C); return b; }, 4,
-         "0x00000008 is set but the file holds no LGT chunk"},
-        {"camera bit in a mesh file", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0xC5); return b; }, 4,
-         "carry the bits 0x00000004, which a mesh file never sets"},
-        {"stray header bit", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0xC1 | 0x10); return b; }, 4,
-         "carry the bits 0x00000010"},
-        {"sampled keys in a mesh file", [] { auto b = MeshFile().bytes; PutU32(b, 4, kHeaderBase | 0x1C1); return b; }, 4,
-         "never sets"},
-        {"base bits missing", [] { auto b = MeshFile().bytes; PutU32(b, 4, 0x010000C1); return b; }, 4,
-         "start from 0x01008000"},
+        {"synchro count 0",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 28, 0);
+             return b;
+         },
+         28, "at least one synchro key"},
+        {"synchro flag byte 2",
+         [] {
+             auto b = SceneFile().bytes;
+             b[36] = 2;
+             return b;
+         },
+         36, "flag byte of 0 or 1"},
+        {"synchro keys out of order",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 41, 0xFFFFFFFF);
+             return b;
+         },
+         41, "in time order"},
+        {"chunk size one short",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 16, 15);
+             return b;
+         },
+         27, "where the size of the MAT chunk at 12 ends it"},
+        {"chunk size one long",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 16, 17);
+             return b;
+         },
+         29, "where the size of the MAT chunk at 12 ends it"},
+        {"last chunk cut by a byte",
+         [] {
+             auto b = MeshFile().bytes;
+             b.pop_back();
+             return b;
+         },
+         58, "the size 16 of the TEX chunk at 54 reaches past the end of the file (15 bytes"},
+        {"size beyond 4 GB of file",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 58, 0xFFFFFFFF);
+             return b;
+         },
+         58, "reaches past the end"},
+        {"trailing bytes",
+         [] {
+             auto b = MeshFile().bytes;
+             b.insert(b.end(), {1, 2, 3});
+             return b;
+         },
+         70, "chunk header (8 bytes) or the end of the file, but only 3 bytes are left after the TEX chunk at 54"},
+        {"chunk size below its headers",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 32, 12);
+             return b;
+         },
+         32, "at least 20 bytes for the MSH chunk at 28"},
+        {"chunk size below the chunk header",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 58, 4);
+             return b;
+         },
+         58, "at least 8 bytes"},
+        {"unknown tag",
+         [] {
+             auto b = MeshFile().bytes;
+             b[54] = 'X';
+             return b;
+         },
+         54, "unknown chunk tag XEX"},
+        {"count one high",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 8, 4);
+             return b;
+         },
+         8, "expected 4 chunks as the chunk count says, found 3"},
+        {"count zero",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 8, 0);
+             return b;
+         },
+         8, "found 3"},
+        {"header bit missing",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 4, kHeaderBase | 0x40 | 0x80);
+             return b;
+         },
+         4, "0x00000001 is clear but the file holds a MSH chunk"},
+        {"header bit without chunk",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 4, kHeaderBase | 0x12C);
+             return b;
+         },
+         4, "0x00000008 is set but the file holds no LGT chunk"},
+        {"camera bit in a mesh file",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 4, kHeaderBase | 0xC5);
+             return b;
+         },
+         4, "carry the bits 0x00000004, which a mesh file never sets"},
+        {"stray header bit",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 4, kHeaderBase | 0xC1 | 0x10);
+             return b;
+         },
+         4, "carry the bits 0x00000010"},
+        {"sampled keys in a mesh file",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 4, kHeaderBase | 0x1C1);
+             return b;
+         },
+         4, "never sets"},
+        {"base bits missing",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 4, 0x010000C1);
+             return b;
+         },
+         4, "start from 0x01008000"},
         {"motion with the scene base", [] { return FileBuilder().Tag("MOT").U32(kHeaderBase).U32(0).U32(30).bytes; }, 4,
          "carry the bits 0x00008000"},
-        {"sampled keys clear under a key block", [] { auto b = SceneFile().bytes; PutU32(b, 4, kHeaderBase | 0x24); return b; },
+        {"sampled keys clear under a key block",
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 4, kHeaderBase | 0x24);
+             return b;
+         },
          4, "clear but the HLP chunk at 46 carries a key block"},
         {"sampled keys set without a key block",
-         [] { auto b = SceneFile().bytes; PutU32(b, 54, 0x1); return b; }, 4, "set but no chunk carries"},
-        {"MSH before MAT", [] {
+         [] {
+             auto b = SceneFile().bytes;
+             PutU32(b, 54, 0x1);
+             return b;
+         },
+         4, "set but no chunk carries"},
+        {"MSH before MAT",
+         [] {
              FileBuilder f;
              f.Tag("MSH").U32(kHeaderBase | 0x41).U32(2).Object("MSH", 0, 0, 0xFFFF).Chunk("MAT", {0, 0, 0, 0});
-             return f.bytes; }, 32, "found a MAT chunk after the MSH chunk at 12"},
-        {"two meshes in a mesh file", [] {
+             return f.bytes;
+         },
+         32, "found a MAT chunk after the MSH chunk at 12"},
+        {"two meshes in a mesh file",
+         [] {
              FileBuilder f;
              f.Tag("MSH").U32(kHeaderBase | 0x1).U32(2).Object("MSH", 0, 0, 0xFFFF).Object("MSH", 0, 1, 0xFFFF);
-             return f.bytes; }, 32, "a second MSH chunk"},
-        {"material in a motion file", [] {
+             return f.bytes;
+         },
+         32, "a second MSH chunk"},
+        {"material in a motion file",
+         [] {
              FileBuilder f;
              f.Tag("MOT").U32(0x01000000).U32(1).U32(30).Chunk("MAT", {0, 0, 0, 0});
-             return f.bytes; }, 16, "a MAT chunk, which a bone motion file never holds"},
-        {"bone in a mesh file", [] {
+             return f.bytes;
+         },
+         16, "a MAT chunk, which a bone motion file never holds"},
+        {"bone in a mesh file",
+         [] {
              FileBuilder f;
              f.Tag("MSH").U32(kHeaderBase).U32(1).Object("BON", 3, 0, 0xFFFFFFFF);
-             return f.bytes; }, 12, "never holds"},
-        {"object padding", [] { auto b = MeshFile().bytes; b[42] = 1; return b; }, 42, "zero padding"},
-        {"mesh link high bits", [] { auto b = MeshFile().bytes; PutU32(b, 44, 0x0001FFFF); return b; }, 44,
-         "high 16 bits are 0 in a MSH chunk"},
-        {"material without its flags word", [] {
+             return f.bytes;
+         },
+         12, "never holds"},
+        {"object padding",
+         [] {
+             auto b = MeshFile().bytes;
+             b[42] = 1;
+             return b;
+         },
+         42, "zero padding"},
+        {"mesh link high bits",
+         [] {
+             auto b = MeshFile().bytes;
+             PutU32(b, 44, 0x0001FFFF);
+             return b;
+         },
+         44, "high 16 bits are 0 in a MSH chunk"},
+        {"material without its flags word",
+         [] {
              FileBuilder f;
              f.Tag("MSH").U32(kHeaderBase | 0x40).U32(1).Chunk("MAT", {0, 0});
-             return f.bytes; }, 20, "the chunk's flags (4 bytes), but only 2 bytes are left in the MAT chunk at 12"},
-        {"scene keys then a mangled camera tag", [] { auto b = SceneFile().bytes; b[78] = 'c'; return b; }, 78,
-         "found 63 41 4D 01"},
+             return f.bytes;
+         },
+         20, "the chunk's flags (4 bytes), but only 2 bytes are left in the MAT chunk at 12"},
+        {"scene keys then a mangled camera tag",
+         [] {
+             auto b = SceneFile().bytes;
+             b[78] = 'c';
+             return b;
+         },
+         78, "found 63 41 4D 01"},
     };
     for (const Case &c : cases) {
         const CheckResult result = CheckBytes(c.make(), kFrameOnly);

@@ -117,9 +117,9 @@ TEST(KirocheckParentChain, FirstNodeInNodeOrderThatReachesACircleIsNamed) {
         }
         ASSERT_FALSE(result.ok);
         const uint64_t at = HelperAt(static_cast<size_t>(c.reported));
-        EXPECT_NE(result.message.find("the parent links from the HLP chunk at " + std::to_string(at) +
-                                      " run in a circle"),
-                  std::string::npos)
+        EXPECT_NE(
+            result.message.find("the parent links from the HLP chunk at " + std::to_string(at) + " run in a circle"),
+            std::string::npos)
             << result.message;
         EXPECT_EQ(result.errorOffset, at + 16);
     }

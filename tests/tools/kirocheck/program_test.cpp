@@ -1,14 +1,14 @@
 // The kirocheck program on files in a scratch folder: its exit status and what it prints.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tools/kirocheck/file_builder.h"
 
@@ -45,8 +45,8 @@ std::string WriteFile(const std::string &name, const std::vector<uint8_t> &bytes
         std::filesystem::path(testing::TempDir()) / ("kirocheck program " + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -65,8 +65,7 @@ TEST(KirocheckProgram, StatusAndOutput) {
     EXPECT_EQ(passed.status, 0) << passed.output;
     EXPECT_NE(passed.output.find(goodPath + ": bone motion file (MOT), 69 bytes\n"), std::string::npos)
         << passed.output;
-    EXPECT_NE(passed.output.find("  @16 BON size 53, flags 0x00000003, node 0, link 0xFFFFFFFF"),
-              std::string::npos)
+    EXPECT_NE(passed.output.find("  @16 BON size 53, flags 0x00000003, node 0, link 0xFFFFFFFF"), std::string::npos)
         << passed.output;
 
     const ProgramRun failed = RunKirocheck(Quoted(goodPath) + " " + Quoted(badPath));
@@ -192,10 +191,12 @@ TEST(KirocheckProgram, NamesAndContentsArePrintedEscaped) {
     const Case cases[] = {
         {"$'bad\\e[31mname.scn'", "kirocheck: cannot open bad\\u001b[31mname.scn: No such file or directory\n"},
         {"$'caf\\xe9\\nx.scn'", "kirocheck: cannot open caf\\xe9\\u000ax.scn: No such file or directory\n"},
-        {"$'-\\e[31mRED'", "kirocheck: unknown option '-\\u001b' in '-\\u001b[31mRED' (for a file named "
-                            "-\\u001b[31mRED, write ./-\\u001b[31mRED or -- -\\u001b[31mRED)\nusage: ..."},
-        {"$'--\\e[2J'", "kirocheck: unknown option '--\\u001b[2J' (for a file named --\\u001b[2J, write "
-                         "./--\\u001b[2J or -- --\\u001b[2J)\nusage: ..."},
+        {"$'-\\e[31mRED'",
+         "kirocheck: unknown option '-\\u001b' in '-\\u001b[31mRED' (for a file named "
+         "-\\u001b[31mRED, write ./-\\u001b[31mRED or -- -\\u001b[31mRED)\nusage: ..."},
+        {"$'--\\e[2J'",
+         "kirocheck: unknown option '--\\u001b[2J' (for a file named --\\u001b[2J, write "
+         "./--\\u001b[2J or -- --\\u001b[2J)\nusage: ..."},
         {Quoted(good), shownGood + ": bone motion file (MOT), ..."},
     };
     for (const Case &c : cases) {
@@ -210,8 +211,7 @@ TEST(KirocheckProgram, NamesAndContentsArePrintedEscaped) {
         const bool start = c.output.size() > 3 && c.output.compare(c.output.size() - 3, 3, "...") == 0;
         if (start) EXPECT_EQ(output.substr(0, c.output.size() - 3), c.output.substr(0, c.output.size() - 3));
         else EXPECT_EQ(output, c.output);
-        for (const char ch : output)
-            EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << output;
+        for (const char ch : output) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << output;
     }
     // The bone's name in the tree, escaped: its line break starts no line of its own.
     const ProgramRun tree = RunKirocheck(Quoted(good));
@@ -241,19 +241,18 @@ TEST(KirocheckProgram, AWordOrALinkIsNamedOnceAndAsItIs) {
         std::string output;  // how the output starts
     };
     const Case cases[] = {
-        {"--" + huge,
-         "kirocheck: unknown option '--" + huge.substr(0, 62) +
-             "...' (100002 bytes) (for a file of that name, write ./ or -- before it)\nusage: kirocheck"},
-        {"-q" + huge,
-         "kirocheck: unknown option '-f' in '-q" + huge.substr(0, 62) +
-             "...' (100002 bytes) (for a file of that name, write ./ or -- before it)\nusage: kirocheck"},
-        {"-q-", "kirocheck: unknown option '-' in '-q-' (for a file named -q-, write ./-q- or -- -q-)\nusage: kirocheck"},
-        {"-h-", "kirocheck: unknown option '-' in '-h-' (for a file named -h-, write ./-h- or -- -h-)\nusage: kirocheck"},
-        {Quoted(d + "/scene.scn"),
-         "kirocheck: cannot open " + d + "/scene.scn: it is a symbolic link to " + d + "/moved.scn, which is not there\n"},
-        {Quoted(d + "/exports/scene.scn"),
-         "kirocheck: cannot open " + d + "/exports/scene.scn: " + d + "/exports is a symbolic link to " + d +
-             "/moved, which is not there\n"},
+        {"--" + huge, "kirocheck: unknown option '--" + huge.substr(0, 62) +
+                          "...' (100002 bytes) (for a file of that name, write ./ or -- before it)\nusage: kirocheck"},
+        {"-q" + huge, "kirocheck: unknown option '-f' in '-q" + huge.substr(0, 62) +
+                          "...' (100002 bytes) (for a file of that name, write ./ or -- before it)\nusage: kirocheck"},
+        {"-q-",
+         "kirocheck: unknown option '-' in '-q-' (for a file named -q-, write ./-q- or -- -q-)\nusage: kirocheck"},
+        {"-h-",
+         "kirocheck: unknown option '-' in '-h-' (for a file named -h-, write ./-h- or -- -h-)\nusage: kirocheck"},
+        {Quoted(d + "/scene.scn"), "kirocheck: cannot open " + d + "/scene.scn: it is a symbolic link to " + d +
+                                       "/moved.scn, which is not there\n"},
+        {Quoted(d + "/exports/scene.scn"), "kirocheck: cannot open " + d + "/exports/scene.scn: " + d +
+                                               "/exports is a symbolic link to " + d + "/moved, which is not there\n"},
         // A file that is simply not there says so as the system does.
         {Quoted(d + "/none.scn"), "kirocheck: cannot open " + d + "/none.scn: No such file or directory\n"},
     };

@@ -15,8 +15,8 @@ using kirocheck::CheckBytes;
 using kirocheck::CheckDepth;
 using kirocheck_test::BoneChunk;
 using kirocheck_test::FileBuilder;
-using kirocheck_test::MeshChunk;
 using kirocheck_test::kHeaderBase;
+using kirocheck_test::MeshChunk;
 
 constexpr uint32_t kNoMaterial = kirocheck_test::kNoMaterial;
 
@@ -24,13 +24,16 @@ constexpr uint32_t kNoMaterial = kirocheck_test::kNoMaterial;
 const kirocheck::BodyReaderRegistry &MeshAndBoneReaders() {
     static const kirocheck::BodyReaderRegistry readers = [] {
         kirocheck::BodyReaderRegistry r;
-        for (uint32_t tag : {kirocheck::kTagMesh, kirocheck::kTagBone}) r.Add(*kirocheck::BodyReaderRegistry::BuiltIn().Find(tag));
+        for (uint32_t tag : {kirocheck::kTagMesh, kirocheck::kTagBone})
+            r.Add(*kirocheck::BodyReaderRegistry::BuiltIn().Find(tag));
         return r;
     }();
     return readers;
 }
 
-FileBuilder Scene(uint32_t flags, uint32_t count) { return kirocheck_test::FileHeader("SCN", kHeaderBase | flags, count); }
+FileBuilder Scene(uint32_t flags, uint32_t count) {
+    return kirocheck_test::FileHeader("SCN", kHeaderBase | flags, count);
+}
 
 using Case = kirocheck_test::RuleCase;
 
@@ -55,16 +58,18 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         MeshChunk(f, 1, 0xFFFF, {{}});
         const uint64_t cam = f.Size();
         f.Object("CAM", 0, 3, (7u << 16) | 1u, 8);
-        cases.push_back({"camera target absent", f, "the target link of the CAM chunk at " + std::to_string(cam) +
-                                                        " names node 7", cam + 16});
+        cases.push_back({"camera target absent", f,
+                         "the target link of the CAM chunk at " + std::to_string(cam) + " names node 7", cam + 16});
     }
     {
         FileBuilder f = Scene(0x1 | 0x20, 2);
         MeshChunk(f, 4, 0xFFFF, {{}});
         const uint64_t hlp = f.Size();
         f.Object("HLP", 0, 4, 0xFFFF, 8);
-        cases.push_back({"node numbered twice", f, "the node index 4 of the HLP chunk at " + std::to_string(hlp) +
-                                                       " is already the MSH chunk at 28's", hlp + 12});
+        cases.push_back(
+            {"node numbered twice", f,
+             "the node index 4 of the HLP chunk at " + std::to_string(hlp) + " is already the MSH chunk at 28's",
+             hlp + 12});
     }
     {
         FileBuilder f = Scene(0x1 | 0x20, 2);
@@ -76,8 +81,10 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         FileBuilder f = Scene(0x40 | 0x1, 2);
         f.Chunk("MAT", {0, 0, 0, 0});
         MeshChunk(f, 1, 0xFFFF, {{0}, {1}});
-        cases.push_back({"face material never written", f, "face 1 of the MSH chunk at 40 uses material 1, but the "
-                                                           "file holds 1 MAT chunks", 40});
+        cases.push_back({"face material never written", f,
+                         "face 1 of the MSH chunk at 40 uses material 1, but the "
+                         "file holds 1 MAT chunks",
+                         40});
     }
     {
         FileBuilder f;
@@ -104,8 +111,9 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         const uint64_t child = f.Size();
         BoneChunk(f, false, 2, 1, "B2");  // bone 1 is the first skeleton's
         f.bytes[8] = 4;
-        cases.push_back({"parent bone of another skeleton", f, "the parent link 0x00000001 of the BON chunk at " +
-                                                                   std::to_string(child) + " names no bone of its skeleton (root B)",
+        cases.push_back({"parent bone of another skeleton", f,
+                         "the parent link 0x00000001 of the BON chunk at " + std::to_string(child) +
+                             " names no bone of its skeleton (root B)",
                          child + 16});
     }
     {
@@ -121,8 +129,10 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         BoneChunk(f, false, 1, 0, "A1");
         const uint64_t twin = f.Size();
         BoneChunk(f, false, 1, 0, "A1bis");
-        cases.push_back({"bone index twice", f, "the bone index 1 of the BON chunk at " + std::to_string(twin) +
-                                                    " is already taken in its skeleton", twin + 12});
+        cases.push_back(
+            {"bone index twice", f,
+             "the bone index 1 of the BON chunk at " + std::to_string(twin) + " is already taken in its skeleton",
+             twin + 12});
     }
     {
         FileBuilder f;
@@ -138,8 +148,8 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}}, "Other", {0, 0, 0});
-        cases.push_back({"skin on a skeleton not in the file", f, "names the root bone \"Other\", which no BON chunk",
-                         mesh});
+        cases.push_back(
+            {"skin on a skeleton not in the file", f, "names the root bone \"Other\", which no BON chunk", mesh});
     }
     {
         FileBuilder f;
@@ -147,8 +157,8 @@ TEST(KirocheckWholeFile, RulesOnLinksMeshesBonesAndSkins) {
         BoneChunk(f, true, 0, 0xFFFFFFFF, "Root");
         const uint64_t mesh = f.Size();
         MeshChunk(f, 9, 0xFFFF, {{}}, "Root", {0, 3, 0});
-        cases.push_back({"skin bone not in the skeleton", f, "vertex 1 of the skin of the MSH chunk at " +
-                                                                 std::to_string(mesh) + " uses bone 3", mesh});
+        cases.push_back({"skin bone not in the skeleton", f,
+                         "vertex 1 of the skin of the MSH chunk at " + std::to_string(mesh) + " uses bone 3", mesh});
     }
 
     for (const Case &c : cases) {

@@ -6,8 +6,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,9 +155,9 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
 // ends of their range, and the faults, sent from outside (tests/support/staged_files_test.cpp sends every one of
 // them to the same handler).
 std::vector<int> InterruptedRunSignals() {
-    return {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2,  SIGXCPU,  SIGXFSZ,
-            SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS,
-            SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+    return {SIGHUP,   SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
+            SIGXCPU,  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,
+            SIGRTMAX, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS};
 }
 
 std::string InterruptedRunSignalName(int signal) {
@@ -167,7 +167,9 @@ std::string InterruptedRunSignalName(int signal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun, ::testing::ValuesIn(InterruptedRunSignals()),
-                         [](const ::testing::TestParamInfo<int> &info) { return InterruptedRunSignalName(info.param); });
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return InterruptedRunSignalName(info.param);
+                         });
 
 // nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the save goes on to its end.
 TEST_F(InterruptedRun, ASignalIgnoredFromTheStartStaysIgnored) {

@@ -121,7 +121,8 @@ TEST_F(KirohostJob, BadInputEndsWithItsMessageAndStatus) {
         // A FIFO is refused in the same words wherever it is given, never waited on.
         {{"--scene", fifo, "--out", out}, kirohost::kExitBadInput, "kirohost: " + fifo + ": is not a regular file\n"},
         {{"--script", fifo, "--out", out}, kirohost::kExitBadInput, "kirohost: " + fifo + ": is not a regular file\n"},
-        {{"--script", (folder / "dir.json").string(), "--out", out}, kirohost::kExitBadInput,
+        {{"--script", (folder / "dir.json").string(), "--out", out},
+         kirohost::kExitBadInput,
          "dir.json: is a folder, not a script\n"},
         {{"extra"}, kirohost::kExitUsage, "kirohost: stray argument 'extra': kirohost takes only options"},
         {{"scene.json", "--out", out}, kirohost::kExitUsage, "stray argument 'scene.json'"},
@@ -183,7 +184,8 @@ TEST_F(KirohostJob, FailuresNameTheFileAndTheSystemsReason) {
         {{"--out", d + "/file link"},
          "kirohost: cannot make the output folder " + d + "/file link: it is a symbolic link to " + d +
              "/a file, which is no folder\n"},
-        {{"--out", d + "/taken"}, "kirohost: cannot keep the plug-in's registry in " + d + "/taken/kiro: it is a file\n"},
+        {{"--out", d + "/taken"},
+         "kirohost: cannot keep the plug-in's registry in " + d + "/taken/kiro: it is a file\n"},
         {{"--out", d + "/frames out", "--ticks", "5"},
          "cannot make the folder " + d + "/frames out/frames: it is a symbolic link to " + d +
              "/nowhere, which is not there\n"},
@@ -223,7 +225,8 @@ TEST_F(KirohostJob, NamesInMessagesArePrintedEscaped) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--scene", d + "/x\x1b[1m\ny.json", "--out", out}, "kirohost: " + d + "/x\\u001b[1m\\u000ay.json: no such file\n"},
+        {{"--scene", d + "/x\x1b[1m\ny.json", "--out", out},
+         "kirohost: " + d + "/x\\u001b[1m\\u000ay.json: no such file\n"},
         {{"--script", d + "/caf\xe9.txt", "--out", out}, "kirohost: " + d + "/caf\\xe9.txt: no such file\n"},
         {{"--out", d + "/o\x1b[31m\\ut"},
          "kirohost: the output folder " + d + "/o\\u001b[31m\\ut cannot be given to the plug-in"},
@@ -277,8 +280,9 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
             ++ok;
         }
         EXPECT_EQ(ok, 4u) << run.out;
-        EXPECT_NE(run.out.find("\nthe default script left nothing out, and the exporter window's Log page has no notes\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            run.out.find("\nthe default script left nothing out, and the exporter window's Log page has no notes\n"),
+            std::string::npos)
             << run.out;
 
         // The sample written beside the files is a scene file that builds the same scene.
@@ -296,8 +300,9 @@ TEST_F(KirohostJob, UserScriptsOnTheSampleRunToTheirEnd) {
     };
     const Case cases[] = {
         // A node chosen in a closed window must not be framed in the next one.
-        {"reopened window", "press Run\npage Nodes\nselect Meshes Box01\npress ID_CLOSE\npress Run\n"
-                            "press ID_PREVIEW_CAMERA\npress ID_FRAME_VIEW\nticks 2\npress ID_CLOSE\n"},
+        {"reopened window",
+         "press Run\npage Nodes\nselect Meshes Box01\npress ID_CLOSE\npress Run\n"
+         "press ID_PREVIEW_CAMERA\npress ID_FRAME_VIEW\nticks 2\npress ID_CLOSE\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,12 +373,14 @@ TEST_F(KirohostJob, ASecondRunIntoTheSameFolderReportsOnlyItsOwnFiles) {
     std::filesystem::create_directories(out + "/frames/frame_0100.png");  // a folder, not a frame
     Write("out/frames/frame_12.png", "not a name kirohost gives");
 
-    const RunResult second = Start({"--out", out, "--ticks", "10", "--scene", Write("plate.json", PlateScene("x.png"))});
+    const RunResult second =
+        Start({"--out", out, "--ticks", "10", "--scene", Write("plate.json", PlateScene("x.png"))});
     EXPECT_EQ(second.status, kirohost::kExitDone) << second.err;
     for (const char *name : {"scene.scn (", "scene.Log (", "Plate.msh ("})
         EXPECT_EQ(Count(second.out, out + "/" + name), 1u) << name << "\n" << second.out;
     for (const char *name : {"scene.Txt", "Box01.msh", "Character.skn", "motion.act"})
-        EXPECT_EQ(second.out.find(out + "/" + name), std::string::npos) << name << " is the first run's\n" << second.out;
+        EXPECT_EQ(second.out.find(out + "/" + name), std::string::npos) << name << " is the first run's\n"
+                                                                        << second.out;
     EXPECT_NE(second.out.find("default script: no skinned mesh is saved"), std::string::npos) << second.out;
     EXPECT_NE(second.out.find("default script: no bone motion is saved"), std::string::npos) << second.out;
     EXPECT_EQ(second.out.find("default script: no mesh is saved"), std::string::npos) << second.out;
@@ -401,8 +408,8 @@ TEST_F(KirohostJob, ASaveThatFailsIsReportedWithThePluginsMessage) {
                            " could not be written.\" (" + out + "/scene.scn: Is a directory)\n"),
               std::string::npos)
         << run.out;
-    EXPECT_EQ(run.out.find("scene.scn (" ), std::string::npos) << "the earlier run's scene is not this run's\n"
-                                                               << run.out;
+    EXPECT_EQ(run.out.find("scene.scn ("), std::string::npos) << "the earlier run's scene is not this run's\n"
+                                                              << run.out;
     // The box the script did not expect is named by its caption and text, not by the answer it could not take.
     EXPECT_NE(run.err.find("unexpected message box \"KiRo\": \"The file " + host + " could not be written.\""),
               std::string::npos)
@@ -531,7 +538,8 @@ TEST_F(KirohostJob, ScriptMistakesSayWhatWouldMendThem) {
     };
     const Case cases[] = {
         {"press Runn\n",
-         ":1: press Runn: the rollup page (dialog 101) has no button \"Runn\"; its buttons are \"Run\", \"Preferences\"; "
+         ":1: press Runn: the rollup page (dialog 101) has no button \"Runn\"; its buttons are \"Run\", "
+         "\"Preferences\"; "
          "the exporter window (dialog 118) is not open\n"},
         {"press Run\npress ID_SAVE_SCENE\npress ID_CLOSE\n",
          ":2: press ID_SAVE_SCENE: it opened a save dialog for a .scn file, which no answer awaited: give 'answer save "
@@ -563,8 +571,9 @@ TEST_F(KirohostJob, AWizardThatFailsIsReportedWithItsMessage) {
     EXPECT_EQ(run.status, kirohost::kExitFailed);
     EXPECT_NE(run.out.find("started '" + wizard.string() + "' '" + out + "/scene.scn' (process "), std::string::npos)
         << run.out;
-    EXPECT_NE(run.err.find(wizard.string() + " ended with status 2, saying (" + out + "/wizard.log):\n"
-                                             "    kirowizard: could not connect to display"),
+    EXPECT_NE(run.err.find(wizard.string() + " ended with status 2, saying (" + out +
+                           "/wizard.log):\n"
+                           "    kirowizard: could not connect to display"),
               std::string::npos)
         << run.err;
     std::ifstream given(wizard.parent_path() / "given.txt");
@@ -666,7 +675,8 @@ TEST_F(KirohostJob, AFaceMaterialIdSelectsTheSlotModuloTheirNumber) {
             if (chunk.tag != kirocheck::kTagMaterial) continue;
             ASSERT_FALSE(chunk.details.empty());
             const std::string &line = chunk.details[0];
-            materials.push_back(line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1));
+            materials.push_back(
+                line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1));
         }
         size_t mesh = 0;
         for (const kirocheck::ReadBackChunk &chunk : read.chunks) {
@@ -691,8 +701,8 @@ TEST_F(KirohostJob, AFaceMaterialIdSelectsTheSlotModuloTheirNumber) {
 }
 
 TEST_F(KirohostJob, ANodeThatCullsShowsTheFrontsOfItsFacesAlone) {
-    const std::string script = Write("look.txt",
-                                     "press Run\npress ID_PREVIEW_CAMERA\nframes f 1\nticks 1\npress ID_CLOSE\n");
+    const std::string script =
+        Write("look.txt", "press Run\npress ID_PREVIEW_CAMERA\nframes f 1\nticks 1\npress ID_CLOSE\n");
     struct Case {
         const char *cull;
         const char *corners;
@@ -702,16 +712,17 @@ TEST_F(KirohostJob, ANodeThatCullsShowsTheFrontsOfItsFacesAlone) {
     // The camera looks along +y at a triangle in the x-z plane; corners 0, 1, 2 run counter-clockwise as the
     // camera sees them.
     const Case cases[] = {
-        {"true", "[0, 1, 2]", "[1, 1, 1]", true},   {"true", "[0, 2, 1]", "[1, 1, 1]", false},
-        {"false", "[0, 1, 2]", "[1, 1, 1]", true},  {"false", "[0, 2, 1]", "[1, 1, 1]", true},
-        {"true", "[0, 1, 2]", "[-1, 1, 1]", true},  {"true", "[0, 2, 1]", "[-1, 1, 1]", false},
+        {"true", "[0, 1, 2]", "[1, 1, 1]", true},  {"true", "[0, 2, 1]", "[1, 1, 1]", false},
+        {"false", "[0, 1, 2]", "[1, 1, 1]", true}, {"false", "[0, 2, 1]", "[1, 1, 1]", true},
+        {"true", "[0, 1, 2]", "[-1, 1, 1]", true}, {"true", "[0, 2, 1]", "[-1, 1, 1]", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.cull) + " " + c.corners + " " + c.scale);
         const std::string scene = Write("cull.json", std::string(R"({"background": [0, 0, 0], "nodes": [
             {"name": "Cam", "type": "camera", "position": [0, -100, 0], "target": [0, 0, 0], "fov": 45},
-            {"name": "Tri", "type": "mesh", "backface_cull": )") + c.cull + R"(, "scale": )" + c.scale +
-                                                 R"(, "vertices": [[-20, 0, -20], [20, 0, -20], [0, 0, 20]],
+            {"name": "Tri", "type": "mesh", "backface_cull": )") +
+                                                         c.cull + R"(, "scale": )" + c.scale +
+                                                         R"(, "vertices": [[-20, 0, -20], [20, 0, -20], [0, 0, 20]],
              "faces": [)" + c.corners + "]}]}");
         // The preview's pixel below its middle, inside the triangle.
         uint32_t pixel = 0x123456;
@@ -777,8 +788,8 @@ TEST_F(KirohostJob, ABitmapThatIsAFifoIsATextureThatCannotBeRead) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    const RunResult run =
-        Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("fifo.json", PlateScene("pipe.png"))});
+    const RunResult run = Start(
+        {"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("fifo.json", PlateScene("pipe.png"))});
     done = true;
     writer.join();
     EXPECT_FALSE(released) << "the run waited on the FIFO";
@@ -805,7 +816,8 @@ TEST_F(KirohostJob, TheSummaryFoldsTheNotesOfEveryVertexIntoOneLine) {
     }
     scene += R"(], "skin": {"modifier": "physique", "bones": ["Hip", "Spine", "Neck", "Head"], "weights": [)" +
              weights + "]}}]}";
-    const RunResult run = Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("rig.json", scene)});
+    const RunResult run =
+        Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", Write("rig.json", scene)});
     EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
     EXPECT_NE(run.out.find("notes on the exporter window's Log page:\n"
                            "  Meshes / Body: 5 notes that differ only in their numbers: 4 bones were assigned to "
@@ -895,8 +907,8 @@ TEST_F(KirohostJob, AChainUnderADummyGetsNoBoneMotionFile) {
 
 TEST_F(KirohostJob, PrintScriptShowsTheScriptMadeForTheSceneAndWritesNothing) {
     const std::string out = (folder / "out").string();
-    const RunResult run = Start({"--print-script", "--out", out, "--ticks", "7", "--scene",
-                                 Write("plate.json", PlateScene("x.png"))});
+    const RunResult run =
+        Start({"--print-script", "--out", out, "--ticks", "7", "--scene", Write("plate.json", PlateScene("x.png"))});
     EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
     EXPECT_EQ(run.out.rfind("# The main job", 0), 0u) << run.out;
     for (const char *line : {"\nticks 7\n", "\nselect Meshes Plate\nanswer save Plate.msh\n",
@@ -904,8 +916,8 @@ TEST_F(KirohostJob, PrintScriptShowsTheScriptMadeForTheSceneAndWritesNothing) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_FALSE(std::filesystem::exists(out)) << "nothing is written";
     // The script printed is the one a run with it does.
-    const RunResult again = Start({"--out", out, "--script", Write("job.txt", run.out), "--scene",
-                                   (folder / "plate.json").string()});
+    const RunResult again =
+        Start({"--out", out, "--script", Write("job.txt", run.out), "--scene", (folder / "plate.json").string()});
     EXPECT_EQ(again.status, kirohost::kExitDone) << again.err;
     EXPECT_NE(again.out.find(out + "/Plate.msh ("), std::string::npos) << again.out;
 }

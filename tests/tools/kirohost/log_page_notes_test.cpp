@@ -95,7 +95,9 @@ TEST(KirohostLogPage, TheReadingGrowsWithTheNotesAlone) {
 
 TEST(KirohostLogPage, TheSummaryFoldsNotesThatDifferOnlyInTheirNumbers) {
     using kirohost::LogNote;
-    const auto vertexNote = [](int v) { return LogNote{"Meshes / Body", "4 bones were assigned to the vertex " + std::to_string(v) + "."}; };
+    const auto vertexNote = [](int v) {
+        return LogNote{"Meshes / Body", "4 bones were assigned to the vertex " + std::to_string(v) + "."};
+    };
     struct Case {
         const char *name;
         std::vector<LogNote> notes;
@@ -103,12 +105,14 @@ TEST(KirohostLogPage, TheSummaryFoldsNotesThatDifferOnlyInTheirNumbers) {
     };
     std::vector<LogNote> many;
     for (int v = 1; v <= 1000; ++v) many.push_back(vertexNote(v));
-    many.insert(many.begin() + 500, LogNote{"Materials / M", "The texture a.png has not been found on the hard drive."});
+    many.insert(many.begin() + 500,
+                LogNote{"Materials / M", "The texture a.png has not been found on the hard drive."});
     const Case cases[] = {
         {"none", {}, {}},
         {"three of a kind, each on its line",
          {vertexNote(1), vertexNote(2), vertexNote(30)},
-         {"Meshes / Body: 4 bones were assigned to the vertex 1.", "Meshes / Body: 4 bones were assigned to the vertex 2.",
+         {"Meshes / Body: 4 bones were assigned to the vertex 1.",
+          "Meshes / Body: 4 bones were assigned to the vertex 2.",
           "Meshes / Body: 4 bones were assigned to the vertex 30."}},
         {"four of a kind, folded",
          {vertexNote(1), vertexNote(2), vertexNote(3), vertexNote(4)},
@@ -120,14 +124,19 @@ TEST(KirohostLogPage, TheSummaryFoldsNotesThatDifferOnlyInTheirNumbers) {
           "bones were assigned to the vertex 2.; 4 bones were assigned to the vertex 3.; ...",
           "Materials / M: The texture a.png has not been found on the hard drive."}},
         {"the same text in other places is another kind",
-         {vertexNote(1), {"Meshes / Arm", "4 bones were assigned to the vertex 1."}, vertexNote(2), vertexNote(3),
+         {vertexNote(1),
+          {"Meshes / Arm", "4 bones were assigned to the vertex 1."},
+          vertexNote(2),
+          vertexNote(3),
           vertexNote(4)},
          {"Meshes / Body: 4 notes that differ only in their numbers: 4 bones were assigned to the vertex 1.; 4 bones "
           "were assigned to the vertex 2.; 4 bones were assigned to the vertex 3.; ...",
           "Meshes / Arm: 4 bones were assigned to the vertex 1."}},
         {"texts that differ in more than numbers stay apart",
-         {{"Meshes / Body", "0 bones assigned to the vertex 1."}, {"Meshes / Body", "0 bones assigned to the vertex 2."},
-          {"Meshes / Body", "5 bones were assigned to the vertex 3."}, {"Meshes / Body", "There are 2 vertices that are not assigned."}},
+         {{"Meshes / Body", "0 bones assigned to the vertex 1."},
+          {"Meshes / Body", "0 bones assigned to the vertex 2."},
+          {"Meshes / Body", "5 bones were assigned to the vertex 3."},
+          {"Meshes / Body", "There are 2 vertices that are not assigned."}},
          {"Meshes / Body: 0 bones assigned to the vertex 1.", "Meshes / Body: 0 bones assigned to the vertex 2.",
           "Meshes / Body: 5 bones were assigned to the vertex 3.",
           "Meshes / Body: There are 2 vertices that are not assigned."}},

@@ -48,7 +48,8 @@ TEST(ProgressLine, DrawsStepsAndDetailsInPlace) {
     std::ostringstream err;
     Clock::time_point now{};
     {
-        ProgressLine line(err, true, false, 40, [&] { return now; }, [] { return uint64_t(100) << 20; });
+        ProgressLine line(
+            err, true, false, 40, [&] { return now; }, [] { return uint64_t(100) << 20; });
         line.Show("press Run");
         EXPECT_EQ(err.str(), "\rpress Run\x1b[K");
         // The step's first detail at once, the next only after a tenth of a second, the heartbeat's the last.
@@ -150,10 +151,10 @@ TEST(ProgressLine, AKirohostRunShowsTheStagesOfALongExportOnATerminalOnly) {
     // The host's progress bar while "Run" samples the range (first when the pages are looked at for the main
     // job's script, then in the script), the scene file growing while it is saved, and the check that follows,
     // each in place of the one before.
-    for (const char *stage : {"\rlooking at the pages for the main job's script: Creating Node List ",
-                              "\rdefault script:10: press Run: Creating Node List ",
-                              "\rdefault script:16: press ID_SAVE_SCENE: writing scene.scn~: ",
-                              "\rchecking the files written"})
+    for (const char *stage :
+         {"\rlooking at the pages for the main job's script: Creating Node List ",
+          "\rdefault script:10: press Run: Creating Node List ",
+          "\rdefault script:16: press ID_SAVE_SCENE: writing scene.scn~: ", "\rchecking the files written"})
         EXPECT_NE(shown.find(stage), std::string::npos) << stage << "\n" << shown;
 
     const std::string logged = RunWithStandardError(folder, false, status);

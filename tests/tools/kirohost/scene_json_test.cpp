@@ -11,10 +11,10 @@
 
 #include <dummy.h>
 #include <genlight.h>
+#include <iskin.h>
 #include <modstack.h>
 #include <phyexp.h>
 #include <stdmat.h>
-#include <iskin.h>
 #include <triobj.h>
 #include <windows.h>
 
@@ -332,10 +332,12 @@ TEST(SceneFile, EveryKindOfInputReachesTheHost) {
 
     // The registry, through the registry functions.
     HKEY regKey = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey, 0, KEY_QUERY_VALUE, &regKey), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kirohost::kPluginRegistryKey, 0, KEY_QUERY_VALUE, &regKey),
+              ERROR_SUCCESS);
     char folder[64] = {};
     DWORD size = sizeof folder, type = 0, word = 0;
-    EXPECT_EQ(RegQueryValueExA(regKey, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(folder), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(regKey, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(folder), &size),
+              ERROR_SUCCESS);
     EXPECT_STREQ(folder, "C:\\Kiro");
     size = sizeof word;
     EXPECT_EQ(RegQueryValueExA(regKey, "KiroBoneSampleRate", nullptr, &type, reinterpret_cast<BYTE *>(&word), &size),
@@ -404,7 +406,8 @@ TEST(SceneFile, RegistryWithAndWithoutTheInstallersKey) {
             return std::nullopt;
         char folder[300] = {};
         DWORD size = sizeof folder - 1, type = 0;
-        const LONG result = RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(folder), &size);
+        const LONG result =
+            RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(folder), &size);
         RegCloseKey(key);
         return result == ERROR_SUCCESS ? std::optional<std::string>(folder) : std::optional<std::string>("(none)");
     };
@@ -503,12 +506,15 @@ std::string AimChain(size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const std::string target =
             i + 1 < count ? R"({"parent": "C)" + std::to_string(i + 1) + R"(", "position": [0, 1, 0]})" : "[0, 0, 0]";
-        nodes += std::string(i > 0 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + R"(", "type": "camera", "target": )" + target + "}";
+        nodes += std::string(i > 0 ? ", " : "") + R"({"name": "C)" + std::to_string(i) +
+                 R"(", "type": "camera", "target": )" + target + "}";
     }
     return R"({"nodes": [)" + nodes + "]}";
 }
 
-std::string Dummy(const std::string &fields) { return R"({"nodes": [{"name": "a", "type": "dummy", )" + fields + "}]}"; }
+std::string Dummy(const std::string &fields) {
+    return R"({"nodes": [{"name": "a", "type": "dummy", )" + fields + "}]}";
+}
 
 // A chain of dummies, each under the one before.
 std::string DeepChain(int count) {
@@ -621,9 +627,10 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/materials/0/maps/diffuse", 0, 0, "the host cannot name the file /scenes/maps/a\\b.png"},
         {"escaped pointer", R"({"nodes": [{"name": "L", "type": "dummy", "a/b~c": 1}]})", "/nodes/0/a~1b~0c", 0, 0,
          "unknown field"},
-        {"controller without a type", Dummy(R"("position": {"keys": []})"), "/nodes/0/position", 0, 0, "needs its type"},
-        {"unknown controller type", Dummy(R"("position": {"type": "noise", "keys": []})"), "/nodes/0/position/type", 0, 0,
-         "found \"noise\""},
+        {"controller without a type", Dummy(R"("position": {"keys": []})"), "/nodes/0/position", 0, 0,
+         "needs its type"},
+        {"unknown controller type", Dummy(R"("position": {"type": "noise", "keys": []})"), "/nodes/0/position/type", 0,
+         0, "found \"noise\""},
         {"on/off position", Dummy(R"("position": {"type": "on_off", "keys": []})"), "/nodes/0/position/type", 0, 0,
          "only a visibility track"},
         {"Euler position", Dummy(R"("position": {"type": "euler"})"), "/nodes/0/position/type", 0, 0,
@@ -641,16 +648,20 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/nodes/0/position/keys/0", 0, 0, "needs its time"},
         {"key without a value", Dummy(R"("position": {"type": "linear", "keys": [{"t": 0}]})"),
          "/nodes/0/position/keys/0", 0, 0, "needs its value"},
-        {"TCB parameter on a linear key", Dummy(R"("position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0], "bias": 0}]})"),
+        {"TCB parameter on a linear key",
+         Dummy(R"("position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0], "bias": 0}]})"),
          "/nodes/0/position/keys/0/bias", 0, 0, "unknown field"},
-        {"unknown tangent", Dummy(R"("position": {"type": "bezier", "keys": [{"t": 0, "value": [0, 0, 0], "in": "curly"}]})"),
+        {"unknown tangent",
+         Dummy(R"("position": {"type": "bezier", "keys": [{"t": 0, "value": [0, 0, 0], "in": "curly"}]})"),
          "/nodes/0/position/keys/0/in", 0, 0, "found \"curly\""},
-        {"tangent of the wrong form", Dummy(R"("position": {"type": "bezier", "keys": [{"t": 0, "value": [0, 0, 0], "out": 1}]})"),
+        {"tangent of the wrong form",
+         Dummy(R"("position": {"type": "bezier", "keys": [{"t": 0, "value": [0, 0, 0], "out": 1}]})"),
          "/nodes/0/position/keys/0/out", 0, 0, "expected an array"},
         {"unknown out-of-range type", Dummy(R"("position": {"type": "linear", "after": "bounce", "keys": []})"),
          "/nodes/0/position/after", 0, 0, "found \"bounce\""},
         {"controller keys back in time",
-         Dummy(R"("position": {"type": "linear", "keys": [{"t": 10, "value": [0, 0, 0]}, {"t": 5, "value": [1, 1, 1]}]})"),
+         Dummy(
+             R"("position": {"type": "linear", "keys": [{"t": 10, "value": [0, 0, 0]}, {"t": 5, "value": [1, 1, 1]}]})"),
          "/nodes/0/position/keys/1/t", 0, 0, "must increase"},
         {"Euler with keys", Dummy(R"("rotation": {"type": "euler", "keys": []})"), "/nodes/0/rotation/keys", 0, 0,
          "unknown field"},
@@ -665,8 +676,8 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "/nodes/0/keys/position", 0, 0, "animated twice"},
         {"visibility given twice", Dummy(R"("visibility": 1, "visibility_keys": [[0, 1]])"), "/nodes/0/visibility_keys",
          0, 0, "given twice"},
-        {"object offset misspelt", Dummy(R"("object_offset": {"pivot": [0, 0, 0]})"), "/nodes/0/object_offset/pivot",
-         0, 0, "unknown field"},
+        {"object offset misspelt", Dummy(R"("object_offset": {"pivot": [0, 0, 0]})"), "/nodes/0/object_offset/pivot", 0,
+         0, "unknown field"},
         {"rotation controller on a target camera",
          R"({"nodes": [{"name": "C", "type": "camera", "target": [0, 0, 0], "rotation": {"type": "linear", "keys": []}}]})",
          "/nodes/0/rotation", 0, 0, "takes no rotation"},
@@ -682,10 +693,12 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"field given twice in a node", R"({"nodes": [{"name": "Box", "type": "dummy", "name": "Other"}]})",
          "/nodes/0/name", 0, 0, "field given twice"},
         {"field given twice in a key of a list",
-         Dummy(R"("position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 5, "value": [1, 1, 1], "t": 9}]})"),
+         Dummy(
+             R"("position": {"type": "linear", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 5, "value": [1, 1, 1], "t": 9}]})"),
          "/nodes/0/position/keys/1/t", 0, 0, "field given twice"},
         {"field given twice after lists of lists",
-         MeshWith(tri, "[[0,1,2]]", R"(, "uvs": [[0,0],[1,0],[0,1]], "skin": {"bones": [], "weights": [], "bones": []})"),
+         MeshWith(tri, "[[0,1,2]]",
+                  R"(, "uvs": [[0,0],[1,0],[0,1]], "skin": {"bones": [], "weights": [], "bones": []})"),
          "/nodes/0/skin/bones", 0, 0, "field given twice"},
         {"field given twice under an escaped key", R"({"a/b": {"x": 1, "x": 2}})", "/a~1b/x", 0, 0,
          "field given twice"},
@@ -708,8 +721,8 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
         {"target misspelt", R"({"nodes": [{"name": "C", "type": "camera", "target": {"pos": [0, 0, 0]}}]})",
          "/nodes/0/target/pos", 0, 0, "unknown field"},
         {"target under an unknown node",
-         R"({"nodes": [{"name": "C", "type": "camera", "target": {"parent": "Ghost"}}]})", "/nodes/0/target/parent", 0, 0,
-         "no node named 'Ghost'"},
+         R"({"nodes": [{"name": "C", "type": "camera", "target": {"parent": "Ghost"}}]})", "/nodes/0/target/parent", 0,
+         0, "no node named 'Ghost'"},
         {"target under its own camera",
          R"({"nodes": [{"name": "C", "type": "camera", "target": {"parent": "C", "position": [0, 0, -5]}}]})",
          "/nodes/0/target/parent", 0, 0, "the target hangs below the node that looks at it (C -> C.Target -> C)"},
@@ -718,8 +731,9 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
                        {"name": "A", "type": "camera", "target": {"parent": "B"}},
                        {"name": "B", "type": "light", "light": "spot", "target": {"parent": "Rig"}}]})",
          "/nodes/1/target/parent", 0, 0, "(A -> A.Target -> B -> B.Target -> Rig -> A)"},
-        {"cameras each watching a target under the next, deeper than the parents may lie", AimChain(kirohost::kMaxHierarchyDepth),
-         "/nodes/0/target", 0, 0, "depends on more than 256 levels of parents and of the targets"},
+        {"cameras each watching a target under the next, deeper than the parents may lie",
+         AimChain(kirohost::kMaxHierarchyDepth), "/nodes/0/target", 0, 0,
+         "depends on more than 256 levels of parents and of the targets"},
         {"exclusion of an unknown node", R"({"nodes": [{"name": "L", "type": "light", "exclude": ["Ghost"]}]})",
          "/nodes/0/exclude/0", 0, 0, "no node named 'Ghost'"},
         {"exclusions on a dummy", Dummy(R"("exclude": [])"), "/nodes/0/exclude", 0, 0, "a dummy node has no exclude"},
@@ -733,7 +747,8 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          R"({"nodes": [{"name": "B", "type": "bone"}, {"name": "M", "type": "mesh", "vertices": [[0,0,0]],
              "faces": [], "skin": {"bones": ["B"], "vertex_count": 1, "weights": [[[0, 1]], [[0, 1]]]}}]})",
          "/nodes/1/skin/weights", 0, 0, "exactly 1 entry, found 2"},
-        {"face of five corners", MeshWith(tri, "[[0,1,2,0,1]]"), "/nodes/0/faces/0", 0, 0, "at most 4 entries, found 5"},
+        {"face of five corners", MeshWith(tri, "[[0,1,2,0,1]]"), "/nodes/0/faces/0", 0, 0,
+         "at most 4 entries, found 5"},
         {"position too long", Dummy(R"("position": [1, 0, 0, 0])"), "/nodes/0/position", 0, 0,
          "exactly 3 entries, found 4"},
         {"Physique link to no bone",
@@ -747,10 +762,12 @@ TEST(SceneFile, HostileFilesGetAnErrorNamingTheField) {
          "unknown field"},
         {"preferences past 32 bits", R"({"registry": {"preferences": 4294967296}})", "/registry/preferences", 0, 0,
          "from 0 to 4294967295"},
-        {"generic material of the standard class", R"({"materials": [{"name": "G", "type": "generic", "class": [2, 0]}]})",
-         "/materials/0/class", 0, 0, "no generic material's"},
-        {"standard field on a generic material", R"({"materials": [{"name": "G", "type": "generic", "shading": "phong"}]})",
-         "/materials/0/shading", 0, 0, "unknown field"},
+        {"generic material of the standard class",
+         R"({"materials": [{"name": "G", "type": "generic", "class": [2, 0]}]})", "/materials/0/class", 0, 0,
+         "no generic material's"},
+        {"standard field on a generic material",
+         R"({"materials": [{"name": "G", "type": "generic", "shading": "phong"}]})", "/materials/0/shading", 0, 0,
+         "unknown field"},
         {"unknown shading", R"({"materials": [{"name": "M", "shading": "toon"}]})", "/materials/0/shading", 0, 0,
          "found \"toon\""},
         {"unknown material type", R"({"materials": [{"name": "M", "type": "glass"}]})", "/materials/0/type", 0, 0,

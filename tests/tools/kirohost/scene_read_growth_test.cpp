@@ -53,8 +53,8 @@ TEST(SceneReadGrowth, EveryHostileShapeCostsWhatItsParseCosts) {
     for (const kiro::bench::SceneText &shape : kiro::bench::HostileShapes(1u << 20)) {
         SCOPED_TRACE(shape.name);
         const double parse = std::max(ParseSeconds(shape.text, 2), 1e-3), read = ReadSeconds(shape, 2);
-        EXPECT_LT(read / parse, 8.0) << shape.name << ": " << read << " s to read " << shape.text.size()
-                                     << " bytes, " << parse << " s to parse them";
+        EXPECT_LT(read / parse, 8.0) << shape.name << ": " << read << " s to read " << shape.text.size() << " bytes, "
+                                     << parse << " s to parse them";
     }
 }
 

@@ -78,11 +78,25 @@ TEST(KirohostScript, TheDefaultScriptSavesWhatThePagesOfferAndSaysWhatItLeavesOu
     };
     const Path hostile = {"Meshes", "a \"quoted\" #name\\ with/slash:"};
     const Case cases[] = {
-        {true, Path{"Meshes", "Box01"}, Path{"Meshes", "Character"}, Path{"Bip Spine"},
-         {"scene.scn", "Box01.msh", "Character.skn", "motion.act"}, 0},
+        {true,
+         Path{"Meshes", "Box01"},
+         Path{"Meshes", "Character"},
+         Path{"Bip Spine"},
+         {"scene.scn", "Box01.msh", "Character.skn", "motion.act"},
+         0},
         {true, std::nullopt, std::nullopt, std::nullopt, {"scene.scn"}, 3},
-        {true, hostile, std::nullopt, Path{"Root"}, {"scene.scn", "a _quoted_ _name_ with_slash_.msh", "motion.act"}, 1},
-        {true, Path{"Meshes", "..."}, Path{"Meshes", "  "}, std::nullopt, {"scene.scn", "mesh.msh", "skinned_mesh.skn"}, 1},
+        {true,
+         hostile,
+         std::nullopt,
+         Path{"Root"},
+         {"scene.scn", "a _quoted_ _name_ with_slash_.msh", "motion.act"},
+         1},
+        {true,
+         Path{"Meshes", "..."},
+         Path{"Meshes", "  "},
+         std::nullopt,
+         {"scene.scn", "mesh.msh", "skinned_mesh.skn"},
+         1},
         {false, std::nullopt, std::nullopt, std::nullopt, {"scene.scn"}, 1},
     };
     for (const Case &c : cases) {
@@ -107,8 +121,7 @@ TEST(KirohostScript, TheDefaultScriptSavesWhatThePagesOfferAndSaysWhatItLeavesOu
                 EXPECT_GE(kirohost::ControlIdByName(command.words[1]), 0) << command.words[1];
             }
             if (command.words[0] == "answer" && command.words[1] == "save") saved.push_back(command.words[2]);
-            if (command.words[0] == "select")
-                selected.push_back(command.words.back());
+            if (command.words[0] == "select") selected.push_back(command.words.back());
             plays = plays || (command.words[0] == "ticks" && command.words[1] == "40");
             publishes = publishes || (command.words[0] == "answer" && command.words[2] == "IDYES");
         }
@@ -130,8 +143,8 @@ TEST(KirohostScript, TheDefaultScriptSavesWhatThePagesOfferAndSaysWhatItLeavesOu
 
 // Words the script writes are read back as they were, however they are spelt.
 TEST(KirohostScript, WordsAreQuotedSoThatTheyReadBack) {
-    for (const std::string word : {"Box01", "", "two words", "tab\there", "\"", "back\\slash", "#hash", "end#",
-                                   "\\\"", "C:\\a b\\"}) {
+    for (const std::string word :
+         {"Box01", "", "two words", "tab\there", "\"", "back\\slash", "#hash", "end#", "\\\"", "C:\\a b\\"}) {
         std::string error;
         const auto script = ParseScript("select " + kirohost::ScriptWord(word) + " x\n", "job", error);
         ASSERT_TRUE(script.has_value()) << error << " for [" << word << "]";

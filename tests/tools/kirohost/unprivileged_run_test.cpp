@@ -59,9 +59,9 @@ protected:
     fs::path Folder(const std::string &name, bool writable) {
         const fs::path path = folder / name;
         fs::create_directories(path);
-        fs::permissions(path, writable ? fs::perms::all : fs::perms::owner_all | fs::perms::group_read |
-                                                               fs::perms::group_exec | fs::perms::others_read |
-                                                               fs::perms::others_exec);
+        fs::permissions(path, writable ? fs::perms::all
+                                       : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
         return path;
     }
     fs::path folder;
@@ -91,9 +91,9 @@ TEST_F(UnprivilegedRun, EveryRefusalNamesTheFileAndPermissionDenied) {
     const Case cases[] = {
         {"--out " + Quoted(ro), "kirohost: cannot keep the plug-in's registry in " + ro + "/kiro: Permission denied\n"},
         {"--out " + Quoted(ro + "/sub"), "kirohost: cannot make the output folder " + ro + "/sub: Permission denied\n"},
-        {"--out " + Quoted(o) + " --script " + Quoted(script),
-         "kirohost: " + script + ":2: frames ro/frames 1: cannot make the folder " + o +
-             "/ro/frames: Permission denied\n"},
+        {"--out " + Quoted(o) + " --script " + Quoted(script), "kirohost: " + script +
+                                                                   ":2: frames ro/frames 1: cannot make the folder " +
+                                                                   o + "/ro/frames: Permission denied\n"},
         {"--out " + Quoted(f) + " --ticks 5",
          "kirohost: default script:11: ticks 5: cannot write " + f + "/frames/frame_0001.png: Permission denied\n"},
         {"--out " + Quoted(o) + " --script " + Quoted(saves),

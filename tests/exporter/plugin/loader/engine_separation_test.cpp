@@ -23,10 +23,14 @@ TEST(EngineSeparation, TheModuleAndTheSharedEngineDoNotShareState) {
     ASSERT_NE(module, nullptr);
 
     auto moduleInit = reinterpret_cast<InitFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfInit")));
-    auto moduleCreate = reinterpret_cast<CreateFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfSequenceCreate")));
-    auto moduleSetLast = reinterpret_cast<SetLastFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfSetLastSequence")));
-    auto moduleGetLast = reinterpret_cast<GetLastFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfGetLastSequence")));
-    auto moduleRelease = reinterpret_cast<ReleaseFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfRelease")));
+    auto moduleCreate =
+        reinterpret_cast<CreateFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfSequenceCreate")));
+    auto moduleSetLast =
+        reinterpret_cast<SetLastFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfSetLastSequence")));
+    auto moduleGetLast =
+        reinterpret_cast<GetLastFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfGetLastSequence")));
+    auto moduleRelease =
+        reinterpret_cast<ReleaseFunction>(reinterpret_cast<void *>(GetProcAddress(module, "KfRelease")));
     auto engineInit = reinterpret_cast<InitFunction>(dlsym(engine, "KfInit"));
     auto engineSetLast = reinterpret_cast<SetLastFunction>(dlsym(engine, "KfSetLastSequence"));
     auto engineGetLast = reinterpret_cast<GetLastFunction>(dlsym(engine, "KfGetLastSequence"));

@@ -30,7 +30,8 @@ std::set<std::string> DefinedDynamicNames(const std::string &library) {
 TEST(ModuleExports, TheEngineNamesAndThePluginEntryPointsOnly) {
     std::set<std::string> expected = DefinedDynamicNames(KIRO_ENGINE_LIBRARY);
     ASSERT_FALSE(expected.empty()) << "could not read " << KIRO_ENGINE_LIBRARY;
-    for (const char *name : {"DllMain", "LibDescription", "LibNumberClasses", "LibClassDesc", "LibVersion", "KiroModuleResources"})
+    for (const char *name :
+         {"DllMain", "LibDescription", "LibNumberClasses", "LibClassDesc", "LibVersion", "KiroModuleResources"})
         expected.insert(name);
     const std::set<std::string> exported = DefinedDynamicNames(TestedModulePath());
     for (const auto &name : expected) EXPECT_TRUE(exported.count(name)) << "not exported: " << name;

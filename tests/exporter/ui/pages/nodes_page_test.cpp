@@ -75,8 +75,8 @@ TEST_F(NodesPageTest, ItemsOfRecordsWithNotesAreDrawnRed) {
     const HTREEITEM red[] = {Item({"Meshes", "Lid"}), Item({"Cameras", "Cam"}), Item({"Cameras", "Cam.Target"})};
     size_t reds = 0;
     for (const kiro::testing::CustomDrawRecord &drawn : kiro::testing::LastPaint(tree)) {
-        const bool isRed = std::find(std::begin(red), std::end(red), reinterpret_cast<HTREEITEM>(drawn.itemSpec)) !=
-                           std::end(red);
+        const bool isRed =
+            std::find(std::begin(red), std::end(red), reinterpret_cast<HTREEITEM>(drawn.itemSpec)) != std::end(red);
         EXPECT_EQ(drawn.textColor, isRed ? RGB(255, 0, 0) : RGB(0, 0, 0));
         EXPECT_TRUE(drawn.drawnByDefault);
         reds += isRed;
@@ -94,8 +94,8 @@ TEST_F(NodesPageTest, MenusOfferWhatEachKindOfRecordCanDo) {
         {{"Cameras", "Cam"}, {"[x] Export Node"}},
         {{"Cameras", "Cam.Target"}, {"[x] Export Node"}},
         {{"Lights", "Spot"}, {"[x] Export Node"}},
-        {{"Meshes"}, {}},                              // a group
-        {{"Meshes", "Box", "Vertices : 4"}, {}},       // a property line
+        {{"Meshes"}, {}},                         // a group
+        {{"Meshes", "Box", "Vertices : 4"}, {}},  // a property line
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.back());
@@ -105,7 +105,8 @@ TEST_F(NodesPageTest, MenusOfferWhatEachKindOfRecordCanDo) {
     EXPECT_EQ(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0),
               reinterpret_cast<LRESULT>(Item({"Meshes", "Box", "Vertices : 4"})));
     Node("Box")->kindFlags &= ~NODE_EXPORT;
-    EXPECT_EQ(Entries(Menu(Item({"Meshes", "Box"}))), (std::vector<std::string>{"Export Node", "Save Mesh", "Save Mesh as"}));
+    EXPECT_EQ(Entries(Menu(Item({"Meshes", "Box"}))),
+              (std::vector<std::string>{"Export Node", "Save Mesh", "Save Mesh as"}));
 }
 
 TEST_F(NodesPageTest, ExportTicksHideMeshesAndSwitchLightsInThePreview) {

@@ -1,7 +1,7 @@
 /* A loadable module for the loader tests: counts its entry routine's calls and publishes one string and one
    dialog, like the plug-in does. */
-#include <windows.h>
 #include <kiro_dialog_template.h>
+#include <windows.h>
 
 #define MODULE_API __attribute__((visibility("default")))
 
@@ -10,7 +10,8 @@ static int detachCount;
 static HINSTANCE recorded;
 
 static const StringTableEntry strings[] = {{1, "Loaded module string"}};
-static const DialogItemTemplate items[] = {{"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 10, 10, 50, 14}};
+static const DialogItemTemplate items[] = {
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 10, 10, 50, 14}};
 static const DialogTemplate dialogs[] = {
     {300, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 50, "Module dialog", "MS Sans Serif", 8, items, 1}};
 static const ModuleResources resources = {dialogs, 1, strings, 1, NULL, 0, NULL, 0};

@@ -41,7 +41,8 @@ protected:
     void RunCases(const std::vector<Case> &cases) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.commands);
-            const kirohost::ScriptOutcome outcome = RunText(std::string("press Run\n") + c.commands + "\npress ID_CLOSE\n");
+            const kirohost::ScriptOutcome outcome =
+                RunText(std::string("press Run\n") + c.commands + "\npress ID_CLOSE\n");
             EXPECT_EQ(outcome.error, c.error);
             EXPECT_EQ(outcome.ok, std::string(c.error).empty());
             EXPECT_EQ(kiro::testing::FindDialog(IDD_EXPORTER), nullptr);

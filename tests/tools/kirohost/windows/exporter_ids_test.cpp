@@ -15,7 +15,8 @@
 
 namespace {
 
-#define KIRO_HEADER_ID(name) {#name, name}
+#define KIRO_HEADER_ID(name) \
+    { #name, name }
 
 // The exporter's identifiers, as its headers define them.
 const std::map<std::string, int> kHeaderIds = {

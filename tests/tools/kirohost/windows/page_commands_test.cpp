@@ -175,7 +175,8 @@ TEST_F(PageCommandsTest, MissingItemsSelectionsAndMenuEntriesAreNamed) {
         {"select Box01", "the page's tree has no item Box01"},
         {"menu Dithered", "job:2: menu Dithered: no item of the page is selected"},
         {"select Meshes Box01\nmenu \"Save Skinned Mesh\"",
-         "job:3: menu \"Save Skinned Mesh\": the menu of the item Meshes / Box01 has no entry \"Save Skinned Mesh\"; it "
+         "job:3: menu \"Save Skinned Mesh\": the menu of the item Meshes / Box01 has no entry \"Save Skinned Mesh\"; "
+         "it "
          "offers \"Export Node\", \"Save Mesh\", \"Save Mesh as\" (greyed)"},
         {"select Meshes Box01\nmenu \"Save Mesh as\"",
          "job:3: menu \"Save Mesh as\": the entry \"Save Mesh as\" of the menu of the item Meshes / Box01 is greyed"},

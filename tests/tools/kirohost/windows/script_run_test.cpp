@@ -227,14 +227,19 @@ TEST_F(ScriptRunTest, ToolbarButtonsArePressedAsTheyAreClicked) {
         std::vector<std::pair<int, bool>> heard;
     };
     const Case cases[] = {
-        {"press ID_TOGGLE_GRID\npress ID_TOGGLE_GRID\npress 50004\n", "", {{50004, true}, {50004, false}, {50004, true}}},
-        {"press ID_SHADE_UNLIT\npress ID_SHADE_UNLIT\npress ID_SHADE_FLAT\n", "",
+        {"press ID_TOGGLE_GRID\npress ID_TOGGLE_GRID\npress 50004\n",
+         "",
+         {{50004, true}, {50004, false}, {50004, true}}},
+        {"press ID_SHADE_UNLIT\npress ID_SHADE_UNLIT\npress ID_SHADE_FLAT\n",
+         "",
          {{50005, true}, {50005, true}, {50006, true}}},
-        {"press ID_PREVIEW_CAMERA\n", "job:2: press ID_PREVIEW_CAMERA: toolbar button ID_PREVIEW_CAMERA (50002) is disabled",
+        {"press ID_PREVIEW_CAMERA\n",
+         "job:2: press ID_PREVIEW_CAMERA: toolbar button ID_PREVIEW_CAMERA (50002) is disabled",
          {}},
         {"press ID_HELP\n", "job:2: press ID_HELP: toolbar button ID_HELP (50019) is hidden", {}},
         {"press ID_SHAPE_BOX\n",
-         "job:2: press ID_SHAPE_BOX: the toolbar of the exporter window (dialog 118) has no button ID_SHAPE_BOX (50012); "
+         "job:2: press ID_SHAPE_BOX: the toolbar of the exporter window (dialog 118) has no button ID_SHAPE_BOX "
+         "(50012); "
          "its buttons are ID_CLOSE (50001), ID_PREVIEW_CAMERA (50002) (disabled), ID_TOGGLE_GRID (50004), "
          "ID_SHADE_UNLIT (50005), ID_SHADE_FLAT (50006), ID_SHADE_GOURAUD (50007)",
          {}},
@@ -295,10 +300,11 @@ TEST_F(ScriptRunTest, SaveAnswersAreFilesOfTheOutputFolder) {
     const ScriptOutcome outcome = RunText("answer save scene.scn\nanswer save \"/tmp/a b/x.msh\"\nanswer cancel\n");
     // No dialog took them while the script ran: the script has failed, and the answers wait for the dialogs below.
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, "job: the script ended with answers that no dialog took:\n"
-                             "    line 1: answer save scene.scn\n"
-                             "    line 2: answer save \"/tmp/a b/x.msh\"\n"
-                             "    line 3: answer cancel");
+    EXPECT_EQ(outcome.error,
+              "job: the script ended with answers that no dialog took:\n"
+              "    line 1: answer save scene.scn\n"
+              "    line 2: answer save \"/tmp/a b/x.msh\"\n"
+              "    line 3: answer cancel");
     auto ask = []() {
         char name[1024] = "";
         OPENFILENAMEA dialog = {};
@@ -321,8 +327,8 @@ namespace {
 // The desktop's frames are the preview area of the exporter window's surface, (263, 38) and 512 by 384; a
 // window too small to hold it gives no frame and says why.
 TEST_F(ScriptRunTest, DesktopFramesAreThePreviewAreaOfTheWindowsSurface) {
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 450, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 450, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     kiro::testing::FillWindowSurface(window, 0x000000);
     HDC dc = GetDC(window);
@@ -340,8 +346,8 @@ TEST_F(ScriptRunTest, DesktopFramesAreThePreviewAreaOfTheWindowsSurface) {
     EXPECT_EQ(frame.pixels.back(), 0x0000FFu);
     EXPECT_EQ(std::count(frame.pixels.begin(), frame.pixels.end(), 0u), 512 * 384 - 2);
 
-    HWND small = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr, nullptr,
-                                 nullptr);
+    HWND small =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(kirohost::DesktopFrameSource()(small, frame, why));
     EXPECT_NE(why.find("does not hold the preview area"), std::string::npos) << why;
     DestroyWindow(small);
