@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that the C and C++ sources of the formatted folders are as clang-format writes them, each by
-# the .clang-format nearest to it (the engine's at the top, the wizard's in wizard/); run by CI.
+# Checks that the C and C++ sources are as clang-format writes them, each by the .clang-format nearest to it
+# (the engine's at the top, the wizard's in wizard/, which its tests in tests/wizard/ link to); run by CI.
 #   scripts/check_format.sh          lists the files that differ and fails when there is one
 #   scripts/check_format.sh --fix    rewrites them instead
 # The formatter is Debian's clang-format (scripts/setup.sh format); another version may format otherwise.
@@ -16,8 +16,8 @@ done
 script_words scripts/check_format.sh "${words[@]}"
 script_most check_format.sh 0 "${words[@]}"
 
-# The folders kept formatted; add a folder here once it has been reformatted in a commit of its own.
-folders=(engine wizard support tools/kirohost)
+# Every folder of C and C++ sources is kept formatted.
+folders=(bench engine examples exporter platform support tests tools wizard)
 
 bash scripts/setup.sh format
 mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')
