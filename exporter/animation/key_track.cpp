@@ -181,6 +181,13 @@ void FreeKeyTrack(KeyTrack *track) {
     FreeMemory(track);
 }
 
+void FreeKeyTracks(List &tracks) {
+    for (int32_t i = 0; i < tracks.count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(tracks.items[i]));
+    // A build reserves the list's slots before it appends: a list left without tracks would still hold them.
+    FreeMemory(tracks.items);
+    InitList(&tracks);
+}
+
 KeyList ScratchKeys(ExportContext *context) {
     // The context keeps the length as a signed word; its unsigned view is the same object.
     return KeyList{&context->scratchKeys, reinterpret_cast<uint32_t *>(&context->keyCount), &theScratchMemory};

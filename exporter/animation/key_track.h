@@ -176,6 +176,8 @@ inline void FreeKeyRecords(KeyTrack *track) { FreeKeyRecords(TrackKeys(track)); 
 KeyTrack *CreateKeyTrack(NodeRecord *owner);
 // Frees the records and the track itself (null: nothing).
 void FreeKeyTrack(KeyTrack *track);
+// Frees every track a list of tracks holds, then its slots: the list is left empty and unallocated.
+void FreeKeyTracks(List &tracks);
 
 // Seconds per tick of host time as the keyframer is given them.
 constexpr float kSecondsPerTick = 0.00020833334f;

@@ -84,11 +84,8 @@ void NoteMissingTextures() {
 // Step 6: the tracks of an earlier build go, and no record keeps an index into the old node list.
 void FreePreviousTracks() {
     ExporterUtility &u = theExporterUtility;
-    for (List *list : {&u.nodeTracks, &u.boneTracks}) {
-        for (int32_t i = 0; i < list->count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(list->items[i]));
-        FreeMemory(list->items);
-        InitList(list);
-    }
+    FreeKeyTracks(u.nodeTracks);
+    FreeKeyTracks(u.boneTracks);
     for (int i = 0; i < u.nodes.Count(); ++i) {
         u.nodes[i]->keyTrack[KEY_TRACK_NODE] = NO_KEY_TRACK;
         u.nodes[i]->keyTrack[KEY_TRACK_TARGET] = NO_KEY_TRACK;

@@ -8,22 +8,6 @@
 #include "ui/preview_windows.h"
 #include "ui/tab_pages.h"
 
-namespace {
-
-void EmptyTrackList(List &tracks) {
-    while (tracks.count > 0) {
-        auto *track = static_cast<KeyTrack *>(tracks.items[tracks.count - 1]);
-        FreeKeyRecords(track);
-        RemoveListElement(&tracks, track);
-        FreeMemory(track);
-    }
-    // A build reserves the list's slots before it appends: a list left without tracks still holds them.
-    FreeMemory(tracks.items);
-    InitList(&tracks);
-}
-
-}  // namespace
-
 void CloseExporterDialog(HWND dialog) {
     KillTimer(dialog, IDT_PREVIEW);
     CloseTexturePreview();
@@ -31,8 +15,8 @@ void CloseExporterDialog(HWND dialog) {
     theExporterDialogServices.releasePreview();
     ClearPageTree();
     theExporterUtility.FreeAllRecords();
-    EmptyTrackList(theExporterUtility.nodeTracks);
-    EmptyTrackList(theExporterUtility.boneTracks);
+    FreeKeyTracks(theExporterUtility.nodeTracks);
+    FreeKeyTracks(theExporterUtility.boneTracks);
     KfRelease();
     if (ExportContext *context = theExportContext) {
         context->firstFrame = 0;
