@@ -16,6 +16,7 @@
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/check.h"
+#include "preview_engine.h"
 #include "recorded_nodes.h"
 #include "scene/record_tables.h"
 #include "scratch_folder.h"
@@ -39,19 +40,9 @@ protected:
         SetTicksPerFrame(160);
     }
     void TearDown() override {
-        if (previewStarted_) {
-            KfRelease();
-            if (utility.context.bonesScene != nullptr) DeleteWholeScene(utility.context.bonesScene);
-            if (utility.context.mainScene != nullptr) DeleteWholeScene(utility.context.mainScene);
-            ReleaseEngine3D();
-            utility.context.mainScene = utility.context.bonesScene = nullptr;
-            utility.context.currentSkeleton = nullptr;
-        }
-        for (List *list : {&utility.nodeTracks, &utility.boneTracks}) {
-            for (int32_t i = 0; i < list->count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(list->items[i]));
-            FreeMemory(list->items);
-            InitList(list);
-        }
+        if (previewStarted_) EndPreviewEngine(utility.context);
+        FreeKeyTracks(utility.nodeTracks);
+        FreeKeyTracks(utility.boneTracks);
         utility.FreeAllRecords();
         utility.ip = nullptr;
         utility.context.preferences = 0;
@@ -60,13 +51,8 @@ protected:
 
     // The engine, the key group and the two preview scenes, as the preview dialog makes them.
     void StartPreview() {
-        InitEngine3D();
-        ASSERT_EQ(KfInit(), 1);
-        group_ = KfGroupCreate();
-        utility.context.mainScene = CreateScene();
-        utility.context.mainScene->clientData = group_;
-        utility.context.bonesScene = CreateScene();
         previewStarted_ = true;
+        StartPreviewEngine(utility.context, group_);
     }
 
     // Records the host scene and builds the preview from it.

@@ -19,6 +19,7 @@
 #include "kiro_testing/host_scene.h"
 #include "kirocheck/bon_body.h"
 #include "kirocheck/check.h"
+#include "preview_engine.h"
 #include "recorded_nodes.h"
 #include "scene/record_tables.h"
 #include "scratch_folder.h"
@@ -45,15 +46,8 @@ protected:
         SetTicksPerFrame(160);
     }
     void TearDown() override {
-        FreeBoneTracks();
-        if (previewStarted_) {
-            KfRelease();
-            if (utility.context.bonesScene != nullptr) DeleteWholeScene(utility.context.bonesScene);
-            if (utility.context.mainScene != nullptr) DeleteWholeScene(utility.context.mainScene);
-            ReleaseEngine3D();
-            utility.context.mainScene = utility.context.bonesScene = nullptr;
-            utility.context.currentSkeleton = nullptr;
-        }
+        FreeKeyTracks(utility.boneTracks);
+        if (previewStarted_) EndPreviewEngine(utility.context);
         utility.FreeAllRecords();
         utility.ip = nullptr;
         ScratchFolderTest::TearDown();
@@ -62,13 +56,8 @@ protected:
     void Record() { utility.RecordHostScene(); }
 
     void StartPreview() {
-        InitEngine3D();
-        ASSERT_EQ(KfInit(), 1);
-        group_ = KfGroupCreate();
-        utility.context.mainScene = CreateScene();
-        utility.context.mainScene->clientData = group_;  // where the preview keeps its key group
-        utility.context.bonesScene = CreateScene();
         previewStarted_ = true;
+        StartPreviewEngine(utility.context, group_);
     }
 
     // What the scene driver does with the bones while it builds the preview.
@@ -82,14 +71,6 @@ protected:
         for (int32_t i = 0; i < utility.boneTracks.count; ++i) {
             ExportBoneKeys(static_cast<KeyTrack *>(utility.boneTracks.items[i]), 1);
         }
-    }
-
-    void FreeBoneTracks() {
-        for (int32_t i = 0; i < utility.boneTracks.count; ++i) {
-            FreeKeyTrack(static_cast<KeyTrack *>(utility.boneTracks.items[i]));
-        }
-        FreeMemory(utility.boneTracks.items);
-        InitList(&utility.boneTracks);
     }
 
     // Writes an .act file of the BON chunks of every bone record (ExportBone mode 0) and reads it

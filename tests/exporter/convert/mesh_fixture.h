@@ -54,10 +54,7 @@ protected:
             utility.context.mainScene = nullptr;
             ReleaseEngine3D();
         }
-        for (int i = 0; i < utility.nodeTracks.count; ++i)
-            FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
-        if (utility.nodeTracks.items != nullptr) FreeMemory(utility.nodeTracks.items);
-        InitList(&utility.nodeTracks);
+        FreeKeyTracks(utility.nodeTracks);
         utility.FreeAllRecords();
         utility.ip = nullptr;
         utility.context.preferences = 0;

@@ -45,10 +45,7 @@ protected:
         host_.Host().SetAnimRange(Interval(0, 30 * 160));
     }
     void TearDown() override {
-        List &tracks = theExporterUtility.nodeTracks;
-        for (int32_t i = 0; i < tracks.count; ++i) FreeKeyTrack(static_cast<KeyTrack *>(tracks.items[i]));
-        FreeMemory(tracks.items);
-        tracks = List{};
+        FreeKeyTracks(theExporterUtility.nodeTracks);
         theExporterUtility.FreeAllRecords();
         theExporterUtility.ip = nullptr;
         theExportContext->mainScene = nullptr;

@@ -180,12 +180,6 @@ TEST_F(PreviewBuildTest, DepthComplexityClearsToBlackAndAFewColourDepthsPackTheB
     DeleteViewport(viewport);
 }
 
-}  // namespace
-}  // namespace driver_test
-
-namespace driver_test {
-namespace {
-
 // A diffuse map recorded after the two opacity maps it meets in two materials (each opacity map came
 // first with another diffuse map): each material keeps its own keyed image, and both are freed with
 // the records (the sanitizer build finds one that is lost).
@@ -230,12 +224,6 @@ TEST_F(PreviewBuildTest, ADiffuseMapKeyedWithTwoOpacityMapsKeepsBothKeyedImages)
     EXPECT_EQ(secondKeyed->pixels[0], 0x806040u);
     EXPECT_EQ(secondKeyed->pixels[1], 0x80000000u);
 }
-
-}  // namespace
-}  // namespace driver_test
-
-namespace driver_test {
-namespace {
 
 // A used material whose texture file is missing says so in its log, the text cut to the entry's room
 // when the file name is long.

@@ -442,12 +442,6 @@ TEST_F(PreviewFramesTest, AMeshBeyond5000UnitsIsFramedOnABoxReachingBackTo5000) 
     DeleteMesh(mesh);
 }
 
-}  // namespace
-}  // namespace preview_test
-
-namespace preview_test {
-namespace {
-
 class PreviewSyncTest : public PreviewTest {};
 
 TEST_F(PreviewSyncTest, AnAnimatedMaterialTakesItsValuesAndItsBlendFromTheOpacity) {

@@ -58,10 +58,7 @@ protected:
         Close();
         thePreviewSceneBuilder = sceneExport;
         SceneBuild() = nullptr;
-        for (int i = 0; i < utility.nodeTracks.count; ++i)
-            FreeKeyTrack(static_cast<KeyTrack *>(utility.nodeTracks.items[i]));
-        FreeMemory(utility.nodeTracks.items);
-        InitList(&utility.nodeTracks);
+        FreeKeyTracks(utility.nodeTracks);
         utility.FreeAllRecords();
         KfRelease();
         utility.ip = nullptr;

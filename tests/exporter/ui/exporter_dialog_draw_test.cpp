@@ -132,14 +132,6 @@ TEST_F(DrawingTest, EveryBitmapTheWindowLoadsGoesWithIt) {
     EXPECT_NO_DESKTOP_ERRORS();
 }
 
-}  // namespace
-}  // namespace dialog_test
-
-namespace dialog_test {
-namespace {
-
-using namespace kiro::testing;
-
 // Through the real drawing calls: the button's surface shows its bitmap; in host 3 the key colour's pixels
 // keep what lay under the button.
 TEST_F(DrawingTest, DrawnButtonsShowTheirGlyphAndInHostThreeTheBackdropAroundIt) {

@@ -214,14 +214,6 @@ TEST_F(ExporterDialogTest, ALongAnimationKeepsItsWholeRangeOnTheSlider) {
     EXPECT_NO_DESKTOP_ERRORS();
 }
 
-}  // namespace
-}  // namespace dialog_test
-
-namespace dialog_test {
-namespace {
-
-using namespace kiro::testing;
-
 TEST_F(ExporterDialogTest, TheStatusBarShowsPositionsAndThePolygonsInView) {
     scene().AddMesh("Box01");
     static std::vector<int> decimalsAsked;
@@ -245,14 +237,6 @@ TEST_F(ExporterDialogTest, TheStatusBarShowsPositionsAndThePolygonsInView) {
     });
     EXPECT_NO_DESKTOP_ERRORS();
 }
-
-}  // namespace
-}  // namespace dialog_test
-
-namespace dialog_test {
-namespace {
-
-using namespace kiro::testing;
 
 TEST_F(ExporterDialogTest, TheProcedureAnswersOneForWhatItHandlesAndZeroOtherwise) {
     scene().AddMesh("Box01");
@@ -280,14 +264,6 @@ TEST_F(ExporterDialogTest, TheProcedureAnswersOneForWhatItHandlesAndZeroOtherwis
     });
     EXPECT_NO_DESKTOP_ERRORS();
 }
-
-}  // namespace
-}  // namespace dialog_test
-
-namespace dialog_test {
-namespace {
-
-using namespace kiro::testing;
 
 TEST_F(ExporterDialogTest, TheCaptionTakesAnyFileNameLiterallyAndIsCutAt255Characters) {
     scene().AddMesh("Box01");

@@ -238,12 +238,6 @@ Lights
     EXPECT_EQ(GetActiveSceneCamera(main), before);
 }
 
-}  // namespace
-}  // namespace pages_test
-
-namespace pages_test {
-namespace {
-
 // The menus as shipped: the plug-in's own writers, the files read back.
 class NodesPageFilesTest : public PagesTest {
 protected:

@@ -93,12 +93,6 @@ TEST_F(BonesPageTest, DoubleClickingBonesFillsOnePositionWindow) {
     EXPECT_EQ(PositionWindow(), nullptr);
 }
 
-}  // namespace
-}  // namespace pages_test
-
-namespace pages_test {
-namespace {
-
 class MaterialsPageTest : public PagesTest {
 protected:
     void SetUp() override {
@@ -265,12 +259,6 @@ TEST_F(MaterialsPageTest, AMaterialWithoutEngineMaterialShowsNoProperties) {
     ASSERT_NE(OpenPage(MaterialsPageDlgProc), nullptr);
     EXPECT_EQ(Dump().substr(0, 15), "Glass *\nWood *\n");
 }
-
-}  // namespace
-}  // namespace pages_test
-
-namespace pages_test {
-namespace {
 
 class LogPageTest : public PagesTest {
 protected:
