@@ -463,10 +463,12 @@ void ModelCheck::CheckChannels() {
                 EXPECT_NEAR(state.color.b, color[2], 1e-5) << what << " blue";
                 EXPECT_NEAR(state.intens, node->intensity ? node->intensity->At(t)[0] : 1.0, 1e-5)
                     << what << " multiplier";
-                if (node->atten[0])
+                if (node->atten[0]) {
                     EXPECT_NEAR(state.attenStart, node->atten[0]->At(t)[0], 1e-3) << what << " attenuation start";
-                if (node->atten[1])
+                }
+                if (node->atten[1]) {
                     EXPECT_NEAR(state.attenEnd, node->atten[1]->At(t)[0], 1e-3) << what << " attenuation end";
+                }
                 ExpectHolds(node->name + " light", t, valid, [&](TimeValue u) {
                     Interval ignored = FOREVER;
                     LightState s;
