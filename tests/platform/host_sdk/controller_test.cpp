@@ -11,22 +11,17 @@
 
 #include <control.h>
 
+#include "keyed_controls.h"
 #include "same_rotation.h"
 
 namespace {
 
 using host_sdk_test::ExpectSameRotation;
-
-HostKey Key(TimeValue t, float v) {
-    HostKey k;
-    k.time = t;
-    k.value[0] = v;
-    return k;
-}
+using host_sdk_test::KeyAt;
 
 HostKey TcbKey(TimeValue t, float v, float tension, float continuity, float bias, float easeIn = 0.0f,
                float easeOut = 0.0f) {
-    HostKey k = Key(t, v);
+    HostKey k = KeyAt(t, v);
     k.tens = tension;
     k.cont = continuity;
     k.bias = bias;
@@ -125,7 +120,7 @@ std::vector<HostKey> ToHostKeys(const std::vector<ScalarKey> &keys) {
 // --- Linear, TCB and Bezier values -------------------------------------------------------------------
 
 TEST(HostController, LinearKeysInterpolateByTimeAndHoldTheEndKeys) {
-    auto c = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 2.0f), Key(400, 10.0f), Key(1000, -2.0f)});
+    auto c = FloatController(LININTERP_FLOAT_CLASS_ID, {KeyAt(0, 2.0f), KeyAt(400, 10.0f), KeyAt(1000, -2.0f)});
     struct Case {
         TimeValue t;
         float value;
@@ -201,7 +196,7 @@ TEST(HostController, BezierKeysFollowTheirTangents) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        HostKey k0 = Key(0, 2.0f), k1 = Key(800, 10.0f), k2 = Key(1200, 4.0f);
+        HostKey k0 = KeyAt(0, 2.0f), k1 = KeyAt(800, 10.0f), k2 = KeyAt(1200, 4.0f);
         k0.outType = c.out0;
         k0.outtan[0] = c.slopeOut0;
         k1.inType = c.in1;
@@ -222,7 +217,7 @@ TEST(HostController, BezierKeysFollowTheirTangents) {
 }
 
 TEST(HostController, ABezierStepHoldsTheKeyUntilTheNextOne) {
-    HostKey k0 = Key(0, 1.0f), k1 = Key(100, 3.0f);
+    HostKey k0 = KeyAt(0, 1.0f), k1 = KeyAt(100, 3.0f);
     k0.outType = BezierTangent::Step;
     auto control = FloatController(HYBRIDINTERP_FLOAT_CLASS_ID, {k0, k1});
     EXPECT_EQ(ValueAt(*control, 0), 1.0f);
@@ -296,8 +291,8 @@ TEST(HostController, TwoPlainTcbRotationKeysTurnAsALinearRotation) {
 
 TEST(HostController, EulerRotationTurnsByItsThreeAngles) {
     Control euler(Class_ID(EULER_CONTROL_CLASS_ID, 0), CTRL_ROTATION_CLASS_ID);
-    euler.SetAxisController(0, FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 0.0f), Key(100, 1.0f)}).release());
-    euler.SetAxisController(2, FloatController(HYBRIDINTERP_FLOAT_CLASS_ID, {Key(0, 0.5f)}).release());
+    euler.SetAxisController(0, FloatController(LININTERP_FLOAT_CLASS_ID, {KeyAt(0, 0.0f), KeyAt(100, 1.0f)}).release());
+    euler.SetAxisController(2, FloatController(HYBRIDINTERP_FLOAT_CLASS_ID, {KeyAt(0, 0.5f)}).release());
     Interval valid = FOREVER;
     const Quat q = euler.QuatAt(50, valid);
     Quat expected;
@@ -322,7 +317,7 @@ TEST(HostController, OutOfRangeTypesRepeatOrContinueTheKeys) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ort);
-        auto control = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 0.0f), Key(100, 10.0f)});
+        auto control = FloatController(LININTERP_FLOAT_CLASS_ID, {KeyAt(0, 0.0f), KeyAt(100, 10.0f)});
         control->SetORT(c.ort, ORT_BEFORE);
         control->SetORT(c.ort, ORT_AFTER);
         EXPECT_NEAR(ValueAt(*control, -30), c.before, 1e-5);
@@ -335,7 +330,7 @@ TEST(HostController, OutOfRangeTypesRepeatOrContinueTheKeys) {
 // step there holds the value between the keys, not beyond them. The keys (0, 0) and (100, 10) step, and
 // their outer sides slope by -0.2 before and 0.5 after.
 TEST(HostController, ALinearOutOfRangeFollowsTheOuterSideOfASteppingEnd) {
-    HostKey k0 = Key(0, 0.0f), k1 = Key(100, 10.0f);
+    HostKey k0 = KeyAt(0, 0.0f), k1 = KeyAt(100, 10.0f);
     k0.outType = BezierTangent::Step;
     k1.inType = BezierTangent::Step;
     k0.inType = k1.outType = BezierTangent::Custom;
@@ -372,8 +367,8 @@ TEST(HostController, ARelativeRepeatOfATurnKeepsTurning) {
 
 TEST(HostController, AnOnOffControllerTogglesAtEachKey) {
     Control onOff(BOOLCNTRL_CLASS_ID, CTRL_FLOAT_CLASS_ID);
-    onOff.AddKey(Key(100, 0.0f));
-    onOff.AddKey(Key(200, 0.0f));
+    onOff.AddKey(KeyAt(100, 0.0f));
+    onOff.AddKey(KeyAt(200, 0.0f));
     struct Case {
         TimeValue t;
         float value;
@@ -396,19 +391,19 @@ TEST(HostController, AnOnOffControllerTogglesAtEachKey) {
 
 TEST(HostController, ValuesHoldBetweenEqualKeysAndBeyondTheEnds) {
     // 1 from tick 0 to 100, a ramp to 5 at 200, 5 to 300.
-    auto linear =
-        FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 1.0f), Key(100, 1.0f), Key(200, 5.0f), Key(300, 5.0f)});
-    HostKey s0 = Key(0, 1.0f), s1 = Key(100, 3.0f), s2 = Key(200, 3.0f);
+    auto linear = FloatController(LININTERP_FLOAT_CLASS_ID,
+                                  {KeyAt(0, 1.0f), KeyAt(100, 1.0f), KeyAt(200, 5.0f), KeyAt(300, 5.0f)});
+    HostKey s0 = KeyAt(0, 1.0f), s1 = KeyAt(100, 3.0f), s2 = KeyAt(200, 3.0f);
     s0.outType = BezierTangent::Step;
     s1.outType = BezierTangent::Flat;
     s2.inType = BezierTangent::Flat;
     auto stepped = FloatController(HYBRIDINTERP_FLOAT_CLASS_ID, {s0, s1, s2});
     // Equal keys whose neighbours move: the spline overshoots between them, so nothing holds there.
-    auto tcb =
-        FloatController(TCBINTERP_FLOAT_CLASS_ID, {Key(0, 0.0f), Key(100, 4.0f), Key(200, 4.0f), Key(300, 0.0f)});
-    auto cycled = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 1.0f), Key(100, 1.0f), Key(200, 5.0f)});
+    auto tcb = FloatController(TCBINTERP_FLOAT_CLASS_ID,
+                               {KeyAt(0, 0.0f), KeyAt(100, 4.0f), KeyAt(200, 4.0f), KeyAt(300, 0.0f)});
+    auto cycled = FloatController(LININTERP_FLOAT_CLASS_ID, {KeyAt(0, 1.0f), KeyAt(100, 1.0f), KeyAt(200, 5.0f)});
     cycled->SetORT(ORT_CYCLE, ORT_BEFORE);
-    auto flatLinear = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 2.0f), Key(100, 2.0f)});
+    auto flatLinear = FloatController(LININTERP_FLOAT_CLASS_ID, {KeyAt(0, 2.0f), KeyAt(100, 2.0f)});
     flatLinear->SetORT(ORT_CYCLE, ORT_BEFORE);
     flatLinear->SetORT(ORT_LINEAR, ORT_AFTER);
     struct Case {
@@ -440,13 +435,13 @@ TEST(HostController, ValuesHoldBetweenEqualKeysAndBeyondTheEnds) {
     none->SetConstant(0.25f);
     EXPECT_EQ(ValueAt(*none, 77), 0.25f);
     EXPECT_EQ(HoldsAt(*none, 77), FOREVER);
-    auto one = FloatController(TCBINTERP_FLOAT_CLASS_ID, {Key(40, 3.0f)});
+    auto one = FloatController(TCBINTERP_FLOAT_CLASS_ID, {KeyAt(40, 3.0f)});
     EXPECT_EQ(ValueAt(*one, -1000), 3.0f);
     EXPECT_EQ(HoldsAt(*one, 77), FOREVER);
 }
 
 TEST(HostController, ValidityIsNarrowedNotReplaced) {
-    auto ramp = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(0, 1.0f), Key(100, 1.0f), Key(200, 5.0f)});
+    auto ramp = FloatController(LININTERP_FLOAT_CLASS_ID, {KeyAt(0, 1.0f), KeyAt(100, 1.0f), KeyAt(200, 5.0f)});
     Interval valid(40, 60);
     ramp->FloatAt(50, valid);
     EXPECT_EQ(valid, Interval(40, 60));
@@ -456,7 +451,8 @@ TEST(HostController, ValidityIsNarrowedNotReplaced) {
 }
 
 TEST(HostController, KeysAtOneTimeReplaceEachOtherAndStayInTimeOrder) {
-    auto c = FloatController(LININTERP_FLOAT_CLASS_ID, {Key(200, 2.0f), Key(0, 0.0f), Key(200, 5.0f), Key(100, 1.0f)});
+    auto c = FloatController(LININTERP_FLOAT_CLASS_ID,
+                             {KeyAt(200, 2.0f), KeyAt(0, 0.0f), KeyAt(200, 5.0f), KeyAt(100, 1.0f)});
     ASSERT_EQ(c->NumKeys(), 3);
     EXPECT_EQ(c->GetKeyTime(0), 0);
     EXPECT_EQ(c->GetKeyTime(2), 200);

@@ -8,6 +8,16 @@
 
 namespace host_sdk_test {
 
+// A key at tick t holding a float in x, or the point (x, y, z).
+inline HostKey KeyAt(TimeValue t, float x, float y = 0.0f, float z = 0.0f) {
+    HostKey k;
+    k.time = t;
+    k.value[0] = x;
+    k.value[1] = y;
+    k.value[2] = z;
+    return k;
+}
+
 // A controller of class (classA, 0) and the given super class holding the keys.
 inline Control *Linear(unsigned long classA, SClass_ID superClass, std::initializer_list<HostKey> keys) {
     auto *c = new Control(Class_ID(classA, 0), superClass);

@@ -16,28 +16,13 @@
 namespace {
 
 using D3 = host_model::V3;
+using host_sdk_test::KeyAt;
 using host_sdk_test::Linear;
 
 D3 Of(const Point3 &p) { return D3{p.x, p.y, p.z}; }
 
 void ExpectNear(const Point3 &host, const D3 &want, double tolerance, const std::string &what) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(host[c], want[c], tolerance) << what << " component " << c;
-}
-
-HostKey PointKey(TimeValue t, float x, float y, float z) {
-    HostKey k;
-    k.time = t;
-    k.value[0] = x;
-    k.value[1] = y;
-    k.value[2] = z;
-    return k;
-}
-
-HostKey FloatKey(TimeValue t, float v) {
-    HostKey k;
-    k.time = t;
-    k.value[0] = v;
-    return k;
 }
 
 // A camera whose transform controller looks at its target, the host's own for a target camera.
@@ -63,10 +48,10 @@ TEST(HostLookAt, TheNodeTurnsTowardItsTargetAndRolls) {
     target->SetLocalTM(TransMatrix(Point3(10.0f, 0.0f, 0.0f)));
     ExpectAimed(camera, 0, {0, -100, 40}, {10, 0, 0}, 0.0, "still");
 
-    target->GetTMController()->SetPositionController(Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID,
-                                                            {PointKey(0, 10, 0, 0), PointKey(4800, -30, 20, 50)}));
+    target->GetTMController()->SetPositionController(
+        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {KeyAt(0, 10, 0, 0), KeyAt(4800, -30, 20, 50)}));
     camera.Node()->GetTMController()->SetRollController(
-        Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {FloatKey(0, 0.0f), FloatKey(4800, 1.2f)}));
+        Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {KeyAt(0, 0.0f), KeyAt(4800, 1.2f)}));
     for (TimeValue t : {-800, 0, 1200, 2400, 4800, 6000}) {
         const double u = std::clamp(t / 4800.0, 0.0, 1.0);
         ExpectAimed(camera, t, {0, -100, 40}, {10 - 40 * u, 20 * u, 50 * u}, 1.2 * u,
@@ -81,7 +66,7 @@ TEST(HostLookAt, AParentCarriesThePlaceAlone) {
     INode *rig = scene.AddDummy("Rig");
     rig->SetLocalTM(Point3(5.0f, 5.0f, 0.0f), QFromAngAxis(0.7f, Point3(1.0f, 0.0f, 0.0f)), Point3(2.0f, -1.0f, 0.5f));
     rig->GetTMController()->SetPositionController(
-        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {PointKey(0, 5, 5, 0), PointKey(4800, 25, 5, 10)}));
+        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {KeyAt(0, 5, 5, 0), KeyAt(4800, 25, 5, 10)}));
     kiro::testing::NodeBuilder camera = AimingCamera(scene, "Camera");
     rig->AttachChild(camera, 0);
     camera.Node()->SetLocalTM(TransMatrix(Point3(0.0f, 30.0f, 4.0f)));
@@ -121,8 +106,8 @@ TEST(HostLookAt, TheTransformHoldsWhileTheTargetHolds) {
     kiro::testing::HostScene scene;
     kiro::testing::NodeBuilder camera = AimingCamera(scene, "Camera");
     camera.Node()->SetLocalTM(TransMatrix(Point3(0.0f, -50.0f, 0.0f)));
-    camera.TargetNode()->GetTMController()->SetPositionController(Linear(
-        LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {PointKey(1600, 0, 0, 0), PointKey(3200, 30, 0, 0)}));
+    camera.TargetNode()->GetTMController()->SetPositionController(
+        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {KeyAt(1600, 0, 0, 0), KeyAt(3200, 30, 0, 0)}));
     struct Case {
         TimeValue t;
         Interval holds;

@@ -10,14 +10,8 @@
 
 namespace {
 
+using host_sdk_test::KeyAt;
 using host_sdk_test::Transform;
-
-HostKey At(TimeValue t, float x) {
-    HostKey k;
-    k.time = t;
-    k.value[0] = x;
-    return k;
-}
 
 Control *MovingX(std::initializer_list<HostKey> keys) {
     auto *c = new Control(Class_ID(LININTERP_POSITION_CLASS_ID, 0), CTRL_POSITION_CLASS_ID);
@@ -33,7 +27,7 @@ struct Chain {
     INode *mid = scene.AddDummy("Mid").Under(root).Local(TransMatrix(Point3(0.0f, 1.0f, 0.0f)));
     INode *tip = scene.AddDummy("Tip").Under(mid).Local(TransMatrix(Point3(0.0f, 1.0f, 0.0f)));
     INode *spare = scene.AddDummy("Spare").World(TransMatrix(Point3(1000.0f, 0.0f, 0.0f)));
-    Chain() { Transform(root)->SetPositionController(MovingX({At(0, 0.0f), At(100, 10.0f)})); }
+    Chain() { Transform(root)->SetPositionController(MovingX({KeyAt(0, 0.0f), KeyAt(100, 10.0f)})); }
 };
 
 TEST(HostNodeCache, EveryEditReachesTheNextEvaluation) {
@@ -45,13 +39,14 @@ TEST(HostNodeCache, EveryEditReachesTheNextEvaluation) {
     const Case cases[] = {
         {"nothing", [](Chain &) {}, Point3(10.0f, 2.0f, 0.0f)},
         {"a key added to the root's controller",
-         [](Chain &c) { Transform(c.root)->GetPositionController()->AddKey(At(200, 30.0f)); },
+         [](Chain &c) { Transform(c.root)->GetPositionController()->AddKey(KeyAt(200, 30.0f)); },
          Point3(30.0f, 2.0f, 0.0f)},
         {"the root's out-of-range type after its keys",
          [](Chain &c) { Transform(c.root)->GetPositionController()->SetORT(ORT_LINEAR, ORT_AFTER); },
          Point3(20.0f, 2.0f, 0.0f)},
         {"the root's position controller replaced",
-         [](Chain &c) { Transform(c.root)->SetPositionController(MovingX({At(0, 5.0f)})); }, Point3(5.0f, 2.0f, 0.0f)},
+         [](Chain &c) { Transform(c.root)->SetPositionController(MovingX({KeyAt(0, 5.0f)})); },
+         Point3(5.0f, 2.0f, 0.0f)},
         {"the middle's fixed transform", [](Chain &c) { c.mid->SetLocalTM(TransMatrix(Point3(0.0f, 4.0f, 0.0f))); },
          Point3(10.0f, 5.0f, 0.0f)},
         {"the middle's world transform", [](Chain &c) { c.mid->SetNodeTM(0, TransMatrix(Point3(0.0f, 0.0f, 7.0f))); },
@@ -59,7 +54,7 @@ TEST(HostNodeCache, EveryEditReachesTheNextEvaluation) {
         {"the middle's transform controller",
          [](Chain &c) {
              c.mid->SetTMController(new Control(Class_ID(PRS_CONTROL_CLASS_ID, 0)));
-             c.mid->GetTMController()->SetPositionController(MovingX({At(0, -3.0f)}));
+             c.mid->GetTMController()->SetPositionController(MovingX({KeyAt(0, -3.0f)}));
          },
          Point3(7.0f, 1.0f, 0.0f)},
         {"the tip moved under the spare node", [](Chain &c) { c.spare->AttachChild(c.tip, 0); },

@@ -12,17 +12,9 @@
 
 namespace {
 
+using host_sdk_test::KeyAt;
 using host_sdk_test::Linear;
 using host_sdk_test::Transform;
-
-HostKey ValidityKey(TimeValue t, float a, float b = 0.0f, float c = 0.0f) {
-    HostKey k;
-    k.time = t;
-    k.value[0] = a;
-    k.value[1] = b;
-    k.value[2] = c;
-    return k;
-}
 
 Interval NodeHolds(INode *node, TimeValue t) {
     Interval valid = FOREVER;
@@ -35,8 +27,8 @@ TEST(HostValidity, NodeTransformsHoldWhereTheirControllersAndParentsHold) {
     INode *still = scene.AddDummy("Still").World(TransMatrix(Point3(1.0f, 2.0f, 3.0f)));
     INode *parent = scene.AddDummy("Parent");
     // The parent stands from 0 to 100, moves to 200, stands after.
-    Transform(parent)->SetPositionController(Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID,
-                                                    {ValidityKey(0, 0), ValidityKey(100, 0), ValidityKey(200, 50)}));
+    Transform(parent)->SetPositionController(
+        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {KeyAt(0, 0), KeyAt(100, 0), KeyAt(200, 50)}));
     INode *child = scene.AddMesh("Child").Under(parent).Local(TransMatrix(Point3(0.0f, 10.0f, 0.0f)));
     // A child that turns from 150 on.
     INode *turning = scene.AddMesh("Turning").Under(parent);
@@ -89,13 +81,13 @@ TEST(HostValidity, TransformChannelsComposeWithTheFixedParts) {
     INode *node = scene.AddDummy("Node").World(ScaleMatrix(Point3(2.0f, 3.0f, 4.0f)) * turn *
                                                TransMatrix(Point3(5.0f, 6.0f, 7.0f)));
     Transform(node)->SetScaleController(
-        Linear(LININTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, {ValidityKey(0, 1, 1, 1), ValidityKey(100, 3, 1, 1)}));
+        Linear(LININTERP_SCALE_CLASS_ID, CTRL_SCALE_CLASS_ID, {KeyAt(0, 1, 1, 1), KeyAt(100, 3, 1, 1)}));
     const Matrix3 expected = ScaleMatrix(Point3(2.0f, 1.0f, 1.0f)) * turn * TransMatrix(Point3(5.0f, 6.0f, 7.0f));
     EXPECT_TRUE(node->GetNodeTM(50).Equals(expected, 1e-5f));
 
     INode *body = scene.AddBipedBody("Body");
     body->GetTMController()->SetPositionController(
-        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {ValidityKey(0, 0), ValidityKey(100, 10)}));
+        Linear(LININTERP_POSITION_CLASS_ID, CTRL_POSITION_CLASS_ID, {KeyAt(0, 0), KeyAt(100, 10)}));
     EXPECT_EQ(body->GetTMController()->GetPositionController(), nullptr);
     EXPECT_EQ(body->GetNodeTM(50).GetTrans(), Point3(5.0f, 0.0f, 0.0f));
 }
@@ -104,8 +96,7 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
     // The field of view is its controller's: at a key's time, the key's value.
     GenCamera camera(Class_ID(LOOKAT_CAM_CLASS_ID, 0));
     camera.SetFOV(0, 1.047f);
-    camera.SetFOVControl(
-        Linear(TCBINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 0.5f), ValidityKey(1600, 0.5f)}));
+    camera.SetFOVControl(Linear(TCBINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {KeyAt(0, 0.5f), KeyAt(1600, 0.5f)}));
     CameraState cs;
     Interval valid = FOREVER;
     camera.EvalCameraState(800, valid, &cs);
@@ -116,11 +107,10 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
 
     GenLight light(Class_ID(OMNI_LIGHT_CLASS_ID, 0), OMNI_LGT);
     // The multiplier ramps from 1 to 2 over 0..3200 and holds; the colour changes over 1000..2000.
-    light.SetIntensityControl(
-        Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 1), ValidityKey(3200, 2)}));
-    light.SetColorControl(Linear(TCBINTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID,
-                                 {ValidityKey(1000, 1, 1, 1), ValidityKey(2000, 0, 0, 1)}));
-    light.SetAttenControl(1, Linear(HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {ValidityKey(0, 100)}));
+    light.SetIntensityControl(Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {KeyAt(0, 1), KeyAt(3200, 2)}));
+    light.SetColorControl(
+        Linear(TCBINTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID, {KeyAt(1000, 1, 1, 1), KeyAt(2000, 0, 0, 1)}));
+    light.SetAttenControl(1, Linear(HYBRIDINTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID, {KeyAt(0, 100)}));
     struct Case {
         TimeValue t;
         Interval holds;
@@ -146,20 +136,19 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
 TEST(HostValidity, MaterialsAndVisibilityHoldWhereTheirControllersHold) {
     StdMat material("M");
     EXPECT_EQ(material.Validity(100), FOREVER);
-    material.SetController(StdMatValue::Opacity,
-                           Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID,
-                                  {ValidityKey(0, 1), ValidityKey(800, 1), ValidityKey(1600, 0.5f)}));
+    material.SetController(StdMatValue::Opacity, Linear(LININTERP_FLOAT_CLASS_ID, CTRL_FLOAT_CLASS_ID,
+                                                        {KeyAt(0, 1), KeyAt(800, 1), KeyAt(1600, 0.5f)}));
     EXPECT_EQ(material.Validity(100), Interval(TIME_NegInfinity, 800));
     EXPECT_EQ(material.GetOpacity(1200), 0.75f);
     material.SetController(StdMatValue::Diffuse, Linear(LININTERP_POINT3_CLASS_ID, CTRL_POINT3_CLASS_ID,
-                                                        {ValidityKey(0, 0, 0, 0), ValidityKey(400, 1, 1, 1)}));
+                                                        {KeyAt(0, 0, 0, 0), KeyAt(400, 1, 1, 1)}));
     EXPECT_EQ(material.Validity(100), Interval(100, 100));
     EXPECT_EQ(material.GetDiffuse(200), Color(0.5f, 0.5f, 0.5f));
 
     INode node("Blinking");
     EXPECT_EQ(node.GetVisibility(0), 1.0f);
     auto *onOff = new Control(BOOLCNTRL_CLASS_ID, CTRL_FLOAT_CLASS_ID);
-    onOff->AddKey(ValidityKey(160, 0));
+    onOff->AddKey(KeyAt(160, 0));
     node.SetVisController(onOff);
     Interval valid = FOREVER;
     EXPECT_EQ(node.GetVisibility(320, &valid), 0.0f);
