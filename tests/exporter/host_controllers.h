@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include <control.h>
@@ -53,6 +54,20 @@ inline Control *Keyed(Class_ID cid, SClass_ID superClass, const std::vector<Host
     auto *control = new Control(cid, superClass);
     for (const HostKey &k : keys) control->AddKey(k);
     return control;
+}
+
+// A float controller of the class, its keys laid out as the key interface gives them to the exporter,
+// holding the (tick, value) keys.
+inline Control *FloatKeys(Class_ID cid, HostKeyLayout layout, const std::vector<std::pair<TimeValue, float>> &keys) {
+    auto *control = new Control(cid, CTRL_FLOAT_CLASS_ID);
+    control->SetKeyLayout(layout);
+    for (const auto &[t, v] : keys) control->AddKey(FloatKey(t, v));
+    return control;
+}
+
+// The visibility track of a SYNCHRO dummy: Bezier float keys of its marker values.
+inline Control *SynchroTrack(const std::vector<std::pair<TimeValue, float>> &keys) {
+    return FloatKeys(Class_ID(HYBRIDINTERP_FLOAT_CLASS_ID, 0), HostKeyLayout::BezierFloat, keys);
 }
 
 // The node's transform controller, a PRS made when the node has none.

@@ -65,15 +65,7 @@ protected:
                            const std::vector<std::pair<TimeValue, float>> &keys) {
         auto *node = new INode(hostName);
         nodes_.emplace_back(node);
-        auto *controller = new Control(id, CTRL_FLOAT_CLASS_ID);
-        controller->SetKeyLayout(layout);
-        for (const auto &[t, v] : keys) {
-            HostKey key;
-            key.time = t;
-            key.value[0] = v;
-            controller->AddKey(key);
-        }
-        node->SetVisController(controller);
+        node->SetVisController(host_controllers::FloatKeys(id, layout, keys));
         theExporterUtility.AddNodeRecord(theExporterUtility.nodes, node, NODE_DUMMY);
         NodeRecord *record = theExporterUtility.FindNodeRecord(node);
         EXPECT_NE(record, nullptr);

@@ -7,6 +7,7 @@
 #include <stdmat.h>
 
 #include "animation/synchro_track.h"
+#include "host_controllers.h"
 #include "kirocheck/byte_reader.h"
 #include "kirocheck/file_frame.h"
 #include "ui/preferences.h"
@@ -292,15 +293,7 @@ TEST_F(SceneFileTest, LogsOfAnEmptySceneAndOfLongNames) {
 
 TEST_F(SceneFileTest, SynchroTrackGivesTheBlockAndTheMarkerList) {
     INode *synchro = scene.AddDummy("SYNCHRO");
-    auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
-    controller->SetKeyLayout(HostKeyLayout::BezierFloat);
-    for (const auto &[t, v] : std::vector<std::pair<TimeValue, float>>{{0, 1.0f}, {2400, 2.5f}, {4800, 3.0f}}) {
-        HostKey key;
-        key.time = t;
-        key.value[0] = v;
-        controller->AddKey(key);
-    }
-    synchro->SetVisController(controller);
+    synchro->SetVisController(host_controllers::SynchroTrack({{0, 1.0f}, {2400, 2.5f}, {4800, 3.0f}}));
     scene.AddMesh("Box");
     utility.context.preferences = PREF_LOGS;
     ASSERT_EQ(BuildPreview(), 1);
@@ -325,15 +318,7 @@ TEST_F(SceneFileTest, SynchroTrackGivesTheBlockAndTheMarkerList) {
 TEST_F(SceneFileTest, SeveralSynchroTracksWriteOneAnnouncedBlock) {
     auto addSynchro = [&](const char *name, std::vector<std::pair<TimeValue, float>> keys) {
         INode *node = scene.AddDummy(name);
-        auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
-        controller->SetKeyLayout(HostKeyLayout::BezierFloat);
-        for (const auto &[t, v] : keys) {
-            HostKey key;
-            key.time = t;
-            key.value[0] = v;
-            controller->AddKey(key);
-        }
-        node->SetVisController(controller);
+        node->SetVisController(host_controllers::SynchroTrack(keys));
     };
     addSynchro("SYNCHRO", {{0, 1.0f}, {800, 2.0f}});
     addSynchro("Synchro", {});
@@ -423,10 +408,7 @@ TEST_F(SceneFileTest, ASceneNamedAsItsOwnCompanionIsRefused) {
     });
 
     INode *synchro = scene.AddDummy("SYNCHRO");
-    auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
-    controller->SetKeyLayout(HostKeyLayout::BezierFloat);
-    controller->AddKey(HostKey{});
-    synchro->SetVisController(controller);
+    synchro->SetVisController(host_controllers::SynchroTrack({{0, 0.0f}}));
     utility.FreeAllRecords();
     utility.RecordHostScene();
     ASSERT_EQ(utility.ExportScene(1), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "animation/synchro_track.h"
+#include "host_controllers.h"
 #include "kiro_testing/desktop_test.h"
 #include "plugin/plugin_fixture.h"
 #include "preview/frame_buffer.h"
@@ -102,15 +103,7 @@ inline int FakeCreatePreview(int, int, int, int, HWND) {
     AssignMeshToScene(context.mainScene, fake.box, 0);
     if (!fake.markers.empty()) {
         auto node = std::make_unique<INode>("SYNCHRO");
-        auto *controller = new Control(Class_ID(0x2007, 0), CTRL_FLOAT_CLASS_ID);
-        controller->SetKeyLayout(HostKeyLayout::BezierFloat);
-        for (const auto &[t, v] : fake.markers) {
-            HostKey key;
-            key.time = t;
-            key.value[0] = v;
-            controller->AddKey(key);
-        }
-        node->SetVisController(controller);
+        node->SetVisController(host_controllers::SynchroTrack(fake.markers));
         theExporterUtility.AddNodeRecord(theExporterUtility.nodes, node.get(), NODE_DUMMY);
         ExportSynchroTrack(theExporterUtility.FindNodeRecord(node.get()), 0, 1, KeyEmitTarget{fake.group, nullptr});
         fake.synchroNodes.push_back(std::move(node));
