@@ -108,7 +108,8 @@ class ParametersReadTest : public QObject {
     for (QComboBox* list : probe.findChildren<QComboBox*>()) {
       for (int item = 0; item < list->count(); ++item) {
         const QString name = list->objectName();
-        ForEachSetting("/m/robot.msh", [&](CKiroWizard& wizard) { wizard.findChild<QComboBox*>(name)->setCurrentIndex(item); });
+        ForEachSetting("/m/robot.msh",
+                       [&](CKiroWizard& wizard) { wizard.findChild<QComboBox*>(name)->setCurrentIndex(item); });
       }
     }
     for (QCheckBox* check : probe.findChildren<QCheckBox*>()) {
