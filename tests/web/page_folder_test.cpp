@@ -71,7 +71,8 @@ std::string Hex(const std::string &bytes) {
 }
 
 // Writes the folder's scripts for the names and contents and reads them back through Node.js.
-std::vector<std::string> RoundTrip(const fs::path &folder, const std::string &parameterName, const std::string &parameters,
+std::vector<std::string> RoundTrip(const fs::path &folder, const std::string &parameterName,
+                                   const std::string &parameters,
                                    const std::vector<std::pair<std::string, std::string>> &files) {
     std::vector<ListedFile> listed;
     for (const auto &[name, bytes] : files) listed.push_back({name, bytes.size()});
@@ -110,7 +111,10 @@ TEST(PageFolder, NamesAndBytesReachThePageAsWritten) {
     std::string big(3 * 65536 * 2 + 5, '\0');  // more than two of the writer's pieces, ending off a group
     for (char &c : big) c = char(random());
     const std::vector<std::pair<std::string, std::string>> files{
-        {"robot.msh", "exported\0bytes", },
+        {
+            "robot.msh",
+            "exported\0bytes",
+        },
         {"quote\"back\\slash</script>\n\x01\x7f.act", std::string(1, '\xff')},
         {"not utf-8 \xc3\x28 \xed\xa0\x80 \xf5.act", ""},
         {"line\xe2\x80\xa8sep\xe2\x80\xa9.act", "ab"},
@@ -126,15 +130,17 @@ TEST(PageFolder, NamesAndBytesReachThePageAsWritten) {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string &listed = lines[3 + 2 * i];
         EXPECT_EQ(listed.substr(0, listed.find(' ')), Hex(files[i].first)) << i;
-        EXPECT_NE(listed.find(" " + std::to_string(files[i].second.size()) + " play_file_" + std::to_string(i + 1) + ".js "),
-                  std::string::npos)
+        EXPECT_NE(
+            listed.find(" " + std::to_string(files[i].second.size()) + " play_file_" + std::to_string(i + 1) + ".js "),
+            std::string::npos)
             << listed;
         EXPECT_EQ(lines[4 + 2 * i], std::to_string(i + 1) + " " + Hex(files[i].second)) << i;
     }
     // Valid UTF-8 reaches the page as its characters; every other byte as the replacement character.
     EXPECT_NE(lines[3 + 2 * 4].find("\"\xe2\x82\xac \xf0\x9f\x98\x80.act\""), std::string::npos);
-    EXPECT_NE(lines[3 + 2 * 2].find("\"not utf-8 \xef\xbf\xbd( \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd.act\""),
-              std::string::npos)
+    EXPECT_NE(
+        lines[3 + 2 * 2].find("\"not utf-8 \xef\xbf\xbd( \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd.act\""),
+        std::string::npos)
         << lines[3 + 2 * 2];
     fs::remove_all(folder);
 }
@@ -162,8 +168,8 @@ TEST(PageFolder, AFailedReadOrWriteStopsTheScript) {
 }
 
 TEST(PageFolder, ThePagesNamesAreKnown) {
-    for (const char *name : {"play.html", "play.css", "play.js", "kiroplayer.js", "play_data.js", "play_file_1.js",
-                             "play_file_0042.js"}) {
+    for (const char *name :
+         {"play.html", "play.css", "play.js", "kiroplayer.js", "play_data.js", "play_file_1.js", "play_file_0042.js"}) {
         EXPECT_TRUE(kiro::web::IsPageName(name)) << name;
     }
     for (const char *name : {"index.html", "play_file_.js", "play_file_1a.js", "play_file_1.jsx", "Play.html",

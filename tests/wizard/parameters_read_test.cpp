@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "folder_writer.h"
 #include "kiro_wizard.h"
 #include "publish.h"
 #include "scripted_services.h"
@@ -134,6 +135,38 @@ class ParametersReadTest : public QObject {
       settings.actions << PublishedAction{"/x/Walk.act", "Walk"} << PublishedAction{"/y/run;fast.act", "run;fast"}
                        << PublishedAction{"/z/Ünïcode.ACT", "Ünïcode"};
       ExpectSettingsOf(settings, ReadBack(settings));
+    }
+  }
+
+  // kiroplay --web names the parameter file and the copies as the wizard does, and writes the wizard's file.
+  void TheFolderWithoutTheWizardIsTheWizards() {
+    const QList<QByteArray> paths{"/m/robot.msh",
+                                  "robot.scene",
+                                  "/x/ab",
+                                  "C:\\m\\win.scn",
+                                  "/a\\b/c.msh",
+                                  "/m/two\nlines.msh",
+                                  "/m/caf\xe9.msh",
+                                  "/m/\xc3\xa9t\xc3\xa9.skn",
+                                  "/m/smile\xf0\x9f\x98\x80.ab",
+                                  "/m/sep\xe2\x80\xa8.msh",
+                                  "/m/tab\tand\x7f.skn",
+                                  "/m/c1\xc2\x85.scn"};
+    ScriptedServices services;
+    CKiroWizard wizard(WizardStartup{QStringList{"kirowizard"}, QDir::tempPath(), &services});
+    for (const QByteArray& path : paths) {
+      const QString text = FromLocalBytes(path);
+      QCOMPARE(QByteArray::fromStdString(kiro::web::PublishedNameOf(path.toStdString())),
+               LocalBytes(PublishedNameOf(text)));
+      QCOMPARE(QByteArray::fromStdString(kiro::web::ParameterFileNameOf(path.toStdString())),
+               LocalBytes(ParameterFileName(text)));
+      PublishSettings settings = wizard.CollectPublishSettings();
+      settings.sourcePath = text;
+      PlayerSettings defaults;
+      SetPlayerSettingsDefaults(&defaults);
+      const std::string written =
+          kiro::player::WriteParameterFile(defaults, kiro::web::PublishedNameOf(path.toStdString()), {});
+      QCOMPARE(QByteArray::fromStdString(written), LocalBytes(BuildIni(settings).join(QLatin1Char('\n'))));
     }
   }
 };
