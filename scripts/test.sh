@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine, the wizard and the tests with one preset (default or asan) and runs the test suite:
 #   scripts/test.sh [default|asan]    (default: default)
+# The WebAssembly build (the wasm preset) comes first: the suite compares its frames with the native ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
@@ -12,6 +13,8 @@ case $preset in
   *) echo "test.sh: no preset '$(printable "$preset")': default or asan" >&2; exit 2 ;;
 esac
 bash scripts/setup.sh
+cmake --preset wasm
+cmake --build --preset wasm
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 # A preset can name only a fixed number of jobs: the machine's processors are counted here, unless

@@ -36,7 +36,7 @@ int64_t ChildSlots(const NodeHeader *node) {
 
 // A children array of the given slots holding the node's first `count` children; null without memory.
 NodeHeader **NewChildArray(const NodeHeader *node, int64_t slots, int32_t count) {
-    const uint64_t bytes = static_cast<uint64_t>(slots + 1) * sizeof(int64_t);
+    const uint64_t bytes = sizeof(int64_t) + static_cast<uint64_t>(slots) * sizeof(NodeHeader *);
     if (bytes > UINT32_MAX) return nullptr;
     auto *block = static_cast<int64_t *>(AllocateMemory(static_cast<uint32_t>(bytes)));
     if (block == nullptr) return nullptr;
@@ -50,7 +50,7 @@ void FreeChildArray(NodeHeader **children) {
     if (children != nullptr) FreeMemory(reinterpret_cast<int64_t *>(children) - 1);
 }
 
-static_assert(sizeof(int64_t) == sizeof(NodeHeader *), "a slot count takes one pointer's place");
+static_assert(sizeof(int64_t) % alignof(NodeHeader *) == 0, "the pointers after the slot count stay aligned");
 
 // A camera, light or target linked below (delta 1) or unlinked from (delta -1) a mesh: one node more
 // or less in the hierarchy, and nothing to queue.

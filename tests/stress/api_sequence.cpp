@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/frame_hash.h"
 #include "common/guarded_target.h"
 #include "common/test_allocator.h"
 #include "kiro/engine.h"
@@ -68,6 +69,7 @@ public:
         }
         result.failure = failure_;
         result.drawnFrames = drawnFrames_;
+        result.frameHash = frameHash_;
         return result;
     }
 
@@ -871,6 +873,10 @@ private:
         if (drawn) lastFrame_.scene = scene;
         if (target != nullptr && (target->Picture() != before || API(GetSceneNumberOfVisibleMeshes)(s->scene) > 0))
             ++drawnFrames_;
+        if (target != nullptr) {
+            const std::vector<uint32_t> picture = target->Picture();
+            frameHash_ = ContinueFrameHash(frameHash_, picture.data(), target->width, target->height, target->width);
+        }
     }
 
     void Picking() {
@@ -1428,7 +1434,7 @@ private:
         };
         for (bool any = true; any && failure_.empty();) {
             any = false;
-            std::shuffle(kinds.begin(), kinds.end(), rng_);
+            SeededShuffle(kinds, rng_);
             for (auto &kind : kinds) {
                 if (kind()) {
                     any = true;
@@ -1440,6 +1446,7 @@ private:
 
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
+    uint64_t frameHash_ = kFrameHashStart;
 };
 
 }  // namespace
