@@ -12,7 +12,9 @@ namespace {
 
 bool ValidText(const char *text, size_t size) { return text != nullptr || size == 0; }
 
-std::string_view TextOf(const char *text, size_t size) { return size == 0 ? std::string_view() : std::string_view(text, size); }
+std::string_view TextOf(const char *text, size_t size) {
+    return size == 0 ? std::string_view() : std::string_view(text, size);
+}
 
 }  // namespace
 

@@ -28,8 +28,8 @@ struct KeyRule {
     const char *section;
     const char *key;  // the debug name too
     ValueKind kind;
-    size_t offset;   // of the field in PlayerSettings
-    double lowest;   // the range a value must lie in
+    size_t offset;  // of the field in PlayerSettings
+    double lowest;  // the range a value must lie in
     double highest;
     bool lowestIncluded;
 };
@@ -230,7 +230,8 @@ bool IsWholeKind(ValueKind kind) {
 // What a value of the key must be, said as a note says it.
 std::string Expected(const KeyRule &rule) {
     switch (rule.kind) {
-    case ValueKind::Resolution: return "takes a width and a height of 1 to 8192 pixels each, at most 16777216 pixels in all, as in 320,240";
+    case ValueKind::Resolution:
+        return "takes a width and a height of 1 to 8192 pixels each, at most 16777216 pixels in all, as in 320,240";
     case ValueKind::Flag: return "takes 0 or 1";
     case ValueKind::Whole:
     case ValueKind::Choice: return "takes a whole number " + RangeText(rule);
@@ -286,7 +287,9 @@ void Store(const KeyRule &rule, const std::vector<double> &n, PlayerSettings &s)
     case ValueKind::Whole:
     case ValueKind::Flag:
     case ValueKind::Choice: Field<int32_t>(s, rule.offset) = int32_t(n[0]); break;
-    case ValueKind::Colour: Field<uint32_t>(s, rule.offset) = uint32_t(n[0]) << 16 | uint32_t(n[1]) << 8 | uint32_t(n[2]); break;
+    case ValueKind::Colour:
+        Field<uint32_t>(s, rule.offset) = uint32_t(n[0]) << 16 | uint32_t(n[1]) << 8 | uint32_t(n[2]);
+        break;
     case ValueKind::Triple:
         for (int i = 0; i < 3; ++i) (&Field<float>(s, rule.offset))[i] = float(n[i]);
         break;

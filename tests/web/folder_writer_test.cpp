@@ -69,7 +69,8 @@ TEST_F(FolderWriter, MakesTheWizardsFolderOfDefaults) {
     EXPECT_EQ(Read(out / "robot.msh"), std::string("mesh\0bytes", 10));
     EXPECT_EQ(Read(out / "play.js"), "page play.js");
     EXPECT_EQ(Read(out / "robot.ini"), kiro::player::WriteParameterFile(request.settings, "robot.msh", {}));
-    EXPECT_EQ(Read(out / "play_file_1.js"), "kiroPublishedFile(1, \"" + kiro::web::Base64(std::string("mesh\0bytes", 10)) + "\");\n");
+    EXPECT_EQ(Read(out / "play_file_1.js"),
+              "kiroPublishedFile(1, \"" + kiro::web::Base64(std::string("mesh\0bytes", 10)) + "\");\n");
     EXPECT_EQ(Read(out / "play_data.js"),
               kiro::web::DataScript("robot.ini", Read(out / "robot.ini"), {{"robot.msh", 10}}));
 }
@@ -141,7 +142,8 @@ TEST_F(FolderWriter, WhatStopsItWritesNothing) {
          "{r}/source/scene.ini cannot be published as scene.ini"},
         {"settings out of range", [](FolderWriter &t) { t.request.settings.width = 0; },
          "the settings cannot be published: resolution"},
-        {"a file in the folder's place", [](FolderWriter &t) { Write(t.root / "out", "x"); }, "{r}/out is not a folder"},
+        {"a file in the folder's place", [](FolderWriter &t) { Write(t.root / "out", "x"); },
+         "{r}/out is not a folder"},
         {"no parent", [](FolderWriter &t) { t.request.folder = (t.root / "no" / "out").string(); },
          "the folder {r}/no/out cannot be made"},
     };

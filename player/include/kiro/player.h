@@ -157,19 +157,19 @@ typedef struct PlayerParameters PlayerParameters;
 #define PLAYER_PARAMETER_NOTES 100
 
 /* Settings and parameter files */
-KIRO_PLAYER_API void SetPlayerSettingsDefaults(PlayerSettings *settings);                                              /* the wizard's defaults: what it writes when nothing was changed */
-KIRO_PLAYER_API int32_t ReadPlayerParameters(const char *text, size_t size, PlayerParameters **parameters);            /* PlayerStatus; the defaults, then each key line of text in order (the last of a key counts); a line it cannot use is a note and changes nothing; *parameters NULL after a failure */
-KIRO_PLAYER_API int32_t ChangePlayerParameters(PlayerParameters *parameters, const char *text, size_t size);          /* PlayerStatus; more key lines read onto the same parameters, as ReadPlayerParameters reads them */
-KIRO_PLAYER_API void FreePlayerParameters(PlayerParameters *parameters);                                              /* NULL is ignored */
-KIRO_PLAYER_API int32_t GetPlayerParameterSettings(const PlayerParameters *parameters, PlayerSettings *settings);      /* PlayerStatus; the settings read so far */
-KIRO_PLAYER_API const char *GetPlayerParameterFileName(const PlayerParameters *parameters);                          /* the filename key's value, "" without one, NULL for NULL */
-KIRO_PLAYER_API int32_t GetPlayerParameterActionCount(const PlayerParameters *parameters);                           /* action lines, in file order; 0 for NULL */
-KIRO_PLAYER_API const char *GetPlayerParameterActionFile(const PlayerParameters *parameters, int32_t index);         /* the .act file an action line names; NULL for an index out of range */
-KIRO_PLAYER_API const char *GetPlayerParameterActionName(const PlayerParameters *parameters, int32_t index);         /* the name the page lists it by; NULL for an index out of range */
-KIRO_PLAYER_API int32_t GetPlayerParameterNoteCount(const PlayerParameters *parameters);                             /* lines that could not be used (at most PLAYER_PARAMETER_NOTES), 0 for NULL */
-KIRO_PLAYER_API const char *GetPlayerParameterNote(const PlayerParameters *parameters, int32_t index);               /* "line N: ..." ; NULL for an index out of range */
-KIRO_PLAYER_API int32_t SetPlayerSettings(Player *player, const PlayerSettings *settings);                           /* PlayerStatus; every frame from now on is drawn with the settings (NULL: as without, the preview's picture); refused when a value is out of its range */
-KIRO_PLAYER_API int32_t GetPlayerLoopRange(const Player *player, int32_t *firstTick, int32_t *lastTick);             /* PlayerStatus; the ticks a page plays in a loop: the time range, lengthened to whole turns of the settings' sequence */
+KIRO_PLAYER_API void SetPlayerSettingsDefaults(PlayerSettings *settings);                                                   /* the wizard's defaults: what it writes when nothing was changed */
+KIRO_PLAYER_API int32_t ReadPlayerParameters(const char *text, size_t size, PlayerParameters **parameters);                 /* PlayerStatus; the defaults, then each key line of text in order (the last of a key counts); a line it cannot use is a note and changes nothing; *parameters NULL after a failure */
+KIRO_PLAYER_API int32_t ChangePlayerParameters(PlayerParameters *parameters, const char *text, size_t size);                /* PlayerStatus; more key lines read onto the same parameters, as ReadPlayerParameters reads them */
+KIRO_PLAYER_API void FreePlayerParameters(PlayerParameters *parameters);                                                    /* NULL is ignored */
+KIRO_PLAYER_API int32_t GetPlayerParameterSettings(const PlayerParameters *parameters, PlayerSettings *settings);           /* PlayerStatus; the settings read so far */
+KIRO_PLAYER_API const char *GetPlayerParameterFileName(const PlayerParameters *parameters);                                 /* the filename key's value, "" without one, NULL for NULL */
+KIRO_PLAYER_API int32_t GetPlayerParameterActionCount(const PlayerParameters *parameters);                                  /* action lines, in file order; 0 for NULL */
+KIRO_PLAYER_API const char *GetPlayerParameterActionFile(const PlayerParameters *parameters, int32_t index);                /* the .act file an action line names; NULL for an index out of range */
+KIRO_PLAYER_API const char *GetPlayerParameterActionName(const PlayerParameters *parameters, int32_t index);                /* the name the page lists it by; NULL for an index out of range */
+KIRO_PLAYER_API int32_t GetPlayerParameterNoteCount(const PlayerParameters *parameters);                                    /* lines that could not be used (at most PLAYER_PARAMETER_NOTES), 0 for NULL */
+KIRO_PLAYER_API const char *GetPlayerParameterNote(const PlayerParameters *parameters, int32_t index);                      /* "line N: ..." ; NULL for an index out of range */
+KIRO_PLAYER_API int32_t SetPlayerSettings(Player *player, const PlayerSettings *settings);                                  /* PlayerStatus; every frame from now on is drawn with the settings (NULL: as without, the preview's picture); refused when a value is out of its range */
+KIRO_PLAYER_API int32_t GetPlayerLoopRange(const Player *player, int32_t *firstTick, int32_t *lastTick);                    /* PlayerStatus; the ticks a page plays in a loop: the time range, lengthened to whole turns of the settings' sequence */
 KIRO_PLAYER_API int32_t GetPlayerView(Player *player, int32_t tick, int32_t camera, float *eye, float *target, float *fov); /* PlayerStatus; where DrawPlayerFrame would look from and at, three floats each, and its field of view */
 
 #ifdef __cplusplus
