@@ -209,7 +209,8 @@ std::string PrepareFolder(const std::string &folder) {
         return S_ISDIR(status.st_mode) ? "" : Shown(folder) + " is not a folder";
     }
     if (errno != ENOENT) return "the folder " + Shown(folder) + " cannot be used: " + ErrnoText(errno);
-    if (::mkdir(folder.c_str(), 0777) != 0) return "the folder " + Shown(folder) + " cannot be made: " + ErrnoText(errno);
+    if (::mkdir(folder.c_str(), 0777) != 0)
+        return "the folder " + Shown(folder) + " cannot be made: " + ErrnoText(errno);
     return "";
 }
 
@@ -312,7 +313,8 @@ FolderOutcome MakePageFolder(const FolderRequest &request) {
     const std::string prepared = PrepareFolder(request.folder);
     if (!prepared.empty()) return fail(prepared);
     char *resolved = ::realpath(request.folder.c_str(), nullptr);
-    if (resolved == nullptr) return fail("the folder " + Shown(request.folder) + " cannot be used: " + ErrnoText(errno));
+    if (resolved == nullptr)
+        return fail("the folder " + Shown(request.folder) + " cannot be used: " + ErrnoText(errno));
     const std::string folder = resolved;
     std::free(resolved);
 

@@ -61,7 +61,8 @@ std::string JsonText(std::string_view text) {
         const std::string_view sequence = text.substr(at, length);
         at += length;
         const unsigned char c = static_cast<unsigned char>(sequence[0]);
-        if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9" || (length == 1 && (c < 0x20 || c == '<' || c == 0x7F))) {
+        if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9" ||
+            (length == 1 && (c < 0x20 || c == '<' || c == 0x7F))) {
             char escaped[8];
             const unsigned code = length == 1 ? c : sequence[2] == '\xA8' ? 0x2028u : 0x2029u;
             std::snprintf(escaped, sizeof escaped, "\\u%04x", code);

@@ -271,8 +271,8 @@ KIRO_PAGE_FUNCTION int32_t kiro_draw(int32_t tick, int32_t width, int32_t height
     } catch (const std::bad_alloc &) {
         return Failed(PlayerStatusOutOfMemory, "no memory for the picture");
     }
-    const int32_t status = DrawPlayerFrame(state.player, tick, PlayerCameraDefault, state.picture.data(), width,
-                                           height, width * 4, PlayerPixelsRGBA);
+    const int32_t status = DrawPlayerFrame(state.player, tick, PlayerCameraDefault, state.picture.data(), width, height,
+                                           width * 4, PlayerPixelsRGBA);
     if (status != PlayerStatusOk) return Failed(status, GetPlayerMessage(state.player));
     return status;
 }
