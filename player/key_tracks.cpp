@@ -70,10 +70,8 @@ constexpr Channel kTargetChannels[] = {
     {"position", Value::TargetPosition, 5, true, true, 0, 0},
 };
 constexpr Channel kLightChannels[] = {
-    {"position", Value::Position, 5, true, true, 0, 0},
-    {"colour", Value::Color, 7, true, true, 0, 0},
-    {"multiplier", Value::Multiplier, 3, false, false, 0, 0},
-    {"near attenuation", Value::Near, 3, false, false, 0, 0},
+    {"position", Value::Position, 5, true, true, 0, 0},       {"colour", Value::Color, 7, true, true, 0, 0},
+    {"multiplier", Value::Multiplier, 3, false, false, 0, 0}, {"near attenuation", Value::Near, 3, false, false, 0, 0},
     {"far attenuation", Value::Far, 3, false, false, 0, 0},
 };
 constexpr Channel kBoneChannels[] = {
@@ -95,10 +93,10 @@ constexpr Kind MakeKind(const char *name, uint32_t flags, const Channel (&channe
 
 // By NodeTrackKind.
 const Kind kKinds[] = {
-    MakeKind("mesh node", 2, kMeshChannels),      MakeKind("dummy", 2, kMeshChannels),
+    MakeKind("mesh node", 2, kMeshChannels),       MakeKind("dummy", 2, kMeshChannels),
     MakeKind("camera eye", 0x82, kCameraChannels), MakeKind("camera target", 0x82, kTargetChannels),
     MakeKind("light", 0x82, kLightChannels),       MakeKind("light target", 0x82, kTargetChannels),
-    MakeKind("root bone", 2, kBoneChannels),      MakeKind("bone", 2, kBoneChannels),
+    MakeKind("root bone", 2, kBoneChannels),       MakeKind("bone", 2, kBoneChannels),
 };
 
 float FloatOf(uint32_t bits) {

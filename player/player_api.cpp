@@ -136,7 +136,8 @@ const std::vector<std::string> *NamesOf(const Player *player, int32_t kind) {
 extern "C" {
 
 KIRO_PLAYER_API int32_t OpenPlayerFile(const char *path, const char *textureFolder, Player **player) {
-    if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerFile was given no place for the player");
+    if (player == nullptr)
+        return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerFile was given no place for the player");
     *player = nullptr;
     if (path == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerFile was given no path");
     std::vector<uint8_t> bytes;
@@ -148,9 +149,11 @@ KIRO_PLAYER_API int32_t OpenPlayerFile(const char *path, const char *textureFold
 
 KIRO_PLAYER_API int32_t OpenPlayerBytes(const void *bytes, size_t size, PlayerTextureSource source, void *user,
                                         Player **player) {
-    if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerBytes was given no place for the player");
+    if (player == nullptr)
+        return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerBytes was given no place for the player");
     *player = nullptr;
-    if (bytes == nullptr && size != 0) return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerBytes was given no bytes");
+    if (bytes == nullptr && size != 0)
+        return Fail(nullptr, PlayerStatusBadArgument, "OpenPlayerBytes was given no bytes");
     const auto *first = static_cast<const uint8_t *>(bytes);
     return Open(std::span<const uint8_t>(first, size), SourceLookup(source, user), player);
 }
@@ -167,7 +170,8 @@ KIRO_PLAYER_API int32_t AttachPlayerMotionFile(Player *player, const char *path)
 
 KIRO_PLAYER_API int32_t AttachPlayerMotionBytes(Player *player, const void *bytes, size_t size) {
     if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "AttachPlayerMotionBytes was given no player");
-    if (bytes == nullptr && size != 0) return Fail(player, PlayerStatusBadArgument, "AttachPlayerMotionBytes was given no bytes");
+    if (bytes == nullptr && size != 0)
+        return Fail(player, PlayerStatusBadArgument, "AttachPlayerMotionBytes was given no bytes");
     return Attach(player, std::span<const uint8_t>(static_cast<const uint8_t *>(bytes), size));
 }
 
@@ -220,11 +224,13 @@ KIRO_PLAYER_API int32_t GetPlayerTextureCount(const Player *player) {
 KIRO_PLAYER_API int32_t GetPlayerTextureInfo(const Player *player, int32_t index, PlayerTextureInfo *info) {
     if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "GetPlayerTextureInfo was given no player");
     auto *mutablePlayer = const_cast<Player *>(player);
-    if (info == nullptr) return Fail(mutablePlayer, PlayerStatusBadArgument, "GetPlayerTextureInfo was given no place for the info");
+    if (info == nullptr)
+        return Fail(mutablePlayer, PlayerStatusBadArgument, "GetPlayerTextureInfo was given no place for the info");
     const std::vector<kiro::player::TextureEntry> &textures = player->playback->Textures();
     if (index < 0 || static_cast<size_t>(index) >= textures.size()) {
-        return Fail(mutablePlayer, PlayerStatusOutOfRange,
-                    "the file has no texture " + std::to_string(index) + " (it holds " + std::to_string(textures.size()) + ")");
+        return Fail(
+            mutablePlayer, PlayerStatusOutOfRange,
+            "the file has no texture " + std::to_string(index) + " (it holds " + std::to_string(textures.size()) + ")");
     }
     const kiro::player::TextureEntry &entry = textures[static_cast<size_t>(index)];
     info->number = entry.number;
@@ -242,7 +248,8 @@ KIRO_PLAYER_API int32_t GetPlayerNoteCount(const Player *player) {
 }
 
 KIRO_PLAYER_API const char *GetPlayerNote(const Player *player, int32_t index) {
-    if (player == nullptr || index < 0 || static_cast<size_t>(index) >= player->playback->Notes().size()) return nullptr;
+    if (player == nullptr || index < 0 || static_cast<size_t>(index) >= player->playback->Notes().size())
+        return nullptr;
     return player->playback->Notes()[static_cast<size_t>(index)].c_str();
 }
 
@@ -294,11 +301,14 @@ KIRO_PLAYER_API int32_t DrawPlayerFrame(Player *player, int32_t tick, int32_t ca
 }
 
 KIRO_PLAYER_API int32_t ConvertPlayerSecondsToTicks(double seconds, int32_t *ticks) {
-    if (ticks == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "ConvertPlayerSecondsToTicks was given no place for the ticks");
-    if (!std::isfinite(seconds)) return Fail(nullptr, PlayerStatusBadArgument, "ConvertPlayerSecondsToTicks was given no number of seconds");
+    if (ticks == nullptr)
+        return Fail(nullptr, PlayerStatusBadArgument, "ConvertPlayerSecondsToTicks was given no place for the ticks");
+    if (!std::isfinite(seconds))
+        return Fail(nullptr, PlayerStatusBadArgument, "ConvertPlayerSecondsToTicks was given no number of seconds");
     const double rounded = std::round(seconds * 4800.0);
     if (rounded < -2147483648.0 || rounded > 2147483647.0)
-        return Fail(nullptr, PlayerStatusOutOfRange, "the time " + std::to_string(seconds) + " s is beyond 32-bit ticks");
+        return Fail(nullptr, PlayerStatusOutOfRange,
+                    "the time " + std::to_string(seconds) + " s is beyond 32-bit ticks");
     *ticks = static_cast<int32_t>(rounded);
     return PlayerStatusOk;
 }

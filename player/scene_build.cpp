@@ -237,9 +237,9 @@ void Playback::BuildTextures(const TextureLookup &lookup) {
         entry.embedded = body.embedded;
         entry.byteSize = static_cast<uint32_t>(body.file.size());
         entry.name = CName(body.name);
-        const std::string what = body.embedded ? "The embedded texture " + std::to_string(body.number)
-                                               : "The texture " + std::to_string(body.number) + " (" +
-                                                     Quoted(body.name) + ")";
+        const std::string what = body.embedded
+                                     ? "The embedded texture " + std::to_string(body.number)
+                                     : "The texture " + std::to_string(body.number) + " (" + Quoted(body.name) + ")";
         std::vector<uint8_t> named;
         std::span<const uint8_t> file;
         bool found = true;
@@ -413,7 +413,8 @@ bool Playback::BindSkin(Mesh *mesh, const reader::MeshBody &body) {
 void Playback::BuildMesh(const reader::Chunk &chunk, const reader::MeshBody &body) {
     auto node = std::make_unique<MeshNode>();
     node->chunk = &chunk;
-    Mesh *mesh = CreateMesh(static_cast<int32_t>(body.vertexCount), static_cast<int32_t>(body.faceCount), body.wireColor);
+    Mesh *mesh =
+        CreateMesh(static_cast<int32_t>(body.vertexCount), static_cast<int32_t>(body.faceCount), body.wireColor);
     if (mesh == nullptr) OutOfMemory("the mesh " + Quoted(body.name));
     SetMeshName(mesh, CName(body.name).c_str());
     const Vector3 position = {body.position[0], body.position[1], body.position[2]};
@@ -441,8 +442,8 @@ void Playback::BuildMesh(const reader::Chunk &chunk, const reader::MeshBody &bod
             }
         }
         const uint32_t slot = face.flags >> 24;
-        Material *material = slot != kNoMaterial && slot < materials_.size() ? materials_[slot]->material
-                                                                               : GetMeshDefaultMaterial(mesh);
+        Material *material =
+            slot != kNoMaterial && slot < materials_.size() ? materials_[slot]->material : GetMeshDefaultMaterial(mesh);
         polygon.frontMaterial = material;
         polygon.backMaterial = material;
     }
@@ -551,8 +552,9 @@ void Playback::BuildLight(const reader::Chunk &chunk, const reader::LightBody &b
     SetColor(color, body.color);
     for (int i = 0; i < 3; ++i) color[i] /= 255.0f;
     const uint32_t create = (attenuated ? 1u : 0u) | (on ? 0x80000000u : 0u);
-    node->light = omni ? CreateOmniLight(&position, color, body.multiplier, body.attenuationStart, body.attenuationEnd, create)
-                       : CreateDirectLight(&position, &target, color, body.multiplier, create | kCreateSided);
+    node->light =
+        omni ? CreateOmniLight(&position, color, body.multiplier, body.attenuationStart, body.attenuationEnd, create)
+             : CreateDirectLight(&position, &target, color, body.multiplier, create | kCreateSided);
     if (node->light == nullptr) OutOfMemory("the light " + Quoted(body.name));
     if (AssignLightToScene(scene_, node->light, 1) != 1) {
         DeleteLight(node->light);
@@ -598,17 +600,19 @@ void Playback::LinkHierarchy() {
     };
     std::vector<Link> links;
     for (const std::unique_ptr<MeshNode> &n : meshes_) {
-        if (n->mesh != nullptr) links.push_back({n->chunk->object.nodeIndex, &n->mesh->node, nullptr, n->chunk->object.link});
+        if (n->mesh != nullptr)
+            links.push_back({n->chunk->object.nodeIndex, &n->mesh->node, nullptr, n->chunk->object.link});
     }
     for (const std::unique_ptr<CameraNode> &n : cameras_) {
         links.push_back({n->chunk->object.nodeIndex, &n->camera->node, &n->camera->targetNode, n->chunk->object.link});
     }
     for (const std::unique_ptr<LightNode> &n : lights_) {
         const bool omni = (n->light->flags & LightTypeDirect) == 0;
-        links.push_back(
-            {n->chunk->object.nodeIndex, &n->light->node, omni ? nullptr : &n->light->targetNode, n->chunk->object.link});
+        links.push_back({n->chunk->object.nodeIndex, &n->light->node, omni ? nullptr : &n->light->targetNode,
+                         n->chunk->object.link});
     }
-    std::stable_sort(links.begin(), links.end(), [](const Link &a, const Link &b) { return a.nodeIndex < b.nodeIndex; });
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Link &a, const Link &b) { return a.nodeIndex < b.nodeIndex; });
     // Parents are looked up by index once: a map of the carriers, so that many nodes cost no scan each.
     std::map<uint32_t, Mesh *> carriers;
     for (const std::unique_ptr<MeshNode> &n : meshes_) carriers.emplace(n->chunk->object.nodeIndex, n->mesh);
@@ -658,8 +662,9 @@ void Playback::BuildAnimation() {
     }
     for (const std::unique_ptr<CameraNode> &n : cameras_) {
         n->values = n->initial;
-        n->eye = n->eyeKeys != nullptr ? keep(BuildNodeSequence(group_, &n->values, *n->eyeKeys, NodeTrackKind::CameraEye))
-                                       : nullptr;
+        n->eye = n->eyeKeys != nullptr
+                     ? keep(BuildNodeSequence(group_, &n->values, *n->eyeKeys, NodeTrackKind::CameraEye))
+                     : nullptr;
         n->target = n->targetKeys != nullptr
                         ? keep(BuildNodeSequence(group_, &n->values, *n->targetKeys, NodeTrackKind::CameraTarget))
                         : nullptr;

@@ -60,8 +60,7 @@ Orbit FrameBox(const SceneBox &box) {
     Orbit orbit;
     orbit.eye = {centre.x, centre.y, centre.z - 1.5f * extent};
     orbit.target = centre;
-    const float ex = orbit.target.x - orbit.eye.x, ey = orbit.target.y - orbit.eye.y,
-                ez = orbit.target.z - orbit.eye.z;
+    const float ex = orbit.target.x - orbit.eye.x, ey = orbit.target.y - orbit.eye.y, ez = orbit.target.z - orbit.eye.z;
     orbit.distance = std::sqrt(ex * ex + ey * ey + ez * ez);
     return orbit;
 }

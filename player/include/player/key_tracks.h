@@ -19,8 +19,8 @@ struct NodeValues {
     Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
     int32_t hidden = 0;  // 1 hidden
     Vector3 targetPosition{};
-    float cameraRoll = 0.0f;  // degrees
-    float cameraFov = 0.0f;   // degrees
+    float cameraRoll = 0.0f;   // degrees
+    float cameraFov = 0.0f;    // degrees
     float lightColor[4] = {};  // 0..255
     float lightMultiplier = 0.0f;
     float attenuationNear = 0.0f;

@@ -26,8 +26,8 @@ void PreviewOracleTest::SetUp() {
     utility.ip = &host.Host();
     SetTicksPerFrame(160);
     ASSERT_EQ(KfInit(), 1);
-    window = CreateWindowExA(0, "STATIC", "Kiro", WS_POPUP | WS_VISIBLE, 0, 0, 800, 460, nullptr, nullptr, nullptr,
-                             nullptr);
+    window =
+        CreateWindowExA(0, "STATIC", "Kiro", WS_POPUP | WS_VISIBLE, 0, 0, 800, 460, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
 }
 
