@@ -298,7 +298,8 @@
     if (now - page.lastDraw < 1000 / page.settings.fps - 1) return;
     page.lastDraw = now;
     const span = page.last - page.first + 1;
-    const elapsed = Math.floor(((now - page.startedAt) * TICKS_PER_SECOND) / 1000);
+    // The frame's time may be a little before the moment play began: the clock starts at that moment.
+    const elapsed = Math.max(0, Math.floor(((now - page.startedAt) * TICKS_PER_SECOND) / 1000));
     page.tick = page.first + ((page.startTick - page.first + elapsed) % span);
     draw();
   }
