@@ -138,8 +138,10 @@ def main():
         if made.returncode != 0 or not ini.exists():
             raise RuntimeError("%s: kiroplay --web failed: %s" % (file, made.stderr.strip()))
         if settings:
-            with open(ini, "a", encoding="utf-8") as text:
-                text.write(settings)
+            text = ini.read_text(encoding="utf-8")
+            # An action whose file is missing before the one published: both play the one that is there.
+            text = re.sub(r"^action01=(.*)$", r"action01=gone.act;gone\naction02=\1", text, flags=re.M)
+            ini.write_text(text + settings, encoding="utf-8")
             data = (folder / "play_data.js").read_text(encoding="utf-8")
             encoded = base64.b64encode(ini.read_bytes()).decode()
             data = re.sub(r'"parameters": ?"[^"]*"', '"parameters":"%s"' % encoded, data, count=1)
@@ -164,7 +166,8 @@ def main():
         for label, file, settings, actions in published:
             try:
                 folder, copy, ini = publish(label.replace(" ", "-"), file, settings, actions)
-                first, last = time_range(arguments.kiroplay, copy)
+                # A skinned mesh plays over its motion's range.
+                first, last = time_range(arguments.kiroplay, folder / actions[0].name if actions else copy)
             except RuntimeError as error:
                 failures.append(str(error))
                 continue

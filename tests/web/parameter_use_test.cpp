@@ -55,19 +55,21 @@ protected:
     Player *player_ = nullptr;
 };
 
-TEST_F(ParameterUseTest, TheSettingsAndTheFirstActionBesideTheFileArePlayed) {
+// The first action line that plays, after one whose file is missing.
+TEST_F(ParameterUseTest, TheSettingsAndTheFirstActionThatPlaysArePlayed) {
     fs::copy_file(Sample("motion.act"), folder_ / "walk.act");
     const std::string ini = Write("page.ini",
-                                  "resolution=200,100\nsequence=0\naction01=walk.act;walk\n"
-                                  "action02=missing.act;missing\nfps=0\nbogus=1\n");
+                                  "resolution=200,100\nsequence=0\naction01=missing.act;missing\n"
+                                  "action02=walk.act;walk\nfps=0\nbogus=1\n");
     const kiro::web::ParameterUse use = kiro::web::UseParameterFile(player_, ini);
     ASSERT_TRUE(use.ok) << use.problem;
     EXPECT_EQ(use.settings.width, 200);
     EXPECT_EQ(use.settings.sequence, 0);
     EXPECT_EQ(use.action, (folder_ / "walk.act").string());
-    ASSERT_EQ(use.notes.size(), 2u);
+    ASSERT_EQ(use.notes.size(), 3u) << ::testing::PrintToString(use.notes);
     EXPECT_NE(use.notes[0].find("line 5"), std::string::npos) << use.notes[0];
     EXPECT_NE(use.notes[1].find("line 6"), std::string::npos) << use.notes[1];
+    EXPECT_NE(use.notes[2].find("missing.act is left out"), std::string::npos) << use.notes[2];
     int32_t first = 0, last = 0;
     ASSERT_EQ(GetPlayerLoopRange(player_, &first, &last), PlayerStatusOk);
     EXPECT_GT(last, first) << "the motion's range";
@@ -85,7 +87,7 @@ TEST_F(ParameterUseTest, AnActionThatCannotBePlayedIsANote) {
         ASSERT_TRUE(use.ok) << line << ": " << use.problem;
         EXPECT_EQ(use.action, "") << line;
         ASSERT_EQ(use.notes.size(), 1u) << line;
-        EXPECT_NE(use.notes[0].find("is not played"), std::string::npos) << use.notes[0];
+        EXPECT_NE(use.notes[0].find("is left out"), std::string::npos) << use.notes[0];
         int32_t first = 0, last = 0;
         ASSERT_EQ(GetPlayerTimeRange(player_, &first, &last), PlayerStatusOk);
         EXPECT_EQ(first, last) << line << ": at rest";

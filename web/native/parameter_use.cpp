@@ -39,17 +39,22 @@ ParameterUse UseParameterFile(Player *player, const std::string &path) {
     GetPlayerParameterSettings(parameters, &use.settings);
     for (int32_t i = 0; i < GetPlayerParameterNoteCount(parameters); ++i)
         use.notes.push_back(kiro::support::Printable(GetPlayerParameterNote(parameters, i)));
-    std::string action;
-    if (GetPlayerParameterActionCount(parameters) > 0) action = GetPlayerParameterActionFile(parameters, 0);
+    std::vector<std::string> actions;
+    for (int32_t i = 0; i < GetPlayerParameterActionCount(parameters); ++i)
+        actions.push_back(GetPlayerParameterActionFile(parameters, i));
     FreePlayerParameters(parameters);
 
-    if (!action.empty() && GetPlayerFileKind(player) == PlayerFileSkinnedMesh) {
-        const std::string actionPath = FileInFolder(FolderOf(path), action);
-        if (actionPath.empty() || AttachPlayerMotionFile(player, actionPath.c_str()) != PlayerStatusOk) {
-            use.notes.push_back("the action " + kiro::support::Printable(action) + " is not played: " +
+    // The first action line whose file is there and plays, as the page plays it first.
+    if (GetPlayerFileKind(player) == PlayerFileSkinnedMesh) {
+        for (const std::string &action : actions) {
+            if (action.empty()) continue;
+            const std::string actionPath = FileInFolder(FolderOf(path), action);
+            if (!actionPath.empty() && AttachPlayerMotionFile(player, actionPath.c_str()) == PlayerStatusOk) {
+                use.action = actionPath;
+                break;
+            }
+            use.notes.push_back("the action " + kiro::support::Printable(action) + " is left out: " +
                                 (actionPath.empty() ? std::string("it names no file") : GetPlayerMessage(player)));
-        } else {
-            use.action = actionPath;
         }
     }
     if (SetPlayerSettings(player, &use.settings) != PlayerStatusOk) {

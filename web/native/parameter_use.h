@@ -18,8 +18,8 @@ struct ParameterUse {
 };
 
 // Reads the parameter file at path and gives the player its settings. A skinned mesh plays the first action
-// line's file, found in the parameter file's folder as the page finds it in its own, as the page plays it
-// first; a missing or unplayable one is a note and leaves the skeleton at rest, as on the page.
+// line's file that is there and plays, found in the parameter file's folder as the page finds it in its own,
+// as the page plays it first; each one before it is a note, and without one the skeleton stands at rest.
 ParameterUse UseParameterFile(Player *player, const std::string &path);
 
 }  // namespace kiro::web

@@ -34,6 +34,7 @@
     failed: false,
     camera: null, // {eye, target, fov} once the page moves the camera
     motions: [], // {name, bytes} of the action lines that loaded
+    motionPlays: false, // one of them was attached at the start
   };
 
   // ---- what the page says -------------------------------------------------------------------------------
@@ -741,11 +742,17 @@
           note('The action ' + name + ' is left out: ' + error.message);
         }
       }
-      if (page.motions.length > 0) {
-        const first = withBytes(page.motions[0].bytes, (pointer, size) => m._kiro_attach_motion(pointer, size));
-        if (first !== 0) note('The action ' + page.motions[0].name + ' could not be played: ' + message());
-        setUpMotions();
-      }
+      // The first that plays moves the skeleton from the start; one that does not is left out of the list.
+      page.motions = page.motions.filter((motion) => {
+        if (page.motionPlays) return true;
+        if (withBytes(motion.bytes, (pointer, size) => m._kiro_attach_motion(pointer, size)) === 0) {
+          page.motionPlays = true;
+          return true;
+        }
+        note('The action ' + motion.name + ' is left out: ' + message());
+        return false;
+      });
+      if (page.motions.length > 0) setUpMotions();
     } else if (read.actions.length > 0) {
       note('The parameter file names actions; only a skinned mesh (.skn) plays them.');
     }
