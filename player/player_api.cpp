@@ -1,5 +1,6 @@
 // The player's C interface: arguments checked, the core's failures turned into statuses and messages, and
 // the path variants, which read files and hand the core their bytes.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -289,11 +290,21 @@ KIRO_PLAYER_API int32_t DrawPlayerFrame(Player *player, int32_t tick, int32_t ca
                     std::memcpy(row + 4 * x, &pixel, sizeof pixel);
                 }
             } else {
-                for (size_t x = 0; x < w; ++x) {
-                    row[4 * x + 0] = static_cast<uint8_t>(from[x] >> 16);
-                    row[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
-                    row[4 * x + 2] = static_cast<uint8_t>(from[x]);
-                    row[4 * x + 3] = 255;
+                if constexpr (std::endian::native == std::endian::little) {
+                    // One word a pixel, whose bytes in memory are R, G, B, 255: the compilers make it a few vector
+                    // instructions, where four byte stores a pixel cost the WebAssembly build a third of a frame.
+                    for (size_t x = 0; x < w; ++x) {
+                        const uint32_t p = from[x];
+                        const uint32_t rgba = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+                        std::memcpy(row + 4 * x, &rgba, sizeof rgba);
+                    }
+                } else {
+                    for (size_t x = 0; x < w; ++x) {
+                        row[4 * x + 0] = static_cast<uint8_t>(from[x] >> 16);
+                        row[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
+                        row[4 * x + 2] = static_cast<uint8_t>(from[x]);
+                        row[4 * x + 3] = 255;
+                    }
                 }
             }
         }
