@@ -12,7 +12,7 @@ import time
 class PageBrowser:
     """One browser for many pages; safe to use from several threads."""
 
-    def __init__(self, chromium="chromium", extra=()):
+    def __init__(self, chromium="chromium", extra=(), wrapper=()):
         self._profile = tempfile.TemporaryDirectory(prefix="kiro-chromium-")
         to_browser_read, to_browser_write = os.pipe()
         from_browser_read, from_browser_write = os.pipe()
@@ -22,6 +22,7 @@ class PageBrowser:
                    *extra, "about:blank"]
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")  # chromium refuses to run as root with its sandbox
+        command = [*wrapper, *command]  # taskset, say
         # The browser reads its commands from its descriptor 3 and writes its answers to 4.
         def descriptors():
             os.dup2(to_browser_read, 3)

@@ -285,6 +285,8 @@
     const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, m._kiro_pixels(), size);
     context.putImageData(new ImageData(pixels, page.width, page.height), 0, 0);
     showTime();
+    // For the page's benchmark and other tools: when the first frame was on the canvas.
+    if (performance.getEntriesByName('kiro-first-frame').length === 0) performance.mark('kiro-first-frame');
     if (page.playing) {
       delete status.dataset.frameHash;
     } else {
