@@ -19,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 
 from page_browser import PageBrowser
@@ -46,6 +47,13 @@ intensity=1.5
 sequence=1
 sequence_speed=20
 sequence_angle=90,360,45
+interaction_orbit=1
+interaction_zoom=1
+interaction_pan=1
+window_camera=1
+window_player=1
+window_mesh=1
+window_light=1
 """
 
 SKIN_SETTINGS = """
@@ -210,8 +218,57 @@ def main():
                 problems.append("%s cut short, from %s: %s (%s)" % (name, way, got["state"], got["text"]))
         return problems
 
+    def check_hands(folder, file, ini):
+        """The mouse and the wheel move the page's camera; the frame they leave is kiroplay's with the camera
+        lines the camera panel shows. Without the interaction keys they move nothing."""
+        status = ("(function(){var s=document.getElementById('kiro-status');var v=function(k){return Array.from("
+                  "document.querySelectorAll('.kiro-triple[data-key='+k+'] input')).map(function(i){return i.value;})"
+                  ".join(',');};return {state:s.dataset.state,hash:s.dataset.frameHash||null,eye:v('camera_pos'),"
+                  "target:v('target_pos'),fov:document.getElementById('kiro-fov').value};})()")
+        problems = []
+        tab = browser.open(file_address(folder / "play.html") + "#t=0.5")
+        try:
+            before = tab.wait(status, lambda v: v["hash"] is not None, arguments.limit)
+            box = tab.evaluate("(function(){var r=document.getElementById('kiro-canvas').getBoundingClientRect();"
+                               "return [r.left+r.width/2,r.top+r.height/2];})()")
+            for gesture, act in (("drag", lambda: tab.drag(box, (box[0] + 50, box[1] + 15))),
+                                 ("wheel", lambda: tab.wheel(box, 240)),
+                                 ("right drag", lambda: tab.drag(box, (box[0] - 20, box[1] + 10), button="right"))):
+                act()
+                moved = tab.wait(status, lambda v: v["hash"] not in (None, before["hash"]), 10)
+                if moved["hash"] == before["hash"]:
+                    problems.append("the %s moved nothing on the page" % gesture)
+                    continue
+                lines = "\ncamera_pos=%s\ntarget_pos=%s\nfov=%s\n" % (moved["eye"], moved["target"], moved["fov"])
+                moved_ini = folder / "moved.ini"
+                moved_ini.write_text(ini.read_text(encoding="utf-8") + lines, encoding="utf-8")
+                native = run([arguments.kiroplay, str(file), "--settings", str(moved_ini), "--time", "0.5", "--hash"])
+                if native.stdout.strip() != moved["hash"]:
+                    problems.append("after the %s the page shows %s, kiroplay with %s draws %s %s" % (
+                        gesture, moved["hash"], lines.strip().replace("\n", " "), native.stdout.strip(),
+                        native.stderr.strip()))
+                before = moved
+        finally:
+            tab.close()
+        # The wizard's defaults give the mouse nothing to move.
+        tab = browser.open(file_address(work / "web" / "sample-scn" / "play.html") + "#t=0.5")
+        try:
+            before = tab.wait(status, lambda v: v["hash"] is not None, arguments.limit)
+            tab.drag(box, (box[0] + 50, box[1] + 15))
+            tab.wheel(box, 240)
+            time.sleep(0.5)
+            after = tab.evaluate(status)
+            if after["hash"] != before["hash"]:
+                problems.append("without the interaction keys the mouse moved the scene's camera")
+        finally:
+            tab.close()
+        return problems
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=arguments.jobs) as pool:
         results = list(pool.map(check, cases))
+        mesh = work / "web" / "sample-msh"
+        if mesh.exists():
+            results.append(check_hands(mesh, mesh / "Box01.msh", mesh / "Box01.ini"))
         sample = work / "web" / "sample-scn"
         if sample.exists():
             results.append(check_cut(sample, sample / "scene.scn"))

@@ -9,6 +9,55 @@ import threading
 import time
 
 
+class Tab:
+    """One page of the browser: scripts evaluated in it, the mouse and the wheel given to it."""
+
+    def __init__(self, browser, address, size):
+        self.browser = browser
+        self.target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = browser.call("Target.attachToTarget", {"targetId": self.target, "flatten": True})["sessionId"]
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
+        self.call("Page.navigate", {"url": address})
+
+    def call(self, method, params=None):
+        return self.browser.call(method, params, self.session)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        return result.get("result", {}).get("value")
+
+    def wait(self, expression, done, limit=60.0):
+        """The expression's value once done(value) holds, or when the limit in seconds has passed."""
+        deadline = time.monotonic() + limit
+        while True:
+            value = self.evaluate(expression)
+            if (value is not None and done(value)) or time.monotonic() > deadline:
+                return value
+            time.sleep(0.05)
+
+    def drag(self, start, end, button="left", steps=5, modifiers=0):
+        """A press at start, moves to end and the release, in page pixels."""
+        buttons = {"left": 1, "right": 2, "middle": 4}[button]
+        self.call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": start[0], "y": start[1],
+                                               "button": button, "buttons": buttons, "clickCount": 1,
+                                               "modifiers": modifiers})
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i / steps
+            y = start[1] + (end[1] - start[1]) * i / steps
+            self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y, "button": button,
+                                                   "buttons": buttons, "modifiers": modifiers})
+        self.call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": end[0], "y": end[1], "button": button,
+                                               "buttons": 0, "clickCount": 1, "modifiers": modifiers})
+
+    def wheel(self, at, delta):
+        self.call("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": at[0], "y": at[1], "deltaX": 0,
+                                               "deltaY": delta})
+
+    def close(self):
+        self.browser.call("Target.closeTarget", {"targetId": self.target})
+
+
 class PageBrowser:
     """One browser for many pages; safe to use from several threads."""
 
@@ -78,27 +127,18 @@ class PageBrowser:
             raise RuntimeError("%s: %s" % (method, answer["error"].get("message")))
         return answer.get("result", {})
 
+    def open(self, address, size=(1000, 800)):
+        """A new tab at the address, for a caller that acts in it (close it after)."""
+        return Tab(self, address, size)
+
     def watch(self, address, expression, done, limit=60.0, size=(1000, 800)):
         """Opens the address in a new tab and evaluates the expression (its value JSON) until done(value) holds
         or the limit in seconds passes; the last value either way."""
-        target_id = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        tab = self.open(address, size)
         try:
-            session = self.call("Target.attachToTarget", {"targetId": target_id, "flatten": True})["sessionId"]
-            self.call("Emulation.setDeviceMetricsOverride",
-                      {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False}, session)
-            self.call("Page.navigate", {"url": address}, session)
-            deadline = time.monotonic() + limit
-            value = None
-            while True:
-                result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
-                value = result.get("result", {}).get("value")
-                if value is not None and done(value):
-                    return value
-                if time.monotonic() > deadline:
-                    return value
-                time.sleep(0.05)
+            return tab.wait(expression, done, limit)
         finally:
-            self.call("Target.closeTarget", {"targetId": target_id})
+            tab.close()
 
     def status(self, address, limit=60.0, paused=True):
         """kiro-status once the page failed or is ready (and, when paused, its frame hash given): the state, the
