@@ -2,6 +2,7 @@
 // the writer walk, so that a key is read back as it was written.
 #include "settings/parameter_file.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -167,16 +168,28 @@ std::optional<int64_t> ParseWhole(std::string_view text) {
     return negative ? -value : value;
 }
 
-// The comma-separated parts of a value, exactly count of them.
-std::optional<std::vector<std::string_view>> Parts(std::string_view text, size_t count) {
-    std::vector<std::string_view> parts;
+// Up to three numbers of a value, in the order written.
+struct Numbers {
+    std::array<double, 3> v{};
+    size_t count = 0;
+    void Add(double value) {
+        if (count < v.size()) v[count] = value;
+        ++count;
+    }
+};
+
+// The comma-separated parts of a value, exactly count (at most three) of them; the search stops at one too many.
+std::optional<std::array<std::string_view, 3>> Parts(std::string_view text, size_t count) {
+    std::array<std::string_view, 3> parts{};
+    size_t found = 0;
     for (;;) {
         const size_t comma = text.find(',');
-        parts.push_back(text.substr(0, comma));
+        if (found == count || found == parts.size()) return std::nullopt;
+        parts[found++] = text.substr(0, comma);
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }
-    if (parts.size() != count) return std::nullopt;
+    if (found != count) return std::nullopt;
     return parts;
 }
 
@@ -246,39 +259,49 @@ std::string Expected(const KeyRule &rule) {
 }
 
 // Whether the numbers are a value the key takes.
-bool Acceptable(const KeyRule &rule, const std::vector<double> &numbers) {
-    if (numbers.size() != NumberCount(rule.kind)) return false;
-    for (double n : numbers) {
+bool Acceptable(const KeyRule &rule, const Numbers &numbers) {
+    if (numbers.count != NumberCount(rule.kind)) return false;
+    for (size_t i = 0; i < numbers.count; ++i) {
+        const double n = numbers.v[i];
         if (!InRange(rule, n) || (IsWholeKind(rule.kind) && n != std::floor(n))) return false;
     }
-    return rule.kind != ValueKind::Resolution || numbers[0] * numbers[1] <= PLAYER_LARGEST_PICTURE;
+    return rule.kind != ValueKind::Resolution || numbers.v[0] * numbers.v[1] <= PLAYER_LARGEST_PICTURE;
 }
 
 // The numbers of a value as the settings hold them.
-std::vector<double> Load(const KeyRule &rule, const PlayerSettings &s) {
+Numbers Load(const KeyRule &rule, const PlayerSettings &s) {
+    Numbers numbers;
     switch (rule.kind) {
-    case ValueKind::Resolution: return {double(s.width), double(s.height)};
+    case ValueKind::Resolution:
+        numbers.Add(double(s.width));
+        numbers.Add(double(s.height));
+        break;
     case ValueKind::Whole:
     case ValueKind::Flag:
-    case ValueKind::Choice: return {double(Field<int32_t>(s, rule.offset))};
+    case ValueKind::Choice: numbers.Add(double(Field<int32_t>(s, rule.offset))); break;
     case ValueKind::Colour: {
         const uint32_t c = Field<uint32_t>(s, rule.offset);
         // A word with bits above the 24 of a colour holds none: its red reads out of range.
-        return {double(c >> 16), double((c >> 8) & 255), double(c & 255)};
+        numbers.Add(double(c >> 16));
+        numbers.Add(double((c >> 8) & 255));
+        numbers.Add(double(c & 255));
+        break;
     }
     case ValueKind::Triple: {
         const float *v = &Field<float>(s, rule.offset);
-        return {v[0], v[1], v[2]};
+        for (int i = 0; i < 3; ++i) numbers.Add(v[i]);
+        break;
     }
     case ValueKind::Number:
-    case ValueKind::Intensity: return {Field<float>(s, rule.offset)};
+    case ValueKind::Intensity: numbers.Add(Field<float>(s, rule.offset)); break;
     case ValueKind::FileName:
     case ValueKind::Actions: break;
     }
-    return {};
+    return numbers;
 }
 
-void Store(const KeyRule &rule, const std::vector<double> &n, PlayerSettings &s) {
+void Store(const KeyRule &rule, const Numbers &numbers, PlayerSettings &s) {
+    const std::array<double, 3> &n = numbers.v;
     switch (rule.kind) {
     case ValueKind::Resolution:
         s.width = int32_t(n[0]);
@@ -304,8 +327,9 @@ void Store(const KeyRule &rule, const std::vector<double> &n, PlayerSettings &s)
 bool ReadValue(const KeyRule &rule, std::string_view value, PlayerSettings &settings) {
     const auto parts = Parts(value, NumberCount(rule.kind));
     if (!parts) return false;
-    std::vector<double> numbers;
-    for (std::string_view part : *parts) {
+    Numbers numbers;
+    for (size_t i = 0; i < NumberCount(rule.kind); ++i) {
+        const std::string_view part = (*parts)[i];
         std::optional<double> number;
         if (!IsWholeKind(rule.kind)) {
             number = ParseNumber(part);
@@ -313,7 +337,7 @@ bool ReadValue(const KeyRule &rule, std::string_view value, PlayerSettings &sett
             number = double(*whole);
         }
         if (!number) return false;
-        numbers.push_back(*number);
+        numbers.Add(*number);
     }
     if (!Acceptable(rule, numbers)) return false;
     Store(rule, numbers, settings);
@@ -378,7 +402,21 @@ void ReadLine(std::string_view line, size_t number, ParameterFile &file) {
             AddNote(file, number, Quoted(key) + " names no action file");
             return;
         }
-        file.actions.push_back(SplitAction(value));
+        // The last line of a key counts, in the place of its first.
+        ParameterAction action = SplitAction(value);
+        action.key = std::string(key);
+        if (const auto earlier = file.actionOfKey.find(key); earlier != file.actionOfKey.end()) {
+            file.actions[earlier->second] = std::move(action);
+            return;
+        }
+        if (file.actions.size() == kMostParameterActions) {
+            AddNote(file, number,
+                    Quoted(key) + " is one action more than the " + std::to_string(kMostParameterActions) +
+                        " a page plays");
+            return;
+        }
+        file.actionOfKey.emplace(action.key, file.actions.size());
+        file.actions.push_back(std::move(action));
         return;
     }
     for (const KeyRule &rule : kKeys) {
@@ -416,13 +454,13 @@ void AppendNumber(std::string &out, float value) {
 }
 
 void AppendValue(std::string &out, const KeyRule &rule, const PlayerSettings &s) {
-    const std::vector<double> numbers = Load(rule, s);
-    for (size_t i = 0; i < numbers.size(); ++i) {
+    const Numbers numbers = Load(rule, s);
+    for (size_t i = 0; i < numbers.count; ++i) {
         if (i > 0) out += ',';
         if (IsWholeKind(rule.kind)) {
-            AppendWhole(out, int64_t(numbers[i]));
+            AppendWhole(out, int64_t(numbers.v[i]));
         } else {
-            AppendNumber(out, float(numbers[i]));
+            AppendNumber(out, float(numbers.v[i]));
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +16,21 @@ namespace kiro::player {
 struct ParameterAction {
     std::string file;
     std::string name;
+    std::string key;  // the line's key ("action01"), "" for an action not read from a line
 };
+
+// The most actions a parameter file gives; the lines of further keys are notes. A page loads each action's file.
+inline constexpr size_t kMostParameterActions = 1000;
 
 // Everything a parameter file says, and the lines it said nothing usable in.
 struct ParameterFile {
     PlayerSettings settings{};
     std::string fileName;  // the filename key, "" without one
     std::vector<ParameterAction> actions;
-    std::vector<std::string> notes;  // at most PLAYER_PARAMETER_NOTES
-    size_t linesRead = 0;            // lines counted so far, so that a later read numbers its notes on
-    size_t notesLeftOut = 0;         // notes beyond the last kept
+    std::map<std::string, size_t, std::less<>> actionOfKey;  // the index in actions of each key read
+    std::vector<std::string> notes;                          // at most PLAYER_PARAMETER_NOTES
+    size_t linesRead = 0;     // lines counted so far, so that a later read numbers its notes on
+    size_t notesLeftOut = 0;  // notes beyond the last kept
 };
 
 // The wizard's defaults, as SetPlayerSettingsDefaults gives them.

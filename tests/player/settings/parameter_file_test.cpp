@@ -15,9 +15,11 @@
 
 namespace {
 
+using kiro::player::kMostParameterActions;
 using kiro::player::ParameterAction;
 using kiro::player::ParameterFile;
 using kiro::player::ReadParameterFile;
+using kiro::player::ReadParameterLines;
 using kiro::player::WriteParameterFile;
 
 std::string WizardDefaults() {
@@ -239,6 +241,11 @@ TEST(ParameterFile, NotesAreBounded) {
 
 // 16 MiB of lines, of one long line, of a long value: read in a time linear in the size.
 TEST(ParameterFile, TheLargestFilesReadQuickly) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr double kSlower = 20.0;  // the sanitizers' build, some twenty times slower at this
+#else
+    constexpr double kSlower = 1.0;
+#endif
     const size_t size = size_t(16) << 20;
     const std::string texts[] = {
         [&] {
@@ -258,9 +265,31 @@ TEST(ParameterFile, TheLargestFilesReadQuickly) {
         const auto start = std::chrono::steady_clock::now();
         const ParameterFile read = ReadParameterFile(text);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 2.0);
+        EXPECT_LT(seconds, 2.0 * kSlower);
         EXPECT_LE(read.notes.size(), size_t(PLAYER_PARAMETER_NOTES));
+        EXPECT_LE(read.actions.size(), 1u);
     }
+}
+
+// An action key read again replaces its action where it stood; a page plays at most kMostParameterActions, and
+// the lines of further keys are notes, so that no file makes a page load its folder's files without end.
+TEST(ParameterFile, ActionsByTheirKeysAndNoMoreThanAPagePlays) {
+    const ParameterFile again =
+        ReadParameterFile("action01=Walk.act;Walk\naction02=Run.act;Run\naction01=Jump.act;Jump");
+    ASSERT_EQ(again.actions.size(), 2u);
+    EXPECT_EQ(again.actions[0].file, "Jump.act");
+    EXPECT_EQ(again.actions[1].file, "Run.act");
+    ParameterFile changed = again;
+    ReadParameterLines("action02=Fly.act;Fly\naction03=Sit.act;Sit", changed);
+    ASSERT_EQ(changed.actions.size(), 3u);
+    EXPECT_EQ(changed.actions[1].name, "Fly");
+
+    std::string many;
+    for (size_t i = 1; i <= kMostParameterActions + 2; ++i) many += "action" + std::to_string(i) + "=a.act\n";
+    const ParameterFile read = ReadParameterFile(many);
+    EXPECT_EQ(read.actions.size(), kMostParameterActions);
+    ASSERT_EQ(read.notes.size(), 2u);
+    EXPECT_EQ(read.notes[0], "line 1001: 'action1001' is one action more than the 1000 a page plays");
 }
 
 // The C functions: reading, changing on top, texts valid while the parameters live, and bad arguments.
