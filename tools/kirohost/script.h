@@ -14,7 +14,8 @@
 //   answer message <IDYES|IDNO|IDOK|IDCANCEL>  the next message box is answered so
 //   ticks <n>                             let n preview timer ticks (50 ms each) pass
 //   frames <folder> <every n>             in the exporter window: save every n-th tick's preview frame as a
-//                                         PNG, until the window closes
+//                                         PNG, until the window closes, each with its line in the folder's
+//                                         index.txt (frame_index.h)
 //   close                                 close the window on top (its close box)
 // One command a line; '#' starts a comment; a word with spaces is written in double quotes. A script that ends
 // with answers no dialog took has failed: the run went otherwise than it says.
@@ -61,6 +62,15 @@ using FrameSource = std::function<bool(HWND exporterWindow, PreviewFrame &frame,
 // The default source: the pixels of the exporter window's preview area, as the desktop keeps them.
 FrameSource DesktopFrameSource();
 
+// What one frame of the exporter window shows, for the index of the frames (frame_index.h).
+struct FrameView {
+    long long ticks = 0;  // the time whose values the frame draws, in host ticks (4800 a second)
+    std::string page;     // the exporter window's page: "Nodes", "Bones", "Materials" or "Log"
+    std::string camera;   // the camera the scene is seen through; empty on the Materials page
+};
+// Tells, before a timer tick, what the frame that the tick draws will show; false with why when it cannot.
+using FrameViewSource = std::function<bool(HWND exporterWindow, FrameView &view, std::string &why)>;
+
 // What a run touched, for the summary.
 struct ScriptOutcome {
     bool ok = true;
@@ -77,6 +87,7 @@ struct ScriptEnvironment {
     HWND rollup = nullptr;                              // the utility's rollup page
     std::string outDir;                                 // relative paths of the script are in here
     FrameSource frames;                                 // null: DesktopFrameSource
+    FrameViewSource views;                              // null: the frames get no index
     std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
     std::function<void(const std::string &)> detail;    // what the command shown is at ("reading the Log page");
                                                         // may be null
