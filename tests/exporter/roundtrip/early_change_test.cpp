@@ -126,7 +126,7 @@ class EarlyChangeTest : public RoundTripTest, public ::testing::WithParamInterfa
 
 TEST_P(EarlyChangeTest, TheFileHoldsWhatTheHostHoldsUpToEachChange) {
     ASSERT_NO_FATAL_FAILURE(BuildFromText(EarlyChangeScene(GetParam().first, GetParam().second), "early.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
     CheckPreviewSkins();
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, EarlyChangeTest,
 TEST_F(RoundTripTest, AHopBeforeZeroIsKeyedFromWhereTheHostHoldsItStill) {
     const std::string text = std::string(R"({"range":[-800,4800],"nodes":[)") + kEarlyChangeHop + "]}";
     ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "hop.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     const KeyTrack *track = NodeKeyTrack(Node("Hop"), KEY_TRACK_NODE);
     ASSERT_NE(track, nullptr);
