@@ -33,10 +33,9 @@ bool FrameIndex::Start(const fs::path &frames, std::string &why) {
     return true;
 }
 
-bool FrameIndex::Add(const std::string &frameFile, const PreviewFrame &frame, const FrameView &view,
-                     std::string &why) {
-    out << kiro::support::Printable(fs::path(frameFile).filename().string()) << ' ' << view.ticks << ' '
-        << frame.width << ' ' << frame.height << ' ' << view.page;
+bool FrameIndex::Add(const std::string &frameFile, const PreviewFrame &frame, const FrameView &view, std::string &why) {
+    out << kiro::support::Printable(fs::path(frameFile).filename().string()) << ' ' << view.ticks << ' ' << frame.width
+        << ' ' << frame.height << ' ' << view.page;
     if (!view.camera.empty()) out << ' ' << kiro::support::Printable(view.camera);
     out << '\n';
     out.flush();

@@ -53,8 +53,8 @@ protected:
     }
     // Runs the script on the scene (the sample where none is given) and reads the index it wrote.
     std::vector<IndexLine> Run(const std::string &script, const std::string &scene = {}) {
-        std::vector<std::string> args = {"--script", Write("job.txt", script), "--out", (folder / "out").string(),
-                                         "--modules", KIRO_MODULE_DIR, "--quiet"};
+        std::vector<std::string> args = {"--script",  Write("job.txt", script), "--out",  (folder / "out").string(),
+                                         "--modules", KIRO_MODULE_DIR,          "--quiet"};
         if (!scene.empty()) args.insert(args.end(), {"--scene", Write("scene.json", scene)});
         std::ostringstream out, err;
         EXPECT_EQ(kirohost::RunKirohost(args, out, err), kirohost::kExitDone) << err.str();
@@ -77,11 +77,11 @@ constexpr const char kTwoCameras[] = R"({"range": [0, 4800], "nodes": [
      "keys": {"position": [[0, 0, 0, 0], [4800, 100, 0, 0]]}}]})";
 
 TEST_F(FrameIndex, EachFrameNamesTheTimeOfItsValuesItsSizePageAndCamera) {
-    const std::vector<IndexLine> lines = Run(
-        "press Run\nframes f 1\nticks 1\npress IDC_PLAY\nticks 3\npress ID_PREVIEW_CAMERA\nticks 2\n"
-        "press ID_PREVIEW_CAMERA\nticks 1\npage Bones\nticks 1\npage Materials\nticks 1\npage Log\nticks 1\n"
-        "press IDC_PAUSE\nticks 2\npress IDC_STOP\nticks 1\npress IDC_PLAY\nticks 2\npress ID_CLOSE\n",
-        kTwoCameras);
+    const std::vector<IndexLine> lines =
+        Run("press Run\nframes f 1\nticks 1\npress IDC_PLAY\nticks 3\npress ID_PREVIEW_CAMERA\nticks 2\n"
+            "press ID_PREVIEW_CAMERA\nticks 1\npage Bones\nticks 1\npage Materials\nticks 1\npage Log\nticks 1\n"
+            "press IDC_PAUSE\nticks 2\npress IDC_STOP\nticks 1\npress IDC_PLAY\nticks 2\npress ID_CLOSE\n",
+            kTwoCameras);
     struct Expected {
         long long ticks;
         const char *page, *camera;
@@ -90,10 +90,10 @@ TEST_F(FrameIndex, EachFrameNamesTheTimeOfItsValuesItsSizePageAndCamera) {
     // at, also after "Stop" (the values stay until the play from the start advances them). The Materials page
     // neither advances nor copies values, and leaving it resumes the play.
     const Expected expected[] = {
-        {0, "Nodes", "Zulu cam"},  {0, "Nodes", "Zulu cam"},   {240, "Nodes", "Zulu cam"}, {480, "Nodes", "Zulu cam"},
-        {720, "Nodes", "PCamera"}, {960, "Nodes", "PCamera"},  {1200, "Nodes", "Zulu cam"}, {1440, "Bones", "PCamera"},
-        {1680, "Materials", ""},   {1680, "Log", "Zulu cam"},  {1920, "Log", "Zulu cam"},  {1920, "Log", "Zulu cam"},
-        {1920, "Log", "Zulu cam"}, {1920, "Log", "Zulu cam"},  {240, "Log", "Zulu cam"},
+        {0, "Nodes", "Zulu cam"},  {0, "Nodes", "Zulu cam"},  {240, "Nodes", "Zulu cam"},  {480, "Nodes", "Zulu cam"},
+        {720, "Nodes", "PCamera"}, {960, "Nodes", "PCamera"}, {1200, "Nodes", "Zulu cam"}, {1440, "Bones", "PCamera"},
+        {1680, "Materials", ""},   {1680, "Log", "Zulu cam"}, {1920, "Log", "Zulu cam"},   {1920, "Log", "Zulu cam"},
+        {1920, "Log", "Zulu cam"}, {1920, "Log", "Zulu cam"}, {240, "Log", "Zulu cam"},
     };
     ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < lines.size(); ++i) {
