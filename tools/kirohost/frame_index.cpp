@@ -1,7 +1,9 @@
 // The index of the saved preview frames, and what a loaded module's exporter window shows in each.
 #include "frame_index.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 #include <commctrl.h>
@@ -74,24 +76,21 @@ bool ControllerIs(INode *node, const Class_ID &cid) {
 }
 
 // The walk of the exporter's recording: depth first from the root, children in their order; nothing below a
-// target object or the Biped's footprints is recorded, and a node under a Biped controller is a bone.
-std::string FirstCameraBelow(INode *node) {
-    if (!node) return {};
+// target object or the Biped's footprints is recorded, and a node under a Biped controller is a bone. The
+// cameras it records (those with a target) in its order.
+void CamerasBelow(INode *node, std::vector<std::string> &cameras) {
+    if (!node) return;
     if (!node->IsRootNode()) {
         Object *object = node->EvalWorldState(0).obj;
         if (object && (object->ClassID() == Class_ID(TARGET_CLASS_ID, 0) || object->ClassID() == FOOTPRINT_CLASS_ID))
-            return {};
+            return;
         const bool bipedNode = ControllerIs(node, BIPSLAVE_CONTROL_CLASS_ID) ||
                                ControllerIs(node, BIPBODY_CONTROL_CLASS_ID) || ControllerIs(node, FOOTPRINT_CLASS_ID);
         if (object && !bipedNode && object->SuperClassID() == CAMERA_CLASS_ID && node->GetTarget())
-            return RecordedName(node->GetName());
+            cameras.push_back(RecordedName(node->GetName()));
     }
     const int children = node->NumberOfChildren();
-    for (int i = 0; i < children; ++i) {
-        std::string found = FirstCameraBelow(node->GetChildNode(i));
-        if (!found.empty()) return found;
-    }
-    return {};
+    for (int i = 0; i < children; ++i) CamerasBelow(node->GetChildNode(i), cameras);
 }
 
 template <class F>
@@ -108,9 +107,13 @@ HWND ToolbarOf(HWND window) {
 
 }  // namespace
 
-std::string FirstRecordedCamera(testing::HostScene &scene) { return FirstCameraBelow(scene.Root()); }
+std::vector<std::string> RecordedCameras(testing::HostScene &scene) {
+    std::vector<std::string> cameras;
+    CamerasBelow(scene.Root(), cameras);
+    return cameras;
+}
 
-FrameViewSource ModuleFrameViews(HMODULE module, testing::HostScene &scene) {
+PreviewViews ModuleFrameViews(HMODULE module, testing::HostScene &scene) {
     using LastSequence = void *(*)();
     using CheckSequence = void *(*)(void *);
     using SequenceTime = float (*)(void *);
@@ -119,8 +122,23 @@ FrameViewSource ModuleFrameViews(HMODULE module, testing::HostScene &scene) {
     const auto checkSequence = ModuleEntry<CheckSequence>(module, "KfCheckSequence");
     const auto sequenceTime = ModuleEntry<SequenceTime>(module, "KfSequenceGetCurrentTime");
     const auto sequenceGroup = ModuleEntry<SequenceGroup>(module, "KfSequenceGetGroup");
-    const std::string firstCamera = FirstRecordedCamera(scene);
-    return [=](HWND window, FrameView &view, std::string &why) {
+    // The scene's camera the preview shows while its own is not checked: the first one recorded when a window
+    // opens, then the one a double click on the Nodes page chose.
+    struct Choice {
+        std::vector<std::string> cameras;
+        HWND window = nullptr;
+        std::string camera;
+    };
+    auto choice = std::make_shared<Choice>();
+    choice->cameras = RecordedCameras(scene);
+    const auto sameWindow = [choice](HWND window) {
+        if (window == choice->window) return;
+        choice->window = window;
+        choice->camera = choice->cameras.empty() ? std::string() : choice->cameras.front();
+    };
+    PreviewViews views;
+    views.look = [=](HWND window, FrameView &view, std::string &why) {
+        sameWindow(window);
         HWND tabs = PageTabs(window);
         view.page = tabs ? CurrentTabText(tabs) : std::string();
         if (view.page.empty()) {
@@ -141,15 +159,32 @@ FrameViewSource ModuleFrameViews(HMODULE module, testing::HostScene &scene) {
         }
         if (view.page == "Materials") {
             view.camera.clear();
-        } else if (view.page == "Bones" || firstCamera.empty()) {
+        } else if (view.page == "Bones" || choice->camera.empty()) {
             view.camera = kPreviewCamera;
         } else {
             HWND toolbar = ToolbarOf(window);
             const bool mouseCamera = toolbar && SendMessageA(toolbar, TB_ISBUTTONCHECKED, kPreviewCameraButton, 0);
-            view.camera = mouseCamera ? kPreviewCamera : firstCamera;
+            view.camera = mouseCamera ? kPreviewCamera : choice->camera;
         }
         return true;
     };
+    // A camera's item, or its target's "<name>.Target", under "Cameras" on the Nodes page.
+    views.doubleClicked = [=](HWND window, const std::string &page, const std::vector<std::string> &item) {
+        sameWindow(window);
+        if (page != "Nodes" || item.size() != 2 || item[0] != "Cameras") return;
+        const auto recorded = [&](const std::string &name) {
+            return std::find(choice->cameras.begin(), choice->cameras.end(), name) != choice->cameras.end();
+        };
+        const std::string suffix = ".Target";
+        const std::string &text = item[1];
+        if (recorded(text)) {
+            choice->camera = text;
+        } else if (text.size() > suffix.size() && text.ends_with(suffix) &&
+                   recorded(text.substr(0, text.size() - suffix.size()))) {
+            choice->camera = text.substr(0, text.size() - suffix.size());
+        }
+    };
+    return views;
 }
 
 }  // namespace kirohost

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -31,15 +33,23 @@ private:
     std::ofstream out;
 };
 
-// The views of a loaded plug-in module on the host scene it previews: the time from the module's keyframer,
-// through the engine's interface the module exports (the clock of the sequences the preview plays, which
-// advance at each frame's flush), or, in a scene without animation, where every frame shows the same, the
-// time slider's; the page from the window's tabs; the camera from the window's preview-camera button and the
-// scene's first camera that the exporter records (a target camera: the first one its walk from the root meets).
-FrameViewSource ModuleFrameViews(HMODULE module, kiro::testing::HostScene &scene);
+// What the exporter window of a loaded plug-in module shows, told to the script's run.
+struct PreviewViews {
+    // The time from the module's keyframer, through the engine's interface the module exports (the clock of the
+    // sequences the preview plays, which advance at each frame's flush), or, in a scene without animation,
+    // where every frame shows the same, the time slider's; the page from the window's tabs; the camera from the
+    // window's preview-camera button and the scene's camera the preview shows when it is not checked.
+    FrameViewSource look;
+    // Told of each double click on an item of a page (by its texts from the top): a camera's on the Nodes page
+    // is the scene camera the preview shows from then on in that window. A window opens on the first camera
+    // the exporter records.
+    std::function<void(HWND exporterWindow, const std::string &page, const std::vector<std::string> &item)>
+        doubleClicked;
+};
+PreviewViews ModuleFrameViews(HMODULE module, kiro::testing::HostScene &scene);
 
-// The host scene's first camera that the exporter records, by the name the exporter gives it; empty when the
-// scene has none.
-std::string FirstRecordedCamera(kiro::testing::HostScene &scene);
+// The host scene's cameras that the exporter records (the cameras with a target, in the order its walk from the
+// root meets them), by the names the exporter gives them.
+std::vector<std::string> RecordedCameras(kiro::testing::HostScene &scene);
 
 }  // namespace kirohost

@@ -403,7 +403,9 @@ RunEnd Run(const Options &options, RunGround &ground, ModuleAndScene &loaded, co
     environment.rollup = rollup;
     environment.outDir = ground.outDir;
     environment.frames = frames;
-    environment.views = ModuleFrameViews(module.Handle(), loaded.scene);
+    const PreviewViews views = ModuleFrameViews(module.Handle(), loaded.scene);
+    environment.views = views.look;
+    environment.doubleClicked = views.doubleClicked;
     environment.progress = [&](const std::string &text) { progress.Show(text); };
     environment.detail = [&](const std::string &text) { progress.Detail(text); };
     done.outcome = RunScript(*ground.script, environment);

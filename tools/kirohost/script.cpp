@@ -471,7 +471,7 @@ public:
         return {};
     }
 
-    std::string Select(const std::vector<std::string> &path) {
+    std::string Select(const std::vector<std::string> &path, bool twice = false) {
         HWND page = nullptr, tree = nullptr;
         if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
         // Like a user, open each group on the way with its expand button (a click would select it).
@@ -485,7 +485,15 @@ public:
             for (const std::string &p : path) joined += (joined.empty() ? "" : " / ") + p;
             return "the page's tree has no item " + joined;
         }
-        testing::ClickTreeItem(tree, item);
+        if (!twice) {
+            testing::ClickTreeItem(tree, item);
+            return {};
+        }
+        testing::DoubleClickTreeItem(tree, item);
+        if (env.doubleClicked) {
+            HWND tabs = PageTabs(Top());
+            env.doubleClicked(Top(), tabs ? CurrentTabText(tabs) : std::string(), path);
+        }
         return {};
     }
 
@@ -654,6 +662,10 @@ const Command kCommands[] = {
     {"select", 1, -1, nullptr,
      [](Runner &r, const ScriptCommand &c) {
          return r.Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()));
+     }},
+    {"double-click", 1, -1, nullptr,
+     [](Runner &r, const ScriptCommand &c) {
+         return r.Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()), true);
      }},
     {"menu", 1, 1, CheckMenu, [](Runner &r, const ScriptCommand &c) { return r.Menu(c.words[1]); }},
     {"answer", 1, 2, CheckAnswer, [](Runner &r, const ScriptCommand &c) { return r.Answer(c); }},

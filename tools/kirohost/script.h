@@ -7,6 +7,8 @@
 //   tick <caption, name or id>            click a check box only when it is not ticked yet
 //   page <Nodes|Bones|Materials|Log>      click a tab of the exporter window
 //   select <item> [<child> ...]           click a tree item of the current page, by its texts from the top
+//   double-click <item> [<child> ...]     double-click a tree item of the current page, by its texts from the
+//                                         top (a camera's on the Nodes page: the preview looks through it)
 //   menu <entry text, name or id>         right-click the selected item and choose the entry of the menu the
 //                                         page opens (an entry it does not offer, or greys, is an error)
 //   answer save <path>                    the next save dialog picks path (relative: in the output folder)
@@ -84,10 +86,13 @@ struct ScriptOutcome {
 };
 
 struct ScriptEnvironment {
-    HWND rollup = nullptr;                              // the utility's rollup page
-    std::string outDir;                                 // relative paths of the script are in here
-    FrameSource frames;                                 // null: DesktopFrameSource
-    FrameViewSource views;                              // null: the frames get no index
+    HWND rollup = nullptr;  // the utility's rollup page
+    std::string outDir;     // relative paths of the script are in here
+    FrameSource frames;     // null: DesktopFrameSource
+    FrameViewSource views;  // null: the frames get no index
+    // Told of each double click on a page's item, after it (null: nobody is).
+    std::function<void(HWND exporterWindow, const std::string &page, const std::vector<std::string> &item)>
+        doubleClicked;
     std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
     std::function<void(const std::string &)> detail;    // what the command shown is at ("reading the Log page");
                                                         // may be null

@@ -112,6 +112,37 @@ TEST_F(FrameIndex, EachFrameNamesTheTimeOfItsValuesItsSizePageAndCamera) {
     }
 }
 
+// The camera a frame names is the one it was seen through: in a scene that stands still, with the markers of the
+// cameras hidden (a marker shows where the camera that is not looked through stands), frames that name one
+// camera are one picture, and frames that name two are two.
+TEST_F(FrameIndex, TheCameraADoubleClickChoosesIsTheOneTheFramesName) {
+    std::string still = kTwoCameras;
+    still.replace(still.find("\"keys\""),
+                  std::string("\"keys\": {\"position\": [[0, 0, 0, 0], [4800, 100, 0, 0]]}").size(),
+                  "\"position\": [0, 0, 0]");
+    still.insert(1, R"("registry": {"preferences": 822083584},)");  // the default without grids and markers
+    const std::vector<IndexLine> lines =
+        Run("press Run\nframes f 1\nticks 1\ndouble-click Cameras Alpha\nticks 1\npress ID_PREVIEW_CAMERA\nticks 1\n"
+            "press ID_PREVIEW_CAMERA\nticks 1\ndouble-click Cameras \"Zulu cam.Target\"\nticks 1\n"
+            "press ID_PREVIEW_CAMERA\ndouble-click Cameras Alpha\nticks 1\ndouble-click Meshes Box\nticks 1\n"
+            "press ID_CLOSE\npress Run\nframes f 1\nticks 1\npress ID_CLOSE\n",
+            still);
+    const char *expected[] = {"Zulu cam", "Alpha", "PCamera", "Alpha", "Zulu cam", "Alpha", "Alpha", "Zulu cam"};
+    ASSERT_EQ(lines.size(), std::size(expected));
+    std::vector<std::vector<uint32_t>> pictures;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].camera, expected[i]) << "frame " << i + 1;
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadPngPixels((folder / "out/f" / lines[i].file).string(), &pixels, &width, &height));
+        pictures.push_back(pixels);
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j)
+            EXPECT_EQ(pictures[i] == pictures[j], lines[i].camera == lines[j].camera)
+                << "frames " << i + 1 << " and " << j + 1 << ": " << lines[i].camera << ", " << lines[j].camera;
+}
+
 TEST_F(FrameIndex, ASceneWithoutCamerasIsSeenThroughThePreviewsOwn) {
     const std::vector<IndexLine> lines =
         Run("press Run\npress IDC_PLAY\nframes f 2\nticks 5\npress ID_CLOSE\n",
