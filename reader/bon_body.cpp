@@ -1,5 +1,6 @@
 // Reader of BON chunk bodies.
 #include "reader/bon_body.h"
+#include "reader/file_bodies.h"
 #include "reader/frame_printer.h"
 
 namespace kiro::reader {
@@ -46,13 +47,16 @@ BoneBody ReadBoneBody(ByteReader &body, const ObjectHeader &object) {
 }
 
 void ReadBoneChunkBody(BodyContext &context) {
-    const BoneBody bone = ReadBoneBody(context.body, context.chunk.object);
-    context.chunk.details.push_back("bone " + QuotedName(bone.name) + " index " +
-                                    std::to_string(context.chunk.object.nodeIndex) + " link " +
-                                    Hex32(context.chunk.object.link));
-    context.chunk.details.push_back("rest position " + Floats(bone.position, 3) + " rotation " +
-                                    Floats(bone.rotation, 4));
-    if (bone.hasKeys) context.chunk.details.push_back(std::to_string(bone.keys.keys.size()) + " keys");
+    BoneBody bone = ReadBoneBody(context.body, context.chunk.object);
+    if (context.describe) {
+        context.chunk.details.push_back("bone " + QuotedName(bone.name) + " index " +
+                                        std::to_string(context.chunk.object.nodeIndex) + " link " +
+                                        Hex32(context.chunk.object.link));
+        context.chunk.details.push_back("rest position " + Floats(bone.position, 3) + " rotation " +
+                                        Floats(bone.rotation, 4));
+        if (bone.hasKeys) context.chunk.details.push_back(std::to_string(bone.keys.keys.size()) + " keys");
+    }
+    KeepBody(&FileBodies::bones, context, std::move(bone));
 }
 
 }  // namespace kiro::reader

@@ -1,7 +1,6 @@
 // Bounded little-endian reads; every shortfall becomes a FormatError at the field's offset.
 #include "reader/byte_reader.h"
 
-#include <bit>
 #include <cstdio>
 
 #include "reader/format_error.h"
@@ -17,45 +16,26 @@ std::string Hex32(uint32_t value) {
 ByteReader::ByteReader(std::span<const uint8_t> bytes, uint64_t base, std::string region)
     : bytes_(bytes), base_(base), region_(std::move(region)) {}
 
-std::span<const uint8_t> ByteReader::Take(size_t count, std::string_view field) {
-    if (count > Remaining()) {
-        Fail("expected " + std::string(field) + " (" + std::to_string(count) + " bytes), but only " +
-             std::to_string(Remaining()) + " bytes are left in the " + region_);
-    }
-    std::span<const uint8_t> taken = bytes_.subspan(position_, count);
-    position_ += count;
-    return taken;
+void ByteReader::FailShort(size_t count, const FieldName &field) const {
+    Fail("expected " + field.Text() + " (" + std::to_string(count) + " bytes), but only " +
+         std::to_string(Remaining()) + " bytes are left in the " + region_);
 }
 
-uint8_t ByteReader::U8(std::string_view field) { return Take(1, field)[0]; }
-
-uint16_t ByteReader::U16(std::string_view field) {
-    std::span<const uint8_t> b = Take(2, field);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+std::string ByteReader::Name(FieldName field) {
+    const uint8_t length = U8([&] { return field.Text() + " length"; });
+    const uint8_t *text = Take(length, field);
+    return std::string(text, text + length);
 }
 
-uint32_t ByteReader::U32(std::string_view field) {
-    std::span<const uint8_t> b = Take(4, field);
-    return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+std::span<const uint8_t> ByteReader::Bytes(size_t count, FieldName field) {
+    const uint8_t *taken = Take(count, field);
+    return std::span<const uint8_t>(taken, count);
 }
-
-int16_t ByteReader::I16(std::string_view field) { return static_cast<int16_t>(U16(field)); }
-
-int32_t ByteReader::I32(std::string_view field) { return static_cast<int32_t>(U32(field)); }
-
-float ByteReader::F32(std::string_view field) { return std::bit_cast<float>(U32(field)); }
-
-std::string ByteReader::Name(std::string_view field) {
-    const uint8_t length = U8(std::string(field) + " length");
-    std::span<const uint8_t> text = Take(length, field);
-    return std::string(text.begin(), text.end());
-}
-
-std::span<const uint8_t> ByteReader::Bytes(size_t count, std::string_view field) { return Take(count, field); }
 
 ByteReader ByteReader::Sub(size_t count, std::string region) {
     const uint64_t start = Offset();
-    return ByteReader(Take(count, region), start, std::move(region));
+    const uint8_t *taken = Take(count, FieldName(region));
+    return ByteReader(std::span<const uint8_t>(taken, count), start, std::move(region));
 }
 
 void ByteReader::ExpectEnd(std::string_view what) const {

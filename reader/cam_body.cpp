@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "reader/file_bodies.h"
 #include "reader/format_error.h"
 #include "reader/frame_printer.h"
 #include "reader/key_block.h"
@@ -51,14 +52,17 @@ CameraBody ReadCameraFields(ByteReader &body, const Chunk &chunk) {
 }
 
 void ReadCameraBody(BodyContext &context) {
-    const CameraBody camera = ReadCameraFields(context.body, context.chunk);
-    Chunk &chunk = context.chunk;
-    chunk.details.push_back("eye " + Triple(camera.eye));
-    chunk.details.push_back("target " + Triple(camera.target));
-    chunk.details.push_back("fov " + std::to_string(camera.fov));
-    chunk.details.push_back("name " + QuotedName(camera.name));
-    if (camera.hasEyeKeys) DescribeKeyBlock(chunk, "eye", camera.eyeKeys);
-    if (camera.hasTargetKeys) DescribeKeyBlock(chunk, "target", camera.targetKeys);
+    CameraBody camera = ReadCameraFields(context.body, context.chunk);
+    if (context.describe) {
+        Chunk &chunk = context.chunk;
+        chunk.details.push_back("eye " + Triple(camera.eye));
+        chunk.details.push_back("target " + Triple(camera.target));
+        chunk.details.push_back("fov " + std::to_string(camera.fov));
+        chunk.details.push_back("name " + QuotedName(camera.name));
+        if (camera.hasEyeKeys) DescribeKeyBlock(chunk, "eye", camera.eyeKeys);
+        if (camera.hasTargetKeys) DescribeKeyBlock(chunk, "target", camera.targetKeys);
+    }
+    KeepBody(&FileBodies::cameras, context, std::move(camera));
 }
 
 }  // namespace kiro::reader

@@ -125,7 +125,7 @@ void ReadObjectHeader(ByteReader &body, Chunk &chunk) {
     }
 }
 
-Chunk ReadChunk(ByteReader &file, Frame &frame, const BodyReaderRegistry &readers) {
+Chunk ReadChunk(ByteReader &file, Frame &frame, const BodyReaderRegistry &readers, FileBodies *bodies, bool describe) {
     Chunk chunk;
     chunk.offset = file.Offset();
     if (file.Remaining() < kChunkHeaderSize) {
@@ -187,7 +187,7 @@ Chunk ReadChunk(ByteReader &file, Frame &frame, const BodyReaderRegistry &reader
     }
 
     if (const BodyReaderEntry *reader = readers.Find(chunk.tag)) {
-        BodyContext context{frame, chunk, body};
+        BodyContext context{frame, chunk, body, bodies, describe};
         reader->read(context);
         body.ExpectEnd(std::string(reader->debugName) + " body");
         chunk.bodyChecked = true;
@@ -235,7 +235,7 @@ void CheckHeaderFlags(const Frame &frame) {
 
 }  // namespace
 
-Frame ReadFrame(std::span<const uint8_t> bytes, const BodyReaderRegistry &readers) {
+Frame ReadFrame(std::span<const uint8_t> bytes, const BodyReaderRegistry &readers, FileBodies *bodies, bool describe) {
     ByteReader file(bytes, 0, "file");
     Frame frame;
     frame.fileSize = bytes.size();
@@ -252,7 +252,7 @@ Frame ReadFrame(std::span<const uint8_t> bytes, const BodyReaderRegistry &reader
     frame.chunkCount = file.U32("the chunk count");
     ReadKindHeader(file, frame);
 
-    while (!file.AtEnd()) frame.chunks.push_back(ReadChunk(file, frame, readers));
+    while (!file.AtEnd()) frame.chunks.push_back(ReadChunk(file, frame, readers, bodies, describe));
 
     if (frame.chunks.size() != frame.chunkCount) {
         throw FormatError(8, "expected " + std::to_string(frame.chunkCount) +

@@ -1,6 +1,7 @@
 // HLP bodies: position, the identity rotation, the box, the name and the dummy key block.
 #include <string>
 
+#include "reader/file_bodies.h"
 #include "reader/format_error.h"
 #include "reader/frame_printer.h"
 #include "reader/key_block.h"
@@ -37,12 +38,15 @@ HelperBody ReadHelperFields(ByteReader &body, const Chunk &chunk) {
 }
 
 void ReadHelperBody(BodyContext &context) {
-    const HelperBody helper = ReadHelperFields(context.body, context.chunk);
-    Chunk &chunk = context.chunk;
-    chunk.details.push_back("position (" + std::to_string(helper.position[0]) + ", " +
-                            std::to_string(helper.position[1]) + ", " + std::to_string(helper.position[2]) + ")");
-    chunk.details.push_back("name " + QuotedName(helper.name));
-    if (helper.hasKeys) DescribeKeyBlock(chunk, "helper", helper.keys);
+    HelperBody helper = ReadHelperFields(context.body, context.chunk);
+    if (context.describe) {
+        Chunk &chunk = context.chunk;
+        chunk.details.push_back("position (" + std::to_string(helper.position[0]) + ", " +
+                                std::to_string(helper.position[1]) + ", " + std::to_string(helper.position[2]) + ")");
+        chunk.details.push_back("name " + QuotedName(helper.name));
+        if (helper.hasKeys) DescribeKeyBlock(chunk, "helper", helper.keys);
+    }
+    KeepBody(&FileBodies::helpers, context, std::move(helper));
 }
 
 }  // namespace kiro::reader

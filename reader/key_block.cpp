@@ -82,30 +82,32 @@ const KindEntry &FindKind(KeyBlockKind kind) {
 
 KeyBlockContents ReadKeyBlock(ByteReader &body, KeyBlockKind kind) {
     const KindEntry &entry = FindKind(kind);
-    const std::string what = std::string("the ") + entry.debugName + " key block";
-    const uint32_t count = body.U32("the key count of " + what);
+    // The names below are made only for a message: a block of many keys reads without making text.
+    auto what = [&] { return std::string("the ") + entry.debugName + " key block"; };
+    const uint32_t count = body.U32([&] { return "the key count of " + what(); });
     // Every key takes at least 5 bytes: a count the region cannot hold fails before any storage.
     if (count > body.Remaining() / 5) {
-        throw FormatError(body.Offset() - 4, "the key count " + std::to_string(count) + " of " + what +
+        throw FormatError(body.Offset() - 4, "the key count " + std::to_string(count) + " of " + what() +
                                                  " needs more than the " + std::to_string(body.Remaining()) +
                                                  " bytes left");
     }
     KeyBlockContents contents;
-    std::vector<bool> wordRead(entry.channels.size(), false);
+    contents.keys.reserve(count);
+    bool wordRead[8] = {};  // per channel; no table has more than 8
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string keyName = "key " + std::to_string(i) + " of " + what;
+        auto keyName = [&] { return "key " + std::to_string(i) + " of " + what(); };
         BlockKey key;
         const uint64_t timeOffset = body.Offset();
-        key.time = body.I32("the time of " + keyName);
+        key.time = body.I32([&] { return "the time of " + keyName(); });
         if (i > 0 && key.time <= contents.keys.back().time) {
-            throw FormatError(timeOffset, "expected " + keyName + " after time " +
+            throw FormatError(timeOffset, "expected " + keyName() + " after time " +
                                               std::to_string(contents.keys.back().time) + ", found time " +
                                               std::to_string(key.time));
         }
         const uint64_t flagOffset = body.Offset();
-        key.flags = body.U8("the flag byte of " + keyName);
+        key.flags = body.U8([&] { return "the flag byte of " + keyName(); });
         if (key.flags & ~entry.mask) {
-            throw FormatError(flagOffset, "expected the flag byte of " + keyName + " inside the mask " +
+            throw FormatError(flagOffset, "expected the flag byte of " + keyName() + " inside the mask " +
                                               Hex32(entry.mask) + ", found " + Hex32(key.flags));
         }
         for (size_t c = 0; c < entry.channels.size(); ++c) {
@@ -114,16 +116,16 @@ KeyBlockContents ReadKeyBlock(ByteReader &body, KeyBlockKind kind) {
             const bool plain = bits != 0 && bits == channel.linearBit;
             const bool tcb = bits != 0 && channel.tcbBit != 0 && bits == channel.tcbBit;
             if (!plain && !tcb) continue;
-            const std::string field = std::string("the ") + channel.name + " of " + keyName;
+            auto field = [&] { return std::string("the ") + channel.name + " of " + keyName(); };
             if (channel.word != Word::None && !wordRead[c]) {
                 const uint64_t wordOffset = body.Offset();
-                const uint32_t word = body.U32("the word before " + field);
+                const uint32_t word = body.U32([&] { return "the word before " + field(); });
                 if (channel.word == Word::AllOnes && word != 0xFFFFFFFFu) {
-                    throw FormatError(wordOffset, "expected 0xFFFFFFFF before " + field + ", found " + Hex32(word));
+                    throw FormatError(wordOffset, "expected 0xFFFFFFFF before " + field() + ", found " + Hex32(word));
                 }
                 if (channel.word == Word::Extrapolation && (word & ~0xF000Fu) != 0) {
                     throw FormatError(wordOffset,
-                                      "expected an extrapolation word before " + field + ", found " + Hex32(word));
+                                      "expected an extrapolation word before " + field() + ", found " + Hex32(word));
                 }
                 contents.words.push_back(ChannelWord{channel.name, word, i});
                 wordRead[c] = true;
@@ -131,13 +133,15 @@ KeyBlockContents ReadKeyBlock(ByteReader &body, KeyBlockKind kind) {
             KeyChannelValue value;
             value.channel = channel.name;
             value.tcb = tcb;
+            value.fields.reserve((channel.fieldCount == 0 ? 1 : channel.fieldCount) + (tcb ? 5 : 0));
             if (channel.fieldCount == 0) {
                 value.fields.push_back(body.U8(field));
             } else {
                 for (int f = 0; f < channel.fieldCount; ++f) value.fields.push_back(body.U32(field));
             }
             if (tcb) {
-                for (int f = 0; f < 5; ++f) value.fields.push_back(body.U32("the TCB parameters of " + field));
+                for (int f = 0; f < 5; ++f)
+                    value.fields.push_back(body.U32([&] { return "the TCB parameters of " + field(); }));
             }
             key.values.push_back(std::move(value));
         }
@@ -146,7 +150,7 @@ KeyBlockContents ReadKeyBlock(ByteReader &body, KeyBlockKind kind) {
     return contents;
 }
 
-const KeyChannelValue *FindChannel(const BlockKey &key, const std::string &channel) {
+const KeyChannelValue *FindChannel(const BlockKey &key, std::string_view channel) {
     for (const KeyChannelValue &value : key.values) {
         if (value.channel == channel) return &value;
     }

@@ -2,6 +2,7 @@
 // excluded node indices and the light and target key blocks.
 #include <string>
 
+#include "reader/file_bodies.h"
 #include "reader/format_error.h"
 #include "reader/frame_printer.h"
 #include "reader/key_block.h"
@@ -53,19 +54,22 @@ LightBody ReadLightFields(ByteReader &body, const Chunk &chunk) {
 }
 
 void ReadLightBody(BodyContext &context) {
-    const LightBody light = ReadLightFields(context.body, context.chunk);
-    Chunk &chunk = context.chunk;
-    chunk.details.push_back("colour " + Hex32(light.color) + " multiplier " + std::to_string(light.multiplier));
-    if (light.hasAttenuation) {
-        chunk.details.push_back("attenuation " + std::to_string(light.attenuationStart) + " to " +
-                                std::to_string(light.attenuationEnd));
+    LightBody light = ReadLightFields(context.body, context.chunk);
+    if (context.describe) {
+        Chunk &chunk = context.chunk;
+        chunk.details.push_back("colour " + Hex32(light.color) + " multiplier " + std::to_string(light.multiplier));
+        if (light.hasAttenuation) {
+            chunk.details.push_back("attenuation " + std::to_string(light.attenuationStart) + " to " +
+                                    std::to_string(light.attenuationEnd));
+        }
+        chunk.details.push_back("name " + QuotedName(light.name));
+        std::string list = "excludes " + std::to_string(light.excluded.size()) + ":";
+        for (uint32_t index : light.excluded) list += " " + std::to_string(index);
+        chunk.details.push_back(list);
+        if (light.hasLightKeys) DescribeKeyBlock(chunk, "light", light.lightKeys);
+        if (light.hasTargetKeys) DescribeKeyBlock(chunk, "target", light.targetKeys);
     }
-    chunk.details.push_back("name " + QuotedName(light.name));
-    std::string list = "excludes " + std::to_string(light.excluded.size()) + ":";
-    for (uint32_t index : light.excluded) list += " " + std::to_string(index);
-    chunk.details.push_back(list);
-    if (light.hasLightKeys) DescribeKeyBlock(chunk, "light", light.lightKeys);
-    if (light.hasTargetKeys) DescribeKeyBlock(chunk, "target", light.targetKeys);
+    KeepBody(&FileBodies::lights, context, std::move(light));
 }
 
 }  // namespace kiro::reader

@@ -1,5 +1,6 @@
 // The MAT body reader: both layouts, told apart by the chunk's length.
 #include "reader/mat_body.h"
+#include "reader/file_bodies.h"
 #include "reader/frame_printer.h"
 
 namespace kiro::reader {
@@ -25,6 +26,15 @@ void ReadTail(ByteReader &body, MaterialBody &out, bool standard) {
     body.ExpectEnd("MAT body");
 }
 
+// Whether a body without key block holds exactly the generic tail: the slots word, then a name that
+// ends the body.
+bool GenericFits(ByteReader body) {
+    if (body.Remaining() < 5) return false;
+    body.U32("the texture slots");
+    const uint8_t length = body.U8("the material's name length");
+    return body.Remaining() == length;
+}
+
 }  // namespace
 
 MaterialBody ReadMaterialBody(ByteReader &body) {
@@ -43,6 +53,13 @@ MaterialBody ReadMaterialBody(ByteReader &body) {
         if (colour & 0xFF000000) body.Fail("a material colour " + Hex32(colour) + " has a top byte");
     }
 
+    // Without a key block, whether the generic layout fills the body shows in its name's length, so that
+    // a standard material is told without a failed attempt.
+    if ((out.flags & kKeyBlock) == 0 && !GenericFits(body)) {
+        ReadTail(body, out, true);
+        if (out.textureSlots & 0xFF000000) body.Fail("the texture slots " + Hex32(out.textureSlots) + " use byte 3");
+        return out;
+    }
     ByteReader generic = body;
     try {
         MaterialBody attempt = out;
@@ -58,10 +75,14 @@ MaterialBody ReadMaterialBody(ByteReader &body) {
 }
 
 void ReadMaterialChunk(BodyContext &context) {
-    const MaterialBody m = ReadMaterialBody(context.body);
-    context.chunk.details.push_back("material " + QuotedName(m.name) + " (" + (m.standard ? "standard" : "generic") +
-                                    ") flags " + Hex32(m.flags) + " slots " + Hex32(m.textureSlots));
-    if (m.keys) context.chunk.details.push_back("material keys: " + std::to_string(m.keys->keys.size()));
+    MaterialBody m = ReadMaterialBody(context.body);
+    if (context.describe) {
+        context.chunk.details.push_back("material " + QuotedName(m.name) + " (" +
+                                        (m.standard ? "standard" : "generic") + ") flags " + Hex32(m.flags) +
+                                        " slots " + Hex32(m.textureSlots));
+        if (m.keys) context.chunk.details.push_back("material keys: " + std::to_string(m.keys->keys.size()));
+    }
+    KeepBody(&FileBodies::materials, context, std::move(m));
 }
 
 }  // namespace kiro::reader

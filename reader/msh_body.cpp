@@ -1,5 +1,6 @@
 // Reader of the MSH chunk body and its skin block.
 #include "reader/msh_body.h"
+#include "reader/file_bodies.h"
 #include "reader/frame_printer.h"
 
 namespace kiro::reader {
@@ -14,10 +15,10 @@ constexpr uint32_t kKnownFlags = kBackCull | kTextured | kSkinBlock | kKeyBlock;
 
 int IndexWidth(uint32_t count) { return count < 256 ? 1 : count < 65536 ? 2 : 4; }
 
-uint32_t ReadIndex(ByteReader &body, int width, uint32_t count, const std::string &field) {
+uint32_t ReadIndex(ByteReader &body, int width, uint32_t count, const FieldName &field) {
     const uint32_t value = width == 1 ? body.U8(field) : width == 2 ? body.U16(field) : body.U32(field);
-    if (value >= count) {
-        body.Fail(field + " is " + std::to_string(value) + ", not below its count " + std::to_string(count));
+    if (value >= count) [[unlikely]] {
+        body.Fail(field.Text() + " is " + std::to_string(value) + ", not below its count " + std::to_string(count));
     }
     return value;
 }
@@ -35,19 +36,23 @@ void ReadSkin(ByteReader &body, MeshBody &mesh) {
     if (mesh.skinRoot.empty()) body.Fail("the skin block has no root bone name");
     if (mesh.skinRoot.size() > 64) body.Fail("the skin's root bone name is longer than 64 bytes");
     NeedRoom(body, mesh.vertexCount, 16, "skin records");
+    mesh.skin.reserve(mesh.vertexCount);
     for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
         SkinVertex v;
-        const std::string at = "skin record " + std::to_string(i);
-        for (float &w : v.weights) w = body.F32(at + " weight");
-        for (uint8_t &b : v.bones) b = body.U8(at + " bone");
-        if (v.bones[3] != 0xFF) body.Fail(at + ": its fourth bone byte is not 0xFF");
+        // Names are made only for a message, so that a large skin reads without making text.
+        auto at = [&] { return "skin record " + std::to_string(i); };
+        auto weight = [&] { return at() + " weight"; };
+        auto bone = [&] { return at() + " bone"; };
+        for (float &w : v.weights) w = body.F32(weight);
+        for (uint8_t &b : v.bones) b = body.U8(bone);
+        if (v.bones[3] != 0xFF) body.Fail(at() + ": its fourth bone byte is not 0xFF");
         bool empty = false;
         for (int m = 0; m < 3; ++m) {
             if (v.bones[m] == 0xFF) {
                 empty = true;
-                if (v.weights[m] != 0.0f) body.Fail(at + ": a slot without bone has a weight");
+                if (v.weights[m] != 0.0f) body.Fail(at() + ": a slot without bone has a weight");
             } else if (empty) {
-                body.Fail(at + ": a slot with a bone follows an empty one");
+                body.Fail(at() + ": a slot with a bone follows an empty one");
             }
         }
         mesh.skin.push_back(v);
@@ -76,35 +81,43 @@ MeshBody ReadMeshBody(ByteReader &body, uint32_t flags) {
     if (textured) mesh.texVertexCount = body.U32("the texture-vertex count");
     mesh.name = body.Name("the mesh name");
 
+    // Each count is known to fit the bytes left before anything is reserved for it; names are made only
+    // for a message, so that large meshes read without making text.
     NeedRoom(body, mesh.vertexCount, 12, "vertices");
+    mesh.vertices.reserve(mesh.vertexCount);
     for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
         std::array<float, 3> v;
-        for (float &c : v) c = body.F32("vertex " + std::to_string(i));
+        auto vertex = [&] { return "vertex " + std::to_string(i); };
+        for (float &c : v) c = body.F32(vertex);
         mesh.vertices.push_back(v);
     }
     NeedRoom(body, mesh.texVertexCount, 8, "texture vertices");
+    mesh.texVertices.reserve(mesh.texVertexCount);
     for (uint32_t i = 0; i < mesh.texVertexCount; ++i) {
         std::array<float, 2> t;
-        for (float &c : t) c = body.F32("texture vertex " + std::to_string(i));
+        auto texVertex = [&] { return "texture vertex " + std::to_string(i); };
+        for (float &c : t) c = body.F32(texVertex);
         mesh.texVertices.push_back(t);
     }
 
     mesh.indexWidth = IndexWidth(mesh.vertexCount);
     mesh.texIndexWidth = textured ? IndexWidth(mesh.texVertexCount) : 0;
     NeedRoom(body, mesh.faceCount, 4 + 3 * static_cast<uint64_t>(mesh.indexWidth + mesh.texIndexWidth), "faces");
+    mesh.faces.reserve(mesh.faceCount);
+    const uint32_t fixed = 0x000FFE00u | (textured ? 1u : 0u);
     for (uint32_t f = 0; f < mesh.faceCount; ++f) {
         MeshFace face;
-        const std::string at = "face " + std::to_string(f);
-        face.flags = body.U32(at + " flags");
-        const uint32_t fixed = 0x000FFE00u | (textured ? 1u : 0u);
+        auto at = [&] { return "face " + std::to_string(f); };
+        face.flags = body.U32([&] { return at() + " flags"; });
         if ((face.flags & 0x00FFFF07u) != fixed) {
-            body.Fail(at + " flags " + Hex32(face.flags) + " differ from " + Hex32(fixed) +
+            body.Fail(at() + " flags " + Hex32(face.flags) + " differ from " + Hex32(fixed) +
                       " outside the smoothing and material bits");
         }
-        for (uint32_t &v : face.vertices) v = ReadIndex(body, mesh.indexWidth, mesh.vertexCount, at + " vertex index");
+        auto vertexIndex = [&] { return at() + " vertex index"; };
+        for (uint32_t &v : face.vertices) v = ReadIndex(body, mesh.indexWidth, mesh.vertexCount, vertexIndex);
         if (textured) {
-            for (uint32_t &t : face.texVertices)
-                t = ReadIndex(body, mesh.texIndexWidth, mesh.texVertexCount, at + " texture-vertex index");
+            auto texIndex = [&] { return at() + " texture-vertex index"; };
+            for (uint32_t &t : face.texVertices) t = ReadIndex(body, mesh.texIndexWidth, mesh.texVertexCount, texIndex);
         }
         mesh.faces.push_back(face);
     }
@@ -115,12 +128,15 @@ MeshBody ReadMeshBody(ByteReader &body, uint32_t flags) {
 }
 
 void ReadMeshChunkBody(BodyContext &context) {
-    const MeshBody mesh = ReadMeshBody(context.body, context.chunk.object.flags);
-    context.chunk.details.push_back(QuotedName(mesh.name) + ": " + std::to_string(mesh.vertexCount) + " vertices, " +
-                                    std::to_string(mesh.faceCount) + " faces, " + std::to_string(mesh.texVertexCount) +
-                                    " texture vertices");
-    if (mesh.hasSkin) context.chunk.details.push_back("skin on " + QuotedName(mesh.skinRoot));
-    if (mesh.hasKeys) context.chunk.details.push_back(std::to_string(mesh.keys.keys.size()) + " keys");
+    MeshBody mesh = ReadMeshBody(context.body, context.chunk.object.flags);
+    if (context.describe) {
+        context.chunk.details.push_back(QuotedName(mesh.name) + ": " + std::to_string(mesh.vertexCount) +
+                                        " vertices, " + std::to_string(mesh.faceCount) + " faces, " +
+                                        std::to_string(mesh.texVertexCount) + " texture vertices");
+        if (mesh.hasSkin) context.chunk.details.push_back("skin on " + QuotedName(mesh.skinRoot));
+        if (mesh.hasKeys) context.chunk.details.push_back(std::to_string(mesh.keys.keys.size()) + " keys");
+    }
+    KeepBody(&FileBodies::meshes, context, std::move(mesh));
 }
 
 }  // namespace kiro::reader

@@ -1,38 +1,31 @@
-// Reading a checked file's bodies back as values.
+// Reading a checked file's bodies back as values: the contents, read once, sorted into one record per
+// chunk.
 #include "reader/read_back.h"
 
-#include "reader/body_readers.h"
-#include "reader/byte_reader.h"
-#include "reader/whole_file_checks.h"
+#include "reader/file_contents.h"
 
 namespace kiro::reader {
 
-namespace {
-
-constexpr uint64_t kBodyAt = 20;  // chunk and object headers
-
-}  // namespace
-
 ReadBackFile ReadBack(std::span<const uint8_t> bytes) {
-    const BodyReaderRegistry &readers = BodyReaderRegistry::BuiltIn();
+    FileContents contents = ReadContents(bytes, true);
+    FileBodies &bodies = contents.bodies;
     ReadBackFile file;
-    file.frame = ReadFrame(bytes, readers);
-    CheckWholeFile(bytes, file.frame, readers);
-    for (const Chunk &chunk : file.frame.chunks) {
+    file.chunks.reserve(contents.frame.chunks.size());
+    for (const Chunk &chunk : contents.frame.chunks) {
         ReadBackChunk out;
         out.tag = chunk.tag;
         out.object = chunk.object;
-        if (chunk.hasObjectHeader && chunk.size >= kBodyAt) {
-            const size_t begin = static_cast<size_t>(chunk.offset + kBodyAt);
-            ByteReader body(bytes.subspan(begin, chunk.size - kBodyAt), begin, TagText(chunk.tag) + " chunk");
-            if (chunk.tag == kTagMesh) out.mesh = ReadMeshBody(body, chunk.object.flags);
-            if (chunk.tag == kTagBone) out.bone = ReadBoneBody(body, chunk.object);
-            if (chunk.tag == kTagHelper) out.helper = ReadHelperFields(body, chunk);
-            if (chunk.tag == kTagCamera) out.camera = ReadCameraFields(body, chunk);
-            if (chunk.tag == kTagLight) out.light = ReadLightFields(body, chunk);
+        const size_t at = chunk.bodyIndex;
+        if (at != kNoBody) {
+            if (chunk.tag == kTagMesh) out.mesh = std::move(bodies.meshes[at]);
+            if (chunk.tag == kTagBone) out.bone = std::move(bodies.bones[at]);
+            if (chunk.tag == kTagHelper) out.helper = std::move(bodies.helpers[at]);
+            if (chunk.tag == kTagCamera) out.camera = std::move(bodies.cameras[at]);
+            if (chunk.tag == kTagLight) out.light = std::move(bodies.lights[at]);
         }
         file.chunks.push_back(std::move(out));
     }
+    file.frame = std::move(contents.frame);
     return file;
 }
 

@@ -22,14 +22,14 @@ void ReadSynchroBlock(ByteReader &file, Frame &frame) {
     frame.synchroKeys.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         SynchroKey key;
-        key.time = file.I32("the time of synchro key " + std::to_string(i));
+        key.time = file.I32([&] { return "the time of synchro key " + std::to_string(i); });
         const uint64_t flagOffset = file.Offset();
-        key.flags = file.U8("the flag byte of synchro key " + std::to_string(i));
+        key.flags = file.U8([&] { return "the flag byte of synchro key " + std::to_string(i); });
         if (key.flags & ~1u) {
             throw FormatError(flagOffset,
                               "expected a synchro key flag byte of 0 or 1, found " + std::to_string(key.flags));
         }
-        if (key.flags & 1u) key.value = file.F32("the value of synchro key " + std::to_string(i));
+        if (key.flags & 1u) key.value = file.F32([&] { return "the value of synchro key " + std::to_string(i); });
         if (i > 0 && key.time < frame.synchroKeys.back().time) {
             throw FormatError(flagOffset - 4, "expected synchro keys in time order, found time " +
                                                   std::to_string(key.time) + " after " +

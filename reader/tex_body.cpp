@@ -1,5 +1,6 @@
 // The TEX body reader: embedded image files and names.
 #include "reader/tex_body.h"
+#include "reader/file_bodies.h"
 #include "reader/frame_printer.h"
 
 namespace kiro::reader {
@@ -38,12 +39,15 @@ TextureBody ReadTextureBody(ByteReader &body, bool byName) {
 }
 
 void ReadTextureChunk(BodyContext &context) {
-    const TextureBody t = ReadTextureBody(context.body, (context.frame.flags & kHdrTextureNames) != 0);
-    std::string line = "texture " + std::to_string(t.number) + " flags " + Hex32(t.flags) + ": ";
-    if (!t.embedded) line += QuotedName(t.name);
-    else if (t.missing) line += "file not found";
-    else line += std::to_string(t.file.size()) + " bytes embedded";
-    context.chunk.details.push_back(line);
+    TextureBody t = ReadTextureBody(context.body, (context.frame.flags & kHdrTextureNames) != 0);
+    if (context.describe) {
+        std::string line = "texture " + std::to_string(t.number) + " flags " + Hex32(t.flags) + ": ";
+        if (!t.embedded) line += QuotedName(t.name);
+        else if (t.missing) line += "file not found";
+        else line += std::to_string(t.file.size()) + " bytes embedded";
+        context.chunk.details.push_back(line);
+    }
+    KeepBody(&FileBodies::textures, context, std::move(t));
 }
 
 }  // namespace kiro::reader

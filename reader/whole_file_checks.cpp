@@ -3,12 +3,15 @@
 #include "reader/whole_file_checks.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reader/bon_body.h"
 #include "reader/byte_reader.h"
+#include "reader/file_bodies.h"
 #include "reader/format_error.h"
 #include "reader/frame_printer.h"
 #include "reader/msh_body.h"
@@ -38,6 +41,13 @@ bool BuiltInRead(const Chunk &chunk, const BodyReaderRegistry &readers) {
 ByteReader BodyOf(std::span<const uint8_t> bytes, const Chunk &chunk) {
     const size_t begin = static_cast<size_t>(chunk.offset) + 20;
     return ByteReader(bytes.subspan(begin, chunk.size - 20), begin, Where(chunk));
+}
+
+// The bone's name, as kept when the frame was read, else read again.
+std::string BoneName(std::span<const uint8_t> bytes, const Chunk &chunk, const FileBodies *bodies) {
+    if (bodies != nullptr && chunk.bodyIndex < bodies->bones.size()) return bodies->bones[chunk.bodyIndex].name;
+    ByteReader body = BodyOf(bytes, chunk);
+    return ReadBoneBody(body, chunk.object).name;
 }
 
 // .msh and .skn files are one mesh each.
@@ -142,7 +152,7 @@ struct Skeleton {
 // Each root bone starts a skeleton; every other bone names a bone of its skeleton written before it,
 // and no two bones of a skeleton share an index.
 std::vector<Skeleton> CheckBoneLinks(std::span<const uint8_t> bytes, const Frame &frame,
-                                     const BodyReaderRegistry &readers) {
+                                     const BodyReaderRegistry &readers, const FileBodies *bodies) {
     std::vector<Skeleton> skeletons;
     for (const Chunk &chunk : frame.chunks) {
         if (chunk.tag != kTagBone) continue;
@@ -150,10 +160,7 @@ std::vector<Skeleton> CheckBoneLinks(std::span<const uint8_t> bytes, const Frame
         if (root) {
             std::string name;
             const bool named = BuiltInRead(chunk, readers);
-            if (named) {
-                ByteReader body = BodyOf(bytes, chunk);
-                name = ReadBoneBody(body, chunk.object).name;
-            }
+            if (named) name = BoneName(bytes, chunk, bodies);
             skeletons.push_back(Skeleton{name, named, {}});
         } else if (skeletons.empty()) {
             throw FormatError(chunk.offset, "the " + Where(chunk) + " comes before any root bone");
@@ -172,13 +179,24 @@ std::vector<Skeleton> CheckBoneLinks(std::span<const uint8_t> bytes, const Frame
 
 // Faces name MAT chunks of the file by their place; a skin names a skeleton of the file and its bones.
 void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, const std::vector<Skeleton> &skeletons,
-                         const BodyReaderRegistry &readers) {
+                         const BodyReaderRegistry &readers, const FileBodies *bodies) {
     size_t materials = 0;
     for (const Chunk &chunk : frame.chunks) materials += chunk.tag == kTagMaterial ? 1 : 0;
+    // A skin names its skeleton by the root's name; where two skeletons share it, the last one is meant.
+    std::unordered_map<std::string, const Skeleton *> byRoot;
+    bool allNamed = true;
+    for (const Skeleton &skeleton : skeletons) {
+        if (skeleton.named) byRoot[skeleton.root] = &skeleton;
+        allNamed = allNamed && skeleton.named;
+    }
     for (const Chunk &chunk : frame.chunks) {
         if (chunk.tag != kTagMesh || !BuiltInRead(chunk, readers)) continue;
-        ByteReader body = BodyOf(bytes, chunk);
-        const MeshBody mesh = ReadMeshBody(body, chunk.object.flags);
+        std::optional<MeshBody> reread;
+        if (bodies == nullptr || chunk.bodyIndex >= bodies->meshes.size()) {
+            ByteReader body = BodyOf(bytes, chunk);
+            reread = ReadMeshBody(body, chunk.object.flags);
+        }
+        const MeshBody &mesh = reread ? *reread : bodies->meshes[chunk.bodyIndex];
         for (size_t f = 0; f < mesh.faces.size(); ++f) {
             const auto slot = static_cast<uint8_t>(mesh.faces[f].flags >> 24);
             if (slot != kNoMaterial && slot >= materials) {
@@ -188,12 +206,8 @@ void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, con
             }
         }
         if (!mesh.hasSkin) continue;
-        const Skeleton *skeleton = nullptr;
-        bool allNamed = true;
-        for (const Skeleton &candidate : skeletons) {
-            if (candidate.named && candidate.root == mesh.skinRoot) skeleton = &candidate;
-            allNamed = allNamed && candidate.named;
-        }
+        const auto found = byRoot.find(mesh.skinRoot);
+        const Skeleton *skeleton = found == byRoot.end() ? nullptr : found->second;
         if (skeleton == nullptr && !allNamed) continue;  // the skeleton may be one whose name was not read
         if (skeleton == nullptr) {
             throw FormatError(chunk.offset, "the skin of the " + Where(chunk) + " names the root bone " +
@@ -213,12 +227,13 @@ void CheckMeshReferences(std::span<const uint8_t> bytes, const Frame &frame, con
 
 }  // namespace
 
-void CheckWholeFile(std::span<const uint8_t> bytes, const Frame &frame, const BodyReaderRegistry &readers) {
+void CheckWholeFile(std::span<const uint8_t> bytes, const Frame &frame, const BodyReaderRegistry &readers,
+                    const FileBodies *bodies) {
     CheckOneMesh(frame);
     CheckSkinnedMeshParts(frame);
     CheckNodeLinks(frame);
-    const std::vector<Skeleton> skeletons = CheckBoneLinks(bytes, frame, readers);
-    CheckMeshReferences(bytes, frame, skeletons, readers);
+    const std::vector<Skeleton> skeletons = CheckBoneLinks(bytes, frame, readers, bodies);
+    CheckMeshReferences(bytes, frame, skeletons, readers, bodies);
 }
 
 }  // namespace kiro::reader

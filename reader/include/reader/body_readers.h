@@ -11,10 +11,14 @@
 
 namespace kiro::reader {
 
+struct FileBodies;
+
 struct BodyContext {
     const Frame &frame;  // the file header is complete; chunks before this one are read
     Chunk &chunk;        // headers read; the reader adds its lines to chunk.details
     ByteReader &body;    // the bytes after the chunk and object headers
+    FileBodies *bodies;  // where the built-in readers keep what they read (KeepBody), or null
+    bool describe;       // whether the reader adds its lines to chunk.details
 };
 
 using BodyReadFunction = void (*)(BodyContext &context);

@@ -2,6 +2,7 @@
 // one entry per chunk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +13,10 @@
 namespace kiro::reader {
 
 class BodyReaderRegistry;
+struct FileBodies;
+
+// A chunk whose body was not kept.
+constexpr size_t kNoBody = static_cast<size_t>(-1);
 
 struct ObjectHeader {
     uint32_t flags = 0;
@@ -34,6 +39,7 @@ struct Chunk {
     ObjectHeader object;
     bool claimsKeyBlock = false;       // its flags say a key block follows
     bool bodyChecked = false;          // a body reader read every byte of it
+    size_t bodyIndex = kNoBody;        // its body's place in the FileBodies list of its kind, when kept
     std::vector<std::string> details;  // lines a body reader printed, shown under the chunk
 };
 
@@ -58,7 +64,10 @@ struct Frame {
 };
 
 // Reads and checks the whole frame; bodies go to the registry's readers (chunks without one are
-// skipped whole). Throws FormatError at the first violation.
-Frame ReadFrame(std::span<const uint8_t> file, const BodyReaderRegistry &readers);
+// skipped whole), and the built-in readers keep what they read in bodies when it is given. describe:
+// whether the readers add their lines to the chunks' details (a reader of values needs none). Throws
+// FormatError at the first violation.
+Frame ReadFrame(std::span<const uint8_t> file, const BodyReaderRegistry &readers, FileBodies *bodies = nullptr,
+                bool describe = true);
 
 }  // namespace kiro::reader

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/byte_reader.h"
@@ -44,6 +45,6 @@ struct KeyBlockContents {
 KeyBlockContents ReadKeyBlock(ByteReader &body, KeyBlockKind kind);
 
 // The values of a channel in a key, or null.
-const KeyChannelValue *FindChannel(const BlockKey &key, const std::string &channel);
+const KeyChannelValue *FindChannel(const BlockKey &key, std::string_view channel);
 
 }  // namespace kiro::reader

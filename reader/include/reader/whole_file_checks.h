@@ -14,6 +14,8 @@ namespace kiro::reader {
 // Throws FormatError at the first violation. bytes are the file's, frame what ReadFrame read of them
 // with readers. Rules that look into bodies (bone names, faces, skins) apply to the chunks that the
 // built-in readers read; chunks read by other readers or skipped are taken by their headers alone.
-void CheckWholeFile(std::span<const uint8_t> bytes, const Frame &frame, const BodyReaderRegistry &readers);
+// bodies, when given, are the bodies ReadFrame kept: those are looked into rather than read again.
+void CheckWholeFile(std::span<const uint8_t> bytes, const Frame &frame, const BodyReaderRegistry &readers,
+                    const FileBodies *bodies = nullptr);
 
 }  // namespace kiro::reader
