@@ -39,6 +39,8 @@ const HelperBody *HelperOf(const FileContents &c, const Chunk &chunk) {
 const CameraBody *CameraOf(const FileContents &c, const Chunk &chunk) {
     return BodyOf(c.bodies.cameras, chunk, kTagCamera);
 }
-const LightBody *LightOf(const FileContents &c, const Chunk &chunk) { return BodyOf(c.bodies.lights, chunk, kTagLight); }
+const LightBody *LightOf(const FileContents &c, const Chunk &chunk) {
+    return BodyOf(c.bodies.lights, chunk, kTagLight);
+}
 
 }  // namespace kiro::reader

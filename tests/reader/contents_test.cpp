@@ -119,7 +119,8 @@ TEST(ReaderContents, EveryCutAndBitFlipGetsTheCheckVerdict) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(CheckBytes(good, kiro::reader::BodyReaderRegistry::BuiltIn(), CheckDepth::WholeFile).ok);
         std::vector<std::vector<uint8_t>> damaged;
-        for (size_t length = 0; length < good.size(); ++length) damaged.emplace_back(good.begin(), good.begin() + length);
+        for (size_t length = 0; length < good.size(); ++length)
+            damaged.emplace_back(good.begin(), good.begin() + length);
         for (size_t byte = 0; byte < good.size(); ++byte) {
             for (int bit = 0; bit < 8; ++bit) {
                 damaged.push_back(good);

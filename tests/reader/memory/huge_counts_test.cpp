@@ -20,13 +20,17 @@ std::atomic<size_t> gLargestAllocation{0};
 
 void *operator new(size_t size) {
     size_t seen = gLargestAllocation.load();
-    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {
-    }
+    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
     if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
+// The replaced operator new allocates with malloc, so free is the matching release; the compiler, which
+// sees the standard pairing at the call sites it inlines these into, is told so.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
