@@ -296,7 +296,8 @@ protected:
     static D3 Direction(const D3 &from, const D3 &to);
     // Two measures of a channel that agree to within 1e-9 of their size.
     static bool Same(const std::vector<double> &a, const std::vector<double> &b);
-    // The samplers' times over the range, every step-th frame.
+    // The times the samplers must see over the range: its start, every step-th whole frame from there, tick 0
+    // when the range holds it, and its end.
     std::vector<TimeValue> SamplerTimes(uint32_t step) const;
     // A channel of a key track: the times of its records with those bits, TCB when a record has tcbBit.
     static ChannelKeys TrackChannel(const KeyTrack *track, uint32_t bits, uint32_t tcbBit, uint32_t word);
@@ -304,7 +305,8 @@ protected:
     // places and turns, no scale.
     static bool ScaleHeld(INode *node, TimeValue t);
     // Whether the file or the preview must give what the host gives at t, as far as one channel of keys
-    // says: always at a key, beyond keys that hold their ends, and between keys the engine runs straight.
+    // says: always at a key, without keys and beyond keys that hold their ends wherever the channel's sampler
+    // samples, and between keys the engine runs straight.
     // Never between TCB keys (the engine draws its own spline) or beyond keys that do not hold their ends
     // (the reader holds them). Between two keys more than a sample apart across which the host held the
     // first key's value until the sample before the second, the engine ramps from the first key: the
