@@ -109,11 +109,14 @@ std::string EarlyChangeScene(int start, int end) {
                          {"light", "spot"},
                          {"position", {x, 60, 50}},
                          {"target", {{"position", EarlyChangeBezier(w, {x, 60, 0}, {x + 20, 60, 0})}}}});
-        // A light whose colour turns red, and a directional light without a target that tips over.
+        // A light whose colour turns red while it brightens and reaches farther, and a directional light
+        // without a target that tips over.
         nodes.push_back({{"name", n + "flash"},
                          {"type", "light"},
                          {"position", {x, 80, 10}},
-                         {"color", EarlyChangeBezier(w, {1, 1, 1}, {1, 0, 0.25})}});
+                         {"color", EarlyChangeBezier(w, {1, 1, 1}, {1, 0, 0.25})},
+                         {"intensity", EarlyChangeBezier(w, 1, 2.5)},
+                         {"attenuation", {EarlyChangeBezier(w, 10, 30), EarlyChangeBezier(w, 200, 400)}}});
         nodes.push_back({{"name", n + "beam"},
                          {"type", "light"},
                          {"light", "directional"},

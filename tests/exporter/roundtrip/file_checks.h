@@ -275,6 +275,32 @@ inline void RoundTripTest::CheckLensesAndColors(const kirocheck::ReadBackFile &f
                     EXPECT_NEAR(file[i], want[i], 0.501) << light.name << " colour component " << i << " at " << t;
                 }
             }
+            // The multiplier and the attenuation distances, reduced to straight runs by their slopes: within
+            // half a slope step (1 / 2^21 a tick) of the host over each run.
+            struct Parameter {
+                const char *channel;
+                const host_model::Curve *curve;
+                double neutral, rest;
+            };
+            const Parameter parameters[] = {
+                {"multiplier", lamp.intensity.get(), 1.0, light.multiplier},
+                {"near attenuation", lamp.atten[0].get(), 0.0, light.attenuationStart},
+                {"far attenuation", lamp.atten[1].get(), 0.0, light.attenuationEnd},
+            };
+            for (const Parameter &p : parameters) {
+                // Only an omni light's chunk holds the distances it attenuates by.
+                if (p.channel != parameters[0].channel && !light.hasAttenuation) continue;
+                const ChannelKeys keyed = BlockChannel(keys, p.channel);
+                if (keyed.times.empty() && p.curve == nullptr) continue;
+                auto value = [&](TimeValue t) { return p.curve != nullptr ? p.curve->At(t)[0] : p.neutral; };
+                const HostValue hostValue = [&](TimeValue t) { return std::vector<double>{value(t)}; };
+                for (TimeValue t : SampleTimes()) {
+                    if (!Compared(keyed, t, hostValue)) continue;
+                    EXPECT_NEAR(KeyedFloat(keys, p.channel, t, p.rest), value(t),
+                                5e-3 * std::max(1.0, std::fabs(value(t))))
+                        << light.name << " " << p.channel << " at " << t;
+                }
+            }
         }
     }
 }

@@ -152,11 +152,42 @@ inline void RoundTripTest::CheckPreview() {
                     ExpectNear(Direction(FromEngine(eye), FromEngine(target)), HostAim(node, t), 1e-3,
                                std::string(record->name) + " aim" + at);
                 }
+                if (!camera && model.ReadFromText(node)) CheckPreviewLightParameters(record, *light, t, at);
             }
         }
         CheckPreviewBones(t, at);
     }
     context.ready = wasReady;
+}
+
+inline void RoundTripTest::CheckPreviewLightParameters(const NodeRecord *record, const Light &light, TimeValue t,
+                                                       const std::string &at) {
+    const host_model::Node &lamp = model.Of(record->node);
+    const KeyTrack *track = NodeKeyTrack(const_cast<NodeRecord *>(record), KEY_TRACK_NODE);
+    const auto *host = dynamic_cast<GenLight *>(record->node->EvalWorldState(0).obj);
+    // An omni light attenuates by its distances; a directional one has none.
+    const bool attenuates = host != nullptr && host->GetUseAtten() && (light.flags & LightTypeDirect) == 0;
+    struct Parameter {
+        const char *what;
+        uint32_t bit;
+        const host_model::Curve *curve;
+        double neutral;
+        float played;
+        bool compared;
+    };
+    const Parameter parameters[] = {
+        {"multiplier", 0x20u, lamp.intensity.get(), 1.0, light.intensity, true},
+        {"near attenuation", 0x40u, lamp.atten[0].get(), 0.0, light.nearAttenuation, attenuates},
+        {"far attenuation", 0x80u, lamp.atten[1].get(), 0.0, light.farAttenuation, attenuates},
+    };
+    for (const Parameter &p : parameters) {
+        if (!p.compared) continue;
+        auto value = [&](TimeValue at) { return p.curve != nullptr ? p.curve->At(at)[0] : p.neutral; };
+        const HostValue hostValue = [&](TimeValue at) { return std::vector<double>{value(at)}; };
+        if (!Compared(TrackChannel(track, p.bit, 0u, 0x20002), t, hostValue)) continue;
+        EXPECT_NEAR(p.played, value(t), 5e-3 * std::max(1.0, std::fabs(value(t))))
+            << record->name << " " << p.what << at;
+    }
 }
 
 inline void RoundTripTest::CheckPreviewBones(TimeValue t, const std::string &at) {

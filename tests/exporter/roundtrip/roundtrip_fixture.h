@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <genlight.h>
 #include <iskin.h>
 #include <phyexp.h>
 
@@ -275,6 +276,9 @@ protected:
     // them. At the key times of each object's chain, rigid meshes and dummies give the host's world
     // vertices and places, cameras and lights their eyes and targets, bones their poses.
     void CheckPreview();
+    // A light's multiplier and, for an omni light that attenuates, its distances as the preview plays them at
+    // t, against the model of a scene read from a scene file.
+    void CheckPreviewLightParameters(const NodeRecord *record, const Light &light, TimeValue t, const std::string &at);
     // The bones' poses as the keyframer writes them into their records at t, against the host: a
     // skeleton's root in the world, any other bone turned relative to its parent; at the key times of
     // the bone's track.
