@@ -431,6 +431,18 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
     AddNoteWhenKeysGrew(record, track, before, kVisibilitySampledNote);
 }
 
+void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingClock &clock) {
+    if (record == nullptr || record->node == nullptr || track == nullptr || clock.start > clock.end) return;
+    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+        if ((r->flags & node_keys::kVisibility) != 0) return;
+    }
+    if (HiddenByte(record->node->GetVisibility(clock.start)) == 0) return;
+    if (KeyRecord *r = InsertKeyRecord(clock.start, track)) {
+        r->hidden = 1;
+        r->flags |= node_keys::kVisibility;
+    }
+}
+
 KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {
     if (record == nullptr || which < 0 || which > 1) return nullptr;
     const int32_t index = record->keyTrack[which];

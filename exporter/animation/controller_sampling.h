@@ -93,6 +93,12 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
 void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
 
+// A reader shows a mesh whose track keys no visibility, whatever the node's hidden flag says. So when no key
+// of the track carries visibility and the host hides the node at the range's start (it then hides it through
+// the whole range, or a change would have been keyed), the hidden state is keyed there, for the files and the
+// preview alike. Nothing for a range whose start lies after its end.
+void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingClock &clock);
+
 // True when the files and the preview place the record (which 0) or its target (which 1) in its
 // parent's frame: the parent is a ticked mesh or dummy. Under any other parent (a light, a camera, a
 // bone, an unticked node) the link is cut and the object stands in the world, keys and all.

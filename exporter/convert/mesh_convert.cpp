@@ -168,6 +168,7 @@ void BuildKeyTrack(NodeRecord *record, const MeshSource &source) {
         if (Control *rotation = tm->GetRotationController()) SampleRotationKeys(record, rotation, track, clock);
     }
     if (Control *visibility = record->node->GetVisController()) SampleVisibilityKeys(record, visibility, track, clock);
+    KeyHiddenRangeStart(record, track, clock);
     ExportKeyTrack(track, 1);
 }
 

@@ -198,9 +198,10 @@ inline bool RoundTripTest::HiddenAt(INode *node, TimeValue t) const {
 
 inline void RoundTripTest::CheckVisibility(const kirocheck::ReadBackFile &file) {
     for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
-        if (!chunk.mesh) continue;
+        // A skinned mesh's chunk carries its skin and no keys: its visibility is none the file can hold.
+        if (!chunk.mesh || chunk.mesh->hasSkin) continue;
         INode *node = HostNode(chunk.mesh->name);
-        if (node == nullptr || node->GetVisController() == nullptr) continue;
+        if (node == nullptr) continue;
         for (TimeValue t : SampleTimes()) {
             bool hidden = false;  // shown without keys
             const kirocheck::BlockKey *first = nullptr;

@@ -28,7 +28,8 @@ std::string LightParametersScene(TimeValue start, TimeValue end) {
            R"({"name":"Watcher","type":"camera","position":[0,-100,20],"target":[20,0,0]}]})";
 }
 
-class LightParametersTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {
+class LightParametersTest : public RoundTripTest,
+                            public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {
 protected:
     // The times of the record's light-track keys that carry the bit.
     std::vector<TimeValue> KeyTimes(const char *name, uint32_t bit) {

@@ -102,7 +102,7 @@ inline void RoundTripTest::CheckPreview() {
                         (&out.x)[r] = w.m[r][0] * p.x + w.m[r][1] * p.y + w.m[r][2] * p.z + w.m[r][3];
                     return FromEngine(out);
                 };
-                if (kind == NODE_MESH && node->GetVisController() != nullptr) {
+                if (kind == NODE_MESH) {
                     EXPECT_EQ((mesh->flags & MeshFlagHidden) != 0, HiddenAt(node, t))
                         << record->name << " visibility" << at;
                 }

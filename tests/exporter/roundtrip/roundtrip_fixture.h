@@ -247,8 +247,8 @@ protected:
     // The host hides a node whose visibility is not above 0: the model's, for a scene it read from a scene
     // file; for one a test built, the visibility controller the test gave the host.
     bool HiddenAt(INode *node, TimeValue t) const;
-    // Every mesh whose host node has a visibility track: hidden in the file where the host hides it, at
-    // every sample time (a visibility key holds until the next one).
+    // Every rigid mesh: hidden in the file where the host hides it, by a visibility track or a fixed
+    // visibility, at every sample time (a visibility key holds until the next one; without keys it shows).
     void CheckVisibility(const kirocheck::ReadBackFile &file);
     // A float channel of a key block read linearly, rest without keys.
     static double KeyedFloat(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, double rest);
