@@ -173,6 +173,7 @@ void ForEachFrame(KeyTrack *track, const SamplingClock &clock, bool holds, Value
 }  // namespace
 
 bool LinkedToParent(const NodeRecord *record, int which) {
+    if (which != 1 && (record->kindFlags & NODE_SKINNED) != 0) return false;  // placed by its bones alone
     INode *link = which == 1 ? record->targetLink : record->parent;
     return link != nullptr && FindLinkCarrier(theExporterUtility.nodes, link) != nullptr;
 }

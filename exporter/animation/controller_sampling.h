@@ -100,8 +100,9 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
 void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingClock &clock);
 
 // True when the files and the preview place the record (which 0) or its target (which 1) in its
-// parent's frame: the parent is a ticked mesh or dummy. Under any other parent (a light, a camera, a
-// bone, an unticked node) the link is cut and the object stands in the world, keys and all.
+// parent's frame: the parent is a ticked mesh or dummy that is not skinned, and the record itself is no
+// skinned mesh (NODE_SKINNED). Under any other parent (a light, a camera, a bone, an unticked node, a
+// skinned mesh) the link is cut and the object stands in the world, keys and all.
 bool LinkedToParent(const NodeRecord *record, int which);
 
 // The change-key rule of every per-frame sampler: when sample differs from the track's current value

@@ -47,10 +47,11 @@ inline void RoundTripTest::CheckMeshes(const kirocheck::ReadBackFile &file) {
             }
         }
         for (TimeValue t : SampleTimes()) {
-            if (!SkeletonCompared(*skeleton, t)) continue;
+            if (!SkeletonCompared(*skeleton, t) || !ChainCompared(hierarchy, chunk.object.nodeIndex, t)) continue;
             for (size_t i = 0; i < rest.size(); ++i) {
                 if (links[i].empty()) continue;
-                ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], links[i], t), 2e-3,
+                ExpectNear(FileSkinnedVertex(mesh, *skeleton, hierarchy, chunk.object.nodeIndex, i, t),
+                           model.SkinnedVertex(rest[i], links[i], t), 2e-3,
                            mesh.name + " vertex " + std::to_string(i) + " at " + std::to_string(t));
             }
         }

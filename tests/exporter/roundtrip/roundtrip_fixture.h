@@ -276,6 +276,9 @@ protected:
     // them. At the key times of each object's chain, rigid meshes and dummies give the host's world
     // vertices and places, cameras and lights their eyes and targets, bones their poses.
     void CheckPreview();
+    // A skinned preview mesh's vertices as the scene pass skins them at t (its world transform times its
+    // bones' poses), against the host's bones, where the bones of its skeleton must give the host's poses.
+    void CheckPreviewSkinnedMesh(const NodeRecord *record, const EngineMesh *mesh, TimeValue t, const std::string &at);
     // A light's multiplier and, for an omni light that attenuates, its distances as the preview plays them at
     // t, against the model of a scene read from a scene file.
     void CheckPreviewLightParameters(const NodeRecord *record, const Light &light, TimeValue t, const std::string &at);
