@@ -25,8 +25,8 @@ Mesh *FindMeshRoot(Mesh *mesh);
 // Adds delta to the subtree polygon count of mesh and of every mesh above it up to its mesh root.
 void AddSubtreePolygons(Mesh *mesh, int32_t delta);
 
-// Frees a node's children array (which AttachChildToNode allocates with spare slots); the node then
-// has none. Its children are not touched.
+// Frees a node's children array, the engine's or one a client made; the node then has none. Its children
+// are not touched.
 void FreeNodeChildren(NodeHeader *node);
 
 // Detaches and deletes the node's subtree depth first: meshes are taken out of every scene and freed

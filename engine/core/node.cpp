@@ -3,6 +3,7 @@
 // hierarchies and sizes its render queue for everything below them.
 #include <cstring>
 
+#include "core/child_arrays.h"
 #include "core/hierarchy.h"
 #include "core/mesh_internal.h"
 #include "core/scene_internal.h"
@@ -25,32 +26,34 @@ void AddSubtreePolygons(Mesh *mesh, int32_t delta) {
 
 namespace {
 
-// A children array keeps spare slots for children to come and doubles when it is full, so that linking
-// many children below one node costs time in their number. Its slot count is kept in the word just
-// before the first slot: the node's header has no place for it.
+// A children array the engine makes keeps spare slots for children to come and doubles when it is full,
+// so that linking many children below one node costs time in their number. Its slots are in the record
+// of the arrays the engine made (core/child_arrays.h); an array that is not there, one a client made for a
+// node of its own or put in place of the engine's, holds exactly the node's children.
 constexpr int32_t kFirstChildSlots = 4;
 
-int64_t ChildSlots(const NodeHeader *node) {
-    return node->children == nullptr ? 0 : reinterpret_cast<const int64_t *>(node->children)[-1];
+int32_t ChildSlots(const NodeHeader *node) {
+    if (node->children == nullptr) return 0;
+    const int32_t made = MadeChildArraySlots(node->children);
+    return made > node->childCount ? made : node->childCount;
 }
 
-// A children array of the given slots holding the node's first `count` children; null without memory.
-NodeHeader **NewChildArray(const NodeHeader *node, int64_t slots, int32_t count) {
-    const uint64_t bytes = static_cast<uint64_t>(slots + 1) * sizeof(int64_t);
-    if (bytes > UINT32_MAX) return nullptr;
-    auto *block = static_cast<int64_t *>(AllocateMemory(static_cast<uint32_t>(bytes)));
-    if (block == nullptr) return nullptr;
-    block[0] = slots;
-    auto **children = reinterpret_cast<NodeHeader **>(block + 1);
+// A children array of the given slots holding the node's first `count` children, recorded with its
+// slots; without memory for the record, one of exactly `needed` slots, the child count it is made for.
+// Null without memory for the array.
+NodeHeader **NewChildArray(const NodeHeader *node, int32_t slots, int32_t count, int32_t needed) {
+    auto allocate = [](int32_t n) {
+        return static_cast<NodeHeader **>(AllocateMemory(static_cast<uint32_t>(n) * sizeof(NodeHeader *)));
+    };
+    NodeHeader **children = allocate(slots);
+    if (children != nullptr && slots > needed && !RecordChildArray(children, slots)) {
+        FreeMemory(children);
+        children = allocate(needed);  // unrecorded, so it must hold no more than it will be taken to
+    }
+    if (children == nullptr) return nullptr;
     if (count > 0) std::memcpy(children, node->children, static_cast<size_t>(count) * sizeof(NodeHeader *));
     return children;
 }
-
-void FreeChildArray(NodeHeader **children) {
-    if (children != nullptr) FreeMemory(reinterpret_cast<int64_t *>(children) - 1);
-}
-
-static_assert(sizeof(int64_t) == sizeof(NodeHeader *), "a slot count takes one pointer's place");
 
 // A camera, light or target linked below (delta 1) or unlinked from (delta -1) a mesh: one node more
 // or less in the hierarchy, and nothing to queue.
@@ -62,7 +65,7 @@ void CountNonMeshNode(NodeHeader *parent, int32_t delta) {
 }  // namespace
 
 void FreeNodeChildren(NodeHeader *node) {
-    FreeChildArray(node->children);
+    FreeMemory(node->children);  // forgets it in the record of the engine's arrays
     node->children = nullptr;
 }
 
@@ -76,13 +79,13 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
     if (parent->childCount >= INT16_MAX) return 0;  // the child count is 16-bit
 
     const int32_t count = parent->childCount + 1;
-    const int64_t slots = ChildSlots(parent);
+    const int32_t slots = ChildSlots(parent);
     if (count > slots) {
-        const int64_t grown = slots == 0 ? kFirstChildSlots : 2 * slots;
-        NodeHeader **children = NewChildArray(parent, grown, parent->childCount);
-        if (children == nullptr) children = NewChildArray(parent, count, parent->childCount);
+        const int32_t grown = slots == 0 ? kFirstChildSlots : 2 * slots;
+        NodeHeader **children = NewChildArray(parent, grown, parent->childCount, count);
+        if (children == nullptr) children = NewChildArray(parent, count, parent->childCount, count);
         if (children == nullptr) return 0;  // nothing linked
-        FreeChildArray(parent->children);
+        FreeMemory(parent->children);
         parent->children = children;
     }
     parent->children[count - 1] = child;
@@ -134,8 +137,8 @@ KIRO_API int32_t DetachChildFromNode(NodeHeader *parent, NodeHeader *child) {
         // replaced by one twice as large as needed (without memory the old one stays).
         std::memmove(parent->children + slot, parent->children + slot + 1, (count - slot) * sizeof(NodeHeader *));
         if (count <= ChildSlots(parent) / 4) {
-            if (NodeHeader **children = NewChildArray(parent, 2 * static_cast<int64_t>(count), count)) {
-                FreeChildArray(parent->children);
+            if (NodeHeader **children = NewChildArray(parent, 2 * count, count, count)) {
+                FreeMemory(parent->children);
                 parent->children = children;
             }
         }
