@@ -30,5 +30,6 @@ void AddSubtreePolygons(Mesh *mesh, int32_t delta);
 void FreeNodeChildren(NodeHeader *node);
 
 // Detaches and deletes the node's subtree depth first: meshes are taken out of every scene and freed
-// (FreeMeshRecord keeps client-bound ones), cameras and lights are only detached.
+// (FreeMeshRecord keeps client-bound ones), cameras and lights are only detached. In time that grows with
+// the subtree's nodes, whatever its depth.
 void DeleteNodeChildren(NodeHeader *node);
