@@ -30,8 +30,10 @@ namespace {
 // A children array the engine makes keeps spare slots for children to come and doubles when it is full,
 // so that linking many children below one node costs time in their number. Its slots are in the record
 // of the arrays the engine made (core/child_arrays.h); an array that is not there, one a client made for a
-// node of its own or put in place of the engine's, holds exactly the node's children.
-constexpr int32_t kFirstChildSlots = 4;
+// node of its own or put in place of the engine's, holds exactly the node's children. A node's first child
+// gets an array of its one slot, which needs no record: most nodes that have children have one (every link
+// of a chain); the second child brings the spare slots.
+constexpr int32_t kFirstSpareSlots = 4;
 
 int32_t ChildSlots(const NodeHeader *node) {
     if (node->children == nullptr) return 0;
@@ -145,7 +147,7 @@ KIRO_API int32_t AttachChildToNode(NodeHeader *parent, NodeHeader *child) {
     const int32_t count = parent->childCount + 1;
     const int32_t slots = ChildSlots(parent);
     if (count > slots) {
-        const int32_t grown = slots == 0 ? kFirstChildSlots : 2 * slots;
+        const int32_t grown = slots == 0 ? 1 : slots < kFirstSpareSlots ? kFirstSpareSlots : 2 * slots;
         NodeHeader **children = NewChildArray(parent, grown, parent->childCount, count);
         if (children == nullptr) children = NewChildArray(parent, count, parent->childCount, count);
         if (children == nullptr) return 0;  // nothing linked

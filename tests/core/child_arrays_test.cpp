@@ -67,13 +67,16 @@ TEST(ChildArrays, ABlockTheEngineMadeIsTheClientsOnceFreedAndHandedOutAgain) {
     ReusingSource::Install();
     {
         BareNode first(NodeTypeCamera), second(NodeTypeCamera);
-        BareNode kept(NodeTypeLight), a(NodeTypeLight), b(NodeTypeLight), c(NodeTypeLight), d(NodeTypeLight);
-        ASSERT_EQ(AttachChildToNode(&first.node, &kept.node), 1);  // the engine's array, with spare slots
+        BareNode kept(NodeTypeLight), alsoKept(NodeTypeLight);
+        BareNode a(NodeTypeLight), b(NodeTypeLight), c(NodeTypeLight), d(NodeTypeLight);
+        ASSERT_EQ(AttachChildToNode(&first.node, &kept.node), 1);
+        ASSERT_EQ(AttachChildToNode(&first.node, &alsoKept.node), 1);  // the engine's array, with spare slots
         void *engines = first.node.children;
 
         // The client puts an array of its own in place of the engine's and frees the engine's.
-        auto **own = static_cast<NodeHeader **>(AllocateMemory(sizeof(NodeHeader *)));
+        auto **own = static_cast<NodeHeader **>(AllocateMemory(2 * sizeof(NodeHeader *)));
         own[0] = &kept.node;
+        own[1] = &alsoKept.node;
         first.node.children = own;
         FreeMemory(engines);
 
@@ -97,6 +100,7 @@ TEST(ChildArrays, ABlockTheEngineMadeIsTheClientsOnceFreedAndHandedOutAgain) {
 
         for (NodeHeader *child : {&a.node, &b.node, &c.node, &d.node}) DetachChildFromNode(&second.node, child);
         DetachChildFromNode(&first.node, &kept.node);
+        DetachChildFromNode(&first.node, &alsoKept.node);
         EXPECT_EQ(first.node.children, nullptr);
         EXPECT_EQ(second.node.children, nullptr);
     }
