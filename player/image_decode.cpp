@@ -20,7 +20,6 @@
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_THREAD_LOCALS
-#define STBI_MAX_DIMENSIONS 16384
 #include <stb/stb_image.h>
 #pragma GCC pop_options
 

@@ -18,8 +18,11 @@ struct LargeSceneShape {
     uint32_t cameras = 8;
     uint32_t lights = 8;
     uint32_t textures = 4;
-    uint32_t textureBytes = 4096;  // of each embedded image file (bytes the reader only carries)
-    bool skins = false;            // every second mesh skinned on a skeleton (two BON chunks) of its own
+    uint32_t textureBytes = 4096;      // of each embedded image file (bytes the reader only carries)
+    bool skins = false;                // every second mesh skinned on a skeleton (two BON chunks) of its own
+    std::vector<uint8_t> textureFile;  // when given, the image file each texture embeds
+    bool textureNames = false;         // textures by name ("tex1.png", ...) instead of embedded
+    std::string textureName;           // with textureNames: the name every texture gives, when not empty
 };
 
 // A scene that passes the whole-file check; node i's parent is its group's dummy.
@@ -28,7 +31,10 @@ inline FileBuilder LargeScene(const LargeSceneShape &shape) {
     const uint32_t skeletons = shape.skins ? shape.meshes / 2 : 0;
     const uint32_t chunks = shape.materials + 2 * skeletons + nodes + shape.cameras + shape.lights + shape.textures;
     FileBuilder f;
-    f.Tag("SCN").U32(0x01008000 | 0x1 | 0x4 | 0x8 | 0x20 | 0x40 | 0x80 | 0x100 | (skeletons ? 0x4000 : 0)).U32(chunks);
+    f.Tag("SCN")
+        .U32(0x01008000 | 0x1 | 0x4 | 0x8 | 0x20 | 0x40 | 0x80 | 0x100 | (skeletons ? 0x4000 : 0) |
+             (shape.textureNames ? 0x400 : 0))
+        .U32(chunks);
     // A synchro track of a few keys, then the range 0 to 16000.
     f.U32(0x80000000).U32(0).U32(0).U32(16000);
     f.U32(3).U32(0).U8(1).F32(0.0f).U32(8000).U8(0).U32(16000).U8(1).F32(2.0f);
@@ -108,7 +114,15 @@ inline FileBuilder LargeScene(const LargeSceneShape &shape) {
     }
     for (uint32_t t = 0; t < shape.textures; ++t) {
         FileBuilder body;
-        body.U32(0x10000).U32(t + 1).U32(shape.textureBytes).Fill(shape.textureBytes, static_cast<uint8_t>(t));
+        body.U32(0x10000).U32(t + 1);
+        if (shape.textureNames) {
+            body.Name(shape.textureName.empty() ? "tex" + std::to_string(t + 1) + ".png" : shape.textureName);
+        } else if (!shape.textureFile.empty()) {
+            body.U32(static_cast<uint32_t>(shape.textureFile.size()));
+            body.bytes.insert(body.bytes.end(), shape.textureFile.begin(), shape.textureFile.end());
+        } else {
+            body.U32(shape.textureBytes).Fill(shape.textureBytes, static_cast<uint8_t>(t));
+        }
         f.Chunk("TEX", body.bytes);
     }
     return f;

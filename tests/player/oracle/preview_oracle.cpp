@@ -3,10 +3,11 @@
 
 #include <kiro_testing/scripted_shell.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "common/png_io.h"
-#include "player/key_tracks.h"
+#include "player_side.h"
 
 namespace player_oracle {
 
@@ -73,7 +74,7 @@ PreviewShot PreviewOracleTest::Shoot(int32_t tick, const std::string &camera) {
     SetActiveSceneCamera(scene, through);
     c.mouseCamera = through == c.mainCamera ? 1 : 0;
     // The player's clock: the tick in seconds as the keys' times were converted.
-    KfGroupSeek(static_cast<KfGroup *>(scene->clientData), kiro::player::TicksToSeconds(tick), KfSeekAbsolute);
+    KfGroupSeek(static_cast<KfGroup *>(scene->clientData), PlayerSeconds(tick), KfSeekAbsolute);
     KfFlush(1);
     SyncPreviewObjects();
     RenderPreviewFrame(0, 0, 0);
@@ -99,6 +100,13 @@ void PreviewOracleTest::SaveSceneFile(const std::string &name) {
     ASSERT_EQ(utility.ExportScene(0), 1);
 }
 
+void PreviewOracleTest::SaveMeshFile(const std::string &mesh, const std::string &name) {
+    NodeRecord *record = Node(mesh.c_str());
+    ASSERT_NE(record, nullptr) << mesh;
+    kiro::testing::QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
+    ASSERT_EQ(SaveMesh(record, Win32Path(name).c_str()), 1);
+}
+
 void PreviewOracleTest::SaveSkinnedMeshFile(const std::string &mesh, const std::string &name) {
     NodeRecord *record = Node(mesh.c_str());
     ASSERT_NE(record, nullptr) << mesh;
@@ -110,7 +118,8 @@ void PreviewOracleTest::SaveBoneMotionFile(const std::string &name) {
     ASSERT_EQ(SaveBoneMotion(), 1);
 }
 
-std::string PreviewOracleTest::CompareWithPlayer(Player *player, const PreviewShot &shot) {
+std::string PreviewOracleTest::CompareWithPlayer(Player *player, const PreviewShot &shot, size_t *differingPixels,
+                                                 int *largestChannelDifference) {
     const int32_t camera = shot.camera.empty() ? PlayerCameraFraming : FindPlayerCamera(player, shot.camera.c_str());
     if (camera == -1) return "the player has no camera " + shot.camera;
     std::vector<uint32_t> drawn(shot.pixels.size(), 0xDEADBEEF);
@@ -118,9 +127,18 @@ std::string PreviewOracleTest::CompareWithPlayer(Player *player, const PreviewSh
                                            PREVIEW_WIDTH * 4, PlayerPixelsXRGB);
     if (status != PlayerStatusOk) return "DrawPlayerFrame: " + std::string(GetPlayerMessage(player));
     size_t differing = 0, first = 0;
+    int largest = 0;
     for (size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i] != shot.pixels[i] && differing++ == 0) first = i;
+        if (drawn[i] == shot.pixels[i]) continue;
+        if (differing++ == 0) first = i;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>(drawn[i] >> shift & 0xFF),
+                      b = static_cast<int>(shot.pixels[i] >> shift & 0xFF);
+            largest = std::max(largest, a > b ? a - b : b - a);
+        }
     }
+    if (differingPixels != nullptr) *differingPixels = differing;
+    if (largestChannelDifference != nullptr) *largestChannelDifference = largest;
     if (differing == 0) return {};
     std::ostringstream out;
     const std::string base = ::testing::TempDir() + "player_oracle_" + std::to_string(shot.tick) + "_" + shot.camera;

@@ -50,11 +50,15 @@ protected:
 
     // The exporter's save commands, answered as the user answers their dialogs.
     void SaveSceneFile(const std::string &name);
+    void SaveMeshFile(const std::string &mesh, const std::string &name);
     void SaveSkinnedMeshFile(const std::string &mesh, const std::string &name);
     void SaveBoneMotionFile(const std::string &name);
 
-    // Empty when the player's frame of the open player equals the shot; else what differs.
-    static std::string CompareWithPlayer(Player *player, const PreviewShot &shot);
+    // Empty when the player's frame of the open player equals the shot; else what differs, the frames
+    // written beside the test's temporary files. The count of differing pixels and the largest difference
+    // of a channel go where asked.
+    static std::string CompareWithPlayer(Player *player, const PreviewShot &shot, size_t *differingPixels = nullptr,
+                                         int *largestChannelDifference = nullptr);
 
     ExporterUtility &utility = theExporterUtility;
     kiro::testing::HostScene host;

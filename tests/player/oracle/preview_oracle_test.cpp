@@ -1,6 +1,13 @@
 // The player's frames of exported files against the preview's frames of the scenes they were saved from.
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include <nlohmann/json.hpp>
+
+#include "common/png_io.h"
 #include "preview_oracle.h"
 
 namespace player_oracle {
@@ -106,6 +113,35 @@ TEST_F(PlayerOracleTest, ASceneFilePlaysAsThePreviewShowsItsScene) {
     for (const PreviewShot &shot : shots) EXPECT_EQ(CompareWithPlayer(opened.player, shot), "");
 }
 
+// The C example plays the saved scene into frames through the file's first camera: the preview's frames.
+TEST_F(PlayerOracleTest, TheCExamplePlaysTheSceneAsThePreviewShowsIt) {
+    BuildScene(kStageScene, ExampleScenes());
+    OpenPreview();
+    // Five frames evenly over -960 to 4800, as the example draws them.
+    std::vector<PreviewShot> shots;
+    for (int32_t tick : {-960, 480, 1920, 3360}) shots.push_back(Shoot(tick, "Cam"));
+    SaveSceneFile("stage.scn");
+    ClosePreview();
+    std::filesystem::create_directory(PosixPath("frames"));
+    const std::string command = std::string("'") + KIRO_PLAY_SCENE_PROGRAM + "' '" + PosixPath("stage.scn") + "' '" +
+                                PosixPath("frames") + "' 5 > '" + PosixPath("frames.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadText("frames.txt"),
+              PosixPath("frames") + "/frame_000.png tick -960\n" + PosixPath("frames") + "/frame_001.png tick 480\n" +
+                  PosixPath("frames") + "/frame_002.png tick 1920\n" + PosixPath("frames") +
+                  "/frame_003.png tick 3360\n" + PosixPath("frames") + "/frame_004.png tick 4800\n");
+    for (size_t i = 0; i < shots.size(); ++i) {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadPngPixels(PosixPath("frames/frame_00" + std::to_string(i) + ".png"), &pixels, &width, &height));
+        ASSERT_EQ(width, PREVIEW_WIDTH);
+        ASSERT_EQ(height, PREVIEW_HEIGHT);
+        size_t differing = 0;
+        for (size_t p = 0; p < pixels.size(); ++p) differing += (pixels[p] & 0xFFFFFF) != shots[i].pixels[p] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "frame " << i;
+    }
+}
+
 // Textures by name: the scene file names its image, found in the file's folder.
 TEST_F(PlayerOracleTest, ATextureByNameIsFoundBesideTheFile) {
     BuildScene(kStageScene, ExampleScenes());
@@ -126,6 +162,37 @@ TEST_F(PlayerOracleTest, ATextureByNameIsFoundBesideTheFile) {
     EXPECT_STREQ(info.name, "bricks.png");
     EXPECT_EQ(info.width, 32);
     for (const PreviewShot &shot : shots) EXPECT_EQ(CompareWithPlayer(opened.player, shot), "");
+}
+
+// A mesh file alone, with its texture embedded and no camera, is seen through the preview's framing of
+// the scene that holds only that mesh.
+TEST_F(PlayerOracleTest, AMeshFileAloneIsSeenThroughTheFraming) {
+    BuildScene(R"({
+      "background": [0, 0, 0],
+      "materials": [{"name": "Bricks", "diffuse": [1, 1, 1], "maps": {"diffuse": "maps/bricks.png"}}],
+      "nodes": [{"name": "Tile", "type": "mesh", "material": "Bricks", "position": [300, 40, -20],
+                 "rotation": [0.2, 0.1, 0.3, 0.92],
+                 "vertices": [[-50, -30, 0], [50, -30, 0], [50, 30, 10], [-50, 30, 10]],
+                 "faces": [[0, 1, 2], [0, 2, 3]], "uvs": [[0, 0], [2, 0], [2, 1], [0, 1]]}]
+    })",
+               ExampleScenes());
+    OpenPreview();
+    const PreviewShot shot = Shoot(0, "");
+    SaveMeshFile("Tile", "tile.msh");
+    ClosePreview();
+    EXPECT_GT(Drawn(shot, 0), 5000u);
+
+    OpenedPlayer opened;
+    ASSERT_EQ(OpenPlayerFile(PosixPath("tile.msh").c_str(), nullptr, &opened.player), PlayerStatusOk)
+        << GetPlayerMessage(nullptr);
+    EXPECT_EQ(GetPlayerFileKind(opened.player), PlayerFileMesh);
+    EXPECT_EQ(CompareWithPlayer(opened.player, shot), "");
+    // The default camera of a file without one is the framing.
+    std::vector<uint32_t> drawn(shot.pixels.size());
+    ASSERT_EQ(DrawPlayerFrame(opened.player, 0, PlayerCameraDefault, drawn.data(), PREVIEW_WIDTH, PREVIEW_HEIGHT,
+                              PREVIEW_WIDTH * 4, PlayerPixelsXRGB),
+              PlayerStatusOk);
+    EXPECT_EQ(drawn, shot.pixels);
 }
 
 // A skinned mesh file plays the bone motion file attached to it as the preview plays the scene's bones;
@@ -157,6 +224,90 @@ TEST_F(PlayerOracleTest, ASkinnedMeshPlaysItsBoneMotion) {
     for (const PreviewShot &shot : shots) EXPECT_EQ(CompareWithPlayer(opened.player, shot), "");
     ASSERT_EQ(DetachPlayerMotion(opened.player), PlayerStatusOk);
     EXPECT_EQ(CompareWithPlayer(opened.player, shots[0]), "");
+}
+
+// The text of an example scene.
+std::string ExampleScene(const std::string &name) {
+    std::ifstream in(ExampleScenes() + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The scene with each constant light colour moved to the nearest colour of 8-bit channels: a file carries a
+// light's colour in 8 bits, while the preview lights an unkeyed light with the host's colour itself.
+std::string WithLightColoursInBytes(const std::string &text) {
+    nlohmann::json scene = nlohmann::json::parse(text);
+    for (nlohmann::json &node : scene["nodes"]) {
+        if (node.value("type", "") != "light" || !node.contains("color") || !node["color"].is_array()) continue;
+        for (nlohmann::json &channel : node["color"]) channel = std::nearbyint(channel.get<double>() * 255.0) / 255.0;
+    }
+    return scene.dump();
+}
+
+class ExampleSceneTest : public PreviewOracleTest {
+protected:
+    // Builds the scene in a fresh host, shoots it and saves it as example.scn, which the player opens.
+    std::vector<PreviewShot> ShootAndSave(const std::string &text) {
+        TearDown();
+        SetUp();
+        BuildScene(text, ExampleScenes());
+        OpenPreview();
+        const TimeValue start = host.Host().GetAnimRange().Start(), end = host.Host().GetAnimRange().End();
+        std::vector<std::string> cameras = {""};
+        for (int i = 0; i < utility.GetNodeCount(); ++i) {
+            const NodeRecord *record = utility.GetNodeRecordAt(i);
+            if ((record->kindFlags & NODE_KIND_MASK) == NODE_CAMERA) cameras.push_back(record->name);
+        }
+        std::vector<PreviewShot> shots;
+        for (TimeValue tick = start; tick < end; tick += (end - start) / 6) {
+            for (const std::string &camera : cameras) shots.push_back(Shoot(tick, camera));
+        }
+        SaveSceneFile("example.scn");
+        ClosePreview();
+        EXPECT_EQ(OpenPlayerFile(PosixPath("example.scn").c_str(), nullptr, &opened.player), PlayerStatusOk)
+            << GetPlayerMessage(nullptr);
+        return shots;
+    }
+    void TearDown() override {
+        ClosePlayer(opened.player);
+        opened.player = nullptr;
+        PreviewOracleTest::TearDown();
+    }
+    OpenedPlayer opened;
+};
+
+// The example scenes of materials (a keyed cutout, a reflection map, a missing map, generic and multi
+// materials, keyed colours and opacities) and of cameras and lights (spot and directional lights, animated
+// colours, multipliers, attenuations and exclusions, cameras under moving parents).
+TEST_F(ExampleSceneTest, TheExampleScenesPlayAsThePreviewShowsThem) {
+    for (const char *name : {"materials.json", "cameras_lights.json"}) {
+        SCOPED_TRACE(name);
+        const std::vector<PreviewShot> shots = ShootAndSave(WithLightColoursInBytes(ExampleScene(name)));
+        ASSERT_NE(opened.player, nullptr);
+        for (const PreviewShot &shot : shots) EXPECT_EQ(CompareWithPlayer(opened.player, shot), "");
+    }
+}
+
+// The one difference: an unkeyed light colour off the 8-bit grid lights the preview a little differently;
+// no channel of any pixel is more than 1 apart. How many pixels differ is kept with the test's results.
+TEST_F(ExampleSceneTest, ALightColourIsCarriedInEightBits) {
+    size_t total = 0;
+    for (const char *name : {"materials.json", "cameras_lights.json"}) {
+        SCOPED_TRACE(name);
+        const std::vector<PreviewShot> shots = ShootAndSave(ExampleScene(name));
+        ASSERT_NE(opened.player, nullptr);
+        size_t inScene = 0;
+        for (const PreviewShot &shot : shots) {
+            size_t differing = 0;
+            int largest = 0;
+            CompareWithPlayer(opened.player, shot, &differing, &largest);
+            EXPECT_LE(largest, 1) << shot.tick << " " << shot.camera;
+            inScene += differing;
+        }
+        RecordProperty(std::string(name) + "_differing_pixels",
+                       std::to_string(inScene) + " of " + std::to_string(shots.size()) + " frames");
+        total += inScene;
+    }
+    EXPECT_GT(total, 0u) << "the example scenes' light colours are off the 8-bit grid: the preview shows them so";
 }
 
 }  // namespace
