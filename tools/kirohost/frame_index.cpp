@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <system_error>
 
@@ -30,14 +31,17 @@ bool FrameIndex::Start(const fs::path &frames, std::string &why) {
         why = "cannot write " + kiro::support::Printable(file.string()) + ": " + std::generic_category().message(errno);
         return false;
     }
-    out << "# frame ticks width height page camera\n";
+    out << "# frame ticks seconds width height page camera\n";
     out.flush();
     return true;
 }
 
 bool FrameIndex::Add(const std::string &frameFile, const PreviewFrame &frame, const FrameView &view, std::string &why) {
-    out << kiro::support::Printable(fs::path(frameFile).filename().string()) << ' ' << view.ticks << ' ' << frame.width
-        << ' ' << frame.height << ' ' << view.page;
+    // Nine significant digits read back as the same float.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.9g", static_cast<double>(view.seconds));
+    out << kiro::support::Printable(fs::path(frameFile).filename().string()) << ' ' << view.ticks << ' ' << seconds
+        << ' ' << frame.width << ' ' << frame.height << ' ' << view.page;
     if (!view.camera.empty()) out << ' ' << kiro::support::Printable(view.camera);
     out << '\n';
     out.flush();
@@ -151,11 +155,15 @@ PreviewViews ModuleFrameViews(HMODULE module, testing::HostScene &scene) {
         // names the last sequence it makes to the keyframer; without one nothing is animated.
         void *sequence = lastSequence && checkSequence ? checkSequence(lastSequence()) : nullptr;
         if (sequence && sequenceTime && sequenceGroup && sequenceGroup(sequence)) {
-            view.ticks = std::llround(static_cast<double>(sequenceTime(sequence)) * 4800.0);
+            view.seconds = sequenceTime(sequence);
+            view.ticks = std::llround(static_cast<double>(view.seconds) * 4800.0);
         } else {
             HWND slider = testing::FindControl(window, kTimeSliderId);
             const LRESULT hundredths = slider ? SendMessageA(slider, TBM_GETPOS, 0, 0) : 0;
             view.ticks = static_cast<long long>(hundredths) * 48;
+            // As the keyframer would hold the slider's tick: the exporter gives key times so, ticks times 1/4800
+            // in single precision.
+            view.seconds = static_cast<float>(view.ticks) * 0.00020833334f;
         }
         if (view.page == "Materials") {
             view.camera.clear();

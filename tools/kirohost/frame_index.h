@@ -24,8 +24,8 @@ public:
     // Starts the index of the folder afresh (an earlier run's is replaced), or, when this index already
     // writes into that folder, goes on with it; false with why when the file cannot be written.
     bool Start(const std::filesystem::path &folder, std::string &why);
-    // "frame_0001.png 240 512 384 Nodes Camera01": the file name, the ticks, the width and height, the page
-    // and the camera (the rest of the line: a camera's name may hold spaces).
+    // "frame_0001.png 240 0.0500000007 512 384 Nodes Camera01": the file name, the ticks, the seconds, the width
+    // and height, the page and the camera (the rest of the line: a camera's name may hold spaces).
     bool Add(const std::string &frameFile, const PreviewFrame &frame, const FrameView &view, std::string &why);
 
 private:

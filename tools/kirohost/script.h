@@ -66,9 +66,10 @@ FrameSource DesktopFrameSource();
 
 // What one frame of the exporter window shows, for the index of the frames (frame_index.h).
 struct FrameView {
-    long long ticks = 0;  // the time whose values the frame draws, in host ticks (4800 a second)
-    std::string page;     // the exporter window's page: "Nodes", "Bones", "Materials" or "Log"
-    std::string camera;   // the camera the scene is seen through; empty on the Materials page
+    long long ticks = 0;   // the time whose values the frame draws, in host ticks (4800 a second)
+    float seconds = 0.0f;  // the same time as the preview's clock holds it, which may lie off the whole tick
+    std::string page;      // the exporter window's page: "Nodes", "Bones", "Materials" or "Log"
+    std::string camera;    // the camera the scene is seen through; empty on the Materials page
 };
 // Tells, before a timer tick, what the frame that the tick draws will show; false with why when it cannot.
 using FrameViewSource = std::function<bool(HWND exporterWindow, FrameView &view, std::string &why)>;

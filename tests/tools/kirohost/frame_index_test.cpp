@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 struct IndexLine {
     std::string file;
     long long ticks = 0;
+    double seconds = 0.0;
     int width = 0, height = 0;
     std::string page, camera;
 };
@@ -30,7 +32,7 @@ std::vector<IndexLine> ReadIndex(const fs::path &file, std::string &header) {
     for (std::string text; std::getline(in, text);) {
         std::istringstream words(text);
         IndexLine line;
-        words >> line.file >> line.ticks >> line.width >> line.height >> line.page;
+        words >> line.file >> line.ticks >> line.seconds >> line.width >> line.height >> line.page;
         std::getline(words >> std::ws, line.camera);
         lines.push_back(line);
     }
@@ -60,7 +62,7 @@ protected:
         EXPECT_EQ(kirohost::RunKirohost(args, out, err), kirohost::kExitDone) << err.str();
         std::string header;
         std::vector<IndexLine> lines = ReadIndex(folder / "out/f/index.txt", header);
-        EXPECT_EQ(header, "# frame ticks width height page camera");
+        EXPECT_EQ(header, "# frame ticks seconds width height page camera");
         return lines;
     }
     fs::path folder;
@@ -102,6 +104,7 @@ TEST_F(FrameIndex, EachFrameNamesTheTimeOfItsValuesItsSizePageAndCamera) {
         std::snprintf(name, sizeof name, "frame_%04zu.png", i + 1);
         EXPECT_EQ(lines[i].file, name);
         EXPECT_EQ(lines[i].ticks, expected[i].ticks);
+        EXPECT_EQ(std::llround(lines[i].seconds * 4800.0), lines[i].ticks) << lines[i].seconds;
         EXPECT_EQ(lines[i].page, expected[i].page);
         EXPECT_EQ(lines[i].camera, expected[i].camera);
         std::vector<uint32_t> pixels;
