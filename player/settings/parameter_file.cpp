@@ -404,7 +404,6 @@ void ReadLine(std::string_view line, size_t number, ParameterFile &file) {
         }
         // The last line of a key counts, in the place of its first.
         ParameterAction action = SplitAction(value);
-        action.key = std::string(key);
         if (const auto earlier = file.actionOfKey.find(key); earlier != file.actionOfKey.end()) {
             file.actions[earlier->second] = std::move(action);
             return;
@@ -415,7 +414,7 @@ void ReadLine(std::string_view line, size_t number, ParameterFile &file) {
                         " a page plays");
             return;
         }
-        file.actionOfKey.emplace(action.key, file.actions.size());
+        file.actionOfKey.emplace(std::string(key), file.actions.size());
         file.actions.push_back(std::move(action));
         return;
     }

@@ -16,7 +16,6 @@ namespace kiro::player {
 struct ParameterAction {
     std::string file;
     std::string name;
-    std::string key;  // the line's key ("action01"), "" for an action not read from a line
 };
 
 // The most actions a parameter file gives; the lines of further keys are notes. A page loads each action's file.
