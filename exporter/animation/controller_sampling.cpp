@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <decomp.h>
-#include <maxapi.h>
 
 #include "scene/record_tables.h"
 #include "scene/records.h"
@@ -176,32 +175,6 @@ bool LinkedToParent(const NodeRecord *record, int which) {
     if (which != 1 && (record->kindFlags & NODE_SKINNED) != 0) return false;  // placed by its bones alone
     INode *link = which == 1 ? record->targetLink : record->parent;
     return link != nullptr && FindLinkCarrier(theExporterUtility.nodes, link) != nullptr;
-}
-
-SamplingClock HostSamplingClock() {
-    SamplingClock clock{0, 0, GetTicksPerFrame()};
-    if (Interface *ip = theExporterUtility.GetHostInterface()) {
-        const Interval range = ip->GetAnimRange();
-        clock.start = range.Start();
-        clock.end = range.End();
-    }
-    return clock;
-}
-
-SamplingClockRun::SamplingClockRun() : outermost(theExporterUtility.context.runClockHeld == 0) {
-    if (!outermost) return;
-    ExportContext &context = theExporterUtility.context;
-    context.runClock = HostSamplingClock();
-    context.runClockHeld = 1;
-}
-
-SamplingClockRun::~SamplingClockRun() {
-    if (outermost) theExporterUtility.context.runClockHeld = 0;
-}
-
-SamplingClock RunSamplingClock() {
-    const ExportContext &context = theExporterUtility.context;
-    return context.runClockHeld ? context.runClock : HostSamplingClock();
 }
 
 int32_t IsKeyCopyController(Control *controller) {

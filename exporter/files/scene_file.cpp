@@ -7,7 +7,6 @@
 
 #include <maxapi.h>
 
-#include "animation/controller_sampling.h"
 #include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
@@ -26,6 +25,7 @@
 #include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
+#include "state/sampling_clock.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <maxapi.h>
 
-#include "animation/controller_sampling.h"
 #include "animation/key_track.h"
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
@@ -23,6 +22,7 @@
 #include "scene/records.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
+#include "state/sampling_clock.h"
 
 namespace {
 
