@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/camera_internal.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/scene_pass.h"
 #include "scenes/sample_scene.h"
 

@@ -11,7 +11,7 @@
 #include "core/fast_sqrt.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/lighting_context.h"
 
 LightingContext Lighting;

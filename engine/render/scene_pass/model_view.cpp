@@ -1,7 +1,7 @@
 // Model-view matrices of every mesh, billboard facing, and the frustum test of a mesh's bounding box.
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/scene_pass.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/vector_maths.h"
 #include "kiro/bounds.h"
 #include "kiro/camera.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/scene_pass.h"
 
 namespace {
