@@ -7,6 +7,7 @@
 
 #include <decomp.h>
 
+#include "animation/node_tracks.h"
 #include "scene/record_tables.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
@@ -415,14 +416,6 @@ void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingCloc
         r->hidden = 1;
         r->flags |= node_keys::kVisibility;
     }
-}
-
-KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {
-    if (record == nullptr || which < 0 || which > 1) return nullptr;
-    const int32_t index = record->keyTrack[which];
-    const List &tracks = theExporterUtility.nodeTracks;
-    if (index < 0 || index >= tracks.count) return nullptr;
-    return static_cast<KeyTrack *>(tracks.items[index]);
 }
 
 void SamplePositionKeys(NodeRecord *record, Control *controller, int which) {

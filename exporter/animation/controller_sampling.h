@@ -81,12 +81,9 @@ bool ChangeKey(KeyTrack *track, Value &current, const Value &sample, int32_t t, 
     return true;
 }
 
-// The record's track in the exporter's node track list (which 0 its own, 1 its target's), or null
-// when the slot names no track.
-KeyTrack *NodeKeyTrack(NodeRecord *record, int which);
-
-// The samplers as the object writers call them: on the record's track in the node track list and
-// over the host's animation range. A record without that track is left alone.
+// The samplers as the object writers call them: on the record's track in the node track list
+// (NodeKeyTrack, animation/node_tracks.h) and over the export run's sampling clock. A record without
+// that track is left alone.
 void SamplePositionKeys(NodeRecord *record, Control *controller, int which);
 void SampleRotationKeys(NodeRecord *record, Control *controller);
 void SampleVisibilityKeys(NodeRecord *record, Control *controller);
