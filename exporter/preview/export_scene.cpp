@@ -10,7 +10,7 @@
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
-#include "convert/camera_export.h"
+#include "convert/camera_convert.h"
 #include "convert/dummy_export.h"
 #include "convert/light_export.h"
 #include "convert/material_convert.h"

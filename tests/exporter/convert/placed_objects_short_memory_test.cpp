@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "common/test_allocator.h"
-#include "convert/camera_export.h"
+#include "convert/camera_convert.h"
 #include "convert/dummy_export.h"
 #include "convert/light_export.h"
 #include "placed_fixture.h"

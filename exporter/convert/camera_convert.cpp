@@ -1,5 +1,5 @@
 // Target cameras in the preview and in CAM chunks.
-#include "convert/camera_export.h"
+#include "convert/camera_convert.h"
 
 #include <cmath>
 
