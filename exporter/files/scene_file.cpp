@@ -11,7 +11,7 @@
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
 #include "convert/camera_convert.h"
-#include "convert/dummy_export.h"
+#include "convert/dummy_convert.h"
 #include "convert/light_export.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"

@@ -4,7 +4,7 @@
 
 #include "common/test_allocator.h"
 #include "convert/camera_convert.h"
-#include "convert/dummy_export.h"
+#include "convert/dummy_convert.h"
 #include "convert/light_export.h"
 #include "placed_fixture.h"
 

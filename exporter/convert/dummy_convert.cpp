@@ -1,5 +1,5 @@
 // Dummy helpers in the preview and in HLP chunks.
-#include "convert/dummy_export.h"
+#include "convert/dummy_convert.h"
 
 #include <decomp.h>
 
