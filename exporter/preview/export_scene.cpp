@@ -12,7 +12,7 @@
 #include "convert/bone_motion.h"
 #include "convert/camera_convert.h"
 #include "convert/dummy_convert.h"
-#include "convert/light_export.h"
+#include "convert/light_convert.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
 #include "convert/mesh_skin.h"

@@ -1,5 +1,5 @@
 // Lights in the preview and in LGT chunks; exclusion lists differ between host builds.
-#include "convert/light_export.h"
+#include "convert/light_convert.h"
 
 #include <algorithm>
 #include <cstring>
