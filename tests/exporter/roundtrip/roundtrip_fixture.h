@@ -23,6 +23,7 @@
 #include <phyexp.h>
 
 #include "animation/controller_sampling.h"
+#include "animation/node_tracks.h"
 #include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
 #include "driver_fixture.h"
