@@ -282,10 +282,13 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
             ++ok;
         }
         EXPECT_EQ(ok, 4u) << run.out;
-        EXPECT_NE(
-            run.out.find("\nthe default script left nothing out, and the exporter window's Log page has no notes\n"),
-            std::string::npos)
+        // The sample's second mesh is in the scene file alone, which the summary says; nothing else is left out.
+        EXPECT_NE(run.out.find("\ndefault script: no file of its own for the other mesh, \"Floor\": only the first, "
+                               "\"Box01\", is saved as one (Box01.msh); scene.scn holds every mesh, and a script of "
+                               "--script saves the others with \"Save Mesh as\"\noutput folder:"),
+                  std::string::npos)
             << run.out;
+        EXPECT_NE(run.out.find("\nthe exporter window's Log page has no notes\n"), std::string::npos) << run.out;
 
         // The sample written beside the files is a scene file that builds the same scene.
         const RunResult again = Start(
@@ -891,6 +894,42 @@ TEST_F(KirohostJob, TheSummaryFoldsTheNotesOfEveryVertexIntoOneLine) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(Count(run.out, "bones were assigned"), 3u) << run.out;
+}
+
+// The default script saves the first mesh and the first skinned mesh of the Nodes page: the summary names every
+// other one it gives no file of its own, of each kind, and the scene file holds them all.
+TEST_F(KirohostJob, TheSummaryNamesTheMeshesTheDefaultScriptDoesNotSave) {
+    std::string nodes = R"({"name": "Hip", "type": "bone"},
+        {"name": "Thigh", "type": "bone", "parent": "Hip", "position": [0, 0, -10]})";
+    const auto mesh = [](const std::string &name, bool skinned) {
+        return R"(, {"name": ")" + name +
+               R"(", "type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]])" +
+               (skinned ? R"(, "skin": {"modifier": "physique", "bones": ["Hip", "Thigh"],
+                            "weights": [[[0, 1]], [[0, 0.5], [1, 0.5]], [[1, 1]]]}})"
+                        : "}");
+    };
+    nodes += mesh("Character", true) + mesh("Box01", false) + mesh("Walker", true) + mesh("Floor", false);
+    for (int i = 0; i < 7; ++i) nodes += mesh("Rock" + std::to_string(i), false);
+    const std::string out = (folder / "out").string();
+    const RunResult run =
+        Start({"--out", out, "--ticks", "0", "--scene", Write("two.json", R"({"nodes": [)" + nodes + "]}")});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("default script: no file of its own for the 8 other meshes, \"Floor\", \"Rock0\", "
+                           "\"Rock1\", \"Rock2\", \"Rock3\" and 3 more: only the first, \"Box01\", is saved as one "
+                           "(Box01.msh); scene.scn holds every mesh, and a script of --script saves the others with "
+                           "\"Save Mesh as\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("default script: no file of its own for the other skinned mesh, \"Walker\": only the "
+                           "first, \"Character\", is saved as one (Character.skn); scene.scn holds every skinned "
+                           "mesh, and a script of --script saves the others with \"Save Skinned Mesh as\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("left nothing out"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(out + "/Character.skn"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/Box01.msh"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/Walker.skn"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/Floor.msh"));
 }
 
 // Host 3 knows the Physique modifier alone: a mesh under a Skin modifier is saved rigid, and the summary says
