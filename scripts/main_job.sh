@@ -66,7 +66,8 @@ play=no
 script=no
 print_script=no
 version=no
-inputs=()
+scene_file=""
+script_file=""
 words=("$@")
 ended=no
 for ((i = 0; i < ${#words[@]}; i++)); do
@@ -118,13 +119,13 @@ for ((i = 0; i < ${#words[@]}; i++)); do
           ;;
         scene)
           [ -n "$value" ] || refuse "--scene needs a file name"
-          inputs+=("scene file" "$value")
+          scene_file=$value
           ;;
         out) [ -n "$value" ] || refuse "--out needs a folder" ;;
         script)
           [ -n "$value" ] || refuse "--script needs a file name"
           script=yes
-          inputs+=("script" "$value")
+          script_file=$value
           ;;
       esac
       ;;
@@ -154,7 +155,8 @@ fi
 # A relative name is read from the folder of the job, which is said where the caller is elsewhere.
 unreadable() {
   local where=""
-  [ "${2:0:1}" = / ] || [ "$caller" -ef . ] || where=" (a relative name is read from $(printable "$(pwd)"), where the job runs)"
+  [ "${2:0:1}" = / ] || [ "$caller" -ef . ] ||
+    where=" (a relative name is read from $(printable "$(pwd)"), where the job runs)"
   echo "main_job.sh: $(printable "$2"): $1$where" >&2
   exit 1
 }
@@ -174,13 +176,9 @@ check_input() {
     unreadable "larger than 16 MiB" "$file"
   fi
 }
-# kirohost reads its script before its scene.
-for ((i = 0; i < ${#inputs[@]}; i += 2)); do
-  [ "${inputs[i]}" != script ] || check_input "${inputs[i]}" "${inputs[i + 1]}"
-done
-for ((i = 0; i < ${#inputs[@]}; i += 2)); do
-  [ "${inputs[i]}" = script ] || check_input "${inputs[i]}" "${inputs[i + 1]}"
-done
+# kirohost reads the last of each option given, and its script before its scene.
+[ -z "$script_file" ] || check_input script "$script_file"
+[ -z "$scene_file" ] || check_input "scene file" "$scene_file"
 
 progress_begin main_job.sh build/main_job.log "the set-up and the build"
 if [ "$wizard" = yes ]; then

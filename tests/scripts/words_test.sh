@@ -113,6 +113,7 @@ lines=(
   "--quiet=1" "--wizard=yes" "--out=" "--out|--wizard" "--out|-q" "--modules=" "--modules|m"
   "--ticks|3|--script|x" "--seconds|1|--script|x" "--print-script|--script|y" "--script|y" "--script="
   "--version|--bogus" "--quiet|--wizard|--host|6|--out|o|--ticks|0" "--scene=a.json|--out=o|--print-script"
+  "--scene|none.json|--scene|a.json"
 )
 for line in "${lines[@]}"; do
   IFS='|' read -r -a words <<<"$line"
@@ -153,6 +154,7 @@ truncate -s 17M "$work/inputs/large.json"
 for line in "--scene|$work/inputs/none.json" "--scene|$work/inputs/folder.json" "--script|$work/inputs/folder.json" \
   "--scene=$work/inputs/fifo.json" "--script|$work/inputs/dangling.json" "--scene|$work/inputs/large.json" \
   "--scene|a.json|--script|$work/inputs/none.txt" "--scene|$work/inputs/none.json|--script|$work/inputs/none.txt" \
+  "--scene|a.json|--scene|$work/inputs/none.json" \
   "--scene|none.json"; do
   IFS='|' read -r -a words <<<"$line"
   kirohost_said=$(cd "$work/tree" && "$kirohost" --out "$work/kirohost out" "${words[@]}" 2>&1 >/dev/null) &&
@@ -162,7 +164,8 @@ for line in "--scene|$work/inputs/none.json" "--scene|$work/inputs/folder.json" 
   [[ $line != *none.json ]] || [[ $line == *"$work"/inputs/none.json ]] ||
     said="$said (a relative name is read from $work/tree, where the job runs)"
   [ "$kirohost_status" = 1 ] || fail "kirohost $line ended $kirohost_status: $kirohost_said"
-  [ "$status:$output" = "1:$said" ] || fail "main_job.sh $line ended $status saying '$output'; kirohost says '$kirohost_said'"
+  [ "$status:$output" = "1:$said" ] ||
+    fail "main_job.sh $line ended $status saying '$output'; kirohost says '$kirohost_said'"
   [ -z "$called" ] || fail "main_job.sh $line, whose file kirohost cannot read, called: $called"
 done
 
