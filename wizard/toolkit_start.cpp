@@ -42,7 +42,9 @@ std::string AvailablePlatforms(const std::string& fatal) {
   return list;
 }
 
-std::string Quoted(const std::string& text) { return "'" + kiro::support::Printable(text) + "'"; }
+std::string Quoted(const std::string& text) {
+  return "'" + kiro::support::Printable(text) + "'";
+}
 
 // Why no window could open, as the toolkit's words and the environment tell it.
 std::string Reason(const ToolkitStartFailure& failure) {
@@ -114,7 +116,8 @@ ToolkitStartWatch::~ToolkitStartWatch() {
   qInstallMessageHandler(before);
   // The toolkit started: what it said meanwhile is said now, as it would have been.
   for (const HeldMessage& message : *held) {
-    const QMessageLogContext context(nullptr, 0, nullptr, message.category.empty() ? nullptr : message.category.c_str());
+    const QMessageLogContext context(nullptr, 0, nullptr,
+                                     message.category.empty() ? nullptr : message.category.c_str());
     qt_message_output(message.type, context, QString::fromStdString(message.text));
   }
   delete held;

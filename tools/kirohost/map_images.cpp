@@ -18,8 +18,7 @@ std::string WhyNoImage(const MapFile &map) {
     std::string why;
     const std::optional<std::string> text = ReadInputFile(map.path, "bitmap", kLargestImageFile, why);
     if (!text) return why;
-    const std::vector<uint8_t> bytes(text->begin(), text->end());
-    why = kiro::testing::ImageBytesProblem(bytes);
+    why = kiro::testing::ImageBytesProblem({reinterpret_cast<const uint8_t *>(text->data()), text->size()});
     // The file reads as an image now: it changed since the host read it, or the host could not read it then.
     return why.empty() ? "the host could not read it when the plug-in asked for it" : why;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ struct ImageSize {
 
 // The format a file's first bytes announce, for a reason that names it; null when they announce none of those
 // the loader takes by a mark (a TGA file has none).
-const char *AnnouncedFormat(const std::vector<uint8_t> &bytes) {
+const char *AnnouncedFormat(std::span<const uint8_t> bytes) {
     const auto starts = [&](std::initializer_list<uint8_t> mark) {
         return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
     };
@@ -114,7 +115,7 @@ const char *AnnouncedFormat(const std::vector<uint8_t> &bytes) {
 }
 
 // The size a PNG's or a BMP's header states, read by hand: the decoder refuses to tell a side beyond its limit.
-std::optional<ImageSize> StatedSize(const std::vector<uint8_t> &bytes) {
+std::optional<ImageSize> StatedSize(std::span<const uint8_t> bytes) {
     const auto big = [&](size_t at) {
         return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
                static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
@@ -145,7 +146,7 @@ std::string DecoderSaid() {
 // The size the image's header states, when it is one the loader takes; why not, else. The decoder reads a
 // BMP's height as signed (a negative height stores the rows top-down) and negates it, which has no result for
 // the lowest 32-bit value; every other format states sizes that are never negative.
-std::optional<ImageSize> ReadImageSize(const std::vector<uint8_t> &bytes, std::string &why) {
+std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes, std::string &why) {
     ByteSource source{bytes.data(), bytes.size(), 0};
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_callbacks(&kSourceCalls, &source, &width, &height, &channels)) {
@@ -178,7 +179,7 @@ std::optional<ImageSize> ReadImageSize(const std::vector<uint8_t> &bytes, std::s
 }
 
 // The image of a file's bytes; null with why set when they give none.
-std::unique_ptr<Bitmap> DecodeBitmap(const std::vector<uint8_t> &bytes, std::string &why) {
+std::unique_ptr<Bitmap> DecodeBitmap(std::span<const uint8_t> bytes, std::string &why) {
     if (bytes.empty()) {
         why = "is empty";
         return nullptr;
@@ -230,7 +231,7 @@ Bitmap *BitmapTex::GetBitmap(TimeValue) {
 
 namespace kiro::testing {
 
-HSDK_API std::string ImageBytesProblem(const std::vector<uint8_t> &bytes) {
+HSDK_API std::string ImageBytesProblem(std::span<const uint8_t> bytes) {
     std::string why;
     return DecodeBitmap(bytes, why) ? std::string() : why;
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include <maxtypes.h>
 
@@ -15,6 +15,6 @@ namespace kiro::testing {
 // "is empty", "is not a PNG, BMP, TGA or JPEG image", "is a PNG image cut short or damaged (the decoder says:
 // ...)", or a size its header states beyond those limits; "" when the host makes an image of them. Part of the
 // host stand-in.
-HSDK_API std::string ImageBytesProblem(const std::vector<uint8_t> &bytes);
+HSDK_API std::string ImageBytesProblem(std::span<const uint8_t> bytes);
 
 }  // namespace kiro::testing
