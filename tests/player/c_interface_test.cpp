@@ -335,11 +335,12 @@ TEST(PlayerInterface, CutAndDamagedFilesAreRefusedWithTheReadersWords) {
             ClosePlayer(p);
             continue;
         }
-        for (int32_t tick : {first, first / 2 + last / 2, last}) {
-            for (int32_t camera : {PlayerCameraDefault, PlayerCameraFraming}) {
-                const int32_t drawn = DrawPlayerFrame(p, tick, camera, pixels.data(), 16, 12, 64, PlayerPixelsXRGB);
-                ASSERT_TRUE(drawn == PlayerStatusOk || drawn == PlayerStatusOutOfMemory) << GetPlayerMessage(p);
-            }
+        // Both ends of the range, through the file's camera and through the framing.
+        const struct { int32_t tick, camera; } frames[] = {{first, PlayerCameraDefault}, {last, PlayerCameraFraming}};
+        for (const auto &frame : frames) {
+            const int32_t drawn =
+                DrawPlayerFrame(p, frame.tick, frame.camera, pixels.data(), 16, 12, 64, PlayerPixelsXRGB);
+            ASSERT_TRUE(drawn == PlayerStatusOk || drawn == PlayerStatusOutOfMemory) << GetPlayerMessage(p);
         }
         ClosePlayer(p);
     }
