@@ -10,6 +10,7 @@
 
 #include "player/playback.h"
 #include "reader/format_error.h"
+#include "support/printable.h"
 
 namespace kiro::player {
 
@@ -55,7 +56,8 @@ constexpr uint32_t kCreateSided = 0x10;
 // A name as a C string: up to a zero byte the file may hold in it.
 std::string CName(const std::string &name) { return std::string(name.c_str()); }
 
-std::string Quoted(const std::string &name) { return "\"" + CName(name) + "\""; }
+// A name in a note: quoted, with what would drive a terminal written as an escape, as the tools print names.
+std::string Quoted(const std::string &name) { return "\"" + kiro::support::Printable(CName(name)) + "\""; }
 
 // A packed colour as the engine's whole-number floats, the fourth component 0 as the preview sets it.
 void SetColor(float out[4], uint32_t packed) {

@@ -418,6 +418,17 @@ TEST_F(PlayerFolderTest, TexturesByNameComeFromTheSourceOrTheFolder) {
         ASSERT_EQ(opened.status, PlayerStatusOk);
         EXPECT_EQ(GetPlayerNoteCount(opened.player), 1);
     }
+    {
+        // A name that would drive the terminal of whoever prints the note is written as the tools write it.
+        reader_test::LargeSceneShape hostile = shape;
+        hostile.textureName = "a\x1b]0;owned\x07\nb.png";
+        Opened opened(reader_test::LargeScene(hostile).bytes);
+        ASSERT_EQ(opened.status, PlayerStatusOk);
+        ASSERT_EQ(GetPlayerNoteCount(opened.player), 1);
+        EXPECT_STREQ(GetPlayerNote(opened.player, 0),
+                     "The texture 1 (\"a\\u001b]0;owned\\u0007\\u000ab.png\") is not shown: its image file was not "
+                     "found.");
+    }
 
     // The path variant reads the image beside the file, or in the folder given.
     const std::string path = Write("scene.scn", scene);
