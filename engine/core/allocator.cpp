@@ -8,6 +8,7 @@
 #endif
 
 #include "core/allocation_source.h"
+#include "core/child_arrays.h"
 #include "kiro/memory.h"
 
 namespace {
@@ -51,6 +52,9 @@ extern "C" {
 
 KIRO_API void *AllocateMemory(uint32_t size) { return g_source.allocate(size); }
 KIRO_API void *DbgAllocateMemory(uint32_t size) { return AllocateMemory(size); }
-KIRO_API void FreeMemory(void *block) { g_source.release(block); }
+KIRO_API void FreeMemory(void *block) {
+    ForgetChildArray(block);  // a children array freed by anyone is no longer the engine's
+    g_source.release(block);
+}
 KIRO_API void DbgFreeMemory(void *block) { FreeMemory(block); }
 }

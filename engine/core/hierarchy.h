@@ -25,10 +25,11 @@ Mesh *FindMeshRoot(Mesh *mesh);
 // Adds delta to the subtree polygon count of mesh and of every mesh above it up to its mesh root.
 void AddSubtreePolygons(Mesh *mesh, int32_t delta);
 
-// Frees a node's children array (which AttachChildToNode allocates with spare slots); the node then
-// has none. Its children are not touched.
+// Frees a node's children array, the engine's or one a client made; the node then has none. Its children
+// are not touched.
 void FreeNodeChildren(NodeHeader *node);
 
 // Detaches and deletes the node's subtree depth first: meshes are taken out of every scene and freed
-// (FreeMeshRecord keeps client-bound ones), cameras and lights are only detached.
+// (FreeMeshRecord keeps client-bound ones), cameras and lights are only detached. In time that grows with
+// the subtree's nodes, whatever its depth.
 void DeleteNodeChildren(NodeHeader *node);

@@ -1,4 +1,5 @@
 // The light tables of meshes: which lights shine on which mesh, maintained for whole hierarchies.
+#include "core/hierarchy_walk.h"
 #include "core/light_internal.h"
 #include "core/scene_internal.h"
 #include "core/scene_listing.h"
@@ -43,21 +44,25 @@ int32_t FindMeshLight(const Mesh *mesh, const Light *light) {
 }
 
 void AssignLightToNode(Light *light, NodeHeader *node) {
-    if (Mesh *mesh = AsMeshWithLightTable(node)) {
-        if (StoreLight(mesh, light)) ListLightInScenesOf(mesh, light);
-    }
-    for (int32_t i = 0; i < node->childCount; ++i) AssignLightToNode(light, node->children[i]);
+    WalkNodeTree(node, [light](NodeHeader *at) {
+        if (Mesh *mesh = AsMeshWithLightTable(at)) {
+            if (StoreLight(mesh, light)) ListLightInScenesOf(mesh, light);
+        }
+        return true;
+    });
 }
 
 void RemoveLightFromNode(Light *light, NodeHeader *node) {
-    if (Mesh *mesh = AsMeshWithLightTable(node)) {
-        const int32_t slot = FindMeshLight(mesh, light);
-        if (slot >= 0) {
-            // Close the gap; the terminator slot after the table is always null and moves down too.
-            for (int32_t i = slot; i < KIRO_MESH_MAX_LIGHTS; ++i) mesh->lights[i] = mesh->lights[i + 1];
+    WalkNodeTree(node, [light](NodeHeader *at) {
+        if (Mesh *mesh = AsMeshWithLightTable(at)) {
+            const int32_t slot = FindMeshLight(mesh, light);
+            if (slot >= 0) {
+                // Close the gap; the terminator slot after the table is always null and moves down too.
+                for (int32_t i = slot; i < KIRO_MESH_MAX_LIGHTS; ++i) mesh->lights[i] = mesh->lights[i + 1];
+            }
         }
-    }
-    for (int32_t i = 0; i < node->childCount; ++i) RemoveLightFromNode(light, node->children[i]);
+        return true;
+    });
 }
 
 extern "C" {

@@ -1,5 +1,6 @@
 // Which material each polygon side of a mesh is drawn with.
 #include "core/hierarchy.h"
+#include "core/hierarchy_walk.h"
 #include "core/memory_routines.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
@@ -25,15 +26,15 @@ extern "C" {
 
 KIRO_API int32_t SetMaterial(Mesh *mesh, Material *material, int32_t side, int32_t recursive) {
     if (!IsSide(side)) return 0;
-    Material *used = material != nullptr ? material : &mesh->defaultMaterial;
-    for (int32_t i = 0; i < mesh->polygonCount; ++i) PutMaterial(&mesh->polygons[i], used, side);
-    if (recursive == 1) {
-        // Cameras and lights hung below have no polygons; the meshes below them are reached from there.
-        for (int32_t i = 0; i < mesh->node.childCount; ++i) {
-            NodeHeader *child = mesh->node.children[i];
-            if (IsMeshNode(child)) SetMaterial(MeshOfNode(child), material, side, recursive);
-        }
-    }
+    NodeHeader *top = NodeOfMesh(mesh);
+    // Cameras and lights hung below have no polygons, and the walk does not pass through them.
+    WalkNodeTree(top, [&](NodeHeader *at) {
+        if (at != top && !IsMeshNode(at)) return false;
+        Mesh *below = MeshOfNode(at);
+        Material *used = material != nullptr ? material : &below->defaultMaterial;
+        for (int32_t i = 0; i < below->polygonCount; ++i) PutMaterial(&below->polygons[i], used, side);
+        return recursive == 1;
+    });
     return 1;
 }
 

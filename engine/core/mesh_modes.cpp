@@ -1,5 +1,6 @@
 // Render, shade and cull modes, visibility and picking of meshes, applied down whole hierarchies.
 #include "kiro/mesh_modes.h"
+#include "core/hierarchy_walk.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 
@@ -12,11 +13,13 @@ bool IsMeshNode(const NodeHeader *node) { return (node->type & NodeTypeMask) == 
 // Changes every unlocked mesh at or below node; the walk passes through locked meshes, cameras and
 // lights alike, so that a mesh hung below any of them is still reached.
 void ChangeHierarchy(NodeHeader *node, MeshModeChange change, uint32_t mode) {
-    if (IsMeshNode(node)) {
-        Mesh *mesh = reinterpret_cast<Mesh *>(node);
-        if ((mesh->flags & MeshFlagLocked) == 0) change(mesh, mode);
-    }
-    for (int32_t i = 0; i < node->childCount; ++i) ChangeHierarchy(node->children[i], change, mode);
+    WalkNodeTree(node, [change, mode](NodeHeader *at) {
+        if (IsMeshNode(at)) {
+            Mesh *mesh = reinterpret_cast<Mesh *>(at);
+            if ((mesh->flags & MeshFlagLocked) == 0) change(mesh, mode);
+        }
+        return true;
+    });
 }
 
 void ChangeRenderMode(Mesh *mesh, uint32_t mode) {

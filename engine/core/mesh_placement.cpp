@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/hierarchy.h"
+#include "core/hierarchy_walk.h"
 #include "core/mesh_internal.h"
 #include "core/mesh_placement.h"
 #include "core/quaternion.h"
@@ -37,13 +38,15 @@ void ComposeWithParent(Mesh *mesh, const Mesh *parent) {
 }  // namespace
 
 void EvaluateMeshHierarchy(NodeHeader *node) {
-    if (!IsMeshNode(node)) return;
-    Mesh *mesh = reinterpret_cast<Mesh *>(node);
-    CalcMeshWorldMatrix(mesh);
-    if (node->parent != nullptr && IsMeshNode(node->parent)) {
-        ComposeWithParent(mesh, reinterpret_cast<const Mesh *>(node->parent));
-    }
-    for (int32_t i = 0; i < node->childCount; ++i) EvaluateMeshHierarchy(node->children[i]);
+    WalkNodeTree(node, [](NodeHeader *at) {
+        if (!IsMeshNode(at)) return false;
+        Mesh *mesh = reinterpret_cast<Mesh *>(at);
+        CalcMeshWorldMatrix(mesh);
+        if (at->parent != nullptr && IsMeshNode(at->parent)) {
+            ComposeWithParent(mesh, reinterpret_cast<const Mesh *>(at->parent));
+        }
+        return true;
+    });
 }
 
 Vector3 GetMeshInitialPivot() { return initialPivot; }

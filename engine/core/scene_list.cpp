@@ -1,6 +1,7 @@
 // The global scene list and scene creation.
 #include "core/fixed.h"
 #include "core/hierarchy.h"
+#include "core/hierarchy_walk.h"
 #include "core/scene_internal.h"
 #include "core/scene_listing.h"
 #include "kiro/memory.h"
@@ -74,9 +75,11 @@ int32_t GetSceneSkeletonIndex(Scene *scene, Skeleton *skeleton) {
 }
 
 int32_t CountNodeSubtree(NodeHeader *node) {
-    if (!IsMeshNode(node) || node->childCount == 0) return 1;
-    int32_t count = 1;
-    for (int32_t i = 0; i < node->childCount; ++i) count += CountNodeSubtree(node->children[i]);
+    int32_t count = 0;
+    WalkNodeTree(node, [&count](NodeHeader *at) {
+        ++count;
+        return IsMeshNode(at);  // nothing below a camera or light is counted
+    });
     return count;
 }
 

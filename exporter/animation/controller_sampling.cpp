@@ -173,6 +173,7 @@ void ForEachFrame(KeyTrack *track, const SamplingClock &clock, bool holds, Value
 }  // namespace
 
 bool LinkedToParent(const NodeRecord *record, int which) {
+    if (which != 1 && (record->kindFlags & NODE_SKINNED) != 0) return false;  // placed by its bones alone
     INode *link = which == 1 ? record->targetLink : record->parent;
     return link != nullptr && FindLinkCarrier(theExporterUtility.nodes, link) != nullptr;
 }
@@ -429,6 +430,18 @@ void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *tra
     });
     track->hidden = current;
     AddNoteWhenKeysGrew(record, track, before, kVisibilitySampledNote);
+}
+
+void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingClock &clock) {
+    if (record == nullptr || record->node == nullptr || track == nullptr || clock.start > clock.end) return;
+    for (const KeyRecord *r = track->first; r != nullptr; r = r->next) {
+        if ((r->flags & node_keys::kVisibility) != 0) return;
+    }
+    if (HiddenByte(record->node->GetVisibility(clock.start)) == 0) return;
+    if (KeyRecord *r = InsertKeyRecord(clock.start, track)) {
+        r->hidden = 1;
+        r->flags |= node_keys::kVisibility;
+    }
 }
 
 KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {

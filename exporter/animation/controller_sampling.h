@@ -34,10 +34,13 @@ private:
 SamplingClock RunSamplingClock();
 
 // The sample times of a range, in order: the start, then every step-th whole frame after it (the
-// division truncating toward zero, so a negative start steps to 0 first), and the end itself when no
-// step lands on it, so that the keys hold what the host holds at both ends of the range. Nothing when
-// the start lies after the end. Computed in 64 bits, so a range that ends at the last tick does not
-// wrap; a frame length or step of 0 counts as 1.
+// division truncating toward zero, so a negative start steps toward 0 first), tick 0 itself when the
+// range holds it and no step lands on it, and the end itself when no step lands on it, so that the keys
+// hold what the host holds at both ends of the range and at the tick the placements are taken at: a
+// step from a start off a frame before 0 (-100 to 160), or a step of several frames (-320 to 160), would
+// otherwise ramp a value the host holds up to 0 across 0. Nothing when the start lies after the end.
+// Computed in 64 bits, so a range that ends at the last tick does not wrap; a frame length or step of 0
+// counts as 1.
 template <typename Visit>
 void ForEachSampleTime(int64_t start, int64_t end, int ticksPerFrame, uint32_t step, Visit visit) {
     if (start > end) return;
@@ -47,7 +50,9 @@ void ForEachSampleTime(int64_t start, int64_t end, int ticksPerFrame, uint32_t s
         visit(static_cast<TimeValue>(t));
         if (t >= end) return;
         const int64_t next = (t / frame + frames) * frame;
-        t = next < end ? next : end;
+        const int64_t to = next < end ? next : end;
+        if (t < 0 && to > 0) visit(0);
+        t = to;
     }
 }
 
@@ -88,9 +93,16 @@ void SamplePositionKeys(NodeRecord *record, Control *controller, int which, KeyT
 void SampleRotationKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
 void SampleVisibilityKeys(NodeRecord *record, Control *controller, KeyTrack *track, const SamplingClock &clock);
 
+// A reader shows a mesh whose track keys no visibility, whatever the node's hidden flag says. So when no key
+// of the track carries visibility and the host hides the node at the range's start (it then hides it through
+// the whole range, or a change would have been keyed), the hidden state is keyed there, for the files and the
+// preview alike. Nothing for a range whose start lies after its end.
+void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingClock &clock);
+
 // True when the files and the preview place the record (which 0) or its target (which 1) in its
-// parent's frame: the parent is a ticked mesh or dummy. Under any other parent (a light, a camera, a
-// bone, an unticked node) the link is cut and the object stands in the world, keys and all.
+// parent's frame: the parent is a ticked mesh or dummy that is not skinned, and the record itself is no
+// skinned mesh (NODE_SKINNED). Under any other parent (a light, a camera, a bone, an unticked node, a
+// skinned mesh) the link is cut and the object stands in the world, keys and all.
 bool LinkedToParent(const NodeRecord *record, int which);
 
 // The change-key rule of every per-frame sampler: when sample differs from the track's current value

@@ -79,7 +79,9 @@ void SampleParameter(TimeValue start, TimeValue end, float scale, Clear clear, S
     };
     feedHeld(k, v0);
     while (valid.End() <= end) {
-        const int64_t next = (static_cast<int64_t>(valid.End()) / frame + 1) * frame;
+        int64_t next = (static_cast<int64_t>(valid.End()) / frame + 1) * frame;
+        // A step from before 0 past it samples 0 on the way, as every sampler does (ForEachSampleTime).
+        if (valid.End() < 0 && next > 0) next = 0;
         if (next > INT32_MAX) break;  // no tick to sample beyond the clock's range
         const TimeValue t = static_cast<TimeValue>(next);
         const Sample<Compared> v = read(t, &valid);

@@ -1,6 +1,7 @@
 // The bone mesh of a skeleton: one double pyramid per bone from its parent's rest position to its own,
 // skinned to the parent so that the segment moves with it.
 #include <cmath>
+#include <vector>
 
 #include "convert/bone_convert.h"
 #include "state/exporter_utility.h"
@@ -77,14 +78,25 @@ void AddBoneMeshSegment(SegmentCursor &cursor, const Bone *parent, const Bone *b
     cursor.polygon += kSegmentTriangles;
 }
 
+// The segments of every bone below bone, each bone's before those of its children and the children in
+// their order, with the way down kept on the heap rather than the stack.
 void AddChildSegments(SegmentCursor &cursor, const Bone *bone) {
-    const uint32_t *children = GetBoneChildIndices(bone);
-    for (int32_t c = 0; c < bone->childCount; ++c) {
-        const uint32_t index = children[c];
+    struct Level {
+        const Bone *bone;
+        int32_t next;
+    };
+    std::vector<Level> path{{bone, 0}};
+    while (!path.empty()) {
+        Level &level = path.back();
+        if (level.next >= level.bone->childCount) {
+            path.pop_back();
+            continue;
+        }
+        const uint32_t index = GetBoneChildIndices(level.bone)[level.next++];
         if (index >= static_cast<uint32_t>(cursor.skeleton->boneCount)) continue;
         const Bone *child = cursor.skeleton->bones[index];
-        AddBoneMeshSegment(cursor, bone, child);
-        AddChildSegments(cursor, child);
+        AddBoneMeshSegment(cursor, level.bone, child);
+        path.push_back({child, 0});
     }
 }
 

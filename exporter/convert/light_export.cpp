@@ -258,12 +258,16 @@ int32_t ExportLightFile(NodeRecord *record, GenLight *light) {
     return 1;
 }
 
-// A parameter callback's value: the light state at t, the host narrowing valid from forever.
-template <typename Field>
-float ReadParameter(TimeValue t, Interval *valid, Field field) {
+// A parameter callback's value at t, the host narrowing valid from forever to the ticks over which that
+// one parameter holds. The light's whole state would hold only as long as every parameter holds: a colour
+// that changes would cut a constant multiplier's stretch into runs and key it where it never changes.
+template <typename Read>
+float ReadParameter(TimeValue t, Interval *valid, Read read) {
     if (g_sampledLight == nullptr) return 0.0f;
-    if (valid != nullptr) *valid = FOREVER;
-    return field(StateAt(g_sampledLight, t, valid));
+    Interval ignored = FOREVER;
+    Interval &holds = valid != nullptr ? *valid : ignored;
+    holds = FOREVER;
+    return read(*g_sampledLight, t, holds);
 }
 
 template <typename Field>
@@ -357,7 +361,8 @@ void SampleLightParameters(NodeRecord *record, KeyTrack *track, TimeValue start,
 }
 
 float ReadLightMultiplier(TimeValue t, Interval *valid) {
-    return ReadParameter(t, valid, [](const LightState &s) { return s.intens; });
+    return ReadParameter(t, valid,
+                         [](GenLight &light, TimeValue at, Interval &holds) { return light.GetIntensity(at, holds); });
 }
 void StoreLightMultiplierKey(TimeValue t, float value) {
     StoreParameter(t, value, light_keys::kMultiplier, [](KeyRecord *r) -> float & { return r->multiplier; });
@@ -365,7 +370,8 @@ void StoreLightMultiplierKey(TimeValue t, float value) {
 void ClearLightMultiplierKey(TimeValue t) { ClearParameter(t, light_keys::kMultiplier); }
 
 float ReadLightNearAttenuation(TimeValue t, Interval *valid) {
-    return ReadParameter(t, valid, [](const LightState &s) { return s.attenStart; });
+    return ReadParameter(t, valid,
+                         [](GenLight &light, TimeValue at, Interval &holds) { return light.GetAtten(at, 0, holds); });
 }
 void StoreLightNearAttenuationKey(TimeValue t, float value) {
     StoreParameter(t, value, light_keys::kNearAttenuation, [](KeyRecord *r) -> float & { return r->attenuationNear; });
@@ -373,7 +379,8 @@ void StoreLightNearAttenuationKey(TimeValue t, float value) {
 void ClearLightNearAttenuationKey(TimeValue t) { ClearParameter(t, light_keys::kNearAttenuation); }
 
 float ReadLightFarAttenuation(TimeValue t, Interval *valid) {
-    return ReadParameter(t, valid, [](const LightState &s) { return s.attenEnd; });
+    return ReadParameter(t, valid,
+                         [](GenLight &light, TimeValue at, Interval &holds) { return light.GetAtten(at, 1, holds); });
 }
 void StoreLightFarAttenuationKey(TimeValue t, float value) {
     StoreParameter(t, value, light_keys::kFarAttenuation, [](KeyRecord *r) -> float & { return r->attenuationFar; });

@@ -168,6 +168,7 @@ void BuildKeyTrack(NodeRecord *record, const MeshSource &source) {
         if (Control *rotation = tm->GetRotationController()) SampleRotationKeys(record, rotation, track, clock);
     }
     if (Control *visibility = record->node->GetVisController()) SampleVisibilityKeys(record, visibility, track, clock);
+    KeyHiddenRangeStart(record, track, clock);
     ExportKeyTrack(track, 1);
 }
 
@@ -223,6 +224,7 @@ int32_t BuildPreviewMesh(NodeRecord *record, MeshSource &source) {
     u.currentMesh = mesh;
 
     const bool skinned = ExportSkin(record, 1) == 1;
+    if (skinned) record->kindFlags |= NODE_SKINNED;  // when the build did not mark it first
     if (!skinned) {
         mesh->kind = MeshKindRigid;
         if (!record->node->GetBackCull()) SetMeshCullMode(mesh, MeshCullBoth);
@@ -266,6 +268,9 @@ uint32_t ParentLink(NodeRecord *record) {
     ExporterUtility &u = theExporterUtility;
     // A .msh or .skn holds this one mesh: any parent it links to would be a node the file lacks.
     if (u.SingleObjectSave) return MSH_NO_PARENT;
+    // A skin stands where its bones put it: a reader moves skinned vertices by the mesh's world transform
+    // on top of the bones, so a parent's motion, which the bones already carry, would move them twice.
+    if ((record->kindFlags & NODE_SKINNED) != 0) return MSH_NO_PARENT;
     // An unticked parent writes no chunk: a link to it would name a node the file does not hold.
     const NodeRecord *parent = FindLinkCarrier(u.nodes, record->parent);
     return parent != nullptr ? static_cast<uint32_t>(parent->nodeIndex) & 0xFFFF : MSH_NO_PARENT;

@@ -29,6 +29,10 @@ struct Link {
     float weight;
 };
 
+// The workers' third mode besides the file (0) and the preview (1): the preview's reading, done only to
+// learn whether it binds, with nothing bound, written or logged.
+constexpr int32_t kProbeMode = 2;
+
 // A hash and a value of this file's own: the map's code then stays inside the module instead of being
 // exported as a shared instantiation of the library's templates.
 struct BoneKeyHash {
@@ -38,7 +42,8 @@ struct BoneNumber {
     int index;  // -1: no index that fits a record
 };
 
-void Log(NodeRecord *record, const char *format, int a, int b = 0) {
+void Log(NodeRecord *record, int32_t mode, const char *format, int a, int b = 0) {
+    if (mode == kProbeMode) return;
     char text[LOG_TEXT_LENGTH + 1];
     std::snprintf(text, sizeof text, format, a, b);
     AddLogEntry(&record->log, text);
@@ -51,17 +56,25 @@ class SkinGatherer {
 public:
     SkinGatherer(NodeRecord *record, int32_t mode) : record(record), mode(mode) {}
 
-    // The vertex-count check: 1 when the modifier's count n matches the mesh being converted.
+    // The vertex-count check: 1 when the modifier's count n matches the mesh being converted (for a probe,
+    // the node's triangle mesh, which the preview mesh is made of).
     bool CountsAgree(int n) {
+        if (mode == kProbeMode) {
+            int deleteIt = 0;
+            TriObject *tri = ConvertNodeToTriObject(record->node, 0, deleteIt);
+            const int vertices = tri != nullptr ? tri->GetMesh().getNumVerts() : -1;
+            if (tri != nullptr && deleteIt) tri->DeleteMe();
+            return vertices > 0 && n == vertices;
+        }
         if (mode == 1) {
             EngineMesh *mesh = static_cast<EngineMesh *>(record->engineObject);
             if (mesh == nullptr) return false;
             if (n < mesh->vertexCount) {
-                Log(record, "There are %d vertices that are not assigned.", mesh->vertexCount - n);
+                Log(record, mode, "There are %d vertices that are not assigned.", mesh->vertexCount - n);
                 return false;
             }
             if (n > mesh->vertexCount) {
-                Log(record, "There is more vertices assigned to the skeletons than in the whole mesh !!.", 0);
+                Log(record, mode, "There is more vertices assigned to the skeletons than in the whole mesh !!.", 0);
                 return false;
             }
             return true;
@@ -108,6 +121,7 @@ public:
     // no skin of it.
     int32_t Finish() {
         if (!skeletonFound || !anyBound) return 0;
+        if (mode == kProbeMode) return 1;
         if (mode == 1) {
             EngineMesh *mesh = static_cast<EngineMesh *>(record->engineObject);
             if (AssignSkeletonToMesh(mesh, skeleton) != 1 || mesh->skinWeights == nullptr) return 0;
@@ -142,7 +156,7 @@ private:
         if (root == nullptr) return false;
         rootNode = root;
         const char *name = SanitizeName(root->GetName());
-        if (mode == 1) {
+        if (mode != 0) {
             if (theExportContext == nullptr || theExportContext->mainScene == nullptr) return false;
             // The engine keeps names cut; the skeleton is known by its root bone's name as stored.
             skeleton = SearchSkeletonByName(theExportContext->mainScene, MakeEngineBoneName(name).text);
@@ -163,7 +177,7 @@ private:
         if (known != indices.end()) return known->second.index;
         int index = -1;
         if (IsBoneNode(bone) && FindBoneRoot(bone) == rootNode) {
-            if (mode == 1) {
+            if (mode != 0) {
                 const int8_t found =
                     GetBoneIndexByName(skeleton, MakeEngineBoneName(SanitizeName(bone->GetName())).text);
                 index = found < 0 ? -1 : found;
@@ -277,7 +291,7 @@ int32_t ExportPhysiqueWeights(NodeRecord *record, Modifier *physique, int32_t mo
         } else if (vertex != nullptr && vertex->GetVertexType() == RIGID_BLENDED_TYPE) {
             auto *blended = static_cast<IPhyBlendedRigidVertex *>(vertex);
             const int count = blended->GetNumberNodes();
-            if (count > 3) Log(record, "%d bones were assigned to the vertex %d.", count, i + 1);
+            if (count > 3) Log(record, mode, "%d bones were assigned to the vertex %d.", count, i + 1);
             for (int j = 0; j < count; ++j) {
                 INode *bone = blended->GetNode(j);
                 if (bone != nullptr) links.push_back(Link{bone, blended->GetWeight(j)});
@@ -318,9 +332,9 @@ int32_t ExportSkinWeights(NodeRecord *record, Modifier *skinModifier, int32_t mo
                 links.push_back(Link{skin->GetBone(boneIndex), context->GetBoneWeight(i, j)});
             }
             if (links.size() > 3)
-                Log(record, "%d bones were assigned to the vertex %d.", static_cast<int>(links.size()), i + 1);
+                Log(record, mode, "%d bones were assigned to the vertex %d.", static_cast<int>(links.size()), i + 1);
             if (links.empty()) {
-                Log(record, "0 bones assigned to the vertex %d.", i + 1);
+                Log(record, mode, "0 bones assigned to the vertex %d.", i + 1);
                 if (i == 0) {
                     ok = false;
                     break;
@@ -330,6 +344,14 @@ int32_t ExportSkinWeights(NodeRecord *record, Modifier *skinModifier, int32_t mo
         }
         skinModifier->ReleaseInterface(I_SKIN, skin);
         return ok ? gatherer.Finish() : 0;
+    }
+}
+
+void MarkSkinnedMesh(NodeRecord *record) {
+    if (record == nullptr) return;
+    record->kindFlags &= ~NODE_SKINNED;
+    if ((record->kindFlags & NODE_KIND_MASK) == NODE_MESH && ExportSkin(record, kProbeMode) == 1) {
+        record->kindFlags |= NODE_SKINNED;
     }
 }
 

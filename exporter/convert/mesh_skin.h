@@ -43,6 +43,11 @@ int32_t ExportSkin(NodeRecord *record, int32_t mode);
 int32_t ExportPhysiqueWeights(NodeRecord *record, Modifier *physique, int32_t mode);
 int32_t ExportSkinWeights(NodeRecord *record, Modifier *skin, int32_t mode);
 
+// Marks the record NODE_SKINNED when its skin would bind the preview mesh (ExportSkin in mode 1 on the node's
+// mesh, against the main scene's skeletons), else clears the mark; nothing is bound, written or logged. The
+// preview build marks every mesh before it converts any, so that no link is read before the mark is known.
+void MarkSkinnedMesh(NodeRecord *record);
+
 // The root bone of the skeleton that the node's vertex 0 uses, or null.
 INode *FindSkinBones(NodeRecord *record, int32_t mode);
 INode *FindPhysiqueRootBone(NodeRecord *record, Modifier *physique);

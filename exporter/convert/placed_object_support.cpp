@@ -46,7 +46,10 @@ FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which)
     // Only a parent the preview built and linked to had its frame in the track.
     const NodeRecord *parent = u.FindNodeRecord(link);
     const uint32_t kind = parent != nullptr ? parent->kindFlags & NODE_KIND_MASK : 0;
-    if (parent == nullptr || parent->engineObject == nullptr || (kind != NODE_MESH && kind != NODE_DUMMY)) return;
+    if (parent == nullptr || parent->engineObject == nullptr || (kind != NODE_MESH && kind != NODE_DUMMY) ||
+        (parent->kindFlags & NODE_SKINNED) != 0) {
+        return;
+    }
     INode *node = which == 1 ? record->node->GetTarget() : record->node;
     Control *tm = node != nullptr ? node->GetTMController() : nullptr;
     if (tm == nullptr || (copy_ = CreateKeyTrack(record)) == nullptr) return;

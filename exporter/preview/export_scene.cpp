@@ -16,6 +16,7 @@
 #include "convert/light_export.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
+#include "convert/mesh_skin.h"
 #include "convert/texture_convert.h"
 #include "format/file_conventions.h"
 #include "scene/record_tables.h"
@@ -143,6 +144,12 @@ void BuildNodes() {
     ExporterUtility &u = theExporterUtility;
     BeginProgress("Creating Node List");
     const int n = u.nodes.Count();
+    // Which meshes are skinned is known before any is converted: a skinned mesh carries no links, and a
+    // camera's target may hang under a mesh that comes later in the table.
+    for (int i = 0; i < n; ++i) {
+        NodeRecord *record = u.nodes[i];
+        if (Ticked(record) && KindOf(record) == NODE_MESH) MarkSkinnedMesh(record);
+    }
     for (int i = 0; i < n; ++i) {
         NodeRecord *record = u.nodes[i];
         if (Ticked(record)) {
@@ -177,11 +184,12 @@ void BuildNodes() {
     EndProgress();
 }
 
-// The engine node of a record that children may hang under: a built mesh or dummy, else null.
+// The engine node of a record that children may hang under: a built mesh or dummy that is not skinned, else
+// null.
 NodeHeader *CarrierNode(INode *node) {
     if (node == nullptr) return nullptr;
     NodeRecord *record = theExporterUtility.FindNodeRecord(node);
-    if (record == nullptr || record->engineObject == nullptr) return nullptr;
+    if (record == nullptr || record->engineObject == nullptr || (record->kindFlags & NODE_SKINNED) != 0) return nullptr;
     const uint32_t kind = KindOf(record);
     if (kind != NODE_MESH && kind != NODE_DUMMY) return nullptr;
     return &static_cast<EngineMesh *>(record->engineObject)->node;
@@ -221,6 +229,7 @@ void LinkPreviewHierarchy(NodeRecord *record) {
     switch (KindOf(record)) {
     case NODE_MESH:
     case NODE_DUMMY:
+        if ((record->kindFlags & NODE_SKINNED) != 0) break;  // placed by its bones alone (NODE_SKINNED)
         if (NodeHeader *parent = CarrierNode(record->parent)) {
             AttachChildToNode(parent, &static_cast<EngineMesh *>(record->engineObject)->node);
         }

@@ -1,5 +1,6 @@
 // The walk that records the host scene into the node, material and texture tables, and the reset.
 #include <cstring>
+#include <vector>
 
 #include <stdmat.h>
 #include <triobj.h>
@@ -44,6 +45,34 @@ INode *TargetLink(INode *target) {
     return parent && !parent->IsRootNode() ? parent : nullptr;
 }
 
+// Records one node of the walk by its evaluated object, and tells whether the walk goes on below it: a
+// target and a biped footprint end their branch.
+bool RecordNodeOfWalk(ExporterUtility &u, INode *node) {
+    const ObjectState &state = node->EvalWorldState(u.GetExportTime());
+    Object *object = state.obj;
+    if (object) {
+        Class_ID cid = object->ClassID();
+        if (cid == Class_ID(TARGET_CLASS_ID, 0) || cid == FOOTPRINT_CLASS_ID) return false;
+    }
+    if (IsBoneState(node, state)) {
+        u.AddNodeRecord(u.nodes, node, IsRootBoneNode(node) ? NODE_ROOT_BONE : NODE_BONE);
+    } else if (!IsFootstepNode(node, state) && object) {
+        uint32_t kind = 0;
+        switch (object->SuperClassID()) {
+        case GEOMOBJECT_CLASS_ID: kind = NODE_MESH; break;
+        case CAMERA_CLASS_ID: kind = NODE_CAMERA; break;
+        case LIGHT_CLASS_ID: kind = NODE_LIGHT; break;
+        case SHAPE_CLASS_ID: kind = NODE_SHAPE; break;
+        case HELPER_CLASS_ID:
+            if (object->ClassID() == Class_ID(DUMMY_CLASS_ID, 0)) kind = NODE_DUMMY;
+            break;
+        default: break;
+        }
+        if (kind != 0) u.AddNodeRecord(u.nodes, node, kind);
+    }
+    return true;
+}
+
 }  // namespace
 
 void ExporterUtility::ResetExporter(HWND rollup) {
@@ -79,38 +108,44 @@ void ExporterUtility::ResetExporter(HWND rollup) {
 }
 
 void ExporterUtility::CollectMaterials(INode *node) {
-    if (!node || node->IsHidden()) return;
-    AddMaterialRecord(materials, node->GetMtl());
-    for (int i = 0; i < node->NumberOfChildren(); ++i) CollectMaterials(node->GetChildNode(i));
+    // Each node before its children, the children in the host's order and their number read again before
+    // each step, as a recursive walk would; the way down is kept on the heap, so that no depth of the
+    // host's tree can overflow the stack.
+    struct Level {
+        INode *node;
+        int next;
+    };
+    std::vector<Level> path;
+    INode *at = node;
+    for (;;) {
+        if (at && !at->IsHidden()) {  // a hidden node's whole subtree is left out
+            AddMaterialRecord(materials, at->GetMtl());
+            path.push_back({at, 0});
+        }
+        at = nullptr;
+        while (!path.empty() && path.back().next >= path.back().node->NumberOfChildren()) path.pop_back();
+        if (path.empty()) return;
+        Level &level = path.back();
+        at = level.node->GetChildNode(level.next++);
+    }
 }
 
 int ExporterUtility::CollectNodes(INode *node) {
-    if (!node) return 1;
-    const ObjectState &state = node->EvalWorldState(exportTime);
-    Object *object = state.obj;
-    if (object) {
-        Class_ID cid = object->ClassID();
-        if (cid == Class_ID(TARGET_CLASS_ID, 0) || cid == FOOTPRINT_CLASS_ID) return 1;
+    // As CollectMaterials, with each node's number of children read once, when the node is recorded.
+    struct Level {
+        INode *node;
+        int next;
+        int count;
+    };
+    std::vector<Level> path;
+    INode *at = node;
+    for (;;) {
+        if (at && RecordNodeOfWalk(*this, at)) path.push_back({at, 0, at->NumberOfChildren()});
+        while (!path.empty() && path.back().next >= path.back().count) path.pop_back();
+        if (path.empty()) return 1;
+        Level &level = path.back();
+        at = level.node->GetChildNode(level.next++);
     }
-    if (IsBoneState(node, state)) {
-        AddNodeRecord(nodes, node, IsRootBoneNode(node) ? NODE_ROOT_BONE : NODE_BONE);
-    } else if (!IsFootstepNode(node, state) && object) {
-        uint32_t kind = 0;
-        switch (object->SuperClassID()) {
-        case GEOMOBJECT_CLASS_ID: kind = NODE_MESH; break;
-        case CAMERA_CLASS_ID: kind = NODE_CAMERA; break;
-        case LIGHT_CLASS_ID: kind = NODE_LIGHT; break;
-        case SHAPE_CLASS_ID: kind = NODE_SHAPE; break;
-        case HELPER_CLASS_ID:
-            if (object->ClassID() == Class_ID(DUMMY_CLASS_ID, 0)) kind = NODE_DUMMY;
-            break;
-        default: break;
-        }
-        if (kind != 0) AddNodeRecord(nodes, node, kind);
-    }
-    int children = node->NumberOfChildren();
-    for (int i = 0; i < children; ++i) CollectNodes(node->GetChildNode(i));
-    return 1;
 }
 
 int ExporterUtility::AddNodeRecord(Tab<NodeRecord *> &table, INode *node, uint32_t kind) {

@@ -260,7 +260,7 @@ uint32_t GetRecordKindFlags(Tab<NodeRecord *> &table, int index) {
 const NodeRecord *FindLinkCarrier(Tab<NodeRecord *> &table, const INode *node) {
     if (node == nullptr) return nullptr;
     const NodeRecord *record = RecordAt(table, FindRecordIndex(table, node));
-    if (record == nullptr || (record->kindFlags & NODE_EXPORT) == 0) return nullptr;
+    if (record == nullptr || (record->kindFlags & (NODE_EXPORT | NODE_SKINNED)) != NODE_EXPORT) return nullptr;
     const uint32_t kind = record->kindFlags & NODE_KIND_MASK;
     return kind == NODE_MESH || kind == NODE_DUMMY ? record : nullptr;
 }

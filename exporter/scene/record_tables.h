@@ -43,7 +43,8 @@ int FindNodeIndexByName(const Tab<NodeRecord *> &table, const char *name);
 NodeRecord *GetNodeRecord(Tab<NodeRecord *> &table, int index);
 uint32_t GetRecordKindFlags(Tab<NodeRecord *> &table, int index);
 // The record of a node that others can hang under in the files and the preview: a ticked mesh or dummy.
-// Null for any other node (a light, a camera, a bone, an unticked node, none): a link to it is cut.
+// Null for any other node (a light, a camera, a bone, an unticked node, a skinned mesh, none): a link to it
+// is cut.
 const NodeRecord *FindLinkCarrier(Tab<NodeRecord *> &table, const INode *node);
 
 // Free every record (with its log entries, or a texture's images and pixels) and empty the table.

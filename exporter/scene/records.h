@@ -24,6 +24,10 @@ constexpr uint32_t NODE_BONE = 0x80;
 constexpr uint32_t NODE_KIND_MASK = 0xFF;
 constexpr uint32_t NODE_EXPORT = 0x100;  // ticked for export (material and texture records use the same bit)
 constexpr uint32_t NODE_HIDDEN = 0x400;  // a dummy whose host node was hidden when the scene was recorded
+// A mesh the preview skins (set by the preview build). The host places a skin's vertices by its bones alone,
+// while the engine moves a skinned mesh's vertices by its own world transform on top of its bones' poses; so
+// such a mesh carries no links: the files and the preview hang it under no parent and nothing under it.
+constexpr uint32_t NODE_SKINNED = 0x800;
 
 // Material record flags.
 constexpr uint32_t MAT_USED = 0x200;  // a recorded mesh uses the material
@@ -71,7 +75,7 @@ struct NodeRecord {
     int32_t keyTrack[2];       // indices in the node key-track list (KEY_TRACK_NODE, KEY_TRACK_TARGET), or NO_KEY_TRACK
     int32_t nodeIndex;         // the table's length when the record was made: its own index
     int32_t boneIndex;         // index of the bone within its skeleton
-    uint32_t kindFlags;        // kind in the low byte, NODE_EXPORT, NODE_HIDDEN
+    uint32_t kindFlags;        // kind in the low byte, NODE_EXPORT, NODE_HIDDEN, NODE_SKINNED
 
     // Preview objects: the Mesh, Camera or Light built for the node; for bones first the Skeleton and
     // then the Bone found in it by name. The marker mesh of a camera or light.

@@ -367,10 +367,26 @@ std::vector<CustomDrawRecord> LastPaint(HWND control) {
 
 namespace {
 
-void Collect(const kiro::win32::TreeItem *item, int depth, std::vector<TreeItemInfo> &out) {
-    out.push_back(
-        {item->handle, item->parent ? item->parent->handle : nullptr, depth, item->text, item->param, item->state});
-    for (const auto *child : item->children) Collect(child, depth + 1, out);
+// Every item from the top, each before the items below it, with its depth; the lists on the way down are
+// kept on the heap, so that a tree of any depth is walked.
+void Collect(const std::vector<kiro::win32::TreeItem *> &roots, std::vector<TreeItemInfo> &out) {
+    struct Level {
+        const std::vector<kiro::win32::TreeItem *> *items;
+        size_t next;
+    };
+    std::vector<Level> path{{&roots, 0}};
+    while (!path.empty()) {
+        Level &level = path.back();
+        if (level.next >= level.items->size()) {
+            path.pop_back();
+            continue;
+        }
+        const kiro::win32::TreeItem *item = (*level.items)[level.next++];
+        const int depth = static_cast<int>(path.size()) - 1;
+        out.push_back(
+            {item->handle, item->parent ? item->parent->handle : nullptr, depth, item->text, item->param, item->state});
+        path.push_back({&item->children, 0});
+    }
 }
 
 Window *Tree(HWND tree, const char *action) {
@@ -388,7 +404,7 @@ std::vector<TreeItemInfo> TreeItems(HWND tree) {
     std::vector<TreeItemInfo> out;
     Window *window = Desktop::Get().FindWindow(tree);
     if (!window || !window->tree) return out;
-    for (const auto *root : window->tree->roots) Collect(root, 0, out);
+    Collect(window->tree->roots, out);
     return out;
 }
 

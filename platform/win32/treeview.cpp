@@ -21,16 +21,25 @@ std::vector<TreeItem *> &Siblings(TreeState &tree, TreeItem *parent) { return pa
 // found by halves, with the same result as the walk the control makes over a list in any order.
 bool &SiblingsSorted(TreeState &tree, TreeItem *parent) { return parent ? parent->childrenSorted : tree.rootsSorted; }
 
-void Visible(const std::vector<TreeItem *> &items, std::vector<TreeItem *> &out) {
-    for (TreeItem *item : items) {
-        out.push_back(item);
-        if (item->state & TVIS_EXPANDED) Visible(item->children, out);
-    }
-}
-
+// The items on view from the top: each item, then the items below it when it is expanded. The lists on
+// the way down are kept on the heap, so that a tree of any depth is walked.
 std::vector<TreeItem *> VisibleItems(const TreeState &tree) {
     std::vector<TreeItem *> out;
-    Visible(tree.roots, out);
+    struct Level {
+        const std::vector<TreeItem *> *items;
+        size_t next;
+    };
+    std::vector<Level> path{{&tree.roots, 0}};
+    while (!path.empty()) {
+        Level &level = path.back();
+        if (level.next >= level.items->size()) {
+            path.pop_back();
+            continue;
+        }
+        TreeItem *item = (*level.items)[level.next++];
+        out.push_back(item);
+        if (item->state & TVIS_EXPANDED) path.push_back({&item->children, 0});
+    }
     return out;
 }
 
@@ -106,18 +115,8 @@ TreeItem *Insert(Desktop &desktop, Window &window, const TVINSERTSTRUCTA &insert
     return raw;
 }
 
-// The item and everything below it, children first, each told to the parent as it goes. The children leave
-// their list all at once when the last of them is gone, so that an item of many children (a Log page of a
-// note for every vertex) is deleted in time that grows with them, not with their square; withSiblings takes
-// the item out of its own list too.
-void Delete(Desktop &desktop, Window &window, TreeItem *item, bool withSiblings = true) {
-    HWND handle = window.handle;
-    std::vector<TreeItem *> children = item->children;
-    for (TreeItem *child : children) {
-        if (!desktop.FindWindow(handle)) return;
-        Delete(desktop, window, child, false);
-    }
-    if (!desktop.FindWindow(handle)) return;
+// One item whose children are gone, told to the parent; withSiblings takes it out of its own list too.
+void DeleteItemAlone(Desktop &desktop, Window &window, TreeItem *item, bool withSiblings) {
     item->children.clear();
     item->childrenSorted = true;
     NMTREEVIEWA note{};
@@ -135,6 +134,37 @@ void Delete(Desktop &desktop, Window &window, TreeItem *item, bool withSiblings 
     if (entry != tree.items.end()) {
         TreeGraveyard().push_back(std::move(entry->second));
         tree.items.erase(entry);
+    }
+}
+
+// The item and everything below it, children first, each told to the parent as it goes; each item's
+// children are the ones it had when the deletion reached it. The children leave their list all at once
+// when the last of them is gone, so that an item of many children (a Log page of a note for every vertex)
+// is deleted in time that grows with them, not with their square; withSiblings takes the item out of its
+// own list too. The way down is kept on the heap, so that a tree of any depth is deleted; a window that a
+// notification destroyed ends the deletion.
+void Delete(Desktop &desktop, Window &window, TreeItem *item, bool withSiblings = true) {
+    HWND handle = window.handle;
+    struct Level {
+        TreeItem *item;
+        std::vector<TreeItem *> children;
+        size_t next;
+    };
+    std::vector<Level> path;
+    path.push_back({item, item->children, 0});
+    while (!path.empty()) {
+        Level &level = path.back();
+        if (level.next < level.children.size()) {
+            if (!desktop.FindWindow(handle)) return;
+            TreeItem *child = level.children[level.next++];
+            path.push_back({child, child->children, 0});
+            continue;
+        }
+        TreeItem *done = level.item;
+        const bool own = path.size() == 1 && withSiblings;
+        path.pop_back();
+        if (!desktop.FindWindow(handle)) return;
+        DeleteItemAlone(desktop, window, done, own);
     }
 }
 

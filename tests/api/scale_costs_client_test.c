@@ -1,5 +1,6 @@
 /* A C11 client that repeats one kind of call many times: members deleted that scenes of their own
- * list (cubes, cameras), keyframer groups created and freed oldest first, cubes linked below one cube.
+ * list (cubes, cameras), keyframer groups created and freed oldest first, cubes linked below one cube, a
+ * chain of meshes deleted from its top.
  * Each leaves what it always left (every scene's counts, every group's links, the children in their
  * order), and eight times the calls take about eight times as long, nowhere near the sixty-four times
  * of calls that each walk everything made before them. */
@@ -193,6 +194,38 @@ static double cubes_attached_below_one(int n) {
     return seconds;
 }
 
+/* A chain of meshes, each the parent of the chain so far, whose top a scene lists, deleted from the top:
+ * every mesh of it is freed with the top, each taken off the bottom of what is left, and the scene is left
+ * empty. Only the delete is timed. */
+static double chain_deleted_from_its_top(int n) {
+    Mesh *top = NULL, *below = NULL;
+    Scene *scene = CreateScene();
+    double seconds = 0.0, start;
+    int i;
+    for (i = 0; scene != NULL && i < n; ++i) {
+        top = CreateMesh(0, 0, 0);
+        if (top == NULL) break;
+        if (below != NULL) AttachChildToNode(&top->node, &below->node);
+        below = top;
+    }
+    if (scene == NULL || top == NULL || i < n) {
+        printf("FAIL chain: out of memory\n");
+        ++failures;
+        if (top != NULL) DeleteMesh(top);
+    } else {
+        ActivateMesh(top);
+        AssignMeshToScene(scene, top, 0);
+        expect_long("nodes listed", "chain deleted from its top", GetSceneTotalNumberOfMeshes(scene), n);
+        start = scale_cold_start();
+        DeleteMesh(top);
+        seconds = scale_seconds_now() - start;
+        expect_long("meshes left listed", "chain deleted from its top", GetSceneNumberOfMeshes(scene), 0);
+        expect_long("nodes left", "chain deleted from its top", GetSceneTotalNumberOfMeshes(scene), 0);
+    }
+    if (scene != NULL) DeleteScene(scene);
+    return seconds;
+}
+
 static const struct {
     const char *name;
     double (*run)(int n);
@@ -202,6 +235,7 @@ static const struct {
     {"own cameras deleted", own_cameras_deleted, kScaleFew, kScaleMany},
     {"groups created and freed", groups_created_and_freed, kScaleFew, kScaleMany},
     {"cubes attached below one", cubes_attached_below_one, kScaleFewChildren, kScaleManyChildren},
+    {"chain deleted from its top", chain_deleted_from_its_top, kScaleFewChildren, kScaleManyChildren},
 };
 
 int main(void) {

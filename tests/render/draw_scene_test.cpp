@@ -3,9 +3,13 @@
 // depth-buffered frames.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "common/small_stack.h"
 #include "core/camera_internal.h"
+#include "core/skeleton_internal.h"
+#include "identity_matrix.h"
 #include "raster/render_target.h"
 #include "render/scene_pass/scene_pass.h"
 #include "scenes/sample_scene.h"
@@ -159,6 +163,77 @@ TEST_F(DrawSceneFixture, SkinnedMeshWithItsPoseSphereBehindTheCameraCrossesTheNe
     EXPECT_EQ(DrawnPixels(), 0);
     EXPECT_EQ(strip->flags & MeshFlagCulled, MeshFlagCulled);
     EXPECT_EQ(scene->visibleMeshCount, 1);  // counted before its pose test
+}
+
+// A skeleton record filled in by hand, a chain of bones far longer than the engine builds and than a walk
+// by recursion finds room for on a stack of one mebibyte. Every bone is posed a quarter turn about z from
+// its parent and rests one unit further along x, so that each bone's skinning matrix is exact: the turn
+// (k + 1) quarters for bone k, and the place the sum of its parents' x axes.
+TEST_F(DrawSceneFixture, EveryBoneOfAChainLongerThanTheStackHasRoomForIsPosed) {
+    constexpr int32_t kBones = 30000;
+    Skeleton *skeleton = nullptr;
+    Mesh *strip = SampleSkinnedStrip(scene, 0.0f, 0.0f, 0.0f, &skeleton);
+    ASSERT_NE(strip, nullptr);
+    Skeleton *chain = CreateSkeleton();
+    ASSERT_NE(chain, nullptr);
+    const size_t blockSize = (kBones - 1) * BoneSlotSize(1) + BoneSlotSize(0);
+    chain->boneBlock = static_cast<Bone *>(AllocateMemory(static_cast<uint32_t>(blockSize)));
+    chain->bones = static_cast<Bone **>(AllocateMemory(kBones * sizeof(Bone *)));
+    chain->names = static_cast<BoneName *>(AllocateMemory(kBones * sizeof(BoneName)));
+    ASSERT_TRUE(chain->boneBlock && chain->bones && chain->names);
+    chain->boneCount = kBones;
+    chain->blockSize = static_cast<int32_t>(blockSize);
+    Matrix3x4 quarterTurn{};
+    quarterTurn.m[0][1] = -1.0f;
+    quarterTurn.m[1][0] = 1.0f;
+    quarterTurn.m[2][2] = 1.0f;
+    auto *slot = reinterpret_cast<unsigned char *>(chain->boneBlock);
+    for (int32_t k = 0; k < kBones; ++k) {
+        Bone *bone = reinterpret_cast<Bone *>(slot);
+        chain->bones[k] = bone;
+        bone->parent = k == 0 ? -1 : 0;  // no 8-bit index names a parent this far down; the pose reads none
+        bone->childCount = k + 1 < kBones ? 1 : 0;
+        bone->restPosition = {static_cast<float>(k), 0.0f, 0.0f};
+        bone->restMatrix = IdentityMatrix();
+        bone->poseMatrix = quarterTurn;
+        for (auto &row : bone->skinningMatrix.m)
+            for (float &value : row) value = 7.0f;  // what a bone left out would keep
+        if (bone->childCount) reinterpret_cast<uint32_t *>(bone + 1)[0] = static_cast<uint32_t>(k + 1);
+        slot += BoneSlotSize(bone->childCount);
+    }
+
+    strip->skeleton = chain;
+    StartFrame();
+    CalcModelViewMatrices(scene);
+    strip->worldMatrix = IdentityMatrix();
+    ASSERT_TRUE(RunOnStackOf(kSmallStackBytes, [&] { CalcSkeletonPose(strip); }));
+    strip->skeleton = skeleton;
+
+    // The reference: the turn and place of bone k from those of bone k - 1, in integers.
+    int turn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+    int place[3] = {0, 0, 0};
+    for (int32_t k = 0; k < kBones; ++k) {
+        const Matrix3x4 &got = chain->bones[k]->skinningMatrix;
+        bool same = true;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) same = same && got.m[r][c] == static_cast<float>(turn[r][c]);
+            same = same && got.m[r][3] == static_cast<float>(place[r]);
+        }
+        if (!same) {
+            ADD_FAILURE() << "bone " << k << " posed at (" << got.m[0][3] << ", " << got.m[1][3] << ", " << got.m[2][3]
+                          << "), wanted (" << place[0] << ", " << place[1] << ", " << place[2] << ")";
+            break;
+        }
+        for (int r = 0; r < 3; ++r) place[r] += turn[r][0];  // one unit along this bone's x axis
+        int next[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                next[r][c] = turn[r][0] * static_cast<int>(quarterTurn.m[0][c]) +
+                             turn[r][1] * static_cast<int>(quarterTurn.m[1][c]) +
+                             turn[r][2] * static_cast<int>(quarterTurn.m[2][c]);
+        std::memcpy(turn, next, sizeof(turn));
+    }
+    DeleteSkeleton(chain);
 }
 
 TEST_F(DrawSceneFixture, ACameraBelowAMeshFollowsItAndMeshesBelowTheCameraAreNotQueued) {

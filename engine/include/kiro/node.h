@@ -20,8 +20,10 @@ struct NodeHeader {
     uint16_t type;         /* NodeType in the low 6 bits, the other bits zero */
     int16_t childCount;    /* entries of children (at most 32767) */
     NodeHeader *parent;    /* null for a root */
-    NodeHeader **children; /* childCount entries, then spare slots; null when there are none. The engine's
-                              own block (AttachChildToNode grows it): read it, never free or replace it */
+    NodeHeader **children; /* childCount entries, null when there are none; the engine's: read it. The two
+                              calls below replace it and free it with FreeMemory, and an array they made may
+                              hold spare slots that only the engine knows of. A node of a client's own starts
+                              with null or exactly childCount pointers from AllocateMemory */
 };
 
 KIRO_BEGIN_DECLS

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/hierarchy.h"
+#include "core/hierarchy_walk.h"
 #include "core/scene_internal.h"
 #include "kiro/bounds.h"
 #include "kiro/material.h"
@@ -100,10 +101,12 @@ void TestMesh(Mesh *mesh, Rayon *ray) {
 }
 
 // Nothing below a camera or a light is picked.
-void PickMeshHierarchy(Scene *scene, Rayon *ray, NodeHeader *node) {
-    if (!IsMeshNode(node)) return;
-    TestMesh(MeshOfNode(node), ray);
-    for (int16_t i = 0; i < node->childCount; ++i) PickMeshHierarchy(scene, ray, node->children[i]);
+void PickMeshHierarchy(Rayon *ray, NodeHeader *node) {
+    WalkNodeTree(node, [ray](NodeHeader *at) {
+        if (!IsMeshNode(at)) return false;
+        TestMesh(MeshOfNode(at), ray);
+        return true;
+    });
 }
 
 bool GatherCandidates(Scene *scene, Rayon *ray, Mesh *target) {
@@ -115,7 +118,7 @@ bool GatherCandidates(Scene *scene, Rayon *ray, Mesh *target) {
     if (!IsEngineScene(scene)) return false;
     if (!ReserveCandidates(scene)) return false;
     for (int32_t i = 0; i < scene->meshes.count; ++i) {
-        PickMeshHierarchy(scene, ray, NodeOfMesh(static_cast<Mesh *>(scene->meshes.items[i])));
+        PickMeshHierarchy(ray, NodeOfMesh(static_cast<Mesh *>(scene->meshes.items[i])));
     }
     return Picks.candidateCount > 0;
 }

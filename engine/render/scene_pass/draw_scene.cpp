@@ -1,5 +1,6 @@
 // DrawScene: one frame of a scene, from the checks that it can be drawn to the drawn render queue.
 #include "core/camera_internal.h"
+#include "core/hierarchy_walk.h"
 #include "core/scene_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
@@ -51,10 +52,12 @@ void CopyWorkingPositions(Scene *scene, Camera *camera) {
 }  // namespace
 
 void BuildRenderQueueNode(Scene *scene, NodeHeader *node) {
-    if ((node->type & NodeTypeMask) != NodeTypeMesh) return;  // nothing below a camera or light is queued
-    Mesh *mesh = reinterpret_cast<Mesh *>(node);
-    if (!(mesh->flags & LeftOutOfFrame)) scene->queuedPolygonCount += QueueMeshOfKind(mesh);
-    for (int32_t i = 0; i < node->childCount; ++i) BuildRenderQueueNode(scene, node->children[i]);
+    WalkNodeTree(node, [scene](NodeHeader *at) {
+        if ((at->type & NodeTypeMask) != NodeTypeMesh) return false;  // nothing below a camera or light is queued
+        Mesh *mesh = reinterpret_cast<Mesh *>(at);
+        if (!(mesh->flags & LeftOutOfFrame)) scene->queuedPolygonCount += QueueMeshOfKind(mesh);
+        return true;
+    });
 }
 
 int32_t BuildRenderQueue(Scene *scene) {

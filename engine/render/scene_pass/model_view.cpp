@@ -1,4 +1,5 @@
 // Model-view matrices of every mesh, billboard facing, and the frustum test of a mesh's bounding box.
+#include "core/hierarchy_walk.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "raster/render_target.h"
@@ -100,9 +101,11 @@ void CullMeshBox(Mesh *mesh) {
 }
 
 void CalcModelViewMatricesNode(NodeHeader *node) {
-    const uint16_t type = node->type & NodeTypeMask;
-    if (type == NodeTypeMesh || type == NodeTypeMeshLike) PlaceMesh(reinterpret_cast<Mesh *>(node));
-    for (int32_t i = 0; i < node->childCount; ++i) CalcModelViewMatricesNode(node->children[i]);
+    WalkNodeTree(node, [](NodeHeader *at) {
+        const uint16_t type = at->type & NodeTypeMask;
+        if (type == NodeTypeMesh || type == NodeTypeMeshLike) PlaceMesh(reinterpret_cast<Mesh *>(at));
+        return true;
+    });
 }
 
 void CalcModelViewMatrices(Scene *scene) {

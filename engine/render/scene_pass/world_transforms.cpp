@@ -2,6 +2,7 @@
 // that hang below meshes. Parents come before their children, so a parent's world matrix is ready.
 #include <cstddef>
 
+#include "core/hierarchy_walk.h"
 #include "core/mesh_internal.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
@@ -22,9 +23,8 @@ Vector3 PlaceBelowParent(const Mesh *parent, const Vector3 &p) {
     return TransformPoint(parent->worldMatrix, local);
 }
 
-}  // namespace
-
-void CalcNodeTreeTransforms(NodeHeader *node) {
+// One node: its world matrix, or its working position, from its mesh parent (already placed).
+void PlaceNode(NodeHeader *node) {
     const NodeHeader *parentNode = node->parent;
     const uint16_t parentType = parentNode != nullptr ? (parentNode->type & NodeTypeMask) : 0;
     const Mesh *parent = (parentType == NodeTypeMesh || parentType == NodeTypeMeshLike)
@@ -69,7 +69,15 @@ void CalcNodeTreeTransforms(NodeHeader *node) {
         break;
     default: break;
     }
-    for (int32_t i = 0; i < node->childCount; ++i) CalcNodeTreeTransforms(node->children[i]);
+}
+
+}  // namespace
+
+void CalcNodeTreeTransforms(NodeHeader *node) {
+    WalkNodeTree(node, [](NodeHeader *at) {
+        PlaceNode(at);
+        return true;  // whatever the node's type: a mesh hung below a camera is placed too
+    });
 }
 
 void CalcSceneWorldMatrices(Scene *scene) {

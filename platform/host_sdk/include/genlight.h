@@ -100,6 +100,10 @@ public:
     ~GenLight() override;
 
     RefResult EvalLightState(TimeValue t, Interval &valid, LightState *ls);
+    // The multiplier, and the attenuation start (which 0) or end (which 1), at t: valid narrowed to the
+    // ticks over which that one value holds, whatever the light's other parameters do.
+    float GetIntensity(TimeValue t, Interval &valid);
+    float GetAtten(TimeValue t, int which, Interval &valid);
     int Type() const { return type; }
     BOOL GetUseLight() const { return useLight; }
     BOOL GetUseAtten() const { return useAtten; }

@@ -69,15 +69,25 @@ void GenLight::SetAtten(TimeValue t, int which, float f) {
     (which == 0 ? attenStart : attenEnd) = f;
 }
 
+float GenLight::GetIntensity(TimeValue t, Interval &valid) {
+    return intensityControl != nullptr ? intensityControl->FloatAt(t, valid) : intens;
+}
+
+float GenLight::GetAtten(TimeValue t, int which, Interval &valid) {
+    if (which != 0 && which != 1) return 0.0f;
+    if (attenControls[which] != nullptr) return attenControls[which]->FloatAt(t, valid);
+    return which == 0 ? attenStart : attenEnd;
+}
+
 RefResult GenLight::EvalLightState(TimeValue t, Interval &valid, LightState *ls) {
     Color c = color;
     if (colorControl != nullptr) {
         const Point3 p = colorControl->Point3At(t, valid);
         c = Color(p.x, p.y, p.z);
     }
-    const float multiplier = intensityControl != nullptr ? intensityControl->FloatAt(t, valid) : intens;
-    const float start = attenControls[0] != nullptr ? attenControls[0]->FloatAt(t, valid) : attenStart;
-    const float end = attenControls[1] != nullptr ? attenControls[1]->FloatAt(t, valid) : attenEnd;
+    const float multiplier = GetIntensity(t, valid);
+    const float start = GetAtten(t, 0, valid);
+    const float end = GetAtten(t, 1, valid);
     if (ls != nullptr) {
         ls->type = type;
         ls->color = c;

@@ -1,5 +1,8 @@
 // Host SDK stand-in: the scene tree's nodes.
 #include "inode.h"
+
+#include <vector>
+
 #include "modstack.h"
 #include "scene_edits.h"
 
@@ -8,9 +11,28 @@ INode::INode(const char *text, bool root) : name(text), isRoot(root) {
 }
 
 INode::~INode() {
-    for (int i = 0; i < children.Count(); ++i) {
-        children[i]->parent = nullptr;
-        delete children[i];
+    // The subtree goes first, each node after its own children and the children in their order, as a
+    // delete of each child in turn would: a node is deleted once its children are, with none left for
+    // its own destructor. The way down is kept on the heap, so that no depth of the tree overflows the
+    // stack.
+    struct Level {
+        INode *node;
+        int next;
+    };
+    std::vector<Level> path{{this, 0}};
+    while (!path.empty()) {
+        Level &level = path.back();
+        if (level.next < level.node->children.Count()) {
+            INode *child = level.node->children[level.next++];
+            child->parent = nullptr;
+            path.push_back({child, 0});
+            continue;
+        }
+        INode *done = level.node;
+        path.pop_back();
+        if (done == this) break;
+        done->children.ZeroCount();
+        delete done;
     }
     delete object;
     delete tmController;
@@ -115,7 +137,18 @@ void INode::SetFixed(const FixedTransform &fixed) {
 Matrix3 INode::GetNodeTM(TimeValue t, Interval *valid) const {
     WorldCache &cache = worldCache;
     const uint64_t edits = host_sdk::SceneEditCount();
-    if (!cache.filled || cache.edits != edits || cache.time != t) {
+    const auto stale = [edits, t](const INode *node) {
+        const WorldCache &held = node->worldCache;
+        return !held.filled || held.edits != edits || held.time != t;
+    };
+    if (stale(this) && parent != nullptr && stale(parent)) {
+        // The ancestors without a transform for this time get theirs first, from the highest down, so
+        // that each finds its parent's ready and no evaluation walks up a chain of any length.
+        std::vector<const INode *> above;
+        for (const INode *at = parent; at != nullptr && stale(at); at = at->parent) above.push_back(at);
+        for (auto at = above.rbegin(); at != above.rend(); ++at) (*at)->GetNodeTM(t);
+    }
+    if (stale(this)) {
         Interval holds = FOREVER;
         Matrix3 world;
         if (AimsAtTarget()) {

@@ -1,6 +1,7 @@
 // The slope rule of the parameter samplers, over scripted parameters and a store that logs its keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -161,6 +162,16 @@ TEST_F(ParameterSamplerTest, FloatRunsBecomeKeys) {
          2097152.0f,
          false,
          {{-250, 0.0f}, {0, 1.0f}, {4 * kFrame, 1.0f}},
+         {}},
+        // The first step from -100 goes to 160; tick 0 is sampled on the way, so the value held up to 0 is
+        // keyed there and the ramp starts where the host starts it.
+        {"held across 0 from a start off a frame",
+         [](TimeValue t) { return static_cast<float>(std::clamp(t, 0, 10 * kFrame)) / (10.0f * kFrame); },
+         -100,
+         20 * kFrame,
+         8388608.0f,
+         false,
+         {{-100, 0.0f}, {0, 0.0f}, {10 * kFrame, 1.0f}, {20 * kFrame, 1.0f}},
          {}},
     };
     for (const Case &c : cases) {

@@ -48,6 +48,10 @@ TEST(BoneSampleTimes, StepsSnapToFramesAndAlwaysEnd) {
         {"end off the step", 0, 1700, 160, 5, 4, {0, 800, 1600}, 1700},
         {"end at the last tick", INT32_MAX - 100, INT32_MAX, 4800, 1, 2, {INT32_MAX - 100}, INT32_MAX},
         {"negative start", -300, 160, 160, 1, 3, {-300, 0, 160}, 160},
+        {"a step from off a frame passes 0", -100, 480, 160, 1, 5, {-100, 0, 160, 320}, 480},
+        {"steps of several frames pass 0", -800, 1120, 160, 3, 6, {-800, -320, 0, 160, 640}, 1120},
+        {"an end before the first step", -100, 50, 160, 1, 3, {-100, 0}, 50},
+        {"a range that ends before 0", -800, -100, 160, 3, 3, {-800, -320}, -100},
         {"start after end", 200, 100, 160, 1, 0, {}, 0},
     };
     for (const Case &c : cases) {

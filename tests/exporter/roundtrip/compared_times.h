@@ -66,8 +66,16 @@ inline bool RoundTripTest::Same(const std::vector<double> &a, const std::vector<
 
 inline std::vector<TimeValue> RoundTripTest::SamplerTimes(uint32_t step) const {
     const Interval range = utility.ip->GetAnimRange();
+    const int64_t frame = GetTicksPerFrame(), frames = step > 0 ? step : 1, end = range.End();
     std::vector<TimeValue> times;
-    ForEachSampleTime(range.Start(), range.End(), GetTicksPerFrame(), step, [&](TimeValue t) { times.push_back(t); });
+    for (int64_t t = range.Start(); t <= end;) {
+        times.push_back(static_cast<TimeValue>(t));
+        if (t == end) break;
+        t = std::min((t / frame + frames) * frame, end);  // the division truncates toward zero
+    }
+    // The tick the placements are taken at, wherever the steps pass it.
+    if (range.Start() < 0 && end > 0 && !std::binary_search(times.begin(), times.end(), 0))
+        times.insert(std::upper_bound(times.begin(), times.end(), 0), 0);
     return times;
 }
 
@@ -95,13 +103,18 @@ inline bool RoundTripTest::ScaleHeld(INode *node, TimeValue t) {
 }
 
 inline bool RoundTripTest::Compared(const ChannelKeys &keys, TimeValue t, const HostValue &host, uint32_t step) const {
-    if (compareBetweenKeys || keys.times.empty()) return true;
+    if (compareBetweenKeys) return true;
     if (std::find(keys.times.begin(), keys.times.end(), t) != keys.times.end()) return true;
-    if (t < keys.times.front() || t > keys.times.back()) return keys.holdsEnds;
+    const std::vector<TimeValue> times = SamplerTimes(step);
+    if (keys.times.empty() || t < keys.times.front() || t > keys.times.back()) {
+        // Without keys, or beyond them, a channel holds what its sampler saw there; a sampler that steps
+        // over frames sees nothing of what the host does between its samples.
+        if (!std::binary_search(times.begin(), times.end(), t)) return false;
+        return keys.times.empty() || keys.holdsEnds;
+    }
     if (keys.tcb) return false;
     const auto after = std::upper_bound(keys.times.begin(), keys.times.end(), t);
     const TimeValue from = *(after - 1), to = *after;
-    const std::vector<TimeValue> times = SamplerTimes(step);
     const auto at = std::lower_bound(times.begin(), times.end(), to);
     // Between neighbouring samples the engine runs straight, and what the host does there no sampler
     // sees: a range that starts off a frame before 0 steps from its start to 0, past a frame.

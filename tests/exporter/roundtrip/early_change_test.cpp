@@ -1,10 +1,11 @@
 // The round trip of values that hold still, change and return, written as a user writes a scene file: a mesh
 // that hops (moved by a Bezier position that holds until a change), a dummy whose sampled Euler turn swings
 // a mesh round, a bone that swings the mesh, the light and the skin it carries, a camera and a spot whose
-// targets move, a camera's field of view, a light's colour, a mesh's visibility and a free light's aim; each
-// changing before 0, from 0 and after 0, over ranges that start before 0 (on a frame and off one), at 0 and
-// after it, and one that ends before 0. The file and the preview hold, from the range's start up to each
-// track's first change, what the host holds there, and follow it at every frame the sampler keys.
+// targets move, a camera's field of view, a light's colour, multiplier and attenuation, a mesh's visibility
+// and a free light's aim; each changing before 0, from 0 and after 0, over ranges that start before 0 (on a
+// frame and off one, so that the frames step past 0), at 0 and after it, and one that ends before 0, with
+// bones sampled every frame and every few frames. The file and the preview hold, from the range's start up
+// to each track's first change, what the host holds there, and follow it at every frame the sampler keys.
 #include <string>
 #include <utility>
 
@@ -108,11 +109,14 @@ std::string EarlyChangeScene(int start, int end) {
                          {"light", "spot"},
                          {"position", {x, 60, 50}},
                          {"target", {{"position", EarlyChangeBezier(w, {x, 60, 0}, {x + 20, 60, 0})}}}});
-        // A light whose colour turns red, and a directional light without a target that tips over.
+        // A light whose colour turns red while it brightens and reaches farther, and a directional light
+        // without a target that tips over.
         nodes.push_back({{"name", n + "flash"},
                          {"type", "light"},
                          {"position", {x, 80, 10}},
-                         {"color", EarlyChangeBezier(w, {1, 1, 1}, {1, 0, 0.25})}});
+                         {"color", EarlyChangeBezier(w, {1, 1, 1}, {1, 0, 0.25})},
+                         {"intensity", EarlyChangeBezier(w, 1, 2.5)},
+                         {"attenuation", {EarlyChangeBezier(w, 10, 30), EarlyChangeBezier(w, 200, 400)}}});
         nodes.push_back({{"name", n + "beam"},
                          {"type", "light"},
                          {"light", "directional"},
@@ -122,10 +126,17 @@ std::string EarlyChangeScene(int start, int end) {
     return EarlyChangeJson{{"range", {start, end}}, {"nodes", nodes}}.dump();
 }
 
-class EarlyChangeTest : public RoundTripTest, public ::testing::WithParamInterface<std::pair<TimeValue, TimeValue>> {};
+// A range and the frames between bone samples.
+struct EarlyChangeRange {
+    TimeValue first, second;
+    uint32_t boneRate;
+};
+
+class EarlyChangeTest : public RoundTripTest, public ::testing::WithParamInterface<EarlyChangeRange> {};
 
 TEST_P(EarlyChangeTest, TheFileHoldsWhatTheHostHoldsUpToEachChange) {
     ASSERT_NO_FATAL_FAILURE(BuildFromText(EarlyChangeScene(GetParam().first, GetParam().second), "early.json"));
+    utility.context.boneSampleRate = GetParam().boneRate;
     const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
@@ -144,11 +155,14 @@ TEST_P(EarlyChangeTest, TheFileHoldsWhatTheHostHoldsUpToEachChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, EarlyChangeTest,
-                         ::testing::Values(std::make_pair(-800, 4800), std::make_pair(-250, 3200),
-                                           std::make_pair(0, 4800), std::make_pair(1600, 4800),
-                                           std::make_pair(-800, -160)),
-                         [](const ::testing::TestParamInfo<std::pair<TimeValue, TimeValue>> &info) {
-                             return RangeName(info.param.first, info.param.second);
+                         ::testing::Values(EarlyChangeRange{-800, 4800, 1}, EarlyChangeRange{-250, 3200, 1},
+                                           EarlyChangeRange{0, 4800, 1}, EarlyChangeRange{1600, 4800, 1},
+                                           EarlyChangeRange{-800, -160, 1}, EarlyChangeRange{-100, 4800, 1},
+                                           EarlyChangeRange{-100, 50, 1}, EarlyChangeRange{-100, 4800, 5},
+                                           EarlyChangeRange{-800, 4800, 3}, EarlyChangeRange{-250, 3200, 2}),
+                         [](const ::testing::TestParamInfo<EarlyChangeRange> &info) {
+                             return RangeName(info.param.first, info.param.second) + "_bones_every_" +
+                                    std::to_string(info.param.boneRate);
                          });
 
 // The issue's scene exactly: the mesh is keyed where it still stands at the origin, at -480, and then at
@@ -169,6 +183,66 @@ TEST_F(RoundTripTest, AHopBeforeZeroIsKeyedFromWhereTheHostHoldsItStill) {
     EXPECT_EQ(track->first->position.y, 0.0f);
     EXPECT_EQ(track->first->position.z, 0.0f);
 }
+
+// A value the host holds from the range's start through 0 and that starts to change at 0, where the sampler's
+// steps pass 0 without landing on it: a range that starts off a frame (-100 steps to 160), and bones sampled
+// every fifth (-100 to 800) or third frame (-800, -320, 160). The held value is keyed at 0, so that nothing
+// ramps across the stretch the host holds still, and the file and the preview follow the host at every frame.
+struct HeldAcrossZero {
+    const char *name;
+    const char *scene;
+    uint32_t boneRate;
+    const char *keyed;  // the node whose track must key its held value at 0
+    bool bone;
+};
+
+const HeldAcrossZero kHeldAcrossZero[] = {
+    {"mesh_from_minus100",
+     R"({"range":[-100,4800],"nodes":[)"
+     R"({"name":"Go","type":"mesh","vertices":[[0,0,0],[3,0,0],[0,2,1]],"faces":[[0,1,2]],)"
+     R"("position":{"type":"bezier","keys":[{"t":0,"value":[0,0,0],"out":"linear"},)"
+     R"({"t":320,"value":[0,30,0],"in":"linear"}]}}]})",
+     1, "Go", false},
+    {"bone_every_5th_frame_from_minus100", nullptr, 5, "Arm", true},
+    {"bone_every_3rd_frame_from_minus800", nullptr, 3, "Arm", true},
+};
+
+// A bone that turns 0 to 90 degrees over 0..800, with a bone and a skin below it.
+std::string TurningArm(int start) {
+    return std::string(R"({"range":[)") + std::to_string(start) + R"(,4800],"nodes":[)" +
+           R"({"name":"Arm","type":"bone","rotation":{"type":"euler","z":{"type":"linear","keys":[)"
+           R"({"t":0,"value":0},{"t":800,"value":90}]}}},)"
+           R"({"name":"Hand","type":"bone","parent":"Arm","position":[10,0,0]},)"
+           R"({"name":"Sleeve","type":"mesh","vertices":[[2,0,0],[12,1,0],[16,0,1]],"faces":[[0,1,2]],)"
+           R"("skin":{"modifier":"physique","bones":["Arm","Hand"],"weights":[[[0,1]],[[0,0.5],[1,0.5]],[[1,1]]]}}]})";
+}
+
+class HeldAcrossZeroTest : public RoundTripTest, public ::testing::WithParamInterface<HeldAcrossZero> {};
+
+TEST_P(HeldAcrossZeroTest, TheHeldValueIsKeyedAtZero) {
+    const HeldAcrossZero &c = GetParam();
+    const std::string text = c.scene != nullptr ? c.scene : TurningArm(c.boneRate == 5 ? -100 : -800);
+    ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "zero.json"));
+    utility.context.boneSampleRate = c.boneRate;
+    const kiro::reader::ReadBackFile file = Export();
+    LearnSkins();
+    CheckAll(file);
+    NodeRecord *record = Node(c.keyed);
+    const KeyTrack *track = c.bone ? FindBoneTrack(record) : NodeKeyTrack(record, KEY_TRACK_NODE);
+    ASSERT_NE(track, nullptr);
+    const KeyRecord *atZero = FindKeyRecord(0, const_cast<KeyTrack *>(track));
+    ASSERT_NE(atZero, nullptr) << "no key at 0";
+    if (c.bone) {
+        EXPECT_NEAR(std::fabs(atZero->rotation.w), 1.0, 1e-6) << "the bone turned at 0";
+    } else {
+        EXPECT_EQ(atZero->position.x, 0.0f);
+        EXPECT_EQ(atZero->position.y, 0.0f);
+        EXPECT_EQ(atZero->position.z, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HeldAcrossZeroTest, ::testing::ValuesIn(kHeldAcrossZero),
+                         [](const ::testing::TestParamInfo<HeldAcrossZero> &info) { return info.param.name; });
 
 }  // namespace
 }  // namespace roundtrip_test

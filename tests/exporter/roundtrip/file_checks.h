@@ -47,10 +47,11 @@ inline void RoundTripTest::CheckMeshes(const kiro::reader::ReadBackFile &file) {
             }
         }
         for (TimeValue t : SampleTimes()) {
-            if (!SkeletonCompared(*skeleton, t)) continue;
+            if (!SkeletonCompared(*skeleton, t) || !ChainCompared(hierarchy, chunk.object.nodeIndex, t)) continue;
             for (size_t i = 0; i < rest.size(); ++i) {
                 if (links[i].empty()) continue;
-                ExpectNear(FileSkinnedVertex(mesh, *skeleton, i, t), model.SkinnedVertex(rest[i], links[i], t), 2e-3,
+                ExpectNear(FileSkinnedVertex(mesh, *skeleton, hierarchy, chunk.object.nodeIndex, i, t),
+                           model.SkinnedVertex(rest[i], links[i], t), 2e-3,
                            mesh.name + " vertex " + std::to_string(i) + " at " + std::to_string(t));
             }
         }
@@ -198,9 +199,10 @@ inline bool RoundTripTest::HiddenAt(INode *node, TimeValue t) const {
 
 inline void RoundTripTest::CheckVisibility(const kiro::reader::ReadBackFile &file) {
     for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
-        if (!chunk.mesh) continue;
+        // A skinned mesh's chunk carries its skin and no keys: its visibility is none the file can hold.
+        if (!chunk.mesh || chunk.mesh->hasSkin) continue;
         INode *node = HostNode(chunk.mesh->name);
-        if (node == nullptr || node->GetVisController() == nullptr) continue;
+        if (node == nullptr) continue;
         for (TimeValue t : SampleTimes()) {
             bool hidden = false;  // shown without keys
             const kiro::reader::BlockKey *first = nullptr;
@@ -273,6 +275,32 @@ inline void RoundTripTest::CheckLensesAndColors(const kiro::reader::ReadBackFile
                 const D3 file = KeyedColor(keys, t, light.color), want = bytes(t);
                 for (int i = 0; i < 3; ++i) {
                     EXPECT_NEAR(file[i], want[i], 0.501) << light.name << " colour component " << i << " at " << t;
+                }
+            }
+            // The multiplier and the attenuation distances, reduced to straight runs by their slopes: within
+            // half a slope step (1 / 2^21 a tick) of the host over each run.
+            struct Parameter {
+                const char *channel;
+                const host_model::Curve *curve;
+                double neutral, rest;
+            };
+            const Parameter parameters[] = {
+                {"multiplier", lamp.intensity.get(), 1.0, light.multiplier},
+                {"near attenuation", lamp.atten[0].get(), 0.0, light.attenuationStart},
+                {"far attenuation", lamp.atten[1].get(), 0.0, light.attenuationEnd},
+            };
+            for (const Parameter &p : parameters) {
+                // Only an omni light's chunk holds the distances it attenuates by.
+                if (p.channel != parameters[0].channel && !light.hasAttenuation) continue;
+                const ChannelKeys keyed = BlockChannel(keys, p.channel);
+                if (keyed.times.empty() && p.curve == nullptr) continue;
+                auto value = [&](TimeValue t) { return p.curve != nullptr ? p.curve->At(t)[0] : p.neutral; };
+                const HostValue hostValue = [&](TimeValue t) { return std::vector<double>{value(t)}; };
+                for (TimeValue t : SampleTimes()) {
+                    if (!Compared(keyed, t, hostValue)) continue;
+                    EXPECT_NEAR(KeyedFloat(keys, p.channel, t, p.rest), value(t),
+                                5e-3 * std::max(1.0, std::fabs(value(t))))
+                        << light.name << " " << p.channel << " at " << t;
                 }
             }
         }

@@ -177,14 +177,17 @@ private:
 
 // The meshes and dummies of a file as the engine places them: a node at its position moved by its keys
 // (a displacement and a turn from its rest placement), below its parent by the parent's world transform
-// of the point relative to the parent's position.
+// of the point relative to the parent's position. A skinned mesh is a node too, at the origin and without
+// keys: the engine holds its vertices in the world and moves them by its world transform, its parents',
+// on top of its bones' poses.
 class FileHierarchy {
 public:
     explicit FileHierarchy(const kiro::reader::ReadBackFile &file) {
         for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
-            if (chunk.mesh && !chunk.mesh->hasSkin) {
-                nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.mesh->position), &chunk.mesh->keys,
-                                                      chunk.object.link & 0xFFFF, chunk.mesh->name};
+            if (chunk.mesh) {
+                const D3 position = chunk.mesh->hasSkin ? D3{0, 0, 0} : FromFileAxes(chunk.mesh->position);
+                nodes_[chunk.object.nodeIndex] =
+                    Node{position, &chunk.mesh->keys, chunk.object.link & 0xFFFF, chunk.mesh->name};
             } else if (chunk.helper) {
                 nodes_[chunk.object.nodeIndex] = Node{FromFileAxes(chunk.helper->position), &chunk.helper->keys,
                                                       chunk.object.link & 0xFFFF, chunk.helper->name};
@@ -248,8 +251,11 @@ inline D3 FileWorldVertex(const kiro::reader::MeshBody &mesh, size_t i) {
     return FromFileAxes(p);
 }
 
-// A skinned mesh chunk's vertex i moved by its skeleton's poses at t, as the engine sums it.
-inline D3 FileSkinnedVertex(const kiro::reader::MeshBody &mesh, const FileSkeleton &skeleton, size_t i, TimeValue t) {
+// A skinned mesh chunk's vertex i moved by its skeleton's poses at t, as the engine sums it, then by the mesh's
+// world transform, which its link to a parent gives it (the engine's skinning matrices are that transform
+// times the bones' poses).
+inline D3 FileSkinnedVertex(const kiro::reader::MeshBody &mesh, const FileSkeleton &skeleton,
+                            const FileHierarchy &hierarchy, uint32_t index, size_t i, TimeValue t) {
     const D3 rest = FileWorldVertex(mesh, i);
     const kiro::reader::SkinVertex &record = mesh.skin[i];
     D3 out{0, 0, 0};
@@ -259,7 +265,7 @@ inline D3 FileSkinnedVertex(const kiro::reader::MeshBody &mesh, const FileSkelet
         const D3 p = move.Apply(rest);
         for (int j = 0; j < 3; ++j) out[j] += p[j] * record.weights[m];
     }
-    return out;
+    return hierarchy.World(index, t).Apply(out);
 }
 
 }  // namespace roundtrip_test

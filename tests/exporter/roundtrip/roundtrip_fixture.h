@@ -1,5 +1,5 @@
 // The round-trip check: a host scene is recorded, previewed and saved as a scene file through the
-// exporter's own driver; the file is read back through kirocheck and what it holds (world vertices,
+// exporter's own driver; the file is read back through the reader and what it holds (world vertices,
 // skinned vertices, bone poses, places, fields of view and colours at every sampled time) is compared with
 // the tests' host model of the scene.
 #pragma once
@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <genlight.h>
 #include <iskin.h>
 #include <phyexp.h>
 
@@ -246,8 +247,8 @@ protected:
     // The host hides a node whose visibility is not above 0: the model's, for a scene it read from a scene
     // file; for one a test built, the visibility controller the test gave the host.
     bool HiddenAt(INode *node, TimeValue t) const;
-    // Every mesh whose host node has a visibility track: hidden in the file where the host hides it, at
-    // every sample time (a visibility key holds until the next one).
+    // Every rigid mesh: hidden in the file where the host hides it, by a visibility track or a fixed
+    // visibility, at every sample time (a visibility key holds until the next one; without keys it shows).
     void CheckVisibility(const kiro::reader::ReadBackFile &file);
     // A float channel of a key block read linearly, rest without keys.
     static double KeyedFloat(const kiro::reader::KeyBlockContents &block, const char *channel, TimeValue t,
@@ -276,6 +277,12 @@ protected:
     // them. At the key times of each object's chain, rigid meshes and dummies give the host's world
     // vertices and places, cameras and lights their eyes and targets, bones their poses.
     void CheckPreview();
+    // A skinned preview mesh's vertices as the scene pass skins them at t (its world transform times its
+    // bones' poses), against the host's bones, where the bones of its skeleton must give the host's poses.
+    void CheckPreviewSkinnedMesh(const NodeRecord *record, const EngineMesh *mesh, TimeValue t, const std::string &at);
+    // A light's multiplier and, for an omni light that attenuates, its distances as the preview plays them at
+    // t, against the model of a scene read from a scene file.
+    void CheckPreviewLightParameters(const NodeRecord *record, const Light &light, TimeValue t, const std::string &at);
     // The bones' poses as the keyframer writes them into their records at t, against the host: a
     // skeleton's root in the world, any other bone turned relative to its parent; at the key times of
     // the bone's track.
@@ -297,7 +304,8 @@ protected:
     static D3 Direction(const D3 &from, const D3 &to);
     // Two measures of a channel that agree to within 1e-9 of their size.
     static bool Same(const std::vector<double> &a, const std::vector<double> &b);
-    // The samplers' times over the range, every step-th frame.
+    // The times the samplers must see over the range: its start, every step-th whole frame from there, tick 0
+    // when the range holds it, and its end.
     std::vector<TimeValue> SamplerTimes(uint32_t step) const;
     // A channel of a key track: the times of its records with those bits, TCB when a record has tcbBit.
     static ChannelKeys TrackChannel(const KeyTrack *track, uint32_t bits, uint32_t tcbBit, uint32_t word);
@@ -305,7 +313,8 @@ protected:
     // places and turns, no scale.
     static bool ScaleHeld(INode *node, TimeValue t);
     // Whether the file or the preview must give what the host gives at t, as far as one channel of keys
-    // says: always at a key, beyond keys that hold their ends, and between keys the engine runs straight.
+    // says: always at a key, without keys and beyond keys that hold their ends wherever the channel's sampler
+    // samples, and between keys the engine runs straight.
     // Never between TCB keys (the engine draws its own spline) or beyond keys that do not hold their ends
     // (the reader holds them). Between two keys more than a sample apart across which the host held the
     // first key's value until the sample before the second, the engine ramps from the first key: the

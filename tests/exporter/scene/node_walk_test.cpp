@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/small_stack.h"
 #include "walk_fixture.h"
 
 using kiro::testing::HostScene;
@@ -234,4 +235,46 @@ TEST_F(WalkTest, ResetEmptiesTheTablesAndTheRunState) {
     EXPECT_EQ(utility.context.fileNameChosen, 0);
     EXPECT_EQ(utility.KeyTracksWanted, 1);
     EXPECT_EQ(utility.SingleObjectSave, 0);
+}
+
+TEST_F(WalkTest, AChainDeeperThanTheStackIsWalkedInTheHostOrder) {
+    // A hundred thousand shapes, each the parent of the next, between a dummy and a mesh, walked on a stack
+    // of one mebibyte. The shapes are walked through and not recorded; one shape at a quarter of the way
+    // up is hidden, so that the materials below it are left out of the material walk.
+    constexpr int kShapes = 100000;
+    constexpr int kHiddenShape = kShapes / 4;
+    bool walked = false;
+    ASSERT_TRUE(RunOnStackOf(kSmallStackBytes, [&] {
+        HostScene deep;
+        Mtl *top = deep.AddMaterial("Top");
+        Mtl *wood = deep.AddMaterial("Wood");
+        Mtl *unseen = deep.AddMaterial("Unseen");
+        Mtl *stone = deep.AddMaterial("Stone");
+        INode *foot = deep.AddMesh("Foot").WithMaterial(stone);
+        INode *above = foot;
+        INode *lowest = nullptr;
+        for (int i = 0; i < kShapes; ++i) {
+            kiro::testing::NodeBuilder shape = deep.AddShape("Shape");
+            shape.WithMaterial(i <= kHiddenShape ? unseen : wood).Hidden(i == kHiddenShape);
+            kiro::testing::NodeBuilder(deep, above).Under(shape);
+            if (i == 0) lowest = shape;
+            above = shape;
+        }
+        deep.AddDummy("Side").Under(above);
+        kiro::testing::NodeBuilder(deep, above).Under(deep.AddDummy("Top").WithMaterial(top));
+        deep.AddDummy("After");
+
+        utility.ResetExporter(nullptr);
+        utility.ip = &deep.Host();
+        Record();
+        EXPECT_EQ(NodeNames(), (std::vector<std::string>{"Top", "Foot", "Side", "After"}));
+        ASSERT_NE(Node("Foot"), nullptr);
+        EXPECT_EQ(Node("Foot")->parent, lowest);
+        EXPECT_EQ(Node("Side")->parent, above);
+        EXPECT_EQ(MaterialNames(), (std::vector<std::string>{"Top", "Wood", "Stone"}));
+        utility.FreeAllRecords();
+        utility.ip = &scene.Host();
+        walked = true;
+    }));
+    EXPECT_TRUE(walked);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "common/small_stack.h"
 #include "keyed_controls.h"
 #include "kiro_testing/host_scene.h"
 
@@ -85,6 +86,38 @@ TEST(HostNodeCache, TimesAskedInTurnKeepTheirOwnTransformsAndValidity) {
             EXPECT_EQ(chain.mid->GetParentTM(t).GetTrans(), Point3(x, 0.0f, 0.0f)) << t;
         }
     }
+}
+
+// A chain a hundred thousand nodes deep, evaluated from its foot with no transform held above it, edited,
+// and deleted with its scene, all on a stack of one mebibyte.
+TEST(HostNodeCache, AChainDeeperThanTheStackIsEvaluatedAndDeleted) {
+    constexpr int kLinks = 100000;
+    bool ran = false;
+    ASSERT_TRUE(RunOnStackOf(kSmallStackBytes, [&] {
+        kiro::testing::HostScene scene;
+        // Each node one unit along y from its parent but the top, which moves along x as the chain's root.
+        INode *foot = scene.AddDummy("Foot").Local(TransMatrix(Point3(0.0f, 1.0f, 0.0f)));
+        INode *top = foot;
+        INode *middle = nullptr;
+        for (int i = 1; i < kLinks; ++i) {
+            INode *link = scene.AddDummy("Link").Local(TransMatrix(Point3(0.0f, 1.0f, 0.0f)));
+            kiro::testing::NodeBuilder(scene, top).Under(link);
+            if (i == kLinks / 2) middle = link;
+            top = link;
+        }
+        Transform(top)->SetPositionController(MovingX({KeyAt(0, 0.0f), KeyAt(100, 10.0f)}));
+        const float height = kLinks - 1;
+
+        Interval valid = FOREVER;
+        EXPECT_EQ(foot->GetNodeTM(50, &valid).GetTrans(), Point3(5.0f, height, 0.0f));
+        EXPECT_EQ(valid.Start(), 50);
+        EXPECT_EQ(valid.End(), 50);
+        EXPECT_EQ(foot->GetNodeTM(200).GetTrans(), Point3(10.0f, height, 0.0f));
+        middle->Delete(0, 0);
+        EXPECT_EQ(foot->GetNodeTM(200).GetTrans(), Point3(10.0f, height - 1.0f, 0.0f)) << "one link less";
+        ran = true;
+    }));
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -131,6 +131,20 @@ TEST(HostValidity, CamerasAndLightsHoldWhereEveryValueTheyReadHolds) {
     Interval holds = FOREVER;
     light.EvalLightState(4000, holds, &ls);
     EXPECT_EQ(ls.color, Color(0.0f, 0.0f, 1.0f));
+
+    // Each parameter alone holds where its own value holds, while the colour changes.
+    Interval multiplierHolds = FOREVER, endHolds = FOREVER, startHolds = FOREVER;
+    EXPECT_FLOAT_EQ(light.GetIntensity(1500, multiplierHolds), 1.46875f);
+    EXPECT_EQ(multiplierHolds, Interval(1500, 1500));
+    multiplierHolds = FOREVER;
+    EXPECT_EQ(light.GetIntensity(4000, multiplierHolds), 2.0f);
+    EXPECT_EQ(multiplierHolds, Interval(3200, TIME_PosInfinity)) << "the colour's change at 1000..2000 is not its";
+    EXPECT_EQ(light.GetAtten(1500, 1, endHolds), 100.0f);
+    EXPECT_EQ(endHolds, FOREVER);
+    EXPECT_EQ(light.GetAtten(1500, 0, startHolds), 0.0f);  // the constant
+    EXPECT_EQ(startHolds, FOREVER);
+    Interval none = FOREVER;
+    EXPECT_EQ(light.GetAtten(1500, 2, none), 0.0f);
 }
 
 TEST(HostValidity, MaterialsAndVisibilityHoldWhereTheirControllersHold) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <random>
 
+#include "common/small_stack.h"
 #include "dialog_fixture.h"
 
 using namespace kiro::testing;
@@ -232,6 +233,47 @@ TEST_F(ControlsTest, DeletingAnItemOfManyChildrenTakesTimeThatGrowsWithThem) {
         many = std::min(many, deleteSeconds(40000));
     }
     EXPECT_LT(many / std::max(few, 1e-4), 24.0) << few << " s for 5000 children, " << many << " s for 40000";
+}
+
+// A chain of items, each under the one before (the Bones page of a long chain of bones), is shown, listed
+// and deleted on a stack of one mebibyte, far less than a walk by recursion over it takes.
+TEST_F(ControlsTest, AChainOfItemsDeeperThanTheStackIsShownListedAndDeleted) {
+    constexpr int kDepth = 100000;
+    bool ran = false;
+    ASSERT_TRUE(RunOnStackOf(kSmallStackBytes, [&] {
+        std::vector<HTREEITEM> chain;
+        HTREEITEM parent = TVI_ROOT;
+        for (int i = 0; i < kDepth; ++i) chain.push_back(parent = Insert(parent, "link", TVI_LAST, i));
+        HTREEITEM after = Insert(TVI_ROOT, "after", TVI_LAST, kDepth);
+        for (HTREEITEM item : chain) SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(Next(TVGN_NEXTVISIBLE, chain.back()), after);
+        EXPECT_EQ(Next(TVGN_LASTVISIBLE, nullptr), after);
+
+        const std::vector<TreeItemInfo> items = TreeItems(tree);
+        ASSERT_EQ(items.size(), size_t(kDepth) + 1);
+        for (int i = 0; i <= kDepth; ++i) {
+            if (items[i].param == i && items[i].depth == (i < kDepth ? i : 0)) continue;
+            ADD_FAILURE() << "item " << i << " listed as " << items[i].param << " at depth " << items[i].depth;
+            break;
+        }
+
+        // The deepest item goes first, each item after the items below it.
+        std::vector<LPARAM> deleted;
+        record.onNotify = [&](NMHDR *header) -> LRESULT {
+            if (header->code == TVN_DELETEITEM)
+                deleted.push_back(reinterpret_cast<NMTREEVIEWA *>(header)->itemOld.lParam);
+            return 0;
+        };
+        EXPECT_TRUE(SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(chain.front())));
+        record.onNotify = nullptr;
+        std::vector<LPARAM> expected(kDepth);
+        for (int i = 0; i < kDepth; ++i) expected[i] = kDepth - 1 - i;
+        EXPECT_EQ(deleted, expected);
+        EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(Next(TVGN_ROOT, nullptr), after);
+        ran = true;
+    }));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ControlsTest, SelectingAHiddenItemExpandsItsParentsAndNotifies) {
