@@ -15,8 +15,8 @@
 #include "convert/bone_convert.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "kirocheck/check.h"
 #include "preview_engine.h"
+#include "reader/check.h"
 #include "recorded_nodes.h"
 #include "scene/record_tables.h"
 #include "scratch_folder.h"
@@ -92,16 +92,16 @@ protected:
     }
 
     // The file read back by kirocheck with every whole-file rule, which it must pass.
-    kirocheck::CheckResult Check(const std::string &name) const {
-        kirocheck::CheckResult result = kirocheck::CheckFile(PosixPath(name), kirocheck::BodyReaderRegistry::BuiltIn(),
-                                                             kirocheck::CheckDepth::WholeFile);
+    kiro::reader::CheckResult Check(const std::string &name) const {
+        kiro::reader::CheckResult result = kiro::reader::CheckFile(
+            PosixPath(name), kiro::reader::BodyReaderRegistry::BuiltIn(), kiro::reader::CheckDepth::WholeFile);
         EXPECT_TRUE(result.ok) << name << ": " << result.message;
         return result;
     }
-    static std::vector<std::string> Tags(const kirocheck::CheckResult &result) {
+    static std::vector<std::string> Tags(const kiro::reader::CheckResult &result) {
         std::vector<std::string> tags;
         if (!result.frame) return tags;
-        for (const kirocheck::Chunk &chunk : result.frame->chunks) tags.push_back(kirocheck::TagText(chunk.tag));
+        for (const kiro::reader::Chunk &chunk : result.frame->chunks) tags.push_back(kiro::reader::TagText(chunk.tag));
         return tags;
     }
 

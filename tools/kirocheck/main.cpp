@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kirocheck/check.h"
+#include "reader/check.h"
 #include "support/command_line.h"
 #include "support/printable.h"
 
@@ -67,8 +67,8 @@ int main(int argc, char **argv) {
     }
     int status = 0;
     for (const std::string &path : files) {
-        const kirocheck::CheckResult result =
-            kirocheck::CheckFile(path, kirocheck::BodyReaderRegistry::BuiltIn(), kirocheck::CheckDepth::WholeFile);
+        const kiro::reader::CheckResult result = kiro::reader::CheckFile(
+            path, kiro::reader::BodyReaderRegistry::BuiltIn(), kiro::reader::CheckDepth::WholeFile);
         if (result.ok) {
             if (!quiet) std::printf("%s: %s", Printable(path).c_str(), result.tree.c_str());
             continue;

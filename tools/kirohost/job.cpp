@@ -29,13 +29,13 @@
 #include "kiro_testing/host_scene.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
-#include "kirocheck/check.h"
 #include "lower_case.h"
 #include "map_images.h"
 #include "module_host.h"
 #include "options.h"
 #include "output_files.h"
 #include "progress_line.h"
+#include "reader/check.h"
 #include "sample_scene.h"
 #include "scene_json/scene_json.h"
 #include "support/command_line.h"
@@ -148,7 +148,7 @@ std::vector<WrittenFile> CheckWrittenFiles(const std::vector<std::string> &saved
         file.path = path;
         file.bytes = fs::file_size(path, ec);
         if (chosen.count(path) || IsExportedFile(path)) {
-            const kirocheck::CheckResult result = kirocheck::CheckFile(file.path);
+            const kiro::reader::CheckResult result = kiro::reader::CheckFile(file.path);
             file.checked = true;
             file.ok = result.ok;
             file.verdict = result.ok ? "kirocheck: ok" : "kirocheck: " + result.message;

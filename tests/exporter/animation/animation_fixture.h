@@ -13,8 +13,8 @@
 #include "animation/key_track.h"
 #include "format/output_file.h"
 #include "kiro_testing/desktop_test.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/key_block.h"
+#include "reader/byte_reader.h"
+#include "reader/key_block.h"
 #include "scene/records.h"
 #include "scratch_folder.h"
 
@@ -65,9 +65,10 @@ protected:
     }
 
     // Reads a whole block with kirocheck; every byte must belong to it.
-    static kirocheck::KeyBlockContents ReadBlock(const std::vector<uint8_t> &bytes, kirocheck::KeyBlockKind kind) {
-        kirocheck::ByteReader reader(bytes, 0, "key block");
-        kirocheck::KeyBlockContents contents = kirocheck::ReadKeyBlock(reader, kind);
+    static kiro::reader::KeyBlockContents ReadBlock(const std::vector<uint8_t> &bytes,
+                                                    kiro::reader::KeyBlockKind kind) {
+        kiro::reader::ByteReader reader(bytes, 0, "key block");
+        kiro::reader::KeyBlockContents contents = kiro::reader::ReadKeyBlock(reader, kind);
         reader.ExpectEnd("the key block");
         return contents;
     }

@@ -386,10 +386,10 @@ TEST_F(ControllerSamplingTest, SampledVisibilityChangesAndTheBlockThatCarriesIt)
     SampleVisibilityKeys(&record_, node_->GetVisController(), track_, clock_);
     EXPECT_EQ(Keys(track_), (std::vector<KeyView>{{0, 0x10}, {480, 0x10}}));
     EXPECT_EQ(Notes(record_), std::vector<std::string>{kVisibilitySampledNote});
-    const auto block = ReadBlock(EmitToFile(track_, KeyTrackKind::MeshNode), kirocheck::KeyBlockKind::MeshNode);
+    const auto block = ReadBlock(EmitToFile(track_, KeyTrackKind::MeshNode), kiro::reader::KeyBlockKind::MeshNode);
     ASSERT_EQ(block.keys.size(), 2u);
-    EXPECT_EQ(kirocheck::FindChannel(block.keys[0], "visibility")->fields, std::vector<uint32_t>{0});
-    EXPECT_EQ(kirocheck::FindChannel(block.keys[1], "visibility")->fields, std::vector<uint32_t>{1});
+    EXPECT_EQ(kiro::reader::FindChannel(block.keys[0], "visibility")->fields, std::vector<uint32_t>{0});
+    EXPECT_EQ(kiro::reader::FindChannel(block.keys[1], "visibility")->fields, std::vector<uint32_t>{1});
 }
 
 TEST_F(ControllerSamplingTest, RecordsFindTheirTracksInTheNodeTrackList) {

@@ -10,7 +10,7 @@
 namespace animation_test {
 namespace {
 
-using kirocheck::KeyBlockKind;
+using kiro::reader::KeyBlockKind;
 
 std::vector<int32_t> Times(const KeyTrack *track) {
     std::vector<int32_t> times;
@@ -225,14 +225,14 @@ TEST_F(AnimationTest, MeshBlockWordsStandBeforeEachChannelsFirstValue) {
     EXPECT_EQ(block.words[2].word, 0x10001u);
     EXPECT_EQ(block.words[2].keyIndex, 10u);
 
-    const kirocheck::BlockKey &tenth = block.keys[9];
+    const kiro::reader::BlockKey &tenth = block.keys[9];
     EXPECT_EQ(tenth.flags, 0x12);
-    const auto *position = kirocheck::FindChannel(tenth, "position");
+    const auto *position = kiro::reader::FindChannel(tenth, "position");
     ASSERT_NE(position, nullptr);
     EXPECT_TRUE(position->tcb);
     EXPECT_EQ(position->fields, (std::vector<uint32_t>{Bits(4), Bits(5), Bits(6), Bits(0.5f), Bits(-0.5f), Bits(0.25f),
                                                        Bits(0.02f), Bits(0.04f)}));
-    EXPECT_EQ(kirocheck::FindChannel(tenth, "visibility")->fields, std::vector<uint32_t>{1});
+    EXPECT_EQ(kiro::reader::FindChannel(tenth, "visibility")->fields, std::vector<uint32_t>{1});
 }
 
 // Every chunk kind: its mask strips foreign bits and its table orders the values.
@@ -324,11 +324,11 @@ TEST_F(AnimationTest, LightValuesComeBackInTheirFields) {
     key->attenuationFar = 200.0f;
     track_->colorExtrapolation = 0x50005;
     const auto block = ReadBlock(EmitToFile(track_, KeyTrackKind::Light), KeyBlockKind::Light);
-    const kirocheck::BlockKey &k = block.keys.at(0);
-    EXPECT_EQ(kirocheck::FindChannel(k, "colour")->fields, std::vector<uint32_t>{0x00FF8001});
-    EXPECT_EQ(kirocheck::FindChannel(k, "multiplier")->fields, std::vector<uint32_t>{Bits(1.5f)});
-    EXPECT_EQ(kirocheck::FindChannel(k, "near attenuation")->fields, std::vector<uint32_t>{Bits(10.0f)});
-    EXPECT_EQ(kirocheck::FindChannel(k, "far attenuation")->fields, std::vector<uint32_t>{Bits(200.0f)});
+    const kiro::reader::BlockKey &k = block.keys.at(0);
+    EXPECT_EQ(kiro::reader::FindChannel(k, "colour")->fields, std::vector<uint32_t>{0x00FF8001});
+    EXPECT_EQ(kiro::reader::FindChannel(k, "multiplier")->fields, std::vector<uint32_t>{Bits(1.5f)});
+    EXPECT_EQ(kiro::reader::FindChannel(k, "near attenuation")->fields, std::vector<uint32_t>{Bits(10.0f)});
+    EXPECT_EQ(kiro::reader::FindChannel(k, "far attenuation")->fields, std::vector<uint32_t>{Bits(200.0f)});
     ASSERT_EQ(block.words.size(), 1u);
     EXPECT_EQ(block.words[0].word, 0x50005u);
 }

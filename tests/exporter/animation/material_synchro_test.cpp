@@ -16,8 +16,8 @@
 namespace animation_test {
 namespace {
 
-using kirocheck::FindChannel;
-using kirocheck::KeyBlockKind;
+using kiro::reader::FindChannel;
+using kiro::reader::KeyBlockKind;
 
 constexpr TimeValue kEnd = 30 * 160;
 
@@ -51,7 +51,7 @@ protected:
     }
 
     // The material block a mode-0 emit writes, read back whole.
-    kirocheck::KeyBlockContents MaterialBlock(int32_t *result = nullptr) {
+    kiro::reader::KeyBlockContents MaterialBlock(int32_t *result = nullptr) {
         OutputFile file;
         EXPECT_TRUE(OpenOutputFile(file, Win32Path("material.bin").c_str()));
         const int32_t emitted = ExportMaterialTrack(&materialRecord_, 0, KeyEmitTarget{nullptr, &file}, clock_);
@@ -136,7 +136,7 @@ TEST_F(TrackTest, ParameterStoresConvertTheirValues) {
     theExportContext->sceneAmbient = Vector3{0.5f, 1.0f, 1.0f};
     const auto block = MaterialBlock();
     ASSERT_GE(block.keys.size(), 2u);
-    const kirocheck::BlockKey &first = block.keys[0];
+    const kiro::reader::BlockKey &first = block.keys[0];
     EXPECT_EQ(FindChannel(first, "opacity")->fields, std::vector<uint32_t>{128});  // 127.5 to even
     EXPECT_EQ(FindChannel(first, "shininess")->fields, std::vector<uint32_t>{Bits(25.0f)});
     // Clamped to 0..1, times the scene's ambient light, times 255: (128 even of 127.5, 128 even of 127.5, 0).

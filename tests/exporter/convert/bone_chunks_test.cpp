@@ -147,8 +147,8 @@ TEST_F(BonesTest, KeyBlocksFollowOnlyForBonesThatMove) {
     ASSERT_EQ(r.body.keys.keys.size(), 11u);  // the rest pose at 0, then frames 11 to 20
     EXPECT_EQ(r.body.keys.keys[0].time, 0);
     EXPECT_EQ(r.body.keys.keys[1].time, 11 * 160);
-    for (const kirocheck::BlockKey &key : r.body.keys.keys) EXPECT_EQ(key.flags, 0x05);
-    const kirocheck::KeyChannelValue *last = kirocheck::FindChannel(r.body.keys.keys.back(), "position");
+    for (const kiro::reader::BlockKey &key : r.body.keys.keys) EXPECT_EQ(key.flags, 0x05);
+    const kiro::reader::KeyChannelValue *last = kiro::reader::FindChannel(r.body.keys.keys.back(), "position");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(Bits(last->fields[0]), 10.0f);
 
@@ -156,9 +156,9 @@ TEST_F(BonesTest, KeyBlocksFollowOnlyForBonesThatMove) {
     EXPECT_EQ(a.object.flags, 0x80000000u);
     ASSERT_TRUE(a.body.hasKeys);
     EXPECT_EQ(a.body.keys.keys.size(), 21u);
-    for (const kirocheck::BlockKey &key : a.body.keys.keys) {
+    for (const kiro::reader::BlockKey &key : a.body.keys.keys) {
         EXPECT_EQ(key.flags, 0x04);
-        EXPECT_EQ(kirocheck::FindChannel(key, "position"), nullptr);
+        EXPECT_EQ(kiro::reader::FindChannel(key, "position"), nullptr);
     }
 
     EXPECT_EQ(bones[2].object.flags, 0u);

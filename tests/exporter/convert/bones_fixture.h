@@ -17,9 +17,9 @@
 #include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "kirocheck/bon_body.h"
-#include "kirocheck/check.h"
 #include "preview_engine.h"
+#include "reader/bon_body.h"
+#include "reader/check.h"
 #include "recorded_nodes.h"
 #include "scene/record_tables.h"
 #include "scratch_folder.h"
@@ -29,8 +29,8 @@ namespace bones_test {
 
 // A bone chunk as kirocheck read it back: its object header and its body.
 struct ReadBone {
-    kirocheck::ObjectHeader object;
-    kirocheck::BoneBody body;
+    kiro::reader::ObjectHeader object;
+    kiro::reader::BoneBody body;
 };
 
 class BonesTest : public ScratchFolderTest {
@@ -88,17 +88,17 @@ protected:
             }
         }
         EXPECT_TRUE(FinishExportFile(file, header));
-        const kirocheck::CheckResult result = kirocheck::CheckFile(PosixPath(name));
+        const kiro::reader::CheckResult result = kiro::reader::CheckFile(PosixPath(name));
         EXPECT_TRUE(result.ok) << result.message;
         std::vector<ReadBone> bones;
         if (!result.ok) return bones;
         const std::vector<uint8_t> bytes = ReadBack(name);
-        for (const kirocheck::Chunk &chunk : result.frame->chunks) {
+        for (const kiro::reader::Chunk &chunk : result.frame->chunks) {
             EXPECT_TRUE(chunk.bodyChecked);
             const size_t begin = static_cast<size_t>(chunk.offset) + 20;
-            kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(begin, chunk.size - 20), begin,
-                                       "BON chunk");
-            bones.push_back(ReadBone{chunk.object, kirocheck::ReadBoneBody(body, chunk.object)});
+            kiro::reader::ByteReader body(std::span<const uint8_t>(bytes).subspan(begin, chunk.size - 20), begin,
+                                          "BON chunk");
+            bones.push_back(ReadBone{chunk.object, kiro::reader::ReadBoneBody(body, chunk.object)});
         }
         return bones;
     }

@@ -7,9 +7,9 @@
 #include "animation/controller_sampling.h"
 #include "convert/camera_convert.h"
 #include "host_controllers.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/key_block.h"
 #include "placed_fixture.h"
+#include "reader/byte_reader.h"
+#include "reader/key_block.h"
 
 namespace placed_test {
 namespace {
@@ -198,7 +198,7 @@ TEST_F(CameraTest, ChunkFlagsFollowTheKeyBlocks) {
                 LinearPositionKeys(160, 320, Point3(10.0f, 120.0f, 30.0f)));
         }
         ASSERT_EQ(ExportCamera(record, 1), 1);
-        kirocheck::CheckResult check;
+        kiro::reader::CheckResult check;
         const Bytes chunk = WriteScene([&] { ExportCamera(record, 0); }, HDR_CAMERA, &check);
         ASSERT_GE(chunk.size(), 58u);
         EXPECT_EQ(U32(chunk, 0), 0x014D4143u);
@@ -216,15 +216,15 @@ TEST_F(CameraTest, ChunkFlagsFollowTheKeyBlocks) {
         EXPECT_EQ((check.frame->flags & HDR_SAMPLED_KEYS) != 0, c.eye || c.target);
 
         // The blocks that follow, read on their own.
-        kirocheck::ByteReader reader(chunk, 0, "CAM");
+        kiro::reader::ByteReader reader(chunk, 0, "CAM");
         reader.Bytes(58, "the fields");
         if (c.eye) {
-            const auto eye = kirocheck::ReadKeyBlock(reader, kirocheck::KeyBlockKind::CameraEye);
+            const auto eye = kiro::reader::ReadKeyBlock(reader, kiro::reader::KeyBlockKind::CameraEye);
             ASSERT_EQ(eye.keys.size(), 2u);
             EXPECT_EQ(eye.keys[1].time, 480);
         }
         if (c.target) {
-            const auto target = kirocheck::ReadKeyBlock(reader, kirocheck::KeyBlockKind::CameraTarget);
+            const auto target = kiro::reader::ReadKeyBlock(reader, kiro::reader::KeyBlockKind::CameraTarget);
             ASSERT_EQ(target.keys.size(), 2u);
             EXPECT_EQ(target.keys[0].time, 160);
         }

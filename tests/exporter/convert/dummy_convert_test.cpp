@@ -6,9 +6,9 @@
 
 #include "convert/dummy_convert.h"
 #include "host_controllers.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/key_block.h"
 #include "placed_fixture.h"
+#include "reader/byte_reader.h"
+#include "reader/key_block.h"
 
 namespace placed_test {
 namespace {
@@ -74,13 +74,13 @@ TEST_F(DummyTest, AnimatedDummyCarriesPositionKeysOnly) {
     ASSERT_EQ(ExportDummy(record, 1), 1);
     EXPECT_NE(record->nodeSequence, nullptr);
 
-    kirocheck::CheckResult check;
+    kiro::reader::CheckResult check;
     const Bytes chunk = WriteScene([&] { ExportDummy(record, 0); }, HDR_HELPER, &check);
     EXPECT_EQ(U32(chunk, 8), 0x80000001u);
     EXPECT_NE(check.frame->flags & HDR_SAMPLED_KEYS, 0u);
-    kirocheck::ByteReader reader(chunk, 0, "HLP");
+    kiro::reader::ByteReader reader(chunk, 0, "HLP");
     reader.Bytes(73 + 5, "the fields");
-    const auto block = kirocheck::ReadKeyBlock(reader, kirocheck::KeyBlockKind::Dummy);
+    const auto block = kiro::reader::ReadKeyBlock(reader, kiro::reader::KeyBlockKind::Dummy);
     ASSERT_EQ(block.keys.size(), 2u);
     for (const auto &key : block.keys) EXPECT_EQ(key.flags, 1);
     reader.ExpectEnd("the HLP chunk");

@@ -9,9 +9,9 @@
 #include "convert/light_convert.h"
 #include "host_controllers.h"
 #include "host_variant.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/key_block.h"
 #include "placed_fixture.h"
+#include "reader/byte_reader.h"
+#include "reader/key_block.h"
 #include "tested_build.h"
 
 namespace placed_test {
@@ -71,7 +71,7 @@ TEST_F(LightTest, OmniLightWithoutAttenuation) {
     EXPECT_EQ(track->first->time, 30 * 160);
     EXPECT_EQ(track->first->multiplier, 2.0f);
 
-    kirocheck::CheckResult check;
+    kiro::reader::CheckResult check;
     const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT, &check);
     EXPECT_EQ(U32(chunk, 0), 0x0154474Cu);
     EXPECT_EQ(U32(chunk, 8), kOnDiffuseSpecular | 0x1000u | 0x300u | 2u);
@@ -83,9 +83,9 @@ TEST_F(LightTest, OmniLightWithoutAttenuation) {
     EXPECT_EQ(chunk[40], 6) << "the name follows the multiplier";
     EXPECT_EQ(U16(chunk, 47), 0u) << "the exclusion count after the name";
     EXPECT_NE(check.frame->flags & HDR_SAMPLED_KEYS, 0u);
-    kirocheck::ByteReader reader(chunk, 0, "LGT");
+    kiro::reader::ByteReader reader(chunk, 0, "LGT");
     reader.Bytes(49, "the fields");
-    const auto block = kirocheck::ReadKeyBlock(reader, kirocheck::KeyBlockKind::Light);
+    const auto block = kiro::reader::ReadKeyBlock(reader, kiro::reader::KeyBlockKind::Light);
     ASSERT_EQ(block.keys.size(), 1u);
     EXPECT_EQ(block.keys[0].flags, 0x20);
     reader.ExpectEnd("the LGT chunk");
@@ -115,7 +115,7 @@ TEST_F(LightTest, AStillLightKeepsItsKeyOverEveryRange) {
         ASSERT_EQ(track->keyCount, 1u);
         EXPECT_EQ(track->first->flags, 0x20u);
         EXPECT_EQ(track->first->time, end);
-        kirocheck::CheckResult check;
+        kiro::reader::CheckResult check;
         const Bytes chunk = WriteScene([&] { ExportLight(record, 0); }, HDR_LIGHT, &check);
         EXPECT_EQ(U32(chunk, 8), kOnDiffuseSpecular | 0x1000u | 0x300u | 2u);
         EXPECT_NE(check.frame->flags & HDR_SAMPLED_KEYS, 0u);

@@ -7,8 +7,8 @@
 
 #include "convert/material_convert.h"
 #include "host_controllers.h"
-#include "kirocheck/mat_body.h"
 #include "materials_fixture.h"
+#include "reader/mat_body.h"
 #include "scene/record_tables.h"
 
 namespace convert_test {
@@ -176,13 +176,13 @@ TEST_F(MaterialsTest, EachKindOfMaterialGivesItsEngineFieldsAndChunk) {
         }
 
         theExporterUtility.fileHeader = FileHeaderState{};
-        const kirocheck::CheckResult check = WriteScene("one.scn", [&] {
+        const kiro::reader::CheckResult check = WriteScene("one.scn", [&] {
             ExportMaterial(record, 0);
             CountChunk(theExporterUtility.fileHeader, HDR_MATERIAL);
         });
         ASSERT_TRUE(check.ok) << check.message;
         const std::vector<uint8_t> bytes = ReadBack("one.scn");
-        const kirocheck::MaterialBody m = MaterialAt(bytes, 28);
+        const kiro::reader::MaterialBody m = MaterialAt(bytes, 28);
         EXPECT_EQ(m.flags & ~0x180u, c.fileFlags);  // the key-block bits follow the material track
         EXPECT_EQ(m.standard, c.setUp != nullptr);
         EXPECT_EQ(m.ambient, 0x1A6699u);
@@ -284,7 +284,7 @@ TEST_F(MaterialsTest, MapKindRules) {
                          "The reflection map is not taken into account when the diffuse channel is assigned.");
         }
 
-        const kirocheck::CheckResult check = WriteScene("maps.scn", [&] {
+        const kiro::reader::CheckResult check = WriteScene("maps.scn", [&] {
             theExporterUtility.fileHeader = FileHeaderState{HDR_BASE | HDR_TEXTURE_NAMES, 0};
             ExportMaterial(record, 0);
             CountChunk(theExporterUtility.fileHeader, HDR_MATERIAL);
@@ -369,7 +369,7 @@ TEST_F(MaterialsTest, TableGivesFileIndices) {
     EXPECT_EQ(scene_->materials.count, 3);
 
     List written{};
-    const kirocheck::CheckResult check = WriteScene("table.scn", [&] { ExportMaterials(&written, 0); });
+    const kiro::reader::CheckResult check = WriteScene("table.scn", [&] { ExportMaterials(&written, 0); });
     ASSERT_TRUE(check.ok) << check.message;
     EXPECT_EQ(check.frame->chunkCount, 2u);
     ASSERT_EQ(written.count, 2);
@@ -387,7 +387,7 @@ TEST_F(MaterialsTest, AnimatedMaterialCarriesKeyBlock) {
                                                  {host_controllers::Step(host_controllers::FloatKey(0, 1.0f)),
                                                   host_controllers::FloatKey(800, 0.5f)}));
     MaterialRecord *record = Record(pulse);
-    kirocheck::CheckResult check = WriteScene("keys.scn", [&] {
+    kiro::reader::CheckResult check = WriteScene("keys.scn", [&] {
         ExportMaterial(record, 0);
         CountChunk(theExporterUtility.fileHeader, HDR_MATERIAL);
     });

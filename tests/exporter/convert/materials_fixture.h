@@ -13,9 +13,9 @@
 #include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "kirocheck/check.h"
-#include "kirocheck/mat_body.h"
-#include "kirocheck/tex_body.h"
+#include "reader/check.h"
+#include "reader/mat_body.h"
+#include "reader/tex_body.h"
 #include "scene/record_tables.h"
 #include "scratch_folder.h"
 #include "state/exporter_utility.h"
@@ -77,7 +77,7 @@ protected:
 
     // Writes a .scn around the chunks the body writes, and checks it with kirocheck.
     template <typename Body>
-    kirocheck::CheckResult WriteScene(const std::string &name, Body body) {
+    kiro::reader::CheckResult WriteScene(const std::string &name, Body body) {
         OutputFile &out = theExportContext->outputFile;
         FileHeaderState &header = theExporterUtility.fileHeader;
         uint32_t base = HDR_BASE;
@@ -86,19 +86,19 @@ protected:
         for (int i = 0; i < 4; ++i) WriteU32(out, 0);
         body();
         EXPECT_TRUE(FinishExportFile(out, header));
-        return kirocheck::CheckFile(PosixPath(name));
+        return kiro::reader::CheckFile(PosixPath(name));
     }
 
     // The body of the MAT or TEX chunk whose tag is at offset in a written file.
-    static kirocheck::MaterialBody MaterialAt(const std::vector<uint8_t> &bytes, size_t offset) {
-        kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8),
-                                   offset + 8, "MAT");
-        return kirocheck::ReadMaterialBody(body);
+    static kiro::reader::MaterialBody MaterialAt(const std::vector<uint8_t> &bytes, size_t offset) {
+        kiro::reader::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8),
+                                      offset + 8, "MAT");
+        return kiro::reader::ReadMaterialBody(body);
     }
-    static kirocheck::TextureBody TextureAt(const std::vector<uint8_t> &bytes, size_t offset, bool byName) {
-        kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8),
-                                   offset + 8, "TEX");
-        kirocheck::TextureBody t = kirocheck::ReadTextureBody(body, byName);
+    static kiro::reader::TextureBody TextureAt(const std::vector<uint8_t> &bytes, size_t offset, bool byName) {
+        kiro::reader::ByteReader body(std::span<const uint8_t>(bytes).subspan(offset + 8, ChunkSize(bytes, offset) - 8),
+                                      offset + 8, "TEX");
+        kiro::reader::TextureBody t = kiro::reader::ReadTextureBody(body, byName);
         body.ExpectEnd("TEX body");
         return t;
     }

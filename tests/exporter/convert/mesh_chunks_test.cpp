@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "animation/key_track.h"
-#include "kirocheck/check.h"
+#include "reader/check.h"
 
 namespace meshes_test {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(MshFile, WholeMeshFileReadsBack) {
     ASSERT_EQ(ExportMeshChunk(Node("Box"), 0), 1);
     CountChunk(header, HDR_MESH);
     ASSERT_TRUE(FinishExportFile(file, header));
-    const kirocheck::CheckResult check = kirocheck::CheckBytes(ReadBack("box.msh"));
+    const kiro::reader::CheckResult check = kiro::reader::CheckBytes(ReadBack("box.msh"));
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunks.size(), 1u);
     EXPECT_TRUE(check.frame->chunks[0].bodyChecked);

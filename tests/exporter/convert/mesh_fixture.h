@@ -19,8 +19,8 @@
 #include "format/output_file.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/msh_body.h"
+#include "reader/byte_reader.h"
+#include "reader/msh_body.h"
 #include "recorded_nodes.h"
 #include "scene/names.h"
 #include "scene/record_tables.h"
@@ -36,7 +36,7 @@ struct WrittenChunk {
     uint32_t flags = 0;
     uint16_t nodeIndex = 0;
     uint32_t link = 0;
-    kirocheck::MeshBody body;
+    kiro::reader::MeshBody body;
 };
 
 class MeshTest : public ScratchFolderTest {
@@ -102,14 +102,14 @@ protected:
         EXPECT_TRUE(CloseOutputFile(utility.context.outputFile));
         chunk.bytes = ReadBack("mesh.bin");
         if (chunk.result != 1 || chunk.bytes.size() < 20) return chunk;
-        kirocheck::ByteReader reader(chunk.bytes, 0, "MSH chunk");
+        kiro::reader::ByteReader reader(chunk.bytes, 0, "MSH chunk");
         EXPECT_EQ(reader.U32("tag"), 0x0148534Du);
         EXPECT_EQ(reader.U32("size"), chunk.bytes.size());
         chunk.flags = reader.U32("flags");
         chunk.nodeIndex = reader.U16("node");
         reader.U16("padding");
         chunk.link = reader.U32("link");
-        chunk.body = kirocheck::ReadMeshBody(reader, chunk.flags);
+        chunk.body = kiro::reader::ReadMeshBody(reader, chunk.flags);
         reader.ExpectEnd("the MSH chunk");
         return chunk;
     }

@@ -66,7 +66,7 @@ protected:
         EXPECT_EQ(p.contextGets, p.contextReleases);
         EXPECT_EQ(p.vertexGets, p.vertexReleases);
     }
-    static void ExpectRecord(const kirocheck::SkinVertex &v, std::array<float, 3> weights,
+    static void ExpectRecord(const kiro::reader::SkinVertex &v, std::array<float, 3> weights,
                              std::array<uint8_t, 4> bones) {
         for (int m = 0; m < 3; ++m) EXPECT_NEAR(v.weights[m], weights[m], 1e-6f);
         EXPECT_EQ(v.bones, bones);

@@ -20,7 +20,7 @@
 #include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"
-#include "kirocheck/check.h"
+#include "reader/check.h"
 #include "scene/records.h"
 #include "scratch_folder.h"
 #include "state/exporter_utility.h"
@@ -63,7 +63,8 @@ protected:
     static KeyTrack *Track(const NodeRecord *record, int slot) { return NodeTrackAt(record->keyTrack[slot]); }
 
     // A .scn holding what write() puts in it, checked by kirocheck; the bytes after the scene header.
-    Bytes WriteScene(const std::function<void()> &write, uint32_t headerBit, kirocheck::CheckResult *check = nullptr) {
+    Bytes WriteScene(const std::function<void()> &write, uint32_t headerBit,
+                     kiro::reader::CheckResult *check = nullptr) {
         OutputFile &out = theExportContext->outputFile;
         FileHeaderState &header = theExporterUtility.fileHeader;
         EXPECT_TRUE(BeginExportFile(out, Win32Path("scene.scn").c_str(), Tag::SCN, HDR_BASE, header));
@@ -72,7 +73,7 @@ protected:
         CountChunk(header, headerBit);
         EXPECT_TRUE(FinishExportFile(out, header));
         const Bytes bytes = ReadBack("scene.scn");
-        kirocheck::CheckResult result = kirocheck::CheckBytes(bytes);
+        kiro::reader::CheckResult result = kiro::reader::CheckBytes(bytes);
         EXPECT_TRUE(result.ok) << result.message;
         if (check != nullptr) *check = std::move(result);
         return bytes.size() > 28 ? Bytes(bytes.begin() + 28, bytes.end()) : Bytes();

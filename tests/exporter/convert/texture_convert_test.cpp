@@ -207,12 +207,12 @@ TEST_F(TexturesTest, ChunksInBothForms) {
         theExportContext->preferences = embed ? PREF_INSERT_TEXTURES : 0;
         theExporterUtility.textures[0]->flags |= TEX_USED | (embed ? 0 : TEX_STORE_IN_FILE);
         const std::string file = embed ? "embed.scn" : "names.scn";
-        const kirocheck::CheckResult check = WriteScene(file, [&] { ExportTextures(0); });
+        const kiro::reader::CheckResult check = WriteScene(file, [&] { ExportTextures(0); });
         ASSERT_TRUE(check.ok) << check.message;
         EXPECT_EQ(check.frame->chunkCount, 2u);
         const std::vector<uint8_t> bytes = ReadBack(file);
-        const kirocheck::TextureBody first = TextureAt(bytes, 28, !embed);
-        const kirocheck::TextureBody second = TextureAt(bytes, 28 + ChunkSize(bytes, 28), !embed);
+        const kiro::reader::TextureBody first = TextureAt(bytes, 28, !embed);
+        const kiro::reader::TextureBody second = TextureAt(bytes, 28 + ChunkSize(bytes, 28), !embed);
         EXPECT_EQ(first.number, 1u);
         EXPECT_EQ(second.number, 2u);
         EXPECT_EQ(first.flags, MAP_DIFFUSE | TEX_USED | (embed ? 0 : TEX_STORE_IN_FILE));
@@ -274,7 +274,7 @@ TEST_F(TexturesTest, LongNameIsCutToItsLengthByte) {
     StdMat *m = host_.AddStandardMaterial("M");
     m->SetSubTexmap(ID_DI, host_.AddBitmap(Win32Path("") + "\\" + name));
     ExportMaterial(Record(m), 1);
-    const kirocheck::CheckResult check = WriteScene("long.scn", [&] { ExportTextures(0); });
+    const kiro::reader::CheckResult check = WriteScene("long.scn", [&] { ExportTextures(0); });
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunkCount, 1u);
     const std::vector<uint8_t> bytes = ReadBack("long.scn");

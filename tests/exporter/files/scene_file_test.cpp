@@ -8,8 +8,8 @@
 
 #include "animation/synchro_track.h"
 #include "host_controllers.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/file_frame.h"
+#include "reader/byte_reader.h"
+#include "reader/file_frame.h"
 #include "ui/preferences.h"
 
 namespace driver_test {
@@ -69,7 +69,7 @@ protected:
 
         // By name: two TEX chunks, and a collision is told wherever the user reads about the scene.
         ASSERT_EQ(SaveScene("names.scn"), 1);
-        const kirocheck::CheckResult names = Check("names.scn");
+        const kiro::reader::CheckResult names = Check("names.scn");
         const std::vector<std::string> nameTags = Tags(names);
         EXPECT_EQ(std::count(nameTags.begin(), nameTags.end(), "TEX"), 2);
         const std::string log = ReadText("names.Log");
@@ -93,7 +93,7 @@ protected:
         // Embedded: each image's own bytes.
         utility.context.preferences = PREF_LOGS | PREF_INSERT_TEXTURES;
         ASSERT_EQ(SaveScene("embedded.scn"), 1);
-        const kirocheck::CheckResult embedded = Check("embedded.scn");
+        const kiro::reader::CheckResult embedded = Check("embedded.scn");
         const std::vector<std::string> embeddedTags = Tags(embedded);
         EXPECT_EQ(std::count(embeddedTags.begin(), embeddedTags.end(), "TEX"), 2);
         const std::vector<uint8_t> bytes = ReadBack("embedded.scn");
@@ -166,7 +166,7 @@ TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
     BuildFixtureScene();
     ASSERT_EQ(BuildPreview(), 1);
     ASSERT_EQ(SaveScene("fixture.scn"), 1);
-    const kirocheck::CheckResult result = Check("fixture.scn");
+    const kiro::reader::CheckResult result = Check("fixture.scn");
     ASSERT_TRUE(result.ok);
 
     // MAT*, BON*, then MSH and HLP in table order, CAM and LGT in table order, TEX*.
@@ -188,19 +188,19 @@ TEST_F(SceneFileTest, FixtureSceneChunksComeInTheFileOrderAndPassKirocheck) {
     expected.push_back("TEX");
     EXPECT_EQ(Tags(result), expected);
 
-    const kirocheck::Frame &frame = *result.frame;
+    const kiro::reader::Frame &frame = *result.frame;
     EXPECT_EQ(frame.flags & 0x40EDu, 0x4000u | 0x1u | 0x4u | 0x8u | 0x20u | 0x40u | 0x80u);
     EXPECT_EQ(frame.chunkCount, expected.size());
     EXPECT_EQ(frame.scene.synchroWord, 0u);
     // Links: Lid under Box, Held under Helper; the camera's target half names the dummy.
-    for (const kirocheck::Chunk &chunk : frame.chunks) {
-        if (chunk.tag == kirocheck::kTagCamera) {
+    for (const kiro::reader::Chunk &chunk : frame.chunks) {
+        if (chunk.tag == kiro::reader::kTagCamera) {
             EXPECT_EQ(chunk.object.link, (static_cast<uint32_t>(Node("Helper")->nodeIndex) << 16) | 0xFFFFu);
         }
-        if (chunk.tag == kirocheck::kTagMesh && chunk.object.nodeIndex == Node("Lid")->nodeIndex) {
+        if (chunk.tag == kiro::reader::kTagMesh && chunk.object.nodeIndex == Node("Lid")->nodeIndex) {
             EXPECT_EQ(chunk.object.link, static_cast<uint32_t>(Node("Box")->nodeIndex));
         }
-        if (chunk.tag == kirocheck::kTagMesh && chunk.object.nodeIndex == Node("Hat")->nodeIndex) {
+        if (chunk.tag == kiro::reader::kTagMesh && chunk.object.nodeIndex == Node("Hat")->nodeIndex) {
             EXPECT_EQ(chunk.object.link, 0x0000FFFFu) << "a bone is no parent in the file";
         }
     }
@@ -218,15 +218,15 @@ TEST_F(SceneFileTest, LinksToUntickedParentsAreCut) {
     Node("Box")->kindFlags &= ~NODE_EXPORT;
     Node("Helper")->kindFlags &= ~NODE_EXPORT;
     ASSERT_EQ(SaveScene("unticked.scn"), 1);
-    const kirocheck::CheckResult result = Check("unticked.scn");
+    const kiro::reader::CheckResult result = Check("unticked.scn");
     ASSERT_TRUE(result.ok) << result.message;
     int linked = 0;
-    for (const kirocheck::Chunk &chunk : result.frame->chunks) {
+    for (const kiro::reader::Chunk &chunk : result.frame->chunks) {
         const uint16_t index = chunk.object.nodeIndex;
         // Meshes link in the low half; cameras and lights name their target's holder in the high half.
-        const bool placed = chunk.tag == kirocheck::kTagCamera || chunk.tag == kirocheck::kTagLight;
-        const bool child =
-            chunk.tag == kirocheck::kTagMesh && (index == Node("Lid")->nodeIndex || index == Node("Held")->nodeIndex);
+        const bool placed = chunk.tag == kiro::reader::kTagCamera || chunk.tag == kiro::reader::kTagLight;
+        const bool child = chunk.tag == kiro::reader::kTagMesh &&
+                           (index == Node("Lid")->nodeIndex || index == Node("Held")->nodeIndex);
         if (placed || child) {
             EXPECT_EQ(chunk.object.link, placed ? 0xFFFFFFFFu : 0x0000FFFFu) << "chunk of node " << index;
             ++linked;
@@ -299,7 +299,7 @@ TEST_F(SceneFileTest, SynchroTrackGivesTheBlockAndTheMarkerList) {
     ASSERT_EQ(BuildPreview(), 1);
     ASSERT_EQ(SynchroMarkerCount(), 3);
     ASSERT_EQ(SaveScene("synchro.scn"), 1);
-    const kirocheck::CheckResult result = Check("synchro.scn");
+    const kiro::reader::CheckResult result = Check("synchro.scn");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.frame->scene.synchroWord, 0x80000000u);
     ASSERT_EQ(result.frame->synchroKeys.size(), 3u);
@@ -330,7 +330,7 @@ TEST_F(SceneFileTest, SeveralSynchroTracksWriteOneAnnouncedBlock) {
     }
     ASSERT_EQ(keyCounts, (std::vector<int32_t>{2, 0}));
     ASSERT_EQ(SaveScene("two.scn"), 1);
-    const kirocheck::CheckResult result = Check("two.scn");
+    const kiro::reader::CheckResult result = Check("two.scn");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.frame->scene.synchroWord, 0x80000000u);
     EXPECT_EQ(result.frame->synchroKeys.size(), 2u);

@@ -11,8 +11,8 @@
 #include "convert/mesh_skin.h"
 #include "files/single_object_files.h"
 #include "host_controllers.h"
-#include "kirocheck/byte_reader.h"
-#include "kirocheck/msh_body.h"
+#include "reader/byte_reader.h"
+#include "reader/msh_body.h"
 #include "ui/preferences.h"
 
 namespace driver_test {
@@ -27,20 +27,21 @@ constexpr uint32_t kBoneKeys = 0x80000000u;  // a BON chunk's flag: its key bloc
 class SingleObjectTest : public DriverTest {
 protected:
     // The body of the file's one MSH chunk.
-    kirocheck::MeshBody MeshOf(const kirocheck::CheckResult &result, const std::string &name) {
+    kiro::reader::MeshBody MeshOf(const kiro::reader::CheckResult &result, const std::string &name) {
         const Bytes bytes = ReadBack(name);
-        for (const kirocheck::Chunk &chunk : result.frame->chunks) {
-            if (chunk.tag != kirocheck::kTagMesh) continue;
+        for (const kiro::reader::Chunk &chunk : result.frame->chunks) {
+            if (chunk.tag != kiro::reader::kTagMesh) continue;
             const size_t begin = static_cast<size_t>(chunk.offset) + 20;
-            kirocheck::ByteReader body(std::span<const uint8_t>(bytes).subspan(begin, chunk.size - 20), begin, "MSH");
-            return kirocheck::ReadMeshBody(body, chunk.object.flags);
+            kiro::reader::ByteReader body(std::span<const uint8_t>(bytes).subspan(begin, chunk.size - 20), begin,
+                                          "MSH");
+            return kiro::reader::ReadMeshBody(body, chunk.object.flags);
         }
         ADD_FAILURE() << "no MSH chunk in " << name;
         return {};
     }
-    static std::vector<uint32_t> FaceSlots(const kirocheck::MeshBody &mesh) {
+    static std::vector<uint32_t> FaceSlots(const kiro::reader::MeshBody &mesh) {
         std::vector<uint32_t> slots;
-        for (const kirocheck::MeshFace &face : mesh.faces) slots.push_back(face.flags >> 24);
+        for (const kiro::reader::MeshFace &face : mesh.faces) slots.push_back(face.flags >> 24);
         return slots;
     }
     std::vector<int32_t> FileIndices() {
@@ -64,7 +65,7 @@ TEST_F(SingleObjectTest, AMeshWithoutMaterialIsOneChunkAndIsOfferedToTheWizard) 
     ASSERT_EQ(BuildPreview(), 1);
     QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     EXPECT_EQ(SaveMesh(Node("Plain"), Win32Path("plain.msh").c_str()), 1);
-    const kirocheck::CheckResult result = Check("plain.msh");
+    const kiro::reader::CheckResult result = Check("plain.msh");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.frame->flags, 0x01008000u | 0x1u | 0x400u);
     EXPECT_EQ(result.frame->chunkCount, 1u);
@@ -87,7 +88,7 @@ TEST_F(SingleObjectTest, AMeshFileLinksToNoNodeItLacks) {
         QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
         const std::string file = std::string(name) + ".msh";
         ASSERT_EQ(SaveMesh(Node(name), Win32Path(file).c_str()), 1);
-        const kirocheck::CheckResult result = Check(file);
+        const kiro::reader::CheckResult result = Check(file);
         ASSERT_TRUE(result.ok);
         ASSERT_EQ(result.frame->chunks.size(), 1u);
         EXPECT_EQ(result.frame->chunks[0].object.link, 0xFFFFu);
@@ -95,10 +96,10 @@ TEST_F(SingleObjectTest, AMeshFileLinksToNoNodeItLacks) {
     kiro::testing::QueueSaveFileAnswer(Win32Path("scene.scn"));
     QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     ASSERT_EQ(utility.ExportScene(0), 1);
-    const kirocheck::CheckResult result = Check("scene.scn");
+    const kiro::reader::CheckResult result = Check("scene.scn");
     ASSERT_TRUE(result.ok);
     std::vector<uint32_t> links;
-    for (const kirocheck::Chunk &chunk : result.frame->chunks)
+    for (const kiro::reader::Chunk &chunk : result.frame->chunks)
         if (chunk.hasObjectHeader) links.push_back(chunk.object.link & 0xFFFF);
     EXPECT_NE(std::find(links.begin(), links.end(), static_cast<uint32_t>(Node("Box")->nodeIndex)), links.end());
     EXPECT_NE(std::find(links.begin(), links.end(), static_cast<uint32_t>(Node("Holder")->nodeIndex)), links.end());
@@ -130,7 +131,7 @@ TEST_F(SingleObjectTest, MaterialsComeInTheOrderOfFirstUseByTheSameRuleAsTheFace
         QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
         ASSERT_EQ(SaveMesh(Node("Lid"), Win32Path(file).c_str()), 1);
         EXPECT_EQ(FileIndices(), before) << "the scene's numbering is kept";
-        const kirocheck::CheckResult result = Check(file);
+        const kiro::reader::CheckResult result = Check(file);
         ASSERT_TRUE(result.ok);
         std::vector<std::string> expected(c.materialOrder.size(), "MAT");
         expected.push_back("MSH");
@@ -157,7 +158,7 @@ TEST_F(SingleObjectTest, TexturesOfTheMeshFollowItsChunk) {
     ASSERT_EQ(BuildPreview(), 1);
     QueueMessageBoxAnswer(IDNO, kWizardQuestion, "KiRo");
     ASSERT_EQ(SaveMesh(Node("Box"), Win32Path("box.msh").c_str()), 1);
-    const kirocheck::CheckResult result = Check("box.msh");
+    const kiro::reader::CheckResult result = Check("box.msh");
     EXPECT_EQ(Tags(result), (std::vector<std::string>{"MAT", "MSH", "TEX"}));
     EXPECT_EQ(result.frame->flags, 0x01008000u | 0x1u | 0x40u | 0x80u | 0x400u);
 }
@@ -225,14 +226,14 @@ TEST_F(SkinnedFileTest, TheSkinnedMeshCarriesTheBonesOfItsOwnSkeletonOnly) {
     ASSERT_EQ(BuildPreview(), 1);
     utility.BoneKeysWanted = 1;
     EXPECT_EQ(SaveSkinnedMesh(Node("Body"), Win32Path("body.skn").c_str()), 1);
-    const kirocheck::CheckResult result = Check("body.skn");
+    const kiro::reader::CheckResult result = Check("body.skn");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(Tags(result), (std::vector<std::string>{"BON", "BON", "BON", "MSH"}));
     EXPECT_EQ(result.frame->flags, 0x01008000u | 0x1u | 0x400u) << "no skeleton bit in a .skn";
-    for (const kirocheck::Chunk &chunk : result.frame->chunks) {
+    for (const kiro::reader::Chunk &chunk : result.frame->chunks) {
         EXPECT_EQ(chunk.object.flags & kBoneKeys, 0u) << "bones go without keys";
     }
-    const kirocheck::MeshBody mesh = MeshOf(result, "body.skn");
+    const kiro::reader::MeshBody mesh = MeshOf(result, "body.skn");
     EXPECT_TRUE(mesh.hasSkin);
     EXPECT_EQ(mesh.skinRoot, "Second");
     EXPECT_TRUE(MessageBoxCalls().empty()) << "a skinned mesh is not offered to the wizard";
@@ -291,12 +292,13 @@ TEST_F(MotionFileTest, EveryBoneOfEverySkeletonWithItsKeys) {
     ASSERT_EQ(BuildPreview(), 1);
     kiro::testing::QueueSaveFileAnswer(Win32Path("all.act"));
     EXPECT_EQ(SaveBoneMotion(), 1);
-    const kirocheck::CheckResult result = Check("all.act");
+    const kiro::reader::CheckResult result = Check("all.act");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(Tags(result), std::vector<std::string>(5, "BON"));
     // The moving root alone carries keys.
     std::vector<bool> keyed;
-    for (const kirocheck::Chunk &chunk : result.frame->chunks) keyed.push_back((chunk.object.flags & kBoneKeys) != 0);
+    for (const kiro::reader::Chunk &chunk : result.frame->chunks)
+        keyed.push_back((chunk.object.flags & kBoneKeys) != 0);
     EXPECT_EQ(keyed, (std::vector<bool>{false, false, true, false, false}));
     EXPECT_EQ(result.frame->flags, 0x01000000u | 0x4000u);
     EXPECT_EQ(utility.BoneKeysWanted, 1);

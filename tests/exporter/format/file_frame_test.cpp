@@ -9,7 +9,7 @@
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "format/file_routines.h"
-#include "kirocheck/check.h"
+#include "reader/check.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using FilesTest = ScratchFolderTest;
 using Bytes = std::vector<uint8_t>;
 // These files carry placeholder bodies: only the frame is checked.
-const kirocheck::BodyReaderRegistry kFrameOnly;
+const kiro::reader::BodyReaderRegistry kFrameOnly;
 
 // Little-endian words for the golden files.
 void Word(Bytes &b, uint32_t v) {
@@ -76,7 +76,7 @@ TEST_F(FilesTest, MeshFileMatchesItsGoldenBytesAndReadsBack) {
     const Bytes written = ReadBack("box 'one' #1.msh");
     EXPECT_EQ(written, SmallMeshBytes());
 
-    const kirocheck::CheckResult check = kirocheck::CheckBytes(written, kFrameOnly);
+    const kiro::reader::CheckResult check = kiro::reader::CheckBytes(written, kFrameOnly);
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunks.size(), 2u);
     EXPECT_EQ(check.frame->chunks[0].size, 17u);
@@ -111,7 +111,7 @@ TEST_F(FilesTest, HeaderOnlyFilesOfEachKind) {
         ASSERT_TRUE(FinishExportFile(out, header));
         const Bytes written = ReadBack(c.name);
         EXPECT_EQ(written, c.expected) << c.name;
-        const kirocheck::CheckResult check = kirocheck::CheckBytes(written, kFrameOnly);
+        const kiro::reader::CheckResult check = kiro::reader::CheckBytes(written, kFrameOnly);
         EXPECT_TRUE(check.ok) << c.name << ": " << check.message;
     }
 }
@@ -135,7 +135,7 @@ TEST_F(FilesTest, FlagsAndCountAreWrittenLast) {
     CountChunk(header, HDR_SKELETON);
     ASSERT_TRUE(FinishExportFile(out, header));
     const Bytes written = ReadBack("late.act");
-    const kirocheck::CheckResult check = kirocheck::CheckBytes(written, kFrameOnly);
+    const kiro::reader::CheckResult check = kiro::reader::CheckBytes(written, kFrameOnly);
     ASSERT_TRUE(check.ok) << check.message;
     EXPECT_EQ(check.frame->flags, HDR_ACT_BASE | HDR_SKELETON);
     EXPECT_EQ(check.frame->chunks.at(0).size, 24u);
@@ -165,7 +165,7 @@ TEST_F(FilesTest, ChunkSizesReachTheNextTag) {
         CountChunk(header, c.bit);
     }
     ASSERT_TRUE(FinishExportFile(out, header));
-    const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath("many.scn"), kFrameOnly);
+    const kiro::reader::CheckResult check = kiro::reader::CheckFile(PosixPath("many.scn"), kFrameOnly);
     ASSERT_TRUE(check.ok) << check.message;
     ASSERT_EQ(check.frame->chunks.size(), 7u);
     for (size_t i = 0; i < 7; ++i) {
@@ -196,7 +196,7 @@ TEST_F(FilesTest, ShortWriteIsSeenAndTheFileIsRejected) {
         EXPECT_FALSE(WriteSmallMesh(Win32Path(name))) << c.why;
         kiro::testing::SetDiskSpaceLimit(std::nullopt);
         EXPECT_EQ(kiro::testing::OpenFileCount(), 0u) << "the handle is closed on failure too";
-        const kirocheck::CheckResult check = kirocheck::CheckFile(PosixPath(name), kFrameOnly);
+        const kiro::reader::CheckResult check = kiro::reader::CheckFile(PosixPath(name), kFrameOnly);
         EXPECT_FALSE(check.ok) << c.why << ":\n" << check.tree;
         EXPECT_EQ(check.errorOffset, c.offset) << c.why << ": " << check.message;
     }

@@ -116,7 +116,7 @@ protected:
 
 TEST_P(AimRoundTripTest, WhatAimingNodesCarryPlaysAsTheHostTurnsThem) {
     AddAimingParents();
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     // Under the spot, a child moves exactly while the target does: it is keyed at every frame of that
     // stretch in the range, and the still camera's children are not keyed at all.

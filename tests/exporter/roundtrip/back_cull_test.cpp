@@ -17,8 +17,8 @@ class BackCullRoundTripTest : public RoundTripTest {
 protected:
     // Every mesh chunk of the file against its host node: the flag where the node culls, and nowhere else.
     // Counts the meshes of each value.
-    void CheckFlags(const kirocheck::ReadBackFile &file, const std::string &what, int &culled, int &twoSided) {
-        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    void CheckFlags(const kiro::reader::ReadBackFile &file, const std::string &what, int &culled, int &twoSided) {
+        for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
             if (!chunk.mesh) continue;
             INode *node = HostNode(chunk.mesh->name);
             ASSERT_NE(node, nullptr) << chunk.mesh->name;
@@ -56,7 +56,7 @@ TEST_F(BackCullRoundTripTest, BothValuesReachTheFilesAndThePreview) {
     const auto error = kirohost::BuildSceneFromText(text, "cull.json", Folder().string(), scene, summary);
     ASSERT_FALSE(error.has_value()) << error->Text();
 
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     // The host's default is off.
     ASSERT_NE(HostNode("Unsaid"), nullptr);
     EXPECT_FALSE(HostNode("Unsaid")->GetBackCull());
@@ -73,7 +73,7 @@ TEST_F(BackCullRoundTripTest, BothValuesReachTheFilesAndThePreview) {
         ASSERT_EQ(SaveMesh(Node(name), Win32Path(path).c_str()), 1) << name;
         Check(path);
         int fileCulled = 0, fileTwoSided = 0;
-        CheckFlags(kirocheck::ReadBack(ReadBack(path)), path, fileCulled, fileTwoSided);
+        CheckFlags(kiro::reader::ReadBack(ReadBack(path)), path, fileCulled, fileTwoSided);
         EXPECT_EQ(fileCulled + fileTwoSided, 1) << path;
     }
 }

@@ -275,7 +275,7 @@ TEST_P(BetweenKeysTest, TheFileAndThePreviewPlayWhatTheHostHoldsAtEveryFrame) {
     AddCarriedObjects();
     AddMirrors();
     AddWideVisibility();
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     EXPECT_GT(CheckPlacedObjects(file), 0u);
 }
@@ -301,7 +301,7 @@ TEST_F(RoundTripTest, WhatHoldsStillGetsNoKeys) {
                                                        host_controllers::PointKey(4800, Point3(9.0f, 6.0f, 0.0f))}));
     INode *still = AddMeshOf("Still", triangle);
     model.Place(still, Turn(1, 0.2).Then(Translate(-5, 0, 0)));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     for (const char *name : {"Rider", "Still"}) {
         const KeyTrack *track = NodeKeyTrack(Node(name), KEY_TRACK_NODE);
@@ -387,16 +387,16 @@ TEST_P(TickRangeEndsTest, TheFileHoldsWhatTheHostHoldsAtEveryFrame) {
         host_controllers::Keyed(Class_ID(LININTERP_FLOAT_CLASS_ID, 0), CTRL_FLOAT_CLASS_ID,
                                 {host_controllers::FloatKey(from, -1.0f), host_controllers::FloatKey(to, 1.0f)}));
 
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckMeshes(file);
     CheckBones(file);
     EXPECT_GT(CheckPlacedObjects(file), 0u);
     CheckVisibility(file);
     // The light's keys lie in the range, and the last one holds what the host holds at its end.
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         if (!chunk.light) continue;
         ASSERT_TRUE(chunk.light->hasLightKeys);
-        for (const kirocheck::BlockKey &key : chunk.light->lightKeys.keys) {
+        for (const kiro::reader::BlockKey &key : chunk.light->lightKeys.keys) {
             EXPECT_GE(key.time, from);
             EXPECT_LE(key.time, to);
         }

@@ -133,7 +133,7 @@ inline bool RoundTripTest::ChainCompared(const FileHierarchy &hierarchy, uint32_
     for (size_t depth = 0; hierarchy.Has(index) && depth < 512; ++depth, index = hierarchy.Link(index)) {
         INode *node = HostNode(hierarchy.Name(index));
         INode *link = hierarchy.Has(hierarchy.Link(index)) ? HostNode(hierarchy.Name(hierarchy.Link(index))) : nullptr;
-        const kirocheck::KeyBlockContents &keys = hierarchy.Keys(index);
+        const kiro::reader::KeyBlockContents &keys = hierarchy.Keys(index);
         if (!Compared(BlockChannel(keys, "position"), t, HostPlace(node, link)) ||
             !Compared(BlockChannel(keys, "rotation"), t, HostTurn(node, link))) {
             return false;

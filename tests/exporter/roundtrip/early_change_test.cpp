@@ -137,7 +137,7 @@ class EarlyChangeTest : public RoundTripTest, public ::testing::WithParamInterfa
 TEST_P(EarlyChangeTest, TheFileHoldsWhatTheHostHoldsUpToEachChange) {
     ASSERT_NO_FATAL_FAILURE(BuildFromText(EarlyChangeScene(GetParam().first, GetParam().second), "early.json"));
     utility.context.boneSampleRate = GetParam().boneRate;
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
     CheckPreviewSkins();
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, EarlyChangeTest,
 TEST_F(RoundTripTest, AHopBeforeZeroIsKeyedFromWhereTheHostHoldsItStill) {
     const std::string text = std::string(R"({"range":[-800,4800],"nodes":[)") + kEarlyChangeHop + "]}";
     ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "hop.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     const KeyTrack *track = NodeKeyTrack(Node("Hop"), KEY_TRACK_NODE);
     ASSERT_NE(track, nullptr);
@@ -224,7 +224,7 @@ TEST_P(HeldAcrossZeroTest, TheHeldValueIsKeyedAtZero) {
     const std::string text = c.scene != nullptr ? c.scene : TurningArm(c.boneRate == 5 ? -100 : -800);
     ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "zero.json"));
     utility.context.boneSampleRate = c.boneRate;
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
     NodeRecord *record = Node(c.keyed);

@@ -7,11 +7,11 @@
 
 namespace roundtrip_test {
 
-inline void RoundTripTest::CheckMeshes(const kirocheck::ReadBackFile &file) {
+inline void RoundTripTest::CheckMeshes(const kiro::reader::ReadBackFile &file) {
     const FileHierarchy hierarchy(file);
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         if (!chunk.mesh) continue;
-        const kirocheck::MeshBody &mesh = *chunk.mesh;
+        const kiro::reader::MeshBody &mesh = *chunk.mesh;
         INode *node = HostNode(mesh.name);
         ASSERT_NE(node, nullptr) << mesh.name;
         const std::vector<D3> rest = model.WorldVertices(node, 0);
@@ -98,13 +98,13 @@ inline bool RoundTripTest::Logged(const NodeRecord *record, const std::string &t
     return false;
 }
 
-inline void RoundTripTest::CheckBones(const kirocheck::ReadBackFile &file) {
+inline void RoundTripTest::CheckBones(const kiro::reader::ReadBackFile &file) {
     for (size_t c = 0; c < file.chunks.size(); ++c) {
-        const kirocheck::ReadBackChunk &chunk = file.chunks[c];
+        const kiro::reader::ReadBackChunk &chunk = file.chunks[c];
         if (!chunk.bone || (chunk.object.flags & 0x3) != 0x3) continue;
         const FileSkeleton skeleton(file, c);
         for (size_t b = c; b < file.chunks.size(); ++b) {
-            const kirocheck::ReadBackChunk &bone = file.chunks[b];
+            const kiro::reader::ReadBackChunk &bone = file.chunks[b];
             if (!bone.bone) continue;
             if (b != c && (bone.object.flags & 0x3) == 0x3) break;
             INode *node = HostNode(bone.bone->name);
@@ -126,13 +126,13 @@ inline void RoundTripTest::CheckBones(const kirocheck::ReadBackFile &file) {
 }
 
 inline bool RoundTripTest::CheckPoint(const FileHierarchy &hierarchy, INode *node, uint32_t link,
-                                      const std::array<float, 3> &rest, const kirocheck::KeyBlockContents *keys,
+                                      const std::array<float, 3> &rest, const kiro::reader::KeyBlockContents *keys,
                                       const std::string &what) {
     EXPECT_NE(node, nullptr) << what;
     if (node == nullptr) return false;
     ExpectNear(FromFileAxes(rest), model.World(node, 0).Translation(), 1e-3, what + " at rest");
-    const kirocheck::KeyBlockContents none;
-    const kirocheck::KeyBlockContents &block = keys != nullptr ? *keys : none;
+    const kiro::reader::KeyBlockContents none;
+    const kiro::reader::KeyBlockContents &block = keys != nullptr ? *keys : none;
     for (TimeValue t : SampleTimes()) {
         const ChannelKeys place = BlockChannel(block, "position");
         if (!Compared(place, t, HostPlace(node, hierarchy.Has(link) ? HostNode(hierarchy.Name(link)) : nullptr)) ||
@@ -145,12 +145,12 @@ inline bool RoundTripTest::CheckPoint(const FileHierarchy &hierarchy, INode *nod
     return !block.keys.empty();
 }
 
-inline bool RoundTripTest::CheckAim(const kirocheck::LightBody &light, INode *node) {
+inline bool RoundTripTest::CheckAim(const kiro::reader::LightBody &light, INode *node) {
     ExpectNear(Direction(FromFileAxes(light.position), FromFileAxes(light.target)), HostAim(node, 0), 1e-4,
                light.name + " aim at rest");
-    const kirocheck::KeyBlockContents none;
-    const kirocheck::KeyBlockContents &own = light.hasLightKeys ? light.lightKeys : none;
-    const kirocheck::KeyBlockContents &aim = light.hasTargetKeys ? light.targetKeys : none;
+    const kiro::reader::KeyBlockContents none;
+    const kiro::reader::KeyBlockContents &own = light.hasLightKeys ? light.lightKeys : none;
+    const kiro::reader::KeyBlockContents &aim = light.hasTargetKeys ? light.targetKeys : none;
     for (TimeValue t : SampleTimes()) {
         if (!Compared(BlockChannel(own, "position"), t, HostPlace(node, nullptr)) ||
             !Compared(BlockChannel(aim, "position"), t, HostAimValue(node)) || node->GetParentNode() == nullptr ||
@@ -164,20 +164,20 @@ inline bool RoundTripTest::CheckAim(const kirocheck::LightBody &light, INode *no
     return !aim.keys.empty();
 }
 
-inline size_t RoundTripTest::CheckPlacedObjects(const kirocheck::ReadBackFile &file) {
+inline size_t RoundTripTest::CheckPlacedObjects(const kiro::reader::ReadBackFile &file) {
     const FileHierarchy hierarchy(file);
     size_t keyed = 0;
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         const uint32_t link = chunk.object.link & 0xFFFF, targetLink = chunk.object.link >> 16;
         if (chunk.camera) {
-            const kirocheck::CameraBody &camera = *chunk.camera;
+            const kiro::reader::CameraBody &camera = *chunk.camera;
             INode *node = HostNode(camera.name);
             keyed += CheckPoint(hierarchy, node, link, camera.eye, camera.hasEyeKeys ? &camera.eyeKeys : nullptr,
                                 camera.name + " eye");
             keyed += CheckPoint(hierarchy, node != nullptr ? node->GetTarget() : nullptr, targetLink, camera.target,
                                 camera.hasTargetKeys ? &camera.targetKeys : nullptr, camera.name + " target");
         } else if (chunk.light) {
-            const kirocheck::LightBody &light = *chunk.light;
+            const kiro::reader::LightBody &light = *chunk.light;
             INode *node = HostNode(light.name);
             keyed += CheckPoint(hierarchy, node, link, light.position, light.hasLightKeys ? &light.lightKeys : nullptr,
                                 light.name);
@@ -197,17 +197,17 @@ inline bool RoundTripTest::HiddenAt(INode *node, TimeValue t) const {
     return !(node->GetVisibility(t) > 0.0f);
 }
 
-inline void RoundTripTest::CheckVisibility(const kirocheck::ReadBackFile &file) {
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+inline void RoundTripTest::CheckVisibility(const kiro::reader::ReadBackFile &file) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         // A skinned mesh's chunk carries its skin and no keys: its visibility is none the file can hold.
         if (!chunk.mesh || chunk.mesh->hasSkin) continue;
         INode *node = HostNode(chunk.mesh->name);
         if (node == nullptr) continue;
         for (TimeValue t : SampleTimes()) {
             bool hidden = false;  // shown without keys
-            const kirocheck::BlockKey *first = nullptr;
-            for (const kirocheck::BlockKey &key : chunk.mesh->keys.keys) {
-                const kirocheck::KeyChannelValue *value = kirocheck::FindChannel(key, "visibility");
+            const kiro::reader::BlockKey *first = nullptr;
+            for (const kiro::reader::BlockKey &key : chunk.mesh->keys.keys) {
+                const kiro::reader::KeyChannelValue *value = kiro::reader::FindChannel(key, "visibility");
                 if (value == nullptr) continue;
                 if (first == nullptr) hidden = value->fields[0] != 0, first = &key;
                 if (key.time <= t) hidden = value->fields[0] != 0;
@@ -217,33 +217,33 @@ inline void RoundTripTest::CheckVisibility(const kirocheck::ReadBackFile &file) 
     }
 }
 
-inline double RoundTripTest::KeyedFloat(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t,
+inline double RoundTripTest::KeyedFloat(const kiro::reader::KeyBlockContents &block, const char *channel, TimeValue t,
                                         double rest) {
     return Keyed<double>(
-        block, channel, t, rest, [](const kirocheck::KeyChannelValue &v) { return FieldFloat(v.fields[0]); },
+        block, channel, t, rest, [](const kiro::reader::KeyChannelValue &v) { return FieldFloat(v.fields[0]); },
         [](double a, double b, double u) { return a + (b - a) * u; });
 }
 
-inline D3 RoundTripTest::KeyedColor(const kirocheck::KeyBlockContents &block, TimeValue t, uint32_t rest) {
+inline D3 RoundTripTest::KeyedColor(const kiro::reader::KeyBlockContents &block, TimeValue t, uint32_t rest) {
     auto unpack = [](uint32_t c) { return D3{double(c >> 16 & 0xFF), double(c >> 8 & 0xFF), double(c & 0xFF)}; };
     return Keyed<D3>(
-        block, "colour", t, unpack(rest), [&](const kirocheck::KeyChannelValue &v) { return unpack(v.fields[0]); },
+        block, "colour", t, unpack(rest), [&](const kiro::reader::KeyChannelValue &v) { return unpack(v.fields[0]); },
         [](const D3 &a, const D3 &b, double u) {
             return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
         });
 }
 
-inline void RoundTripTest::CheckLensesAndColors(const kirocheck::ReadBackFile &file) {
+inline void RoundTripTest::CheckLensesAndColors(const kiro::reader::ReadBackFile &file) {
     const host_model::Scene &scene = model.Model();
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         if (chunk.camera) {
-            const kirocheck::CameraBody &camera = *chunk.camera;
+            const kiro::reader::CameraBody &camera = *chunk.camera;
             INode *node = HostNode(camera.name);
             if (node == nullptr || !model.ReadFromText(node)) continue;
             const host_model::Node &lens = model.Of(node);
             const HostValue host = [&](TimeValue t) { return std::vector<double>{scene.FieldOfView(lens, t)}; };
-            const kirocheck::KeyBlockContents none;
-            const kirocheck::KeyBlockContents &keys = camera.hasEyeKeys ? camera.eyeKeys : none;
+            const kiro::reader::KeyBlockContents none;
+            const kiro::reader::KeyBlockContents &keys = camera.hasEyeKeys ? camera.eyeKeys : none;
             const ChannelKeys channel = BlockChannel(keys, "field of view");
             for (TimeValue t : SampleTimes()) {
                 if (!Compared(channel, t, host)) continue;
@@ -252,7 +252,7 @@ inline void RoundTripTest::CheckLensesAndColors(const kirocheck::ReadBackFile &f
                     << camera.name << " field of view at " << t;
             }
         } else if (chunk.light) {
-            const kirocheck::LightBody &light = *chunk.light;
+            const kiro::reader::LightBody &light = *chunk.light;
             INode *node = HostNode(light.name);
             if (node == nullptr || !model.ReadFromText(node)) continue;
             const host_model::Node &lamp = model.Of(node);
@@ -267,8 +267,8 @@ inline void RoundTripTest::CheckLensesAndColors(const kirocheck::ReadBackFile &f
                 const D3 c = bytes(t);
                 return std::vector<double>{c[0], c[1], c[2]};
             };
-            const kirocheck::KeyBlockContents none;
-            const kirocheck::KeyBlockContents &keys = light.hasLightKeys ? light.lightKeys : none;
+            const kiro::reader::KeyBlockContents none;
+            const kiro::reader::KeyBlockContents &keys = light.hasLightKeys ? light.lightKeys : none;
             const ChannelKeys channel = BlockChannel(keys, "colour");
             for (TimeValue t : SampleTimes()) {
                 if (!Compared(channel, t, host)) continue;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kirocheck/read_back.h"
+#include "reader/read_back.h"
 #include "roundtrip/model_binding.h"
 
 namespace roundtrip_test {
@@ -35,25 +35,26 @@ inline float FieldFloat(uint32_t bits) {
 // The keys of a channel read linearly: the value at t between the keys around it, held before the first
 // and after the last; rest without keys.
 template <typename Value, typename Read, typename Blend>
-Value Keyed(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, Value rest, Read read,
+Value Keyed(const kiro::reader::KeyBlockContents &block, const char *channel, TimeValue t, Value rest, Read read,
             Blend blend) {
-    const kirocheck::BlockKey *before = nullptr;
-    const kirocheck::BlockKey *after = nullptr;
-    for (const kirocheck::BlockKey &key : block.keys) {
-        if (kirocheck::FindChannel(key, channel) == nullptr) continue;
+    const kiro::reader::BlockKey *before = nullptr;
+    const kiro::reader::BlockKey *after = nullptr;
+    for (const kiro::reader::BlockKey &key : block.keys) {
+        if (kiro::reader::FindChannel(key, channel) == nullptr) continue;
         if (key.time <= t) before = &key;
         if (key.time >= t && after == nullptr) after = &key;
     }
     if (before == nullptr && after == nullptr) return rest;
-    if (before == nullptr) return read(*kirocheck::FindChannel(*after, channel));
-    if (after == nullptr || after->time == before->time) return read(*kirocheck::FindChannel(*before, channel));
+    if (before == nullptr) return read(*kiro::reader::FindChannel(*after, channel));
+    if (after == nullptr || after->time == before->time) return read(*kiro::reader::FindChannel(*before, channel));
     const double u = static_cast<double>(t - before->time) / (after->time - before->time);
-    return blend(read(*kirocheck::FindChannel(*before, channel)), read(*kirocheck::FindChannel(*after, channel)), u);
+    return blend(read(*kiro::reader::FindChannel(*before, channel)), read(*kiro::reader::FindChannel(*after, channel)),
+                 u);
 }
-inline D3 KeyedPosition(const kirocheck::KeyBlockContents &block, TimeValue t, const D3 &rest) {
+inline D3 KeyedPosition(const kiro::reader::KeyBlockContents &block, TimeValue t, const D3 &rest) {
     return Keyed<D3>(
         block, "position", t, rest,
-        [](const kirocheck::KeyChannelValue &v) {
+        [](const kiro::reader::KeyChannelValue &v) {
             const float p[3] = {FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2])};
             return FromFileAxes(p);
         },
@@ -61,10 +62,10 @@ inline D3 KeyedPosition(const kirocheck::KeyBlockContents &block, TimeValue t, c
             return D3{a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
         });
 }
-inline DMatrix KeyedRotation(const kirocheck::KeyBlockContents &block, TimeValue t, const Q4 &rest) {
+inline DMatrix KeyedRotation(const kiro::reader::KeyBlockContents &block, TimeValue t, const Q4 &rest) {
     const Q4 q = Keyed<Q4>(
         block, "rotation", t, rest,
-        [](const kirocheck::KeyChannelValue &v) {
+        [](const kiro::reader::KeyChannelValue &v) {
             return Q4{FieldFloat(v.fields[0]), FieldFloat(v.fields[1]), FieldFloat(v.fields[2]),
                       FieldFloat(v.fields[3])};
         },
@@ -90,15 +91,15 @@ struct ChannelKeys {
     bool holdsEnds = true;
 };
 
-inline ChannelKeys BlockChannel(const kirocheck::KeyBlockContents &block, const char *channel) {
+inline ChannelKeys BlockChannel(const kiro::reader::KeyBlockContents &block, const char *channel) {
     ChannelKeys keys;
-    for (const kirocheck::BlockKey &key : block.keys) {
-        if (const kirocheck::KeyChannelValue *value = kirocheck::FindChannel(key, channel)) {
+    for (const kiro::reader::BlockKey &key : block.keys) {
+        if (const kiro::reader::KeyChannelValue *value = kiro::reader::FindChannel(key, channel)) {
             keys.times.push_back(key.time);
             keys.tcb = keys.tcb || value->tcb;
         }
     }
-    for (const kirocheck::ChannelWord &word : block.words) {
+    for (const kiro::reader::ChannelWord &word : block.words) {
         if (word.channel == channel && word.word != 0x20002) keys.holdsEnds = false;
     }
     return keys;
@@ -107,9 +108,9 @@ inline ChannelKeys BlockChannel(const kirocheck::KeyBlockContents &block, const 
 // One skeleton of a file: its BON chunks from a root chunk to the next root, by bone index.
 class FileSkeleton {
 public:
-    FileSkeleton(const kirocheck::ReadBackFile &file, size_t rootChunk) {
+    FileSkeleton(const kiro::reader::ReadBackFile &file, size_t rootChunk) {
         for (size_t i = rootChunk; i < file.chunks.size(); ++i) {
-            const kirocheck::ReadBackChunk &chunk = file.chunks[i];
+            const kiro::reader::ReadBackChunk &chunk = file.chunks[i];
             if (!chunk.bone) continue;
             const bool root = (chunk.object.flags & 0x3) == 0x3;
             if (root && i != rootChunk) break;
@@ -119,11 +120,11 @@ public:
     const std::string &Name() const { return bones_.front().body->name; }
     size_t Count() const { return bones_.size(); }
     // Bone i in chunk order: its body, whether it is the root, and its parent's index.
-    const kirocheck::BoneBody &BodyAt(size_t i) const { return *bones_[i].body; }
+    const kiro::reader::BoneBody &BodyAt(size_t i) const { return *bones_[i].body; }
     bool RootAt(size_t i) const { return bones_[i].root; }
     uint32_t LinkAt(size_t i) const { return bones_[i].link; }
     // The bone whose chunk carries that index, or null.
-    const kirocheck::BoneBody *Bone(uint32_t index) const {
+    const kiro::reader::BoneBody *Bone(uint32_t index) const {
         const Entry *entry = Find(index);
         return entry != nullptr ? entry->body : nullptr;
     }
@@ -155,11 +156,11 @@ public:
     }
 
 private:
-    static Q4 RestRotation(const kirocheck::BoneBody &bone) {
+    static Q4 RestRotation(const kiro::reader::BoneBody &bone) {
         return Q4{bone.rotation[0], bone.rotation[1], bone.rotation[2], bone.rotation[3]};
     }
     struct Entry {
-        const kirocheck::BoneBody *body;
+        const kiro::reader::BoneBody *body;
         bool root;
         uint32_t index;
         uint32_t link;
@@ -181,8 +182,8 @@ private:
 // on top of its bones' poses.
 class FileHierarchy {
 public:
-    explicit FileHierarchy(const kirocheck::ReadBackFile &file) {
-        for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    explicit FileHierarchy(const kiro::reader::ReadBackFile &file) {
+        for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
             if (chunk.mesh) {
                 const D3 position = chunk.mesh->hasSkin ? D3{0, 0, 0} : FromFileAxes(chunk.mesh->position);
                 nodes_[chunk.object.nodeIndex] =
@@ -196,7 +197,7 @@ public:
     // The meshes and dummies placed by their keys: whether one has that index, its keys, its parent's
     // index and its name.
     bool Has(uint32_t index) const { return nodes_.count(index) != 0; }
-    const kirocheck::KeyBlockContents &Keys(uint32_t index) const { return *nodes_.at(index).keys; }
+    const kiro::reader::KeyBlockContents &Keys(uint32_t index) const { return *nodes_.at(index).keys; }
     uint32_t Link(uint32_t index) const { return nodes_.at(index).link; }
     const std::string &Name(uint32_t index) const { return nodes_.at(index).name; }
     // The node's transform at t of a point given relative to its position.
@@ -227,7 +228,7 @@ public:
 private:
     struct Node {
         D3 position;
-        const kirocheck::KeyBlockContents *keys;
+        const kiro::reader::KeyBlockContents *keys;
         uint32_t link;
         std::string name;
     };
@@ -235,16 +236,16 @@ private:
 };
 
 // The skeleton of the file whose root bone has that name, or none.
-inline std::optional<FileSkeleton> FindFileSkeleton(const kirocheck::ReadBackFile &file, const std::string &root) {
+inline std::optional<FileSkeleton> FindFileSkeleton(const kiro::reader::ReadBackFile &file, const std::string &root) {
     for (size_t i = 0; i < file.chunks.size(); ++i) {
-        const kirocheck::ReadBackChunk &chunk = file.chunks[i];
+        const kiro::reader::ReadBackChunk &chunk = file.chunks[i];
         if (chunk.bone && (chunk.object.flags & 0x3) == 0x3 && chunk.bone->name == root) return FileSkeleton(file, i);
     }
     return std::nullopt;
 }
 
 // A mesh chunk's vertex i in the world at rest.
-inline D3 FileWorldVertex(const kirocheck::MeshBody &mesh, size_t i) {
+inline D3 FileWorldVertex(const kiro::reader::MeshBody &mesh, size_t i) {
     const std::array<float, 3> &v = mesh.vertices[i];
     const float p[3] = {v[0] + mesh.position[0], v[1] + mesh.position[1], v[2] + mesh.position[2]};
     return FromFileAxes(p);
@@ -253,10 +254,10 @@ inline D3 FileWorldVertex(const kirocheck::MeshBody &mesh, size_t i) {
 // A skinned mesh chunk's vertex i moved by its skeleton's poses at t, as the engine sums it, then by the mesh's
 // world transform, which its link to a parent gives it (the engine's skinning matrices are that transform
 // times the bones' poses).
-inline D3 FileSkinnedVertex(const kirocheck::MeshBody &mesh, const FileSkeleton &skeleton,
+inline D3 FileSkinnedVertex(const kiro::reader::MeshBody &mesh, const FileSkeleton &skeleton,
                             const FileHierarchy &hierarchy, uint32_t index, size_t i, TimeValue t) {
     const D3 rest = FileWorldVertex(mesh, i);
-    const kirocheck::SkinVertex &record = mesh.skin[i];
+    const kiro::reader::SkinVertex &record = mesh.skin[i];
     D3 out{0, 0, 0};
     for (int m = 0; m < 3; ++m) {
         if (record.bones[m] == 0xFF) break;

@@ -30,11 +30,11 @@ const char kGrowingSceneAtZero[] =
 
 TEST_F(RoundTripTest, AnAnimatedScaleIsPlayedAtItsScaleOfTickZero) {
     ASSERT_NO_FATAL_FAILURE(BuildFromText(kGrowingScene, "grow.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     model.Read(kGrowingSceneAtZero);
     const FileHierarchy hierarchy(file);
     int compared = 0;
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         if (!chunk.mesh) continue;
         INode *node = HostNode(chunk.mesh->name);
         ASSERT_NE(node, nullptr) << chunk.mesh->name;
@@ -50,10 +50,10 @@ TEST_F(RoundTripTest, AnAnimatedScaleIsPlayedAtItsScaleOfTickZero) {
     }
     EXPECT_GT(compared, 0);
     // No key of the file holds a scale: every key block's channels are places and turns.
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         if (!chunk.mesh) continue;
-        for (const kirocheck::BlockKey &key : chunk.mesh->keys.keys) {
-            for (const kirocheck::KeyChannelValue &value : key.values) {
+        for (const kiro::reader::BlockKey &key : chunk.mesh->keys.keys) {
+            for (const kiro::reader::KeyChannelValue &value : key.values) {
                 EXPECT_TRUE(value.channel == "position" || value.channel == "rotation")
                     << chunk.mesh->name << " " << value.channel;
             }

@@ -105,7 +105,7 @@ protected:
 
 TEST_P(HeldStartTest, NothingRampsAcrossWhatTheHostHoldsStill) {
     AddHeldStarts();
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     // The sampled tracks key the still stretch where the host holds it: their first change is keyed from
     // tick 0 when the range holds it, never from a start before it.

@@ -37,7 +37,7 @@ class HiddenRangeTest : public RoundTripTest, public ::testing::WithParamInterfa
 
 TEST_P(HiddenRangeTest, TheFileAndThePreviewHideWhatTheHostHides) {
     ASSERT_NO_FATAL_FAILURE(BuildFromText(HiddenRangeScene(GetParam().first, GetParam().second), "hidden.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     // A mesh shown through the range needs no visibility key.
     for (const char *name : {"Back", "Shown"}) {

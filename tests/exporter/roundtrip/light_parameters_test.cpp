@@ -45,7 +45,7 @@ protected:
 TEST_P(LightParametersTest, EachParameterHoldsOverItsOwnStretches) {
     const auto [start, end] = GetParam();
     ASSERT_NO_FATAL_FAILURE(BuildFromText(LightParametersScene(start, end), "lights.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     // A parameter the host holds through the range: no key in it, one at its end.
     const std::vector<TimeValue> atEnd{end};

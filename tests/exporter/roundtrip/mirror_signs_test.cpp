@@ -109,7 +109,7 @@ TEST_F(RoundTripTest, AMeshMirroredOnTwoAxesKeepsItsCopiedTurn) {
         R"({"range":[0,4800],"nodes":[{"name":"Two","type":"mesh","vertices":[[1,2,3],[4,0,1],[0,5,2]],"faces":[[0,1,2]],)"
         R"("scale":[1,-1,-1],"rotation":{"type":"linear","keys":[{"t":0,"value":[0,0,0,1]},{"t":4800,"value":[0,0,0.7071068,0.7071068]}]}}]})";
     ASSERT_NO_FATAL_FAILURE(BuildFromText(text, "two.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     model.Follows(HostNode("Two"), [](TimeValue t) {
         return Scale(1, -1, -1).Then(Turn(2, -std::numbers::pi / 2 * Progress(t, 0, 4800)));
     });

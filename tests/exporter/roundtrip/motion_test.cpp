@@ -163,14 +163,14 @@ protected:
 TEST_P(MotionRoundTripTest, TheFileAndThePreviewPlayWhatTheHostHolds) {
     AddTopLevelMotion();
     AddChildrenUnderParents();
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     CheckPreviewSkins();
     // The bone motion file holds the same poses.
     kiro::testing::QueueSaveFileAnswer(Win32Path("motion.act"));
     ASSERT_EQ(SaveBoneMotion(), 1);
     Check("motion.act");
-    CheckBones(kirocheck::ReadBack(ReadBack("motion.act")));
+    CheckBones(kiro::reader::ReadBack(ReadBack("motion.act")));
 }
 
 std::string MotionCaseName(const ::testing::TestParamInfo<MotionRoundTripTest::ParamType> &info) {

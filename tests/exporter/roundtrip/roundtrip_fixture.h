@@ -1,5 +1,5 @@
 // The round-trip check: a host scene is recorded, previewed and saved as a scene file through the
-// exporter's own driver; the file is read back through kirocheck and what it holds (world vertices,
+// exporter's own driver; the file is read back through the reader and what it holds (world vertices,
 // skinned vertices, bone poses, places, fields of view and colours at every sampled time) is compared with
 // the tests' host model of the scene.
 #pragma once
@@ -165,12 +165,12 @@ protected:
     }
 
     // Records, previews and saves the scene; the file read back.
-    kirocheck::ReadBackFile Export() {
+    kiro::reader::ReadBackFile Export() {
         EXPECT_EQ(BuildPreview(), 1);
         EXPECT_EQ(SaveScene("scene.scn"), 1);
         const std::vector<uint8_t> bytes = ReadBack("scene.scn");
         try {
-            return kirocheck::ReadBack(bytes);
+            return kiro::reader::ReadBack(bytes);
         } catch (const std::exception &error) {
             ADD_FAILURE() << "the scene file does not read back: " << error.what();
             return {};
@@ -208,7 +208,7 @@ protected:
     void AddMovingHierarchy();
 
     // The file against the host, then the preview, which plays while the user saves.
-    void CheckAll(const kirocheck::ReadBackFile &file) {
+    void CheckAll(const kiro::reader::ReadBackFile &file) {
         CheckMeshes(file);
         CheckBones(file);
         CheckPlacedObjects(file);
@@ -220,7 +220,7 @@ protected:
     // The checks of the file read back against the host, defined in roundtrip/file_checks.h:
     // Every mesh of the file against the host: rigid meshes at rest and, placed by their keys and their
     // parents', at the key times; skinned meshes moved by their skeletons at their skeletons' key times.
-    void CheckMeshes(const kirocheck::ReadBackFile &file);
+    void CheckMeshes(const kiro::reader::ReadBackFile &file);
     // The top of the bone chain a node is in: the bone whose host parent is no bone record.
     NodeRecord *ChainTop(INode *bone);
     // What the files and the engine can hold of a skin: a mesh binds to one skeleton, the one of its first
@@ -232,33 +232,34 @@ protected:
     bool Logged(const NodeRecord *record, const std::string &text) const;
     // Every bone of the file against its host node's unscaled world transform at every sample time that
     // is a key time of its skeleton.
-    void CheckBones(const kirocheck::ReadBackFile &file);
+    void CheckBones(const kiro::reader::ReadBackFile &file);
     // One point of a camera or light chunk (its eye or place, or its target) against the host node's
     // world place: at rest, and at every sample time that is a key time of the point's track and of its
     // parent's chain, placed by the keys and the parent as the engine places it. True when the track
     // has keys.
     bool CheckPoint(const FileHierarchy &hierarchy, INode *node, uint32_t link, const std::array<float, 3> &rest,
-                    const kirocheck::KeyBlockContents *keys, const std::string &what);
+                    const kiro::reader::KeyBlockContents *keys, const std::string &what);
     // A free directional light's target against the host's aim: the direction from the light to its
     // target, at rest and at the key times of both tracks.
-    bool CheckAim(const kirocheck::LightBody &light, INode *node);
+    bool CheckAim(const kiro::reader::LightBody &light, INode *node);
     // Every camera and light of the file, and their targets, against the host's world places. How many
     // of their tracks carry keys.
-    size_t CheckPlacedObjects(const kirocheck::ReadBackFile &file);
+    size_t CheckPlacedObjects(const kiro::reader::ReadBackFile &file);
     // The host hides a node whose visibility is not above 0: the model's, for a scene it read from a scene
     // file; for one a test built, the visibility controller the test gave the host.
     bool HiddenAt(INode *node, TimeValue t) const;
     // Every rigid mesh: hidden in the file where the host hides it, by a visibility track or a fixed
     // visibility, at every sample time (a visibility key holds until the next one; without keys it shows).
-    void CheckVisibility(const kirocheck::ReadBackFile &file);
+    void CheckVisibility(const kiro::reader::ReadBackFile &file);
     // A float channel of a key block read linearly, rest without keys.
-    static double KeyedFloat(const kirocheck::KeyBlockContents &block, const char *channel, TimeValue t, double rest);
+    static double KeyedFloat(const kiro::reader::KeyBlockContents &block, const char *channel, TimeValue t,
+                             double rest);
     // A packed colour channel read linearly per component (0 to 255), rest without keys.
-    static D3 KeyedColor(const kirocheck::KeyBlockContents &block, TimeValue t, uint32_t rest);
+    static D3 KeyedColor(const kiro::reader::KeyBlockContents &block, TimeValue t, uint32_t rest);
     // Every camera's field of view and every light's colour in the file against the model, at every sample
     // time their keys are compared at; for the scenes the model read from a scene file, whose lenses and
     // lights it knows (a scene a test builds describes its nodes' transforms alone).
-    void CheckLensesAndColors(const kirocheck::ReadBackFile &file);
+    void CheckLensesAndColors(const kiro::reader::ReadBackFile &file);
 
     // The checks of the preview as the engine plays it against the host, defined in roundtrip/preview_checks.h:
     // Every skinned preview mesh: each vertex's slots name, in its engine skeleton, the host's bones of

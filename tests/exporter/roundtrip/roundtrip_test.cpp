@@ -71,9 +71,9 @@ void RoundTripTest::AddMovingHierarchy() {
 namespace {
 
 // The bone names of a file's BON chunks, in file order.
-std::vector<std::string> BoneNames(const kirocheck::ReadBackFile &file) {
+std::vector<std::string> BoneNames(const kiro::reader::ReadBackFile &file) {
     std::vector<std::string> names;
-    for (const kirocheck::ReadBackChunk &chunk : file.chunks) {
+    for (const kiro::reader::ReadBackChunk &chunk : file.chunks) {
         if (chunk.bone) names.push_back(chunk.bone->name);
     }
     return names;
@@ -123,7 +123,7 @@ TEST_F(RoundTripTest, MeshesUnderUnlinkedParents) {
     ASSERT_EQ(BuildPreview(), 1);
     Node("Carrier")->kindFlags &= ~NODE_EXPORT;
     EXPECT_EQ(SaveScene("scene.scn"), 1);
-    CheckAll(kirocheck::ReadBack(ReadBack("scene.scn")));
+    CheckAll(kiro::reader::ReadBack(ReadBack("scene.scn")));
 }
 
 // Meshes skinned on two skeletons, with weights that do not sum to 1 in the host.
@@ -134,7 +134,7 @@ TEST_F(RoundTripTest, SkinsOnTwoSkeletons) {
                    {{{a[1], 0.5}, {a[2], 0.5}}, {{a[2], 1.0}}, {{a[1], 0.3}, {a[0], 0.2}}});
     AddSkinnedMesh("SkinB", {{5, 13, 1}, {7, 3, 1}, {5, 6, 2}},
                    {{{b[1], 1.0}}, {{b[0], 1.0}}, {{b[0], 0.25}, {b[1], 0.25}}});
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     CheckPreviewSkins();
 }
@@ -174,7 +174,7 @@ TEST_F(RoundTripTest, ABoneUnderADummyInsideARig) {
                    {{{a[1], 1.0}}, {{tail[0], 0.5}, {a[1], 0.5}}, {{tail[1], 1.0}}});
     AddSkinnedMesh("SkinC", {{8, 14, 4}, {9, 25, 5}, {7, 20, 3}},
                    {{{c[0], 1.0}}, {{c[1], 1.0}}, {{c[0], 0.5}, {c[1], 0.5}}});
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     CheckAll(file);
     CheckPreviewSkins();
     EXPECT_EQ(BoneNames(file), (std::vector<std::string>{"RootA", "A1", "A2", "A3", "C", "C1"}));
@@ -185,7 +185,7 @@ TEST_F(RoundTripTest, ABoneUnderADummyInsideARig) {
         const std::string path = std::string(name) + ".skn";
         ASSERT_EQ(SaveSkinnedMesh(Node(name), Win32Path(path).c_str()), 1) << name;
         Check(path);
-        EXPECT_EQ(BoneNames(kirocheck::ReadBack(ReadBack(path))), bones) << name;
+        EXPECT_EQ(BoneNames(kiro::reader::ReadBack(ReadBack(path))), bones) << name;
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(RoundTripTest, CamerasUnderUnlinkedParents) {
     Node("Stand")->kindFlags &= ~NODE_EXPORT;
     EXPECT_EQ(SaveScene("scene.scn"), 1);
     // Keyed: the two eyes and the lamp; the targets stand still under the root.
-    EXPECT_EQ(CheckPlacedObjects(kirocheck::ReadBack(ReadBack("scene.scn"))), 3u);
+    EXPECT_EQ(CheckPlacedObjects(kiro::reader::ReadBack(ReadBack("scene.scn"))), 3u);
 }
 
 // Animation ranges that start before 0 and after it.
@@ -235,7 +235,7 @@ TEST_P(SceneFileRoundTripTest, FilesAndPreviewGiveTheHostsScene) {
     } else {
         ASSERT_NO_FATAL_FAILURE(BuildFromFile(std::string(KIRO_EXAMPLE_SCENES_DIR) + "/" + name + ".json"));
     }
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
     CheckPreviewSkins();
@@ -258,7 +258,7 @@ TEST_P(OtherRangeSceneTest, FilesAndPreviewGiveTheHostsScene) {
     nlohmann::json scene = nlohmann::json::parse(in);
     scene["range"] = {range.first, range.second};
     ASSERT_NO_FATAL_FAILURE(BuildFromText(scene.dump(), std::string(name) + ".json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
     CheckPreviewSkins();

@@ -56,7 +56,7 @@ class SkinUnderParentTest : public RoundTripTest,
 
 TEST_P(SkinUnderParentTest, SkinsStandWhereTheirBonesPutThem) {
     ASSERT_NO_FATAL_FAILURE(BuildFromText(SkinUnderParentScene(GetParam().first, GetParam().second), "skins.json"));
-    const kirocheck::ReadBackFile file = Export();
+    const kiro::reader::ReadBackFile file = Export();
     LearnSkins();
     CheckAll(file);
     CheckPreviewSkins();

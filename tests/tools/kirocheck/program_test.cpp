@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string>
 
-#include "tools/kirocheck/file_builder.h"
+#include "reader/file_builder.h"
 
 namespace {
 
-using kirocheck_test::FileBuilder;
+using reader_test::FileBuilder;
 
 struct ProgramRun {
     int status;

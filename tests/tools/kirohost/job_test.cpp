@@ -22,8 +22,8 @@
 #include "host_paths.h"
 #include "job.h"
 #include "kiro_testing/scripted_desktop.h"
-#include "kirocheck/read_back.h"
-#include "kirocheck/tags.h"
+#include "reader/read_back.h"
+#include "reader/tags.h"
 #include "long_runs.h"
 #include "sample_scene.h"
 #include "scene_json/scene_json.h"
@@ -673,18 +673,18 @@ TEST_F(KirohostJob, AFaceMaterialIdSelectsTheSlotModuloTheirNumber) {
         SCOPED_TRACE(file.name);
         std::ifstream in(out + "/" + file.name, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        const kirocheck::ReadBackFile read = kirocheck::ReadBack(bytes);
+        const kiro::reader::ReadBackFile read = kiro::reader::ReadBack(bytes);
         // The MAT chunks by their names, in file order: a slot is an index among them.
         std::vector<std::string> materials;
-        for (const kirocheck::Chunk &chunk : read.frame.chunks) {
-            if (chunk.tag != kirocheck::kTagMaterial) continue;
+        for (const kiro::reader::Chunk &chunk : read.frame.chunks) {
+            if (chunk.tag != kiro::reader::kTagMaterial) continue;
             ASSERT_FALSE(chunk.details.empty());
             const std::string &line = chunk.details[0];
             materials.push_back(
                 line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1));
         }
         size_t mesh = 0;
-        for (const kirocheck::ReadBackChunk &chunk : read.chunks) {
+        for (const kiro::reader::ReadBackChunk &chunk : read.chunks) {
             if (!chunk.mesh) continue;
             ASSERT_LT(mesh, file.meshes.size());
             const std::vector<std::string> &slots = *file.meshes[mesh++];

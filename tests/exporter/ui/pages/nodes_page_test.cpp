@@ -250,7 +250,7 @@ protected:
         ASSERT_NE(OpenPage(NodesPageDlgProc), nullptr);
     }
     uint32_t MeshChunkSize(const std::string &name) {
-        const kirocheck::CheckResult result = Check(name);
+        const kiro::reader::CheckResult result = Check(name);
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(Tags(result), std::vector<std::string>{"MSH"});
         return result.ok && !result.frame->chunks.empty() ? result.frame->chunks[0].size : 0;
