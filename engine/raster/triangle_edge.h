@@ -250,12 +250,11 @@ inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, i
     x = static_cast<int32_t>(column);
     return carryMask;
 #else
-    x += xStep;
-    errorTerm += numerator;
-    const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
-    const uint32_t carryMask = 0u - carry;
-    x += static_cast<int32_t>(carry);
-    errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
+    // The same unsigned arithmetic as the instructions above, for every input.
+    const uint32_t error = static_cast<uint32_t>(errorTerm) + static_cast<uint32_t>(numerator);
+    const uint32_t carryMask = 0u - (error >= static_cast<uint32_t>(denominator) ? 1u : 0u);
+    x = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(xStep) + (carryMask & 1u));
+    errorTerm = static_cast<int32_t>(error - (static_cast<uint32_t>(denominator) & carryMask));
     return carryMask;
 #endif
 }
