@@ -20,29 +20,18 @@ namespace {
 constexpr uint32_t kTwoOverPi[] = {0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0,
                                    0xDB629599, 0x3C439041, 0xFE5163AB, 0xDEBBC561};
 
-constexpr double kHalfPiHigh = 1.5707963267948966;     // pi/2 to the nearest double
-constexpr double kHalfPiLow = 6.123233995736766e-17;   // pi/2 minus kHalfPiHigh
+constexpr double kHalfPiHigh = 1.5707963267948966;    // pi/2 to the nearest double
+constexpr double kHalfPiLow = 6.123233995736766e-17;  // pi/2 minus kHalfPiHigh
 constexpr double kPiHigh = 3.141592653589793;
 constexpr double kPiLow = 1.2246467991473532e-16;
 constexpr float kQuarterPiFloat = 0.78539818f;  // pi/4 rounded up: below it no reduction is needed
 
 // 1/n! with alternating signs, by rising n: sin's odd terms from x^3, cos's even ones from x^2.
-constexpr double kSineTerms[] = {-1.0 / 6.0,
-                                 1.0 / 120.0,
-                                 -1.0 / 5040.0,
-                                 1.0 / 362880.0,
-                                 -1.0 / 39916800.0,
-                                 1.0 / 6227020800.0,
-                                 -1.0 / 1307674368000.0,
-                                 1.0 / 355687428096000.0};
-constexpr double kCosineTerms[] = {-1.0 / 2.0,
-                                   1.0 / 24.0,
-                                   -1.0 / 720.0,
-                                   1.0 / 40320.0,
-                                   -1.0 / 3628800.0,
-                                   1.0 / 479001600.0,
-                                   -1.0 / 87178291200.0,
-                                   1.0 / 20922789888000.0};
+constexpr double kSineTerms[] = {
+    -1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,          1.0 / 362880.0,
+    -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0};
+constexpr double kCosineTerms[] = {-1.0 / 2.0,       1.0 / 24.0,        -1.0 / 720.0,         1.0 / 40320.0,
+                                   -1.0 / 3628800.0, 1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0};
 // (-1)^n / (2n + 1) from n = 1: atan's terms from u^3.
 constexpr double kArcTangentTerms[] = {-1.0 / 3.0, 1.0 / 5.0, -1.0 / 7.0, 1.0 / 9.0, -1.0 / 11.0, 1.0 / 13.0};
 // atan(k/8), k = 0 to 8, as a double and the rest below it.
@@ -164,21 +153,12 @@ constexpr double kLog2Low = 7.371002565167799e-13;
 constexpr double kInverseLog2 = 1.4426950408889634;
 constexpr double kSquareRoot2 = 1.4142135623730951;
 // 2/(2n + 3) from n = 0: 2 atanh(f) = 2f + f (f^2 terms).
-constexpr double kLogTerms[] = {2.0 / 3.0,  2.0 / 5.0,  2.0 / 7.0,  2.0 / 9.0,  2.0 / 11.0, 2.0 / 13.0, 2.0 / 15.0,
-                                2.0 / 17.0, 2.0 / 19.0, 2.0 / 21.0, 2.0 / 23.0};
+constexpr double kLogTerms[] = {2.0 / 3.0,  2.0 / 5.0,  2.0 / 7.0,  2.0 / 9.0,  2.0 / 11.0, 2.0 / 13.0,
+                                2.0 / 15.0, 2.0 / 17.0, 2.0 / 19.0, 2.0 / 21.0, 2.0 / 23.0};
 // 1/n! from n = 2: e^r = 1 + r + r^2 (terms).
-constexpr double kExpTerms[] = {1.0 / 2.0,
-                                1.0 / 6.0,
-                                1.0 / 24.0,
-                                1.0 / 120.0,
-                                1.0 / 720.0,
-                                1.0 / 5040.0,
-                                1.0 / 40320.0,
-                                1.0 / 362880.0,
-                                1.0 / 3628800.0,
-                                1.0 / 39916800.0,
-                                1.0 / 479001600.0,
-                                1.0 / 6227020800.0,
+constexpr double kExpTerms[] = {1.0 / 2.0,          1.0 / 6.0,        1.0 / 24.0,        1.0 / 120.0,
+                                1.0 / 720.0,        1.0 / 5040.0,     1.0 / 40320.0,     1.0 / 362880.0,
+                                1.0 / 3628800.0,    1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0,
                                 1.0 / 87178291200.0};
 
 // log x for a finite float x > 0 (a normal double).
@@ -300,7 +280,8 @@ float ArcTangent2(float y, float x) {
     if (yBits == 0) return Negative(x) ? WithSignOf(pi, y) : y;  // atan2(+-0, -0 or x < 0) is +-pi
     if (xBits == 0) return WithSignOf(halfPi, y);
     if (xBits == 0x7F800000u) {
-        if (yBits == 0x7F800000u) return WithSignOf(static_cast<float>(Negative(x) ? 3.0 * kPiHigh / 4.0 : kPiHigh / 4.0), y);
+        if (yBits == 0x7F800000u)
+            return WithSignOf(static_cast<float>(Negative(x) ? 3.0 * kPiHigh / 4.0 : kPiHigh / 4.0), y);
         return Negative(x) ? WithSignOf(pi, y) : WithSignOf(0.0f, y);
     }
     if (yBits == 0x7F800000u) return WithSignOf(halfPi, y);

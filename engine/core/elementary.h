@@ -9,8 +9,8 @@
 // libm, no fused multiply-add), so the native and the WebAssembly builds agree bit for bit.
 #pragma once
 
-float Sine(float x);              // sin x, x in radians
-float Cosine(float x);            // cos x
-float Tangent(float x);           // tan x
+float Sine(float x);                  // sin x, x in radians
+float Cosine(float x);                // cos x
+float Tangent(float x);               // tan x
 float ArcTangent2(float y, float x);  // atan2(y, x) in [-pi, pi], with C99's zeros, infinities and NaNs
 float Power(float x, float y);        // x to the power y, with C99's special cases

@@ -7,8 +7,7 @@
 constexpr uint64_t kFrameHashStart = 14695981039346656037ull;
 
 // The hash so far, continued over a picture of 0x00RRGGBB pixels whose rows lie pitch pixels apart.
-inline uint64_t ContinueFrameHash(uint64_t hash, const uint32_t *pixels, int32_t width, int32_t height,
-                                  int32_t pitch) {
+inline uint64_t ContinueFrameHash(uint64_t hash, const uint32_t *pixels, int32_t width, int32_t height, int32_t pitch) {
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t *row = pixels + static_cast<int64_t>(y) * pitch;
         for (int32_t x = 0; x < width; ++x) {

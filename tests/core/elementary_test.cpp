@@ -62,7 +62,9 @@ TEST(Elementary, SineCosineAndTangentAreCorrectlyRounded) {
     SweepUnary(Cosine, cosl, -8 * pi, 8 * pi, "cos");
     SweepUnary(Tangent, tanl, -2 * pi, 2 * pi, "tan");
     // Degrees as the placements turn them, up to the largest angles a client might keep.
-    SweepUnary([](float d) { return Sine(d * 0.017453292f); }, [](long double d) { return sinl(static_cast<float>(d) * 0.017453292f); }, -36000.0f, 36000.0f, "sin of degrees");
+    SweepUnary([](float d) { return Sine(d * 0.017453292f); },
+               [](long double d) { return sinl(static_cast<float>(d) * 0.017453292f); }, -36000.0f, 36000.0f,
+               "sin of degrees");
 }
 
 TEST(Elementary, ArcTangentIsCorrectlyRounded) {
@@ -87,9 +89,11 @@ TEST(Elementary, PowerOfACosineIsCorrectlyRounded) {
     Tally t;
     for (const float shininess : {0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 7.5f, 10.0f, 40.0f, 128.0f, 1000.0f, -1.5f}) {
         for (uint32_t bits = 0x30000000u; bits <= 0x3F800000u; bits += 1999)
-            t.Add(Power(std::bit_cast<float>(bits), shininess), static_cast<float>(powl(std::bit_cast<float>(bits), shininess)));
+            t.Add(Power(std::bit_cast<float>(bits), shininess),
+                  static_cast<float>(powl(std::bit_cast<float>(bits), shininess)));
         for (int i = 0; i <= 20000; ++i) {
-            const float q = 1.0f + static_cast<float>(i) / 20000.0f * 0.01f;  // a little above 1, as the fast root gives
+            const float q =
+                1.0f + static_cast<float>(i) / 20000.0f * 0.01f;  // a little above 1, as the fast root gives
             t.Add(Power(q, shininess), static_cast<float>(powl(q, shininess)));
         }
     }

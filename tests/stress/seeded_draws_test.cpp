@@ -2,9 +2,9 @@
 // sequences it made before the draws were written out, which only libstdc++'s own draws can tell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -35,7 +35,8 @@ TEST(SeededDraws, FloatsAreTheLibrarysOwn) {
         for (int i = 0; i < 200000; ++i) {
             const float a = SeededReal(mine, b[0], b[1]);
             const float e = std::uniform_real_distribution<float>(b[0], b[1])(theirs);
-            ASSERT_EQ(std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(e)) << "[" << b[0] << ", " << b[1] << ") " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(e))
+                << "[" << b[0] << ", " << b[1] << ") " << i;
         }
     }
 }

@@ -66,9 +66,9 @@ bool SampleScene(Frames &f) {
             f.Show("scene_strip_bend" + std::to_string(i), scene);
         }
         SetViewportDepthState(f.viewport, 0);
-        for (const auto &[mode, name] : {std::pair{uint32_t{MeshRenderWire}, "scene_wire"},
-                                         std::pair{uint32_t{MeshRenderWire | MeshFlagAntialiasedWire},
-                                                   "scene_wire_antialiased"}}) {
+        for (const auto &[mode, name] :
+             {std::pair{uint32_t{MeshRenderWire}, "scene_wire"},
+              std::pair{uint32_t{MeshRenderWire | MeshFlagAntialiasedWire}, "scene_wire_antialiased"}}) {
             for (int32_t i = 0; i < GetSceneNumberOfMeshes(scene); ++i)
                 SetMeshRenderMode(SearchMeshByIndex(scene, i), mode);
             f.Show(name, scene);
@@ -205,7 +205,8 @@ bool LitCube(Frames &f) {
         for (int x = 0; x < 64; ++x) {
             const int shifted = (y / 16) % 2 ? (x + 16) % 64 : x;
             const bool mortar = y % 16 == 0 || shifted % 32 == 0;
-            texels[y * 64 + x] = mortar ? 0x00D8D0C0u : 0x00B04828u + static_cast<uint32_t>((x * 7 + y * 13) % 24) * 0x10100u;
+            texels[y * 64 + x] =
+                mortar ? 0x00D8D0C0u : 0x00B04828u + static_cast<uint32_t>((x * 7 + y * 13) % 24) * 0x10100u;
         }
     }
     Texture bricks{};

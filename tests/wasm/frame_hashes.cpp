@@ -40,17 +40,18 @@ int main(int argc, char **argv) {
         }
     }
     for (const Size size : {Size{320, 240}, Size{512, 384}, Size{640, 480}}) {
-        const bool ok = ForEachDemoFrame(size.width, size.height, [&](const char *name, const uint32_t *pixels,
-                                                                        int32_t pitch, const std::function<void()> &draw) {
-            const uint64_t hash = FrameHash(pixels, size.width, size.height, pitch);
-            std::printf("frame %s %dx%d %016" PRIx64 "\n", name, size.width, size.height, hash);
-            if (repeats > 0) {
-                const auto start = std::chrono::steady_clock::now();
-                for (int r = 0; r < repeats; ++r) draw();
-                const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-                std::printf("time %s %dx%d %.3f\n", name, size.width, size.height, spent.count() / repeats);
-            }
-        });
+        const bool ok = ForEachDemoFrame(
+            size.width, size.height,
+            [&](const char *name, const uint32_t *pixels, int32_t pitch, const std::function<void()> &draw) {
+                const uint64_t hash = FrameHash(pixels, size.width, size.height, pitch);
+                std::printf("frame %s %dx%d %016" PRIx64 "\n", name, size.width, size.height, hash);
+                if (repeats > 0) {
+                    const auto start = std::chrono::steady_clock::now();
+                    for (int r = 0; r < repeats; ++r) draw();
+                    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+                    std::printf("time %s %dx%d %.3f\n", name, size.width, size.height, spent.count() / repeats);
+                }
+            });
         if (!ok) {
             std::fprintf(stderr, "kiro_frame_hashes: a demo scene could not be built at %dx%d\n", size.width,
                          size.height);
@@ -67,8 +68,8 @@ int main(int argc, char **argv) {
         for (const uint32_t seed : {1u, 2u, 3u, 5069u, 20261215u}) {
             const ApiSequenceResult result = driver.run(seed, driver.steps);
             std::printf("sequence %s %u calls %d frames %d %016" PRIx64 "%s%s\n", driver.name, seed, result.calls,
-                        result.drawnFrames, result.frameHash, result.failure.empty() ? "" : " failed: ",
-                        result.failure.c_str());
+                        result.drawnFrames, result.frameHash,
+                        result.failure.empty() ? "" : " failed: ", result.failure.c_str());
         }
     }
     PrintValueSweeps();

@@ -26,8 +26,8 @@ struct Hash {
 // Calls visit with the specials, a stride through every bit pattern and count values from lo to hi.
 void Sweep(uint32_t stride, float lo, float hi, uint32_t count, const std::function<void(float)> &visit) {
     const float inf = std::numeric_limits<float>::infinity();
-    for (const float v : {0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.5f, 1.5f,
-                          2.5f, -2.5f, 2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f, 1e-45f, 3.4e38f})
+    for (const float v : {0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.5f, 1.5f, 2.5f,
+                          -2.5f, 2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f, 1e-45f, 3.4e38f})
         visit(v);
     for (uint64_t b = 0; b < (uint64_t{1} << 32); b += stride) visit(std::bit_cast<float>(static_cast<uint32_t>(b)));
     for (uint32_t i = 0; i < count; ++i) visit(lo + (hi - lo) * (static_cast<float>(i) / static_cast<float>(count)));
@@ -44,7 +44,8 @@ void Unary(const char *name, float (*f)(float), float lo, float hi) {
 }  // namespace
 
 void PrintValueSweeps() {
-    Unary("round_to_int", [](float v) { return std::bit_cast<float>(kiro_round_to_int(v)); }, -3e9f, 3e9f);
+    Unary(
+        "round_to_int", [](float v) { return std::bit_cast<float>(kiro_round_to_int(v)); }, -3e9f, 3e9f);
     {
         Hash hash;
         float lanes[4];
@@ -76,7 +77,8 @@ void PrintValueSweeps() {
         Hash hash;
         for (uint32_t i = 0; i <= (1u << 20); ++i)
             hash.Add(std::bit_cast<uint32_t>(Power(static_cast<float>(i) / static_cast<float>(1u << 20), shininess)));
-        for (uint32_t b = 0; b <= 0x3F800000u; b += 977) hash.Add(std::bit_cast<uint32_t>(Power(std::bit_cast<float>(b), shininess)));
+        for (uint32_t b = 0; b <= 0x3F800000u; b += 977)
+            hash.Add(std::bit_cast<uint32_t>(Power(std::bit_cast<float>(b), shininess)));
         std::printf("values pow_shininess%g %016" PRIx64 "\n", static_cast<double>(shininess), hash.value);
     }
 }
