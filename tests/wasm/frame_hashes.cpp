@@ -5,6 +5,7 @@
 //   sequence KIND SEED HASH   the random API sequences: their calls, frames drawn and the frames' hash
 //   values NAME HASH          the portable conversions and the elementary functions over sweeps
 //   guard NAME RESULT         sizes whose byte counts overflow 32 bits, refused in both builds
+// The WebAssembly build adds a line only when its processor is not the unknown one without features.
 // With --time N it also prints "time NAME WxH MS" (each frame drawn N times) for the speed figures.
 #include <chrono>
 #include <cinttypes>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "common/frame_hash.h"
+#include "kiro/processor.h"
 #include "stress/api_sequence.h"
 #include "stress/hostile_render_sequence.h"
 #include "wasm/demo_frames.h"
@@ -24,6 +26,22 @@ namespace {
 struct Size {
     int32_t width, height;
 };
+
+#ifdef __EMSCRIPTEN__
+// WebAssembly tells a program nothing of the processor: the engine must report the unknown one, with no
+// feature, so that its memory routines take their plain paths.
+void CheckUnknownProcessor() {
+    uint32_t features = 0;
+    for (const int32_t feature :
+         {PROCESSOR_FEATURE_MMX, PROCESSOR_FEATURE_CMOV, PROCESSOR_FEATURE_SSE, PROCESSOR_FEATURE_3DNOW,
+          PROCESSOR_FEATURE_SSE2, PROCESSOR_FEATURE_3DNOW_EXT, PROCESSOR_FEATURE_LEAF1_EBX, PROCESSOR_FEATURE_LEAF1_ECX,
+          PROCESSOR_FEATURE_LEAF1_EDX})
+        features |= ProcessorGetFeatures(feature);
+    if (ProcessorGetType() != PROCESSOR_TYPE_UNKNOWN || features != 0)
+        std::printf("processor 0x%x \"%s\" features 0x%x\n", static_cast<unsigned>(ProcessorGetType()),
+                    ProcessorGetName(), static_cast<unsigned>(features));
+}
+#endif
 
 }  // namespace
 
@@ -39,6 +57,9 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
+#ifdef __EMSCRIPTEN__
+    CheckUnknownProcessor();
+#endif
     for (const Size size : {Size{320, 240}, Size{512, 384}, Size{640, 480}}) {
         const bool ok = ForEachDemoFrame(
             size.width, size.height,
