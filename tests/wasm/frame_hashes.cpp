@@ -6,7 +6,8 @@
 //   values NAME HASH          the portable conversions and the elementary functions over sweeps
 //   guard NAME RESULT         sizes whose byte counts overflow 32 bits, refused in both builds
 // The WebAssembly build adds a line only when its processor is not the unknown one without features.
-// With --time N it also prints "time NAME WxH MS" (each frame drawn N times) for the speed figures.
+// With --time N it also prints "time NAME WxH MS" (each frame drawn N times, after N/4 untimed) for the
+// speed figures.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -67,6 +68,8 @@ int main(int argc, char **argv) {
                 const uint64_t hash = FrameHash(pixels, size.width, size.height, pitch);
                 std::printf("frame %s %dx%d %016" PRIx64 "\n", name, size.width, size.height, hash);
                 if (repeats > 0) {
+                    // Warm: node compiles a module's hot functions again, optimised, after their first calls.
+                    for (int r = 0; r < repeats / 4; ++r) draw();
                     const auto start = std::chrono::steady_clock::now();
                     for (int r = 0; r < repeats; ++r) draw();
                     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
