@@ -97,6 +97,12 @@ TEST(Elementary, PowerOfACosineIsCorrectlyRounded) {
             t.Add(Power(q, shininess), static_cast<float>(powl(q, shininess)));
         }
     }
+    // Every binade of x, below the smallest normal float to the largest, to powers that overflow and
+    // underflow there.
+    for (const float y : {0.5f, -0.75f, 1.5f, 3.3f, -7.0f}) {
+        for (uint32_t bits = 1; bits < 0x7F800000u; bits += 65537)
+            t.Add(Power(std::bit_cast<float>(bits), y), static_cast<float>(powl(std::bit_cast<float>(bits), y)));
+    }
     ExpectCorrectlyRounded(t, "pow");
     // Whole powers whose exact value lies halfway between two floats round to the even one.
     const float x = 1.0f + 0x1p-12f;  // x^2 = 1 + 2^-11 + 2^-24, a tie
@@ -165,7 +171,9 @@ TEST(Elementary, LargeArgumentsKeepTheIdentities) {
     for (const float x : {1e5f, 3.0e8f, 1.2e15f, 6.0e22f, 3.4e38f, -2.7e30f, 0x1p100f}) {
         const double s = Sine(x), c = Cosine(x), t = Tangent(x);
         EXPECT_NEAR(s * s + c * c, 1.0, 3e-7) << x;
-        if (std::fabs(c) > 1e-3) EXPECT_NEAR(t, s / c, std::fabs(s / c) * 1e-6) << x;
+        if (std::fabs(c) > 1e-3) {
+            EXPECT_NEAR(t, s / c, std::fabs(s / c) * 1e-6) << x;
+        }
         EXPECT_EQ(Sine(-x), -Sine(x)) << x;
         EXPECT_EQ(Cosine(-x), Cosine(x)) << x;
     }

@@ -18,7 +18,8 @@ NODE_PATH=${NODE_PATH:-/usr/share/nodejs} node "$wasm" > "$out/wasm.txt"
 wait "$native_pid"
 lines=$(wc -l < "$out/native.txt")
 if ! diff "$out/native.txt" "$out/wasm.txt" > "$out/diff.txt"; then
-  echo "the WebAssembly build differs from the native one (< native, > WebAssembly):"
+  echo "the WebAssembly build differs from the native one (< native, > WebAssembly; after a change of the" \
+    "engine, cmake --build --preset wasm brings it up to date):"
   cat "$out/diff.txt"
   exit 1
 fi

@@ -5,7 +5,9 @@
 //   sequence KIND SEED HASH   the random API sequences: their calls, frames drawn and the frames' hash
 //   values NAME HASH          the portable conversions and the elementary functions over sweeps
 //   guard NAME RESULT         sizes whose byte counts overflow 32 bits, refused in both builds
-// With --time N it also prints "time NAME WxH MS" (each frame drawn N times) for the speed figures.
+// The WebAssembly build adds a line only when its processor is not the unknown one without features.
+// With --time N it also prints "time NAME WxH MS" (each frame drawn N times, after N/4 untimed) for the
+// speed figures.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "common/frame_hash.h"
+#include "kiro/processor.h"
 #include "stress/api_sequence.h"
 #include "stress/hostile_render_sequence.h"
 #include "wasm/demo_frames.h"
@@ -24,6 +27,22 @@ namespace {
 struct Size {
     int32_t width, height;
 };
+
+#ifdef __EMSCRIPTEN__
+// WebAssembly tells a program nothing of the processor: the engine must report the unknown one, with no
+// feature, so that its memory routines take their plain paths.
+void CheckUnknownProcessor() {
+    uint32_t features = 0;
+    for (const int32_t feature :
+         {PROCESSOR_FEATURE_MMX, PROCESSOR_FEATURE_CMOV, PROCESSOR_FEATURE_SSE, PROCESSOR_FEATURE_3DNOW,
+          PROCESSOR_FEATURE_SSE2, PROCESSOR_FEATURE_3DNOW_EXT, PROCESSOR_FEATURE_LEAF1_EBX, PROCESSOR_FEATURE_LEAF1_ECX,
+          PROCESSOR_FEATURE_LEAF1_EDX})
+        features |= ProcessorGetFeatures(feature);
+    if (ProcessorGetType() != PROCESSOR_TYPE_UNKNOWN || features != 0)
+        std::printf("processor 0x%x \"%s\" features 0x%x\n", static_cast<unsigned>(ProcessorGetType()),
+                    ProcessorGetName(), static_cast<unsigned>(features));
+}
+#endif
 
 }  // namespace
 
@@ -39,6 +58,9 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
+#ifdef __EMSCRIPTEN__
+    CheckUnknownProcessor();
+#endif
     for (const Size size : {Size{320, 240}, Size{512, 384}, Size{640, 480}}) {
         const bool ok = ForEachDemoFrame(
             size.width, size.height,
@@ -46,6 +68,8 @@ int main(int argc, char **argv) {
                 const uint64_t hash = FrameHash(pixels, size.width, size.height, pitch);
                 std::printf("frame %s %dx%d %016" PRIx64 "\n", name, size.width, size.height, hash);
                 if (repeats > 0) {
+                    // Warm: node compiles a module's hot functions again, optimised, after their first calls.
+                    for (int r = 0; r < repeats / 4; ++r) draw();
                     const auto start = std::chrono::steady_clock::now();
                     for (int r = 0; r < repeats; ++r) draw();
                     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;

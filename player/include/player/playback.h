@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -149,7 +150,7 @@ private:
     void BuildDummy(const reader::Chunk &chunk, const reader::HelperBody &body);
     void BuildCamera(const reader::Chunk &chunk, const reader::CameraBody &body);
     void BuildLight(const reader::Chunk &chunk, const reader::LightBody &body);
-    const std::string *NodeName(uint32_t nodeIndex) const;
+    const std::string *NodeName(uint32_t nodeIndex);
     void LinkHierarchy();
     void BuildAnimation();
     void RebuildAnimation();
@@ -208,6 +209,12 @@ private:
     Mesh *angles_ = nullptr;            // in no scene: the engine's rotation of three angles, read back
     std::vector<OwnModes> ownModes_;    // the file's modes, while the settings' replace them
     std::vector<std::pair<Mesh *, Matrix3x4>> unturned_;  // root meshes' animation matrices before the turn
+
+    // Indexes made as the scene is built, so that no lookup scans the whole file or scene.
+    std::map<std::string, Skeleton *> skeletonsByName_;                     // by the root bone's engine name
+    std::map<const Skeleton *, std::map<uint32_t, int8_t>> skinNumbering_;  // node index to engine bone index
+    std::map<std::string, Mesh *> meshesByName_;                            // the first mesh of an engine name
+    std::map<uint32_t, const std::string *> nodeNames_;                     // the first node of an index
 };
 
 }  // namespace kiro::player
