@@ -58,7 +58,7 @@ ParameterUse UseParameterFile(Player *player, const std::string &path) {
         }
     }
     if (SetPlayerSettings(player, &use.settings) != PlayerStatusOk) {
-        use.problem = GetPlayerMessage(player);
+        use.problem = kiro::support::Printable(path) + ": " + GetPlayerMessage(player);
         return use;
     }
     use.ok = true;

@@ -11,7 +11,7 @@ namespace kiro::web {
 
 struct ParameterUse {
     bool ok = false;
-    std::string problem;             // why not (the file unreadable, the settings refused), names escaped
+    std::string problem;             // why not (the file unreadable, the settings refused), naming the file
     PlayerSettings settings{};       // the settings the player draws with
     std::string action;              // the action file attached, "" for none
     std::vector<std::string> notes;  // the parameter file's lines that could not be used, a missing action
