@@ -98,12 +98,12 @@ void RegisterAll() {
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("frame/player_xrgb/") + name).c_str(), PlayerFrame,
-                                     std::string(name), PlayerPixelsXRGB)
+        benchmark::RegisterBenchmark((std::string("frame/player_xrgb/") + name).c_str(), PlayerFrame, std::string(name),
+                                     PlayerPixelsXRGB)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("frame/player_rgba/") + name).c_str(), PlayerFrame,
-                                     std::string(name), PlayerPixelsRGBA)
+        benchmark::RegisterBenchmark((std::string("frame/player_rgba/") + name).c_str(), PlayerFrame, std::string(name),
+                                     PlayerPixelsRGBA)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("load/player_open/") + name).c_str(), PlayerOpen, std::string(name))
