@@ -86,7 +86,7 @@ def serve(root):
 def time_range(kiroplay, file):
     """The file's first and last tick, from kiroplay --info."""
     info = run([kiroplay, str(file), "--info"])
-    match = re.search(r"(-?\d+)\s*to\s*(-?\d+)\s*ticks", info.stdout)
+    match = re.search(r"time range: ticks (-?\d+) to (-?\d+)", info.stdout)
     if info.returncode != 0 or match is None:
         raise RuntimeError("kiroplay --info %s says no time range: %s%s" % (file, info.stdout, info.stderr))
     return int(match.group(1)), int(match.group(2))
@@ -114,9 +114,14 @@ def main():
     parser.add_argument("--only", help="one scene (sample, or an example's name)")
     arguments = parser.parse_args()
 
+    # Without a browser or a player module there is nothing to play: skipped (77), saying why.
     if shutil.which(arguments.chromium) is None:
-        print("browser_test: no %s to run the page in" % arguments.chromium)
-        return 1
+        print("browser_test: no %s to run the page in (scripts/setup.sh web installs it)" % arguments.chromium)
+        return 77
+    module = pathlib.Path(shutil.which(arguments.kiroplay) or arguments.kiroplay).resolve().parent / "kiroplayer.js"
+    if not module.exists():
+        print("browser_test: no %s: build the wasm preset before the default one" % module)
+        return 77
     work = pathlib.Path(arguments.work).resolve()
     shutil.rmtree(work, ignore_errors=True)
     (work / "web").mkdir(parents=True)
