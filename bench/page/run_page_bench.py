@@ -4,9 +4,10 @@ largest scenes, each made into a folder by kiroplay --web, a frame's draw time i
 and natively (page_draw_bench, the same frames with the same parameter file) at 320x240 and 640x480, the
 page's load time to its first frame from the disk and over HTTP, and the player module's size.
 
-    run_page_bench.py --build build/default [--work DIR] [--core N] [--chromium C]
+    run_page_bench.py --build build/default [--work DIR] [--core N] [--rounds N] [--chromium C]
 
-Everything runs on one processor (taskset), the page's browser included."""
+Everything runs on one processor (taskset), the page's browser included. On a shared machine the rounds
+alternate the two ways and each figure is the best of its rounds."""
 import argparse
 import functools
 import gzip
@@ -48,6 +49,7 @@ def main():
     parser.add_argument("--core", type=int, default=os.cpu_count() - 1, help="the processor everything runs on")
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--kiroplay", help="kiroplay, when not the build's")
+    parser.add_argument("--rounds", type=int, default=1, help="rounds of both ways; the best of each is shown")
     arguments = parser.parse_args()
     build = pathlib.Path(arguments.build).resolve()
     tools = {"kirohost": build / "tools/kirohost/kirohost", "kiroplay": build / "tools/kiroplay/kiroplay",
@@ -75,45 +77,52 @@ def main():
             shutil.copy(HERE / name, folder / name)
         folders.append(folder)
 
-    # Native: the same frames through the same parameter file.
-    report = json.loads(run(one_core + [str(tools["page_draw_bench"]), "--benchmark_format=json"] +
-                            [str(folder / "scene.ini") for folder in folders]))
-
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=str(work)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = "http://127.0.0.1:%d/" % server.server_address[1]
-    rows = []
     first_frame = "performance.getEntriesByName('kiro-first-frame').map(e => e.startTime)[0] || null"
-    with PageBrowser(arguments.chromium, wrapper=one_core) as browser:
-        for folder, file in zip(folders, files):
-            name = folder.name
-            loads = {}
-            for way, address in (("disk", "file://" + urllib.parse.quote(str(folder / "play.html")) + "#t=0"),
-                                 ("http", base + urllib.parse.quote(str((folder / "play.html").relative_to(work))) + "#t=0")):
-                loads[way] = browser.watch(address, first_frame, lambda v: v is not None, 120)
-            for width, height in SIZES:
-                address = "file://" + urllib.parse.quote(str(folder / "page_bench.html")) + "#size=%dx%d" % (width, height)
-                result = browser.watch(address, "(function(){var r=document.getElementById('bench-result');"
-                                       "return r.dataset.state==='loading'?null:r.textContent;})()",
-                                       lambda v: v is not None, 300)
-                page = json.loads(result) if result else {"error": "no result"}
-                if "error" in page:
-                    raise RuntimeError("%s at %dx%d: %s" % (name, width, height, page["error"]))
-                size = "%dx%d" % (width, height)
-                rows.append((name, file.stat().st_size, size, page, loads))
+    best = {}  # (folder, size) to the best native ms, page draw ms, page draw-and-put ms
+    loads = {}  # (folder, way) to the best load time
+
+    def keep(table, key, values):
+        table[key] = values if key not in table else tuple(min(a, b) for a, b in zip(table[key], values))
+
+    for _ in range(arguments.rounds):
+        # Native: the same frames through the same parameter file, in the order of the folders, each size after
+        # the other.
+        report = json.loads(run(one_core + [str(tools["page_draw_bench"]), "--benchmark_format=json"] +
+                                [str(folder / "scene.ini") for folder in folders]))
+        native_times = iter(entry["real_time"] for entry in report["benchmarks"])
+        with PageBrowser(arguments.chromium, wrapper=one_core) as browser:
+            for folder in folders:
+                for way, address in (("disk", "file://" + urllib.parse.quote(str(folder / "play.html")) + "#t=0"),
+                                     ("http", base + urllib.parse.quote(str((folder / "play.html").relative_to(work))) + "#t=0")):
+                    loaded = browser.watch(address, first_frame, lambda v: v is not None, 120)
+                    keep(loads, (folder.name, way), (loaded if loaded is not None else float("inf"),))
+                for width, height in SIZES:
+                    address = "file://" + urllib.parse.quote(str(folder / "page_bench.html")) + "#size=%dx%d" % (width, height)
+                    result = browser.watch(address, "(function(){var r=document.getElementById('bench-result');"
+                                           "return r.dataset.state==='loading'?null:r.textContent;})()",
+                                           lambda v: v is not None, 300)
+                    page = json.loads(result) if result else {"error": "no result"}
+                    if "error" in page:
+                        raise RuntimeError("%s at %dx%d: %s" % (folder.name, width, height, page["error"]))
+                    keep(best, (folder.name, "%dx%d" % (width, height)),
+                         (next(native_times), page["drawMs"], page["drawAndPutMs"]))
     server.shutdown()
-    # The native benchmarks, in the order they were given the folders, each size after the other.
-    native_times = [entry["real_time"] for entry in report["benchmarks"]]
 
     module = folders[0] / "kiroplayer.js"
     print("The player module kiroplayer.js: %d bytes, %d gzipped (-9)" % (
         module.stat().st_size, len(gzip.compress(module.read_bytes(), 9))))
     print("%-20s %10s %8s %10s %10s %10s %7s %9s %9s" % (
         "scene", "file bytes", "size", "native ms", "page ms", "+put ms", "ratio", "load disk", "load http"))
-    for (name, size_bytes, size, page, loads), native_ms in zip(rows, native_times):
-        print("%-20s %10d %8s %10.3f %10.3f %10.3f %7.2f %7.0fms %7.0fms" % (
-            name, size_bytes, size, native_ms, page["drawMs"], page["drawAndPutMs"], page["drawMs"] / native_ms,
-            loads["disk"] or -1, loads["http"] or -1))
+    for folder, file in zip(folders, files):
+        for width, height in SIZES:
+            size = "%dx%d" % (width, height)
+            native_ms, draw_ms, put_ms = best[(folder.name, size)]
+            print("%-20s %10d %8s %10.3f %10.3f %10.3f %7.2f %7.0fms %7.0fms" % (
+                folder.name, file.stat().st_size, size, native_ms, draw_ms, put_ms, draw_ms / native_ms,
+                loads[(folder.name, "disk")][0], loads[(folder.name, "http")][0]))
     return 0
 
 
