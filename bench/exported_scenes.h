@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 using kiro::testing::HostScene;
 
 constexpr int kHost = 4;
-constexpr int kPlayTicks = 40;  // two seconds of preview
+constexpr int kPlayTicks = 200;  // ten seconds of preview
 constexpr int kWidth = 512, kHeight = 384;
 
 // The preferences dialog with the grids and markers switched off (they are on in a fresh registry).
