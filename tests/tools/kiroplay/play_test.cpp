@@ -4,9 +4,11 @@
 // what is wrong, exit status 1.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -207,6 +209,29 @@ TEST_F(KiroplayRun, ATextureThatIsNoImageIsNamedAndTheFrameDrawnWithoutIt) {
     EXPECT_EQ(info.status, kiroplay::kExitDone) << info.err;
     EXPECT_NE(info.out.find("not shown"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("note: The embedded texture 1 is not shown"), std::string::npos) << info.out;
+}
+
+// A frame the disk cannot take whole (here the limit of a file's size) is refused with the system's reason and
+// leaves the file that was there as it was, and no part of the new one beside it.
+TEST_F(KiroplayRun, AFrameThatCannotBeWrittenWholeLeavesTheFileThatWasThere) {
+    const std::string png = Scratch("kept.png");
+    ASSERT_EQ(Kiroplay({File("scene.scn"), "--png", png}).status, kiroplay::kExitDone);
+    const std::vector<uint8_t> before = Bytes(png);
+    ASSERT_GT(before.size(), 4096u);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    rlimit small = limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Said said = Kiroplay({File("scene.scn"), "--png", png, "--tick", "4800"});
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(said.status, kiroplay::kExitFailed);
+    EXPECT_NE(said.err.find("cannot write " + png + ": File too large"), std::string::npos) << said.err;
+    EXPECT_EQ(Bytes(png), before);
+    for (const auto &entry : fs::directory_iterator(fs::path(png).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("kept.png.", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(KiroplayRun, NamesInMessagesArePrintedEscaped) {
