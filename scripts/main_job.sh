@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on the built-in sample scene: builds the engine library, the four exporter builds, the stand-in
-# host program kirohost, kirocheck and the wizard, then lets kirohost open the exporter on the sample, play its
-# preview and save the files (build/kirohost/ unless --out says otherwise). Any kirohost option may follow:
+# host program kirohost, kirocheck and the wizard, and the engine for the web (WebAssembly, build/wasm), then lets
+# kirohost open the exporter on the sample, play its preview and save the files (build/kirohost/ unless --out
+# says otherwise). Any kirohost option may follow:
 #   scripts/main_job.sh [--host 3|4|5|6] [--scene FILE.json] [--wizard] [--help] [--version] ...
 # Its words, and the files of --scene and --script (relative to this folder's top, where it runs), are looked at
 # before anything is installed or built. With --wizard the set-up also installs xvfb-run, and where no display is
@@ -183,13 +184,15 @@ check_input() {
 progress_begin main_job.sh build/main_job.log "the set-up and the build"
 if [ "$wizard" = yes ]; then
   progress_stage "installing the packages it needs, with xvfb-run for the wizard" \
-    bash scripts/setup.sh build tests bench wizard display
+    bash scripts/setup.sh build tests bench wizard web display
 else
   progress_stage "installing the packages it needs" bash scripts/setup.sh
 fi
 progress_stage "configuring the build (cmake --preset default)" cmake --preset default
 progress_build "building the engine library, the plug-in's four builds, kirohost, kirocheck and the wizard" \
   cmake --build --preset default --target kiroengine kirohost kirocheck kirowizard
+progress_stage "configuring the WebAssembly build (cmake --preset wasm)" cmake --preset wasm
+progress_build "building the engine for the web (WebAssembly)" cmake --build --preset wasm
 if [ "$wizard" = yes ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "main_job.sh: no display is set: the wizard runs under xvfb-run, where nobody sees it;" \
     "end it with kill and the process number kirohost prints" >&2

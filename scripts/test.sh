@@ -3,6 +3,7 @@
 #   scripts/test.sh [default|asan]    (default: default)
 # KIRO_UNITY_TESTS=ON in the environment compiles the tests as unity builds (as CI does), OFF as single files;
 # unset, the build folder keeps what it was configured with (single files at first).
+# The WebAssembly build (the wasm preset) comes first: the suite compares its frames with the native ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
@@ -14,6 +15,8 @@ case $preset in
   *) echo "test.sh: no preset '$(printable "$preset")': default or asan" >&2; exit 2 ;;
 esac
 bash scripts/setup.sh
+cmake --preset wasm
+cmake --build --preset wasm
 cmake --preset "$preset" ${KIRO_UNITY_TESTS:+"-DKIRO_UNITY_TESTS=$KIRO_UNITY_TESTS"}
 cmake --build --preset "$preset"
 # A preset can name only a fixed number of jobs: the machine's processors are counted here, unless

@@ -98,6 +98,9 @@ done
 : >"$calls"
 env -u CTEST_PARALLEL_LEVEL bash "$root/scripts/test.sh" >/dev/null 2>&1
 expect "test.sh" "ctest [--preset] [default] [-j] [$(nproc)]"
+# The WebAssembly build comes first, since the native suite compares its frames.
+expect "test.sh" "cmake [--preset] [wasm]"
+expect "test.sh" "cmake [--build] [--preset] [wasm]"
 : >"$calls"
 CTEST_PARALLEL_LEVEL=2 bash "$root/scripts/test.sh" asan >/dev/null 2>&1
 expect "test.sh with CTEST_PARALLEL_LEVEL" "ctest [--preset] [asan]"

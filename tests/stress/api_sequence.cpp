@@ -51,6 +51,7 @@ ApiSequenceResult SequenceClient::Run(int steps) {
     }
     result.failure = failure_;
     result.drawnFrames = drawnFrames_;
+    result.frameHash = frameHash_;
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_hash.h"
 #include "kiro/engine.h"
 #include "stress/api_client.h"
 #include "stress/api_sequence.h"
@@ -93,4 +94,5 @@ private:
 
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
+    uint64_t frameHash_ = kFrameHashStart;
 };

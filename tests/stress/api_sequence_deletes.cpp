@@ -262,7 +262,7 @@ void SequenceClient::TearDown() {
     };
     for (bool any = true; any && failure_.empty();) {
         any = false;
-        std::shuffle(kinds.begin(), kinds.end(), rng_);
+        SeededShuffle(kinds, rng_);
         for (auto &kind : kinds) {
             if (kind()) {
                 any = true;

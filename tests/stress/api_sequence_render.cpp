@@ -113,6 +113,10 @@ void SequenceClient::Draw() {
     if (drawn) lastFrame_.scene = scene;
     if (target != nullptr && (target->Picture() != before || API(GetSceneNumberOfVisibleMeshes)(s->scene) > 0))
         ++drawnFrames_;
+    if (target != nullptr) {
+        const std::vector<uint32_t> picture = target->Picture();
+        frameHash_ = ContinueFrameHash(frameHash_, picture.data(), target->width, target->height, target->width);
+    }
 }
 
 void SequenceClient::Picking() {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/elementary.h"
 #include "core/fast_sqrt.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
@@ -23,7 +24,7 @@ inline float PowerTerm(float q) {
     const float s = Lighting.shininess;
     if (s == 0.0f) return 1.0f;
     if (q == 0.0f && s > 0.0f) return 0.0f;
-    return std::pow(q, s);
+    return Power(q, s);
 }
 
 inline bool WantsSpecular(const Light *light) {
