@@ -22,9 +22,9 @@
 #include "host_paths.h"
 #include "job.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "long_runs.h"
 #include "reader/read_back.h"
 #include "reader/tags.h"
-#include "long_runs.h"
 #include "sample_scene.h"
 #include "scene_json/scene_json.h"
 
