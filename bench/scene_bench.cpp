@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "kiro/engine.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/scene_pass.h"
 

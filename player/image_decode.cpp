@@ -74,12 +74,66 @@ std::unique_ptr<OwnedTexture> NewTexture(int width, int height) {
     return image;
 }
 
+// The byte at, or 0 past the end, as the decoder reads a stream that has ended.
+uint8_t ByteAt(std::span<const uint8_t> file, size_t at) { return at < file.size() ? file[at] : 0; }
+
+// False when a Huffman table that the decoder could read from the file defines more than 256 codes. The
+// decoder builds each table from its sixteen counts without bounding their sum, and a larger sum writes past
+// its arrays. The segments are walked as the decoder walks them (each by its length, bytes before a marker
+// skipped, the entropy-coded data after a scan header up to the next marker that is no restart), so every
+// table it could reach is read here first; what the decoder refuses anyway is let through to it.
+bool HuffmanTablesFit(std::span<const uint8_t> file) {
+    size_t at = 0;
+    while (at < file.size() && file[at] == 0xFF) ++at;
+    if (at == 0 || at >= file.size() || file[at] != 0xD8) return true;  // not a JPEG to the decoder
+    ++at;
+    while (at < file.size()) {
+        while (at < file.size() && file[at] != 0xFF) ++at;
+        while (at < file.size() && file[at] == 0xFF) ++at;
+        if (at >= file.size()) return true;
+        const uint8_t marker = file[at++];
+        if (marker == 0xD9) return true;                                                       // end of image
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no segment
+        const size_t length = size_t{ByteAt(file, at)} << 8 | ByteAt(file, at + 1);
+        if (marker == 0xC4) {
+            size_t p = at + 2;
+            int64_t left = static_cast<int64_t>(length) - 2;
+            while (left > 0) {
+                const uint8_t kind = ByteAt(file, p++);
+                if ((kind >> 4) > 1 || (kind & 15) > 3) return true;  // the decoder refuses the segment
+                uint32_t codes = 0;
+                for (int i = 0; i < 16; ++i) codes += ByteAt(file, p++);
+                if (codes > 256) return false;
+                p += codes;
+                left -= 17 + static_cast<int64_t>(codes);
+            }
+        }
+        at += length;
+        if (marker == 0xDA) {
+            // Entropy-coded data: an 0xFF in it is followed by 0 (a stuffed byte) or by a restart marker.
+            while (at < file.size()) {
+                while (at < file.size() && file[at] != 0xFF) ++at;
+                size_t next = at;
+                while (next < file.size() && file[next] == 0xFF) ++next;
+                if (next >= file.size()) return true;
+                if (file[next] != 0x00 && (file[next] < 0xD0 || file[next] > 0xD7)) break;
+                at = next + 1;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<OwnedTexture> DecodeImage(std::span<const uint8_t> file, std::string &why) {
     const char *kNotAnImage = "not an image the player decodes (PNG, BMP, TGA or JPEG)";
     if (file.empty() || file.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         why = file.empty() ? "an empty image file" : kNotAnImage;
+        return nullptr;
+    }
+    if (!HuffmanTablesFit(file)) {
+        why = "a corrupt JPEG image (a Huffman table of more than 256 codes)";
         return nullptr;
     }
     ByteSource source{file.data(), file.size(), 0};

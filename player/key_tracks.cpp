@@ -112,13 +112,15 @@ uint32_t WordOf(const reader::KeyBlockContents &block, std::string_view channel)
     return 0;
 }
 
-// A new sequence of the group bound to context, made as the preview makes its own.
+// A new sequence of the group bound to context, made as the preview makes its own. Each values record is
+// the context of one sequence alone, so no other sequence of it is looked for (and freed) as the
+// keyframer otherwise does, over every sequence it holds.
 KfSequence *NewSequence(KfGroup *group, void *context, uint32_t flags) {
     KfSequence *sequence = KfSequenceCreate();
     if (sequence == nullptr) return nullptr;
     KfSetLastSequence(sequence);
     KfGroupAssignSequence(group, KfGetLastSequence(), 1);
-    KfSequenceSetContext(KfGetLastSequence(), context, flags);
+    KfSequenceSetContext(KfGetLastSequence(), context, flags | KfContextKeepOthers);
     return sequence;
 }
 

@@ -10,6 +10,7 @@
 
 #include "player/playback.h"
 #include "reader/format_error.h"
+#include "support/printable.h"
 
 namespace kiro::player {
 
@@ -55,7 +56,8 @@ constexpr uint32_t kCreateSided = 0x10;
 // A name as a C string: up to a zero byte the file may hold in it.
 std::string CName(const std::string &name) { return std::string(name.c_str()); }
 
-std::string Quoted(const std::string &name) { return "\"" + CName(name) + "\""; }
+// A name in a note: quoted, with what would drive a terminal written as an escape, as the tools print names.
+std::string Quoted(const std::string &name) { return "\"" + kiro::support::Printable(CName(name)) + "\""; }
 
 // A packed colour as the engine's whole-number floats, the fourth component 0 as the preview sets it.
 void SetColor(float out[4], uint32_t packed) {
@@ -301,7 +303,8 @@ void Playback::BuildBones() {
         if (node->root) {
             skeletonBones.clear();
             // A skeleton of a root's name that the scene holds already takes the bones that follow.
-            current = SearchSkeletonByName(scene_, node->name.c_str());
+            const auto known = skeletonsByName_.find(node->name);
+            current = known != skeletonsByName_.end() ? known->second : nullptr;
             if (current != nullptr) {
                 notes_.push_back("The skeleton " + Quoted(node->name) +
                                  " is in the file twice: the bones of its second copy join the first.");
@@ -315,6 +318,9 @@ void Playback::BuildBones() {
                     SetBonePosition(bone, &node->restPosition, 1);
                     SetBoneRoot(bone);
                     if (!AttachBoneToSkeleton(current, nullptr, bone, node->name.c_str())) ReleaseRefusedBone(bone);
+                    // The engine knows a skeleton by its root bone's name, the first skeleton of a name first.
+                    if (current->boneCount > 0 && current->names != nullptr)
+                        skeletonsByName_.emplace(current->names[0].text, current);
                 } else {
                     OutOfMemory("a bone");
                 }
@@ -336,9 +342,15 @@ void Playback::BuildBones() {
         node->keys = body->hasKeys ? &body->keys : nullptr;
         bones_.push_back(std::move(node));
     }
-    // A skeleton's bones move as it grows: each bone is looked up once all are attached.
+    // A skeleton's bones move as it grows: each bone is looked up once all are attached. A skin numbers its
+    // bones by their nodes within their skeleton's last run of BON chunks from a root of its name: each
+    // skeleton's numbering starts again at each of its roots.
     for (const std::unique_ptr<BoneNode> &node : bones_) {
-        if (node->skeleton != nullptr) node->bone = GetBonePointerByName(node->skeleton, node->name.c_str());
+        if (node->skeleton == nullptr) continue;
+        node->bone = GetBonePointerByName(node->skeleton, node->name.c_str());
+        std::map<uint32_t, int8_t> &numbering = skinNumbering_[node->skeleton];
+        if (node->root) numbering.clear();
+        numbering[node->chunk->object.nodeIndex] = GetBoneIndexByName(node->skeleton, node->name.c_str());
     }
 }
 
@@ -372,16 +384,10 @@ void ComputeBoneSpheres(Mesh *mesh) {
 // Binds the mesh to the skeleton its skin names, with the file's weights; false when the skin binds
 // nothing (no such skeleton, or no vertex on a bone), as the preview then draws the mesh rigid.
 bool Playback::BindSkin(Mesh *mesh, const reader::MeshBody &body) {
-    const std::string rootName = EngineBoneName(body.skinRoot);
-    Skeleton *skeleton = SearchSkeletonByName(scene_, rootName.c_str());
-    if (skeleton == nullptr) return false;
-    // The file numbers bones within their skeleton: the last run of BON chunks from a root of that name.
-    std::map<uint32_t, int8_t> engineIndex;
-    for (const std::unique_ptr<BoneNode> &node : bones_) {
-        if (node->root && node->name == rootName) engineIndex.clear();
-        if (node->skeleton == skeleton)
-            engineIndex[node->chunk->object.nodeIndex] = GetBoneIndexByName(skeleton, node->name.c_str());
-    }
+    const auto known = skeletonsByName_.find(EngineBoneName(body.skinRoot));
+    if (known == skeletonsByName_.end()) return false;
+    Skeleton *skeleton = known->second;
+    const std::map<uint32_t, int8_t> &engineIndex = skinNumbering_[skeleton];
     bool anyBound = false;
     for (const reader::SkinVertex &v : body.skin) anyBound = anyBound || v.bones[0] != kNoBone;
     if (!anyBound) return false;
@@ -472,6 +478,7 @@ void Playback::BuildMesh(const reader::Chunk &chunk, const reader::MeshBody &bod
         DeleteMesh(mesh);
         OutOfMemory("the mesh " + Quoted(body.name));
     }
+    meshesByName_.emplace(mesh->name, mesh);
     node->mesh = mesh;
     node->initial = node->values;
     node->keys = !skinned && body.hasKeys ? &body.keys : nullptr;
@@ -498,6 +505,7 @@ void Playback::BuildDummy(const reader::Chunk &chunk, const reader::HelperBody &
             DeleteMesh(cube);
             OutOfMemory("the dummy " + Quoted(body.name));
         }
+        meshesByName_.emplace(cube->name, cube);
         node->mesh = cube;
         node->keys = body.hasKeys ? &body.keys : nullptr;
     }
@@ -527,16 +535,22 @@ void Playback::BuildCamera(const reader::Chunk &chunk, const reader::CameraBody 
     cameras_.push_back(std::move(node));
 }
 
-// The name of the node of that index, as the preview looks an excluded node up: by name.
-const std::string *Playback::NodeName(uint32_t nodeIndex) const {
-    for (const reader::Chunk &chunk : contents_.frame.chunks) {
-        if (!chunk.hasObjectHeader || chunk.tag == reader::kTagBone || chunk.object.nodeIndex != nodeIndex) continue;
-        if (const reader::MeshBody *b = reader::MeshOf(contents_, chunk)) return &b->name;
-        if (const reader::HelperBody *b = reader::HelperOf(contents_, chunk)) return &b->name;
-        if (const reader::CameraBody *b = reader::CameraOf(contents_, chunk)) return &b->name;
-        if (const reader::LightBody *b = reader::LightOf(contents_, chunk)) return &b->name;
+// The name of the node of that index, as the preview looks an excluded node up: by name. The first node
+// of an index in file order names it; the index of every node is made once.
+const std::string *Playback::NodeName(uint32_t nodeIndex) {
+    if (nodeNames_.empty()) {
+        for (const reader::Chunk &chunk : contents_.frame.chunks) {
+            if (!chunk.hasObjectHeader || chunk.tag == reader::kTagBone) continue;
+            const std::string *name = nullptr;
+            if (const reader::MeshBody *b = reader::MeshOf(contents_, chunk)) name = &b->name;
+            else if (const reader::HelperBody *h = reader::HelperOf(contents_, chunk)) name = &h->name;
+            else if (const reader::CameraBody *c = reader::CameraOf(contents_, chunk)) name = &c->name;
+            else if (const reader::LightBody *l = reader::LightOf(contents_, chunk)) name = &l->name;
+            if (name != nullptr) nodeNames_.emplace(chunk.object.nodeIndex, name);
+        }
     }
-    return nullptr;
+    const auto found = nodeNames_.find(nodeIndex);
+    return found != nodeNames_.end() ? found->second : nullptr;
 }
 
 void Playback::BuildLight(const reader::Chunk &chunk, const reader::LightBody &body) {
@@ -566,7 +580,8 @@ void Playback::BuildLight(const reader::Chunk &chunk, const reader::LightBody &b
         // Engine mesh names keep 31 characters: a longer name is matched by what the mesh kept of it.
         const std::string *name = NodeName(index);
         if (name == nullptr) continue;
-        if (Mesh *mesh = SearchMeshByName(scene_, CName(*name).substr(0, 31).c_str())) RemoveLightFromMesh(light, mesh);
+        const auto mesh = meshesByName_.find(CName(*name).substr(0, 31));
+        if (mesh != meshesByName_.end()) RemoveLightFromMesh(light, mesh->second);
     }
     SetLightName(light, CName(body.name).c_str());
     NodeValues &v = node->values;
@@ -580,14 +595,6 @@ void Playback::BuildLight(const reader::Chunk &chunk, const reader::LightBody &b
     node->ownKeys = body.hasLightKeys ? &body.lightKeys : nullptr;
     node->targetKeys = !omni && body.hasTargetKeys ? &body.targetKeys : nullptr;
     lights_.push_back(std::move(node));
-}
-
-Mesh *Playback::CarrierOf(uint32_t nodeIndex) const {
-    if (nodeIndex == 0xFFFF) return nullptr;
-    for (const std::unique_ptr<MeshNode> &node : meshes_) {
-        if (node->chunk->object.nodeIndex == nodeIndex) return node->mesh;
-    }
-    return nullptr;
 }
 
 void Playback::LinkHierarchy() {

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # The main job on the built-in sample scene: builds the engine library, the four exporter builds, the stand-in
-# host program kirohost, kirocheck and the wizard, then lets kirohost open the exporter on the sample, play its
-# preview and save the files (build/kirohost/ unless --out says otherwise). Any kirohost option may follow:
-#   scripts/main_job.sh [--host 3|4|5|6] [--scene FILE.json] [--wizard] [--help] ...
-# With --wizard the set-up also installs xvfb-run, and where no display is set kirohost runs under it.
+# host program kirohost, kirocheck and the wizard, and the engine for the web (WebAssembly, build/wasm), then lets
+# kirohost open the exporter on the sample, play its preview and save the files (build/kirohost/ unless --out
+# says otherwise). Any kirohost option may follow:
+#   scripts/main_job.sh [--host 3|4|5|6] [--scene FILE.json] [--wizard] [--help] [--version] ...
+# Its words, and the files of --scene and --script (relative to this folder's top, where it runs), are looked at
+# before anything is installed or built. With --wizard the set-up also installs xvfb-run, and where no display is
+# set kirohost runs under it.
 # The set-up and the build show a line per stage (the build with its own percentage); what they print goes to
 # build/main_job.log (scripts/script_output.sh).
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 . scripts/script_output.sh
 
 # Its help needs no build: this usage, and kirohost's options where kirohost is built already.
 for argument in "$@"; do
   [ "$argument" = "--" ] && break
-  # --help, or -h alone or among kirohost's other short option, -q.
-  if [ "$argument" = --help ] || { [[ $argument =~ ^-[qh]+$ ]] && [[ $argument == *h* ]]; }; then
+  # --help, or -h alone or among kirohost's other short options, -q and -V.
+  if [ "$argument" = --help ] || { [[ $argument =~ ^-[qhV]+$ ]] && [[ $argument == *h* ]]; }; then
     sed -n '2,/^[^#]/{/^#/!d;s/^# \{0,1\}//;p;}' scripts/main_job.sh
     if [ -x build/default/tools/kirohost/kirohost ]; then
       echo
@@ -62,6 +66,9 @@ wizard=no
 play=no
 script=no
 print_script=no
+version=no
+scene_file=""
+script_file=""
 words=("$@")
 ended=no
 for ((i = 0; i < ${#words[@]}; i++)); do
@@ -78,6 +85,7 @@ for ((i = 0; i < ${#words[@]}; i++)); do
       letter=${word:at:1}
       case $letter in
         q | h) ;;
+        V) version=yes ;;
         -) refuse "unknown option '-'$([ ${#word} -le 2 ] || echo " in $(quoted "$word")")" ;;
         *) refuse "unknown option $(quoted "-$letter")$([ ${#word} -le 2 ] || echo " in $(quoted "$word")")" ;;
       esac
@@ -110,11 +118,15 @@ for ((i = 0; i < ${#words[@]}; i++)); do
             refuse "--seconds takes a number of seconds from 0 to 3600, not $(quoted "$value")"
           play=yes
           ;;
-        scene) [ -n "$value" ] || refuse "--scene needs a file name" ;;
+        scene)
+          [ -n "$value" ] || refuse "--scene needs a file name"
+          scene_file=$value
+          ;;
         out) [ -n "$value" ] || refuse "--out needs a folder" ;;
         script)
           [ -n "$value" ] || refuse "--script needs a file name"
           script=yes
+          script_file=$value
           ;;
       esac
       ;;
@@ -122,6 +134,7 @@ for ((i = 0; i < ${#words[@]}; i++)); do
       [[ $body != *=* ]] || refuse "option --$name takes no value"
       [ "$name" != wizard ] || wizard=yes
       [ "$name" != print-script ] || print_script=yes
+      [ "$name" != version ] || version=yes
       ;;
     *) refuse "unknown option $(quoted "--$name")" ;;
   esac
@@ -132,16 +145,54 @@ elif [ "$print_script" = yes ] && [ "$script" = yes ]; then
   refuse "--print-script prints the default script, which --script replaces"
 fi
 
+# --version as kirohost answers it once built: the version the build gives it, that of the project.
+if [ "$version" = yes ]; then
+  sed -n 's/^project(Kiro VERSION \([^ )]*\).*/kirohost \1/p' CMakeLists.txt
+  exit 0
+fi
+
+# The files of --scene and --script, looked at as kirohost reads them (tools/kirohost/input_file.cpp), so that
+# one it cannot read ends the job now, in its words and with its status (1), not after the set-up and the build.
+# A relative name is read from the folder of the job, which is said where the caller is elsewhere.
+unreadable() {
+  local where=""
+  [ "${2:0:1}" = / ] || [ "$caller" -ef . ] ||
+    where=" (a relative name is read from $(printable "$(pwd)"), where the job runs)"
+  echo "main_job.sh: $(printable "$2"): $1$where" >&2
+  exit 1
+}
+check_input() {
+  local what=$1 file=$2
+  if [ -L "$file" ] && [ ! -e "$file" ]; then
+    unreadable "it is a symbolic link to $(printable "$(readlink -- "$file")"), which is not there" "$file"
+  elif [ -d "$file" ]; then
+    unreadable "is a folder, not a $what" "$file"
+  elif [ ! -e "$file" ]; then
+    unreadable "no such file" "$file"
+  elif [ ! -f "$file" ]; then
+    unreadable "is not a regular file" "$file"
+  elif [ ! -r "$file" ]; then
+    unreadable "cannot be read: Permission denied" "$file"
+  elif [ "$what" = "scene file" ] && [ "$(stat -L -c %s -- "$file")" -gt $((16 << 20)) ]; then
+    unreadable "larger than 16 MiB" "$file"
+  fi
+}
+# kirohost reads the last of each option given, and its script before its scene.
+[ -z "$script_file" ] || check_input script "$script_file"
+[ -z "$scene_file" ] || check_input "scene file" "$scene_file"
+
 progress_begin main_job.sh build/main_job.log "the set-up and the build"
 if [ "$wizard" = yes ]; then
   progress_stage "installing the packages it needs, with xvfb-run for the wizard" \
-    bash scripts/setup.sh build tests bench wizard display
+    bash scripts/setup.sh build tests bench wizard web display
 else
   progress_stage "installing the packages it needs" bash scripts/setup.sh
 fi
 progress_stage "configuring the build (cmake --preset default)" cmake --preset default
 progress_build "building the engine library, the plug-in's four builds, kirohost, kirocheck and the wizard" \
   cmake --build --preset default --target kiroengine kirohost kirocheck kirowizard
+progress_stage "configuring the WebAssembly build (cmake --preset wasm)" cmake --preset wasm
+progress_build "building the engine for the web (WebAssembly)" cmake --build --preset wasm
 if [ "$wizard" = yes ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "main_job.sh: no display is set: the wizard runs under xvfb-run, where nobody sees it;" \
     "end it with kill and the process number kirohost prints" >&2

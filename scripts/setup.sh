@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages of the named groups that are missing (as root); with no group, what
 # the build, the tests and the benchmarks need:
 #   scripts/setup.sh [group ...]
-# Groups: build, tests, bench, wizard, display (xvfb-run, for the wizard on a machine without a display),
-# format, screenshots (all but display, format and screenshots by default).
+# Groups: build, tests, bench, wizard, web (Emscripten and node, for the WebAssembly build), display (xvfb-run,
+# for the wizard on a machine without a display), format, screenshots (all but display, format and
+# screenshots by default).
 set -euo pipefail
 . "$(dirname "$0")/script_output.sh"
 script_words "$0" "$@"
@@ -14,6 +15,7 @@ packages_of() {
     tests) echo libgtest-dev libgmock-dev pkgconf ;;
     bench) echo libbenchmark-dev libosmesa6-dev ;;
     wizard) echo qt6-base-dev ;;
+    web) echo emscripten clang-14 nodejs node-acorn ;;
     display) echo xvfb xauth ;;
     format) echo clang-format ;;
     screenshots) echo xvfb xauth x11-apps imagemagick xdotool ;;
@@ -22,7 +24,7 @@ packages_of() {
 }
 
 groups=("$@")
-[ ${#groups[@]} -gt 0 ] || groups=(build tests bench wizard)
+[ ${#groups[@]} -gt 0 ] || groups=(build tests bench wizard web)
 # Every group is known before anything is looked up or installed.
 for group in "${groups[@]}"; do packages_of "$group" >/dev/null || exit 2; done
 packages=()

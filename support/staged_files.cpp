@@ -1,5 +1,5 @@
 // The staged files kept where a signal handler can read them, and the handler that removes them. The handler
-// calls only async-signal-safe functions (unlink, sigaction, sigprocmask, raise) on fixed tables that the main
+// calls only async-signal-safe functions (unlink, write, sigaction, sigprocmask, raise) on fixed tables that the main
 // flow fills: a slot's path is written before the slot is marked used, and unmarked before it is written again.
 #include "support/staged_files.h"
 
@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "support/printable.h"
+
 namespace kiro::support {
 
 namespace {
@@ -18,11 +20,50 @@ namespace {
 // A program stages a file and its few companions at once: far fewer than the slots.
 constexpr int kSlots = 64;
 
+// The most of a staged file's name the removal's message shows; a longer name is cut with "...".
+constexpr size_t kShownPath = 1024;
+
 struct Slot {
     volatile sig_atomic_t used;
     char path[PATH_MAX];
+    char shown[kShownPath + 4];  // the path made printable, for the message
 };
 Slot slots[kSlots];
+
+// What the removal says, and whether a line is open on standard error (both read by the handler).
+const char *toldProgram = nullptr;
+volatile sig_atomic_t lineOpen = 0;
+
+void Say(const char *text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t wrote = write(STDERR_FILENO, text, left);
+        if (wrote <= 0) return;  // a closed or full standard error: nothing more can be said
+        text += wrote;
+        left -= static_cast<size_t>(wrote);
+    }
+}
+
+// The handler's words, once the staged files are gone: async-signal-safe, from the tables alone.
+void TellRemoval(bool ownFault) {
+    if (lineOpen) Say("\n");
+    lineOpen = 0;
+    if (toldProgram == nullptr) return;
+    int removed = 0;
+    for (const Slot &slot : slots) removed += slot.used ? 1 : 0;
+    if (removed == 0) return;
+    Say(toldProgram);
+    Say(ownFault ? ": stopped by a fault: removed the part-written file"
+                 : ": interrupted: removed the part-written file");
+    Say(removed > 1 ? "s " : " ");
+    int told = 0;
+    for (const Slot &slot : slots) {
+        if (!slot.used) continue;
+        if (told++ > 0) Say(", ");
+        Say(slot.shown);
+    }
+    Say("; the files there before are as they were\n");
+}
 
 // The signals whose default action ends the process (with a core or without), beside SIGRTMIN to SIGRTMAX:
 // every signal but SIGKILL, which cannot be caught, and those whose default stops the process, continues it
@@ -74,6 +115,7 @@ void RemoveAndEnd(int signal, siginfo_t *info, void *) {
     }
     for (Slot &slot : slots)
         if (slot.used) unlink(slot.path);
+    TellRemoval(ownFault);
     if (ownFault) {
         sigaction(signal, &previousActions[signal], nullptr);
         return;
@@ -95,9 +137,16 @@ void RemoveAndEnd(int signal, siginfo_t *info, void *) {
 
 void StagedFileMade(const std::string &path) {
     if (path.size() >= PATH_MAX) return;  // a path the system cannot open was never made
+    std::string shown = Printable(path);
+    if (shown.size() > kShownPath) {
+        size_t cut = kShownPath;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // not inside a letter
+        shown = shown.substr(0, cut) + "...";
+    }
     for (Slot &slot : slots) {
         if (slot.used) continue;
         std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        std::memcpy(slot.shown, shown.c_str(), shown.size() + 1);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         slot.used = 1;
         return;
@@ -112,6 +161,10 @@ void StagedFileDone(const std::string &path) {
         }
     }
 }
+
+void TellRemovalWhenInterrupted(const char *program) { toldProgram = program; }
+
+void LineOpenOnStandardError(bool open) { lineOpen = open ? 1 : 0; }
 
 void BeginSignalHold() { holdsOpen.fetch_add(1); }
 

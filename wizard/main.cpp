@@ -9,6 +9,7 @@
 #include "kiro_wizard.h"
 #include "support/command_line.h"
 #include "support/staged_files.h"
+#include "toolkit_start.h"
 #include "wizard_command_line.h"
 
 namespace {
@@ -33,20 +34,31 @@ int Answered(const WizardCommandLine& line) {
 
 int main(int argc, char** argv) {
   // A publish ended by a signal (kill, Ctrl-C, a closed terminal) leaves the folder as it was, without the
-  // part of a file it was writing.
+  // part of a file it was writing, and says so.
+  kiro::support::TellRemovalWhenInterrupted("kirowizard");
   kiro::support::RemoveStagedFilesWhenInterrupted();
-  // The words are read before the toolkit starts, which wants a display and aborts without one: --help and
-  // --version are answered, and a word that is neither the wizard's nor the toolkit's refused, without one.
-  const WizardCommandLine early = ReadWizardCommandLine(Words(argc, argv), true);
+  // The words are read before the toolkit starts, which wants a display: --help and --version are answered,
+  // and a word that is neither the wizard's nor the toolkit's refused, without one.
+  const std::vector<std::string> words = Words(argc, argv);
+  const WizardCommandLine early = ReadWizardCommandLine(words, true);
   if (early.action != WizardCommandLine::kOpen) return Answered(early);
+  // The toolkit is given its options in the form it reads ("-platform=offscreen" as two words); the words
+  // live as long as the application, which keeps argv.
+  std::vector<std::string> toolkitWords = SplitToolkitOptions(words).argv;
+  std::vector<char*> toolkitArgv;
+  for (std::string& word : toolkitWords) toolkitArgv.push_back(word.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitWords.size());
   // The toolkit's own threads, started with the application, leave those signals to the thread that publishes.
   std::optional<kiro::support::SignalsHeld> hold(std::in_place);
-  QApplication application(argc, argv);
+  std::optional<ToolkitStartWatch> watch(std::in_place);
+  QApplication application(toolkitArgc, toolkitArgv.data());
+  watch.reset();
   hold.reset();
   // The toolkit takes out the options it understands from argv; the words left are read again by their bytes
   // (the toolkit's own decoding of them would lose a file name that is not UTF-8), so that what it left of
   // the words taken for its own above is refused now.
-  const WizardCommandLine line = ReadWizardCommandLine(Words(argc, argv), false);
+  const WizardCommandLine line = ReadWizardCommandLine(Words(toolkitArgc, toolkitArgv.data()), false);
   if (line.action != WizardCommandLine::kOpen) return Answered(line);
   const WizardStartup startup{line.arguments, QCoreApplication::applicationDirPath(), nullptr};
   CKiroWizard wizard(startup, nullptr, QStringLiteral("CKiroWizard"), true, CKiroWizard::kWindowFlags);

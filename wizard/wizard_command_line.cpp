@@ -2,12 +2,13 @@
 
 #include "file_names.h"
 #include "support/command_line.h"
+#include "support/printable.h"
 
 namespace {
 
 const kiro::support::OptionSpec kOptions[] = {
     {"help", 'h', false},
-    {"version", 0, false},
+    {"version", 'V', false},
 };
 
 // The toolkit's own options, which it takes out of argv as it starts (those of its applications and of its
@@ -65,9 +66,50 @@ std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& a
   return kept;
 }
 
+ToolkitWords SplitToolkitOptions(const std::vector<std::string>& argv) {
+  ToolkitWords split;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& word = argv[i];
+    if (i > 0 && word == "--") {
+      split.argv.insert(split.argv.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
+      break;
+    }
+    bool valueAttached = false;
+    const ToolkitOption* option = i > 0 ? ToolkitOptionOf(word, valueAttached) : nullptr;
+    if (option == nullptr) {
+      split.argv.push_back(word);
+      continue;
+    }
+    const size_t equals = word.find('=');
+    const std::string written = valueAttached ? word.substr(0, equals) : word;
+    if (!option->takesValue && valueAttached) {
+      split.error = "option " + kiro::support::Printable(written) + " takes no value";
+      return split;
+    }
+    if (option->takesValue && !valueAttached && i + 1 >= argv.size()) {
+      split.error = "option " + kiro::support::Printable(written) + " needs a value";
+      return split;
+    }
+    split.argv.push_back(written);
+    if (valueAttached)
+      split.argv.push_back(word.substr(equals + 1));
+    else if (option->takesValue)
+      split.argv.push_back(argv[++i]);
+  }
+  return split;
+}
+
 WizardCommandLine ReadWizardCommandLine(const std::vector<std::string>& argv, bool toolkitOptionsLeft) {
   WizardCommandLine line;
   const std::string program = argv.empty() ? std::string("kirowizard") : argv.front();
+  if (toolkitOptionsLeft) {
+    const ToolkitWords split = SplitToolkitOptions(argv);
+    if (!split.error.empty()) {
+      line.action = WizardCommandLine::kRefused;
+      line.message = split.error;
+      return line;
+    }
+  }
   const std::vector<std::string> read = toolkitOptionsLeft ? WithoutToolkitOptions(argv) : argv;
   const std::vector<std::string> words(read.empty() ? read.end() : read.begin() + 1, read.end());
   const kiro::support::SplitArguments split = kiro::support::SplitCommandLine(words, kOptions);
@@ -98,10 +140,11 @@ std::string WizardHelpText() {
          "FILE is ignored.\n"
          "\n"
          "  -h, --help     this text\n"
-         "  --version      the version\n"
+         "  -V, --version  the version\n"
          "  --             what follows is the file, even a name that starts with '-' (or write it ./-name)\n"
-         "The toolkit's own options are taken too (-platform offscreen, -display :1, -style fusion). The wizard\n"
-         "needs a display; without one, run it under xvfb-run.\n"
+         "The toolkit's own options are taken too (-platform offscreen, -platform=offscreen, -display :1,\n"
+         "-style fusion). The wizard needs a display; without one, run it under xvfb-run.\n"
          "\n"
-         "Exit status: 0 once the wizard is closed, 2 when the command line is wrong.\n";
+         "Exit status: 0 once the wizard is closed, 1 when it cannot open its window (no display), 2 when the\n"
+         "command line is wrong.\n";
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/camera_internal.h"
+#include "core/elementary.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
 
@@ -35,8 +36,8 @@ void UpdateCameraViewMatrix(Camera *camera) {
 
     Matrix3x4 *view = &camera->viewMatrix;
     const float r = camera->roll * kDegreesToRadians;
-    const float cr = std::cos(r);
-    const float sr = std::sin(r);
+    const float cr = Cosine(r);
+    const float sr = Sine(r);
     // A vertical direction whose y rounded to just below 1 (a target 41 units straight above the
     // eye, say) has no horizontal part to build the right vector from: it takes the vertical case too.
     const bool vertical = d.y - 1.0f == 0.0f || d.y + 1.0f == 0.0f || (d.x == 0.0f && d.z == 0.0f);
@@ -53,8 +54,8 @@ void UpdateCameraViewMatrix(Camera *camera) {
     } else {
         // Looking straight up or down: the general formula would divide by zero.
         const float a = d.y < 0.0f ? -kHalfPi : kHalfPi;
-        const float ca = std::cos(a);
-        const float sa = std::sin(a);
+        const float ca = Cosine(a);
+        const float sa = Sine(a);
         // Rows before the roll: (1, 0, 0), (0, ca, -sa), (0, sa, ca).
         SetRow(view, 0, cr, -sr * ca, sr * sa);
         SetRow(view, 1, sr, cr * ca, -cr * sa);
@@ -67,7 +68,7 @@ void UpdateCameraViewMatrix(Camera *camera) {
 
 float ComputeCameraFocal(float halfWidth, float aspect, float fovDegrees) {
     const float h = fovDegrees * 0.5f * kDegreesToRadians;
-    float focal = halfWidth / std::tan(h);
+    float focal = halfWidth / Tangent(h);
     // The 4:3 picture is the reference; any other shape scales by its aspect factor.
     if (aspect != -1.0f) focal = focal * (aspect * -0.75f);
     return focal;

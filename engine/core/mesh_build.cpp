@@ -48,7 +48,7 @@ uint32_t ColorByte(float component) {
 // A copy of the array one element longer; null when the count or the size is out of range.
 void *GrowArray(const void *old, int32_t count, size_t elementSize) {
     if (count < 0 || count >= INT32_MAX) return nullptr;
-    const size_t bytes = (static_cast<size_t>(count) + 1u) * elementSize;
+    const uint64_t bytes = (static_cast<uint64_t>(count) + 1u) * elementSize;
     if (bytes > UINT32_MAX) return nullptr;
     void *grown = AllocateMemory(static_cast<uint32_t>(bytes));
     if (grown != nullptr && count > 0) std::memcpy(grown, old, static_cast<size_t>(count) * elementSize);

@@ -15,16 +15,17 @@
 
 namespace {
 
-constexpr size_t AlignUp8(size_t size) { return (size + 7u) & ~static_cast<size_t>(7u); }
+constexpr uint64_t AlignUp8(uint64_t size) { return (size + 7u) & ~uint64_t{7}; }
 
+// Offsets in 64 bits, which no count can make wrap, also where size_t has 32 (a WebAssembly build).
 struct MeshBlockLayout {
-    size_t vertices, projectedBits, polygons, lights, total;
+    uint64_t vertices, projectedBits, polygons, lights, total;
 };
 
 // Every sub-array starts on an 8-byte boundary; false when the block exceeds the allocator's range.
 bool LayOutMeshBlock(int32_t vertexCount, int32_t polygonCount, MeshBlockLayout *layout) {
-    const size_t vertices = static_cast<size_t>(vertexCount);
-    const size_t polygons = static_cast<size_t>(polygonCount);
+    const uint64_t vertices = static_cast<uint64_t>(vertexCount);
+    const uint64_t polygons = static_cast<uint64_t>(polygonCount);
     layout->vertices = AlignUp8(sizeof(Mesh));
     layout->projectedBits = AlignUp8(layout->vertices + vertices * sizeof(MeshVertex));
     layout->polygons = AlignUp8(layout->projectedBits + (vertices + 31u) / 32u * sizeof(uint32_t));

@@ -1,6 +1,7 @@
 // Model orientation, position and pivot of meshes, and their world transform through the hierarchy.
 #include <cmath>
 
+#include "core/elementary.h"
 #include "core/hierarchy.h"
 #include "core/hierarchy_walk.h"
 #include "core/mesh_internal.h"
@@ -65,9 +66,9 @@ KIRO_API void SetMeshModelAngles(Mesh *mesh, float x, float y, float z) {
     const float p = x * kDegreesToRadians;
     const float q = y * kDegreesToRadians;
     const float r = z * kDegreesToRadians;
-    const float sp = std::sin(p), cp = std::cos(p);
-    const float sq = std::sin(q), cq = std::cos(q);
-    const float sr = std::sin(r), cr = std::cos(r);
+    const float sp = Sine(p), cp = Cosine(p);
+    const float sq = Sine(q), cq = Cosine(q);
+    const float sr = Sine(r), cr = Cosine(r);
     // Rz(r) Ry(q) Rx(p): x turns first, z last.
     const float rotation[3][3] = {
         {cr * cq, cr * sq * sp - sr * cp, cr * sq * cp + sr * sp},

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/elementary.h"
 #include "kiro/mesh.h"
 
 // One name counter per word; the cube and the chamfered cube share "Cube".
@@ -14,8 +15,8 @@ enum class PrimitiveWord { Billboard, Cube, Sphere, HSphere, GeoSphere, Grid, Cy
 // Degrees to radians, as the generators convert their stepped angles.
 inline constexpr float kDegreesToRadians = 0.017453292f;
 
-inline float CosDegrees(float degrees) { return std::cos(degrees * kDegreesToRadians); }
-inline float SinDegrees(float degrees) { return std::sin(degrees * kDegreesToRadians); }
+inline float CosDegrees(float degrees) { return Cosine(degrees * kDegreesToRadians); }
+inline float SinDegrees(float degrees) { return Sine(degrees * kDegreesToRadians); }
 
 // A size or radius the generators accept: greater than 0, and a number.
 inline bool IsPositive(float value) { return value > 0.0f; }

@@ -2,6 +2,7 @@
 // triangular grid of frequency n, every new point on the great arc between its neighbours.
 #include <cmath>
 
+#include "core/elementary.h"
 #include "core/primitive_build.h"
 #include "core/vector_maths.h"
 #include "kiro/primitives.h"
@@ -67,8 +68,8 @@ void WriteBaseVertices(Mesh *mesh, int32_t base, float r) {
         for (int32_t k = 0; k < 5; ++k) {
             const float upper = static_cast<float>(k) * 1.2566371f;
             const float lower = static_cast<float>(2 * k + 1) * 0.62831855f;
-            SetMeshVertex(mesh, 1 + k, 2.0f * a * std::cos(upper), a, 2.0f * a * std::sin(upper));
-            SetMeshVertex(mesh, 6 + k, 2.0f * a * std::cos(lower), -a, 2.0f * a * std::sin(lower));
+            SetMeshVertex(mesh, 1 + k, 2.0f * a * Cosine(upper), a, 2.0f * a * Sine(upper));
+            SetMeshVertex(mesh, 6 + k, 2.0f * a * Cosine(lower), -a, 2.0f * a * Sine(lower));
         }
         SetMeshVertex(mesh, 11, 0.0f, -r, 0.0f);
     }
@@ -83,12 +84,12 @@ void WriteArc(Mesh *mesh, int32_t next, Vector3 a, Vector3 b, int32_t steps) {
     }
     float c = Dot(a, b) / aa;
     c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
-    const float t = std::atan2(std::sqrt((1.0f - c) * (1.0f + c)), c);
-    const float sinT = std::sin(t);
+    const float t = ArcTangent2(std::sqrt((1.0f - c) * (1.0f + c)), c);
+    const float sinT = Sine(t);
     const float n = static_cast<float>(steps);
     for (int32_t i = 1; i < steps; ++i) {
-        const float wa = std::sin(static_cast<float>(steps - i) * t / n);
-        const float wb = std::sin(static_cast<float>(i) * t / n);
+        const float wa = Sine(static_cast<float>(steps - i) * t / n);
+        const float wb = Sine(static_cast<float>(i) * t / n);
         SetMeshVertex(mesh, next++, (wa * a.x + wb * b.x) / sinT, (wa * a.y + wb * b.y) / sinT,
                       (wa * a.z + wb * b.z) / sinT);
     }

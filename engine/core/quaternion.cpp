@@ -1,6 +1,7 @@
 // Quaternion operations for rotation keys and orientations.
 #include <cmath>
 
+#include "core/elementary.h"
 #include "core/quaternion.h"
 #include "core/quaternion_slerp.h"
 
@@ -50,15 +51,15 @@ void InvertQuaternion(Quaternion *q) {
 
 void LogQuaternion(Quaternion *q) {
     const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z);
-    const float theta = std::atan2(length, q->w);
+    const float theta = ArcTangent2(length, q->w);
     const float factor = length > 0.0f ? theta / length : 0.0f;
     *q = {factor * q->x, factor * q->y, factor * q->z, 0.0f};
 }
 
 void ExpQuaternion(Quaternion *q) {
     const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z);
-    const float factor = length - 0.0001f > 0.0f ? std::sin(length) / length : 1.0f;
-    *q = {factor * q->x, factor * q->y, factor * q->z, std::cos(length)};
+    const float factor = length - 0.0001f > 0.0f ? Sine(length) / length : 1.0f;
+    *q = {factor * q->x, factor * q->y, factor * q->z, Cosine(length)};
 }
 
 void LogQuaternionDifference(Quaternion *out, const Quaternion *q1, const Quaternion *q2) {
@@ -124,8 +125,8 @@ void AlignQuaternion(const Quaternion *reference, Quaternion *q) {
 }
 
 void CreateQuaternionFromAxisAngle(float angle, const Vector3 *axis, Quaternion *out) {
-    const float s = std::sin(angle / 2.0f);
-    *out = {axis->x * s, axis->y * s, axis->z * s, std::cos(angle / 2.0f)};
+    const float s = Sine(angle / 2.0f);
+    *out = {axis->x * s, axis->y * s, axis->z * s, Cosine(angle / 2.0f)};
 }
 
 void GetQuaternionAxisAngle(const Quaternion *q, float *angle, Vector3 *axis) {
@@ -134,9 +135,9 @@ void GetQuaternionAxisAngle(const Quaternion *q, float *angle, Vector3 *axis) {
     if (n != 0.0f) u = {q->x / n, q->y / n, q->z / n, q->w / n};
     // Rounding may put |w| a hair above 1; the clamp keeps the arc cosine defined.
     const float sine2 = std::fmax((1.0f + u.w) * (1.0f - u.w), 0.0f);
-    const float h = std::atan2(std::sqrt(sine2), u.w);
+    const float h = ArcTangent2(std::sqrt(sine2), u.w);
     *angle = 2.0f * h;
-    const float s = std::sin(h);
+    const float s = Sine(h);
     if (std::fabs(s) - 1e-6f > 0.0f) {
         *axis = {u.x / s, u.y / s, u.z / s};
     } else {

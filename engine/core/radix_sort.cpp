@@ -38,7 +38,7 @@ bool ReserveScratch(int32_t n) {
     FreeMemory(state.scratch);
     state.scratch = nullptr;
     state.capacity = 0;
-    const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
+    const uint64_t bytes = static_cast<uint64_t>(n) * sizeof(uint32_t);
     if (bytes > UINT32_MAX) return false;
     state.scratch = static_cast<uint32_t *>(AllocateMemory(static_cast<uint32_t>(bytes)));
     if (state.scratch == nullptr) return false;

@@ -15,7 +15,8 @@ bool AllocateRenderBuffer(int32_t count, RenderBuffer *out, int64_t slots) {
     }
     if (slots < count) slots = count;
     slots += slots & 1;  // even: the order array then needs no padding before the queue
-    if (static_cast<uint64_t>(slots) > UINT32_MAX) return false;
+    // The block's size in 64 bits first: a 32-bit size_t (a WebAssembly build) would wrap.
+    if (static_cast<uint64_t>(slots) * (sizeof(uint32_t) + sizeof(RenderQueueEntry)) > UINT32_MAX) return false;
     const size_t n = static_cast<size_t>(slots);
     const size_t orderBytes = RenderBufferOrderBytes(n);
     const size_t total = RenderBufferBytes(n);

@@ -128,8 +128,8 @@ KIRO_API TextureSlot *SetTexture(Mesh *mesh, Texture *texture, int32_t which) {
 KIRO_API Texture *CreateCheckerTexture(int32_t width, int32_t height, int32_t squares, uint32_t colorA,
                                        uint32_t colorB) {
     if (width < 1 || height < 1 || squares < 1) return nullptr;
-    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (texels * sizeof(uint32_t) > UINT32_MAX || static_cast<size_t>(width) * 4u > INT32_MAX) return nullptr;
+    const uint64_t texels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (texels * sizeof(uint32_t) > UINT32_MAX || static_cast<uint64_t>(width) * 4u > INT32_MAX) return nullptr;
     auto *pixels = static_cast<uint32_t *>(AllocateMemory(static_cast<uint32_t>(texels * sizeof(uint32_t))));
     if (pixels == nullptr) return nullptr;
     auto *texture = static_cast<Texture *>(AllocateMemory(sizeof(Texture)));

@@ -1,6 +1,7 @@
 // Projection of a mesh's vertices into texture coordinates, one routine per mapper type.
 #include <cmath>
 
+#include "core/elementary.h"
 #include "kiro/mesh.h"
 #include "kiro/uvmapper.h"
 
@@ -110,10 +111,10 @@ void ProjectSpherical(const Projection &projection, const MeshPolygon &, const V
         const float r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
         const Vector3 d = r != 0.0f ? Vector3{p.x / r, p.y / r, p.z / r} : Vector3{1.0f, 1.0f, 1.0f};
         pole[k] = std::fabs(d.x) < kAxisEpsilon && std::fabs(d.y) < kAxisEpsilon;
-        const float longitude = pole[k] ? 0.0f : std::atan2(d.x, d.y);
+        const float longitude = pole[k] ? 0.0f : ArcTangent2(d.x, d.y);
         // Rounding can put |dz| a hair above 1; the cosine is then 0, not the root of a negative.
         const float cosine = std::sqrt(std::fmax(0.0f, (1.0f - d.z) * (1.0f + d.z)));
-        const float latitude = std::atan2(d.z, cosine);
+        const float latitude = ArcTangent2(d.z, cosine);
         uv[k] = MirrorAndTile(projection, {(longitude + kPi) * kInverseTwoPi, (latitude + kHalfPi) * kInversePi});
     }
     FixSeam(uv);
@@ -141,7 +142,7 @@ void ProjectCylindrical(const Projection &projection, const MeshPolygon &polygon
         if (std::fabs(rr) < kAxisEpsilon) {
             uv[k] = {0.5f, p.y + 0.5f};
         } else {
-            uv[k] = {(std::atan2(p.x / rr, p.z / rr) + kPi) * kInverseTwoPi, p.y * 0.5f - 0.5f};
+            uv[k] = {(ArcTangent2(p.x / rr, p.z / rr) + kPi) * kInverseTwoPi, p.y * 0.5f - 0.5f};
         }
     }
     if (!cap) FixSeam(uv);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/memory_routines.h"
+#include "core/target_isa.h"
 #include "keyframer/kf_internal.h"
 #include "kiro/timer.h"
 
@@ -224,9 +225,12 @@ constexpr int32_t kKeyDistance = 4;
 constexpr int32_t kPrefetchFromCount = 2048;
 
 // A prefetch the compiler keeps: a function made only of loads and __builtin_prefetch counts as pure,
-// and a call of it whose result nobody uses is dropped.
-inline void Prefetch(const void *address) {
+// and a call of it whose result nobody uses is dropped. WebAssembly has no prefetch: there the walk
+// below costs nothing, as the compiler drops loads that nothing uses.
+inline void Prefetch([[maybe_unused]] const void *address) {
+#if KIRO_TARGET_X86
     __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(address)));
+#endif
 }
 
 // Every cache line of the bytes from address on: one prefetch every 64 bytes and one for the last

@@ -1,7 +1,7 @@
 // The flat triangle without depth buffer: one face colour over the triangle.
 #include "raster/blend.h"
 #include "raster/raster_state.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/triangle_corners.h"

@@ -3,7 +3,7 @@
 #include "raster/depth.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/triangle_corners.h"

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include "core/fixed.h"
 #include "raster/raster_state.h"
 #include "raster/span_gouraud.h"
 #include "raster/triangle_edge.h"
@@ -41,7 +42,8 @@ struct GouraudStepsAndBiases {
     const __m128 up = _mm_or_ps(_mm_cmpgt_ps(a, zero), _mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpge_ps(b, zero)));
     // 0x7FFF, or 0x8000 where the test holds (its mask is -1); lane 0 (depth) has no bias.
     const __m128i bias = _mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up));
-    const __m128i step = _mm_cvtps_epi32(_mm_mul_ps(dX, _mm_setr_ps(1073741824.0f, 65536.0f, 65536.0f, 65536.0f)));
+    const __m128i step =
+        kiro_round_lanes_to_int(_mm_mul_ps(dX, _mm_setr_ps(1073741824.0f, 65536.0f, 65536.0f, 65536.0f)));
     return {step, bias};
 }
 

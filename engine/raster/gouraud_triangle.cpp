@@ -8,7 +8,7 @@
 #include "raster/gouraud_setup_wide.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/scanline_walk.h"
 #include "raster/span_filler_table.h"
 #include "raster/span_fillers.h"

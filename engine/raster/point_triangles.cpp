@@ -3,7 +3,7 @@
 #include "kiro/material.h"
 #include "raster/blend.h"
 #include "raster/depth.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/triangle_entries.h"
 
 namespace {

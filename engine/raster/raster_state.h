@@ -43,7 +43,7 @@
 //   for BlendMode::None only, then the colour and BlendPixel<Mode>; every interpolant steps for every
 //   pixel. Non-wrapping fillers clamp the texel index to the texture.
 // Adding the line routines: they keep their own line state, but use BlendPixel<Mode>, DepthPasses and
-// CurrentClipper (raster/render_target.h) and draw into the current viewport like the fillers.
+// CurrentClipper (raster/render_state.h) and draw into the current viewport like the fillers.
 #pragma once
 
 #include <cstdint>

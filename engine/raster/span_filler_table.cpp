@@ -38,7 +38,9 @@ constexpr void PutGroup(Table &table, int32_t first, const NameParts &parts, con
     for (int mode = 0; mode < BlendModeCount; ++mode) {
         SpanFillerSlot &slot = table[static_cast<size_t>(first + mode)];
         NameSlot(slot, parts, mode);
-        slot.fill = members[mode];
+        // Constructed, then copied in: the converting assignment of the WebAssembly build's library
+        // (libc++ 13) is not yet constexpr, its constructor and its trivial copy are.
+        slot.fill = SpanFiller(members[mode]);
     }
 }
 

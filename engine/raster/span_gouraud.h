@@ -35,7 +35,8 @@ template <BlendMode Mode, bool DepthTested>
     // The edge's values to 16.16 (colours) and to the depth format in one multiply and one rounding
     // conversion: lane by lane the same product and round-to-nearest as kiro_round_to_int of value x
     // 65536 and DepthFromOneOverZ.
-    const __m128i whole = _mm_cvtps_epi32(_mm_mul_ps(values, _mm_setr_ps(1073741824.0f, 65536.0f, 65536.0f, 65536.0f)));
+    const __m128i whole =
+        kiro_round_lanes_to_int(_mm_mul_ps(values, _mm_setr_ps(1073741824.0f, 65536.0f, 65536.0f, 65536.0f)));
     // blue, green, red, then 0 in place of the depth (the bias lane 3 adds nothing to it: masked below).
     const __m128i laneMask = _mm_setr_epi32(-1, -1, -1, 0);
     __m128i colour = _mm_and_si128(_mm_add_epi32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(0, 1, 2, 3)), k.bias), laneMask);

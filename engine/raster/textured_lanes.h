@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include "core/fixed.h"
 #include "raster/plane_gradients.h"
 #include "raster/raster_state.h"
 #include "raster/scanline_walk.h"
@@ -229,7 +230,7 @@ template <int N>
         const __m128 b = _mm_sub_ps(y, corner);
         const __m128 up = _mm_or_ps(_mm_cmpgt_ps(a, zero), _mm_and_ps(_mm_cmpeq_ps(a, zero), _mm_cmpge_ps(b, zero)));
         bias = _mm_sub_epi32(_mm_set1_epi32(0x7FFF), _mm_castps_si128(up));
-        step = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(65536.0f)));
+        step = kiro_round_lanes_to_int(_mm_mul_ps(x, _mm_set1_ps(65536.0f)));
     };
     // Interpolants 5, 4 and 3 (blue, green, red) from the groups 4..5 and 0..3, in one shuffle each.
     const auto blueGreenRed = [](__m128 fourToFive, __m128 zeroToThree) {

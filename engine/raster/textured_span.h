@@ -35,7 +35,8 @@ using TexelCoordinates = __m128i;
 // ToTexelFixed of u and v lane by lane: the same products, kiro_round_to_int (the same conversion
 // under the same rounding mode) and wrapping bias additions.
 inline TexelCoordinates ToTexelFixedPair(float u, float v, __m128i rounding) {
-    return _mm_add_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_setr_ps(u, v, 0.0f, 0.0f), _mm_set1_ps(65536.0f))), rounding);
+    return _mm_add_epi32(kiro_round_lanes_to_int(_mm_mul_ps(_mm_setr_ps(u, v, 0.0f, 0.0f), _mm_set1_ps(65536.0f))),
+                         rounding);
 }
 
 // The biases of TexturedSpanConstants in lanes 0 and 1, read one by one as they were stored (a load
@@ -82,9 +83,9 @@ template <int N, class Pixel, class Next>
             // The run's step is a floor division by 16 (arithmetic shift), lane by lane.
             const float uDifference = uR - uL;
             const float vDifference = vR - vL;
-            const __m128i step =
-                _mm_srai_epi32(_mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f)),
-                               PerspectiveRunShift);
+            const __m128i step = _mm_srai_epi32(
+                kiro_round_lanes_to_int(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f)),
+                PerspectiveRunShift);
             // The last run follows, so every pixel of a whole run has a next one.
             for (int32_t k = 0; k < PerspectiveRun; ++k) {
                 pixel(uv);
@@ -111,7 +112,7 @@ template <int N, class Pixel, class Next>
         const float vDifference = vR - vL;
         // Both differences converted (kiro_round_to_int lane by lane) and divided in one register.
         const __m128i differences =
-            _mm_cvtps_epi32(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f));
+            kiro_round_lanes_to_int(_mm_setr_ps(uDifference * 65536.0f, vDifference * 65536.0f, 0.0f, 0.0f));
         const __m128i step = DividePairBySmall(differences, rest - 1);
         for (int32_t k = 1; k < rest; ++k) {
             next();
@@ -343,7 +344,7 @@ struct TexelShader<TexturedColor::Gouraud, Mode, N> {
         const __m128 zeroToThree = _mm_loadu_ps(&left.value[0]);
         const __m128 fourToFive = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&left.value[4])));
         const __m128 blueGreenRed = _mm_shuffle_ps(fourToFive, zeroToThree, _MM_SHUFFLE(3, 3, 0, 1));
-        const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(blueGreenRed, _mm_set1_ps(65536.0f)));
+        const __m128i fixed = kiro_round_lanes_to_int(_mm_mul_ps(blueGreenRed, _mm_set1_ps(65536.0f)));
         const __m128i threeLanes = _mm_set_epi32(0, -1, -1, -1);
         accumulators = _mm_and_si128(threeLanes, _mm_add_epi32(fixed, c.bias));
     }

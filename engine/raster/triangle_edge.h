@@ -228,6 +228,17 @@ inline float SelectStepped(float v, float extra, uint32_t carryMask) {
     return std::bit_cast<float>((stepped & carryMask) | (kept & ~carryMask));
 }
 
+// StepEdgeColumns in portable form: the same unsigned arithmetic as its x86-64 instructions, for every
+// input (a build without them takes it; the tests hold the two together).
+inline uint32_t StepEdgeColumnsPortable(int32_t &x, int32_t &errorTerm, int32_t xStep, int32_t numerator,
+                                        int32_t denominator) {
+    const uint32_t error = static_cast<uint32_t>(errorTerm) + static_cast<uint32_t>(numerator);
+    const uint32_t carryMask = 0u - (error >= static_cast<uint32_t>(denominator) ? 1u : 0u);
+    x = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(xStep) + (carryMask & 1u));
+    errorTerm = static_cast<int32_t>(error - (static_cast<uint32_t>(denominator) & carryMask));
+    return carryMask;
+}
+
 // The integer part of one row down: x by its slope and, on a carry of the error term, one column more.
 // Returns the carry as a mask, all ones when the extra column was taken. On x86-64 the carry is decided
 // on the flags of one subtraction (see StepEdgeColumnsKept), the borrow flipped into the carry; the
@@ -250,13 +261,7 @@ inline uint32_t StepEdgeColumns(int32_t &x, int32_t &errorTerm, int32_t xStep, i
     x = static_cast<int32_t>(column);
     return carryMask;
 #else
-    x += xStep;
-    errorTerm += numerator;
-    const uint32_t carry = errorTerm >= denominator ? 1u : 0u;
-    const uint32_t carryMask = 0u - carry;
-    x += static_cast<int32_t>(carry);
-    errorTerm -= static_cast<int32_t>(static_cast<uint32_t>(denominator) & carryMask);
-    return carryMask;
+    return StepEdgeColumnsPortable(x, errorTerm, xStep, numerator, denominator);
 #endif
 }
 

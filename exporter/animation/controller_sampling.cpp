@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include <decomp.h>
-#include <maxapi.h>
 
+#include "animation/node_tracks.h"
 #include "scene/record_tables.h"
 #include "scene/records.h"
 #include "state/exporter_utility.h"
@@ -176,32 +176,6 @@ bool LinkedToParent(const NodeRecord *record, int which) {
     if (which != 1 && (record->kindFlags & NODE_SKINNED) != 0) return false;  // placed by its bones alone
     INode *link = which == 1 ? record->targetLink : record->parent;
     return link != nullptr && FindLinkCarrier(theExporterUtility.nodes, link) != nullptr;
-}
-
-SamplingClock HostSamplingClock() {
-    SamplingClock clock{0, 0, GetTicksPerFrame()};
-    if (Interface *ip = theExporterUtility.GetHostInterface()) {
-        const Interval range = ip->GetAnimRange();
-        clock.start = range.Start();
-        clock.end = range.End();
-    }
-    return clock;
-}
-
-SamplingClockRun::SamplingClockRun() : outermost(theExporterUtility.context.runClockHeld == 0) {
-    if (!outermost) return;
-    ExportContext &context = theExporterUtility.context;
-    context.runClock = HostSamplingClock();
-    context.runClockHeld = 1;
-}
-
-SamplingClockRun::~SamplingClockRun() {
-    if (outermost) theExporterUtility.context.runClockHeld = 0;
-}
-
-SamplingClock RunSamplingClock() {
-    const ExportContext &context = theExporterUtility.context;
-    return context.runClockHeld ? context.runClock : HostSamplingClock();
 }
 
 int32_t IsKeyCopyController(Control *controller) {
@@ -442,14 +416,6 @@ void KeyHiddenRangeStart(NodeRecord *record, KeyTrack *track, const SamplingCloc
         r->hidden = 1;
         r->flags |= node_keys::kVisibility;
     }
-}
-
-KeyTrack *NodeKeyTrack(NodeRecord *record, int which) {
-    if (record == nullptr || which < 0 || which > 1) return nullptr;
-    const int32_t index = record->keyTrack[which];
-    const List &tracks = theExporterUtility.nodeTracks;
-    if (index < 0 || index >= tracks.count) return nullptr;
-    return static_cast<KeyTrack *>(tracks.items[index]);
 }
 
 void SamplePositionKeys(NodeRecord *record, Control *controller, int which) {

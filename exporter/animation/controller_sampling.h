@@ -11,51 +11,6 @@
 
 struct NodeRecord;
 
-// The host's current animation range and GetTicksPerFrame (a range of 0 to 0 without a host).
-SamplingClock HostSamplingClock();
-
-// While it lives, an export run: the host's sampling clock is read once, when the run starts, and kept in the
-// export context, so that every converter the run calls samples the same range by the same frame length. The
-// drivers of the runs hold one (the scene export, the scene file, the single-object saves); a run started inside
-// another keeps the outer run's clock.
-class SamplingClockRun {
-public:
-    SamplingClockRun();
-    ~SamplingClockRun();
-    SamplingClockRun(const SamplingClockRun &) = delete;
-    SamplingClockRun &operator=(const SamplingClockRun &) = delete;
-
-private:
-    bool outermost;
-};
-
-// The clock of the export run in progress, as its driver read it; a converter called outside a run (by a
-// test) reads the host's now.
-SamplingClock RunSamplingClock();
-
-// The sample times of a range, in order: the start, then every step-th whole frame after it (the
-// division truncating toward zero, so a negative start steps toward 0 first), tick 0 itself when the
-// range holds it and no step lands on it, and the end itself when no step lands on it, so that the keys
-// hold what the host holds at both ends of the range and at the tick the placements are taken at: a
-// step from a start off a frame before 0 (-100 to 160), or a step of several frames (-320 to 160), would
-// otherwise ramp a value the host holds up to 0 across 0. Nothing when the start lies after the end.
-// Computed in 64 bits, so a range that ends at the last tick does not wrap; a frame length or step of 0
-// counts as 1.
-template <typename Visit>
-void ForEachSampleTime(int64_t start, int64_t end, int ticksPerFrame, uint32_t step, Visit visit) {
-    if (start > end) return;
-    const int64_t frame = ticksPerFrame > 0 ? ticksPerFrame : 1;
-    const int64_t frames = step > 0 ? step : 1;
-    for (int64_t t = start;;) {
-        visit(static_cast<TimeValue>(t));
-        if (t >= end) return;
-        const int64_t next = (t / frame + frames) * frame;
-        const int64_t to = next < end ? next : end;
-        if (t < 0 && to > 0) visit(0);
-        t = to;
-    }
-}
-
 // The tick a per-frame sampler's track starts its last sample time at: the range's start, which the sampler
 // visits first, so that no key lies outside the range. The track's current value is the one at tick 0
 // (what it plays without keys); a start that shows another value keys that value there.
@@ -126,12 +81,9 @@ bool ChangeKey(KeyTrack *track, Value &current, const Value &sample, int32_t t, 
     return true;
 }
 
-// The record's track in the exporter's node track list (which 0 its own, 1 its target's), or null
-// when the slot names no track.
-KeyTrack *NodeKeyTrack(NodeRecord *record, int which);
-
-// The samplers as the object writers call them: on the record's track in the node track list and
-// over the host's animation range. A record without that track is left alone.
+// The samplers as the object writers call them: on the record's track in the node track list
+// (NodeKeyTrack, animation/node_tracks.h) and over the export run's sampling clock. A record without
+// that track is left alone.
 void SamplePositionKeys(NodeRecord *record, Control *controller, int which);
 void SampleRotationKeys(NodeRecord *record, Control *controller);
 void SampleVisibilityKeys(NodeRecord *record, Control *controller);

@@ -6,8 +6,8 @@
 
 #include <max.h>
 
-#include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
+#include "state/sampling_clock.h"
 
 struct MaterialRecord;
 

@@ -7,7 +7,7 @@
 
 #include <maxapi.h>
 
-#include "animation/controller_sampling.h"
+#include "state/sampling_clock.h"
 
 namespace {
 

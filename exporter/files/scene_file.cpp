@@ -7,13 +7,12 @@
 
 #include <maxapi.h>
 
-#include "animation/controller_sampling.h"
 #include "animation/synchro_log.h"
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
-#include "convert/camera_export.h"
-#include "convert/dummy_export.h"
-#include "convert/light_export.h"
+#include "convert/camera_convert.h"
+#include "convert/dummy_convert.h"
+#include "convert/light_convert.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
 #include "convert/texture_convert.h"
@@ -26,6 +25,7 @@
 #include "scene/record_tables.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
+#include "state/sampling_clock.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <triobj.h>
 
-#include "animation/controller_sampling.h"
 #include "convert/bone_convert.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
@@ -21,6 +20,7 @@
 #include "scene/names.h"
 #include "scene/record_tables.h"
 #include "state/exporter_utility.h"
+#include "state/sampling_clock.h"
 
 namespace {
 

@@ -6,14 +6,13 @@
 
 #include <maxapi.h>
 
-#include "animation/controller_sampling.h"
 #include "animation/key_track.h"
 #include "animation/synchro_track.h"
 #include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
-#include "convert/camera_export.h"
-#include "convert/dummy_export.h"
-#include "convert/light_export.h"
+#include "convert/camera_convert.h"
+#include "convert/dummy_convert.h"
+#include "convert/light_convert.h"
 #include "convert/material_convert.h"
 #include "convert/mesh_convert.h"
 #include "convert/mesh_skin.h"
@@ -23,6 +22,7 @@
 #include "scene/records.h"
 #include "state/exporter_utility.h"
 #include "state/preference_bits.h"
+#include "state/sampling_clock.h"
 
 namespace {
 

@@ -127,7 +127,7 @@ struct ExportContext {
     uint32_t parkedQuadrants;
 
     // The export run in progress: the host's sampling clock as the run's driver read it when the run started
-    // (SamplingClockRun, animation/controller_sampling.h), and 1 while a run holds it.
+    // (SamplingClockRun, state/sampling_clock.h), and 1 while a run holds it.
     SamplingClock runClock;
     int32_t runClockHeld;
 };

@@ -1,4 +1,5 @@
-// The one home of the stb implementation for the test programs that share png_io.h.
+// The one home of the stb implementation for the test programs: those that share png_io.h, and those that
+// write their fixture images through stb itself.
 #include "common/png_io.h"
 
 #include "common/golden.h"

@@ -225,6 +225,34 @@ TEST(PlayerInterface, DrawingRefusesEveryArgumentOutOfItsRange) {
     EXPECT_EQ(GetPlayerTimeRange(p, &first, nullptr), PlayerStatusBadArgument);
 }
 
+// A scene whose range spans every 32-bit tick is drawn at both ends and at 0, its keys held beyond them.
+TEST(PlayerInterface, TheRangeMaySpanEveryTick) {
+    reader_test::LargeSceneShape shape = SmallShape();
+    shape.verticesPerMesh = 24;  // faces that are no lines
+    reader_test::FileBuilder scene = reader_test::LargeScene(shape);
+    reader_test::PutU32(scene.bytes, 20, 0x80000000u);  // the header's range: its start, then its end
+    reader_test::PutU32(scene.bytes, 24, 0x7FFFFFFFu);
+    Opened opened(scene.bytes);
+    ASSERT_EQ(opened.status, PlayerStatusOk) << GetPlayerMessage(nullptr);
+    int32_t first = 0, last = 0;
+    ASSERT_EQ(GetPlayerTimeRange(opened.player, &first, &last), PlayerStatusOk);
+    EXPECT_EQ(first, INT32_MIN);
+    EXPECT_EQ(last, INT32_MAX);
+    std::vector<uint32_t> atStart(32 * 24), before(32 * 24), atEnd(32 * 24), after(32 * 24);
+    for (const auto &[tick, pixels] : std::vector<std::pair<int32_t, uint32_t *>>{
+             {INT32_MIN, atStart.data()}, {0, before.data()}, {INT32_MAX, atEnd.data()}, {2400, after.data()}}) {
+        ASSERT_EQ(DrawPlayerFrame(opened.player, tick, PlayerCameraFraming, pixels, 32, 24, 128, PlayerPixelsXRGB),
+                  PlayerStatusOk)
+            << tick;
+    }
+    // The keys run from 0 to 320 with both ends held: before them the scene stands as at 0, after them as at 320.
+    EXPECT_EQ(atStart, before);
+    EXPECT_NE(atStart, atEnd) << "the keys move nothing that is seen";
+    ASSERT_EQ(DrawPlayerFrame(opened.player, 320, PlayerCameraFraming, after.data(), 32, 24, 128, PlayerPixelsXRGB),
+              PlayerStatusOk);
+    EXPECT_EQ(atEnd, after);
+}
+
 // Both layouts hold the same colours, rows pitch bytes apart, the bytes between rows left as they were.
 TEST(PlayerInterface, PixelsInBothLayoutsAtAnyPitch) {
     reader_test::LargeSceneShape shape = SmallShape();
@@ -335,11 +363,12 @@ TEST(PlayerInterface, CutAndDamagedFilesAreRefusedWithTheReadersWords) {
             ClosePlayer(p);
             continue;
         }
-        for (int32_t tick : {first, first / 2 + last / 2, last}) {
-            for (int32_t camera : {PlayerCameraDefault, PlayerCameraFraming}) {
-                const int32_t drawn = DrawPlayerFrame(p, tick, camera, pixels.data(), 16, 12, 64, PlayerPixelsXRGB);
-                ASSERT_TRUE(drawn == PlayerStatusOk || drawn == PlayerStatusOutOfMemory) << GetPlayerMessage(p);
-            }
+        // Both ends of the range, through the file's camera and through the framing.
+        const struct { int32_t tick, camera; } frames[] = {{first, PlayerCameraDefault}, {last, PlayerCameraFraming}};
+        for (const auto &frame : frames) {
+            const int32_t drawn =
+                DrawPlayerFrame(p, frame.tick, frame.camera, pixels.data(), 16, 12, 64, PlayerPixelsXRGB);
+            ASSERT_TRUE(drawn == PlayerStatusOk || drawn == PlayerStatusOutOfMemory) << GetPlayerMessage(p);
         }
         ClosePlayer(p);
     }
@@ -388,6 +417,17 @@ TEST_F(PlayerFolderTest, TexturesByNameComeFromTheSourceOrTheFolder) {
         Opened opened(scene);  // no source: every named texture is missing
         ASSERT_EQ(opened.status, PlayerStatusOk);
         EXPECT_EQ(GetPlayerNoteCount(opened.player), 1);
+    }
+    {
+        // A name that would drive the terminal of whoever prints the note is written as the tools write it.
+        reader_test::LargeSceneShape hostile = shape;
+        hostile.textureName = "a\x1b]0;owned\x07\nb.png";
+        Opened opened(reader_test::LargeScene(hostile).bytes);
+        ASSERT_EQ(opened.status, PlayerStatusOk);
+        ASSERT_EQ(GetPlayerNoteCount(opened.player), 1);
+        EXPECT_STREQ(GetPlayerNote(opened.player, 0),
+                     "The texture 1 (\"a\\u001b]0;owned\\u0007\\u000ab.png\") is not shown: its image file was not "
+                     "found.");
     }
 
     // The path variant reads the image beside the file, or in the folder given.

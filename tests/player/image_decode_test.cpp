@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/image_decode.h"
@@ -13,17 +14,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Encoded(const char *format, int width, int height) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0x80);
+Bytes Encoded(const char *format, int width, int height, int components = 3) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * components, 0x80);
+    for (size_t i = 0; i < rgb.size(); i += 5) rgb[i] = static_cast<uint8_t>(i * 37);
     Bytes out;
     auto write = [](void *context, void *data, int size) {
         auto *bytes = static_cast<Bytes *>(context);
         bytes->insert(bytes->end(), static_cast<uint8_t *>(data), static_cast<uint8_t *>(data) + size);
     };
-    if (std::strcmp(format, "png") == 0) stbi_write_png_to_func(write, &out, width, height, 3, rgb.data(), 0);
-    if (std::strcmp(format, "bmp") == 0) stbi_write_bmp_to_func(write, &out, width, height, 3, rgb.data());
-    if (std::strcmp(format, "tga") == 0) stbi_write_tga_to_func(write, &out, width, height, 3, rgb.data());
-    if (std::strcmp(format, "jpg") == 0) stbi_write_jpg_to_func(write, &out, width, height, 3, rgb.data(), 90);
+    if (std::strcmp(format, "png") == 0) stbi_write_png_to_func(write, &out, width, height, components, rgb.data(), 0);
+    if (std::strcmp(format, "bmp") == 0) stbi_write_bmp_to_func(write, &out, width, height, components, rgb.data());
+    if (std::strcmp(format, "tga") == 0) stbi_write_tga_to_func(write, &out, width, height, components, rgb.data());
+    if (std::strcmp(format, "jpg") == 0) stbi_write_jpg_to_func(write, &out, width, height, components, rgb.data(), 90);
     return out;
 }
 
@@ -47,11 +49,39 @@ TEST(PlayerImages, WhatIsNoImageIsNamed) {
         }
         return bytes;
     };
+    // A JPEG one of whose Huffman tables counts more than 256 codes: the first table of its first DHT segment
+    // or a later one of that segment (each table a class byte, sixteen counts, then as many values), and a
+    // table of a segment after the scan.
+    const Bytes jpeg = Encoded("jpg", 9, 7);
+    auto overfull = [&](size_t table) {
+        Bytes bytes = jpeg;
+        size_t at = 0;
+        while (at + 1 < bytes.size() && !(bytes[at] == 0xFF && bytes[at + 1] == 0xC4)) ++at;
+        at += 4;  // the marker and the segment's length
+        for (size_t t = 0; t < table; ++t) {
+            size_t codes = 0;
+            for (size_t c = 0; c < 16; ++c) codes += bytes[at + 1 + c];
+            at += 17 + codes;
+        }
+        for (size_t c = 0; c < 16; ++c) bytes[at + 1 + c] = 0xFF;
+        return bytes;
+    };
+    Bytes late = jpeg;  // a second scan's table: the image, then a DHT segment, before the end
+    late.resize(late.size() - 2);
+    for (uint8_t b : {0xFF, 0xC4, 0x00, 0x13, 0x00}) late.push_back(b);
+    for (int c = 0; c < 16; ++c) late.push_back(0x20);
+    late.push_back(0xFF);
+    late.push_back(0xD9);
     const struct {
         const char *what;
         Bytes bytes;
         std::string verdict;
     } cases[] = {
+        {"a JPEG of an overfull table", overfull(0), "a corrupt JPEG image (a Huffman table of more than 256 codes)"},
+        {"a JPEG of an overfull fourth table", overfull(3),
+         "a corrupt JPEG image (a Huffman table of more than 256 codes)"},
+        {"a JPEG of an overfull table after its scan", late,
+         "a corrupt JPEG image (a Huffman table of more than 256 codes)"},
         {"a PNG", png, "decoded"},
         {"a BMP", Encoded("bmp", 3, 5), "decoded"},
         {"a TGA", Encoded("tga", 3, 5), "decoded"},
@@ -70,13 +100,29 @@ TEST(PlayerImages, WhatIsNoImageIsNamed) {
     for (const auto &c : cases) EXPECT_EQ(Verdict(c.bytes), c.verdict) << c.what;
 }
 
-// Every cut of each format's file is refused or decoded, with nothing read beyond the cut.
-TEST(PlayerImages, CutFilesAreRefusedWithinTheirBytes) {
-    for (const char *format : {"png", "bmp", "tga", "jpg"}) {
-        const Bytes whole = Encoded(format, 6, 5);
+// Every cut of each format's file, and every bit of it flipped, is refused with a reason or decoded, with
+// nothing read beyond its bytes.
+TEST(PlayerImages, CutAndDamagedFilesAreRefusedWithinTheirBytes) {
+    for (const auto &[format, components] : std::vector<std::pair<const char *, int>>{{"png", 1},
+                                                                                      {"png", 2},
+                                                                                      {"png", 4},
+                                                                                      {"bmp", 3},
+                                                                                      {"bmp", 4},
+                                                                                      {"tga", 1},
+                                                                                      {"tga", 4},
+                                                                                      {"jpg", 1},
+                                                                                      {"jpg", 3}}) {
+        const Bytes whole = Encoded(format, 6, 5, components);
         for (size_t length = 0; length < whole.size(); ++length) {
             const std::string verdict = Verdict(Bytes(whole.begin(), whole.begin() + length));
             EXPECT_FALSE(verdict.empty()) << format << " cut at " << length;
+        }
+        for (size_t byte = 0; byte < whole.size(); ++byte) {
+            for (int bit = 0; bit < 8; ++bit) {
+                Bytes damaged = whole;
+                damaged[byte] ^= uint8_t(1u << bit);
+                EXPECT_FALSE(Verdict(damaged).empty()) << format << " byte " << byte << " bit " << bit;
+            }
         }
     }
 }
@@ -90,7 +136,7 @@ TEST(PlayerImages, AKeyedImageTakesTheColourKeyWhereTheMaskIsBlack) {
     ASSERT_NE(mask, nullptr);
     mask->texels[1] = 0;
     const auto keyed = kiro::player::KeyedImage(color->texture, mask->texture);
-    EXPECT_EQ(keyed->texels, (std::vector<uint32_t>{0x808080, 0x80000000}));
+    EXPECT_EQ(keyed->texels, (std::vector<uint32_t>{color->texels[0], 0x80000000}));
     EXPECT_EQ(keyed->texture.pixels, keyed->texels.data());
     EXPECT_EQ(keyed->texture.pitch, 8);
 }

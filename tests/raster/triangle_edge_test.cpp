@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <random>
 
 #include "raster/plane_gradients.h"
@@ -101,6 +100,29 @@ TEST(TriangleEdge, InterpolantsArePreSteppedToTheFirstPixelCentre) {
     while (edge.height > 0) {
         EXPECT_NEAR(edge.value[0], 2.0f * edge.x + 3.0f * edge.y, 1e-3f);
         StepTriangleEdge(edge);
+    }
+}
+
+// The portable edge step (a WebAssembly build's) against the x86-64 instructions, on edges as the
+// set-ups make them and on words no edge has: error terms at and past the denominator, sums that pass
+// 2^31 and 2^32, negative steps and denominators.
+TEST(TriangleEdge, ThePortableColumnStepIsTheInstructionsOnEveryInput) {
+    std::mt19937 rng(79);
+    const int32_t extremes[] = {0, 1, -1, 2, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 65536, -65536};
+    const auto draw = [&](int kind) {
+        if (kind == 0) return extremes[rng() % 10];
+        if (kind == 1) return static_cast<int32_t>(rng() % 4096);
+        return static_cast<int32_t>(rng());
+    };
+    for (int i = 0; i < 2000000; ++i) {
+        int32_t x = draw(i % 3), error = draw((i / 3) % 3), step = draw((i / 9) % 3), numerator = draw((i / 27) % 3),
+                denominator = draw((i / 81) % 3);
+        int32_t portableX = x, portableError = error;
+        const uint32_t mask = StepEdgeColumns(x, error, step, numerator, denominator);
+        const uint32_t portableMask = StepEdgeColumnsPortable(portableX, portableError, step, numerator, denominator);
+        ASSERT_EQ(portableMask, mask) << i;
+        ASSERT_EQ(portableX, x) << i;
+        ASSERT_EQ(portableError, error) << i;
     }
 }
 

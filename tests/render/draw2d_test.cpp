@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "draw_canvas.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/triangle_entries.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/camera_internal.h"
 #include "core/skeleton_internal.h"
 #include "identity_matrix.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/scene_pass.h"
 #include "scenes/sample_scene.h"
 

@@ -11,7 +11,7 @@
 #include "core/fast_sqrt.h"
 #include "kiro/camera.h"
 #include "kiro/light.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/lighting_context.h"
 
 namespace {

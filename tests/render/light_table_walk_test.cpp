@@ -15,7 +15,7 @@
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"
 #include "lit_triangle_scene.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/shading.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "kiro/mesh.h"
 #include "kiro/skeleton.h"
 #include "lit_triangle_scene.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/lighting_context.h"
 #include "render/lighting/shading.h"
 

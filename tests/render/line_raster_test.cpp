@@ -10,7 +10,7 @@
 #include <random>
 
 #include "draw_canvas.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/triangle_entries.h"
 #include "render/engine_start.h"
 #include "render/lines/line_state.h"

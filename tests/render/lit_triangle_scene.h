@@ -9,7 +9,7 @@
 #include "kiro/camera.h"
 #include "kiro/light.h"
 #include "kiro/mesh.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 
 // The triangle (0, 0, 0), (10, 0, 0), (0, 10, 0) with plane normal (0, 0, 1), vertex and normal indices 0,
 // 1, 2, in a rigid mesh with an identity world matrix whose light table is `lights`; the camera is made

@@ -13,7 +13,7 @@
 #include "kiro/mesh.h"
 #include "kiro/mesh_modes.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/mesh_projection.h"
 

@@ -10,7 +10,7 @@
 #include "kiro/projection.h"
 #include "kiro/skeleton.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_projection.h"
 
 namespace {

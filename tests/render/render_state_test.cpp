@@ -3,7 +3,7 @@
 
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 
 namespace {
 

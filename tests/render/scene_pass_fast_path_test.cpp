@@ -21,7 +21,7 @@
 #include "kiro/render_flags.h"
 #include "kiro/render_state.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/shading.h"
 #include "render/scene_pass/clipper.h"

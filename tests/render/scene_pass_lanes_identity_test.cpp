@@ -13,7 +13,7 @@
 #include "hostile_floats.h"
 #include "kiro/camera.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/face_side.h"
 #include "render/scene_pass/lazy_projection.h"
 #include "render/scene_pass/mesh_projection.h"

@@ -9,7 +9,7 @@
 
 #include "common/png_io.h"
 #include "draw_canvas.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/triangle_entries.h"
 #include "render/lines/line_state.h"
 #include "scenes/sample_scene.h"

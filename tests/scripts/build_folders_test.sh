@@ -98,9 +98,30 @@ done
 : >"$calls"
 env -u CTEST_PARALLEL_LEVEL bash "$root/scripts/test.sh" >/dev/null 2>&1
 expect "test.sh" "ctest [--preset] [default] [-j] [$(nproc)]"
+# The WebAssembly build comes first, since the native suite compares its frames.
+expect "test.sh" "cmake [--preset] [wasm]"
+expect "test.sh" "cmake [--build] [--preset] [wasm]"
 : >"$calls"
 CTEST_PARALLEL_LEVEL=2 bash "$root/scripts/test.sh" asan >/dev/null 2>&1
 expect "test.sh with CTEST_PARALLEL_LEVEL" "ctest [--preset] [asan]"
+
+# The tests' unity builds: scripts/test.sh leaves the build folder's choice unless the environment makes one,
+# and CI (.ci/run), which builds everything once, makes them for both builds.
+: >"$calls"
+env -u KIRO_UNITY_TESTS bash "$root/scripts/test.sh" >/dev/null 2>&1
+expect "test.sh" "cmake [--preset] [default]"
+: >"$calls"
+KIRO_UNITY_TESTS=OFF bash "$root/scripts/test.sh" asan >/dev/null 2>&1
+expect "test.sh with KIRO_UNITY_TESTS=OFF" "cmake [--preset] [asan] [-DKIRO_UNITY_TESTS=OFF]"
+# The format check's formatter writes each file as it is.
+stand_in clang-format 'for last in "$@"; do :; done; [ "$1" = --version ] || cat -- "$last"'
+: >"$calls"
+env -u KIRO_UNITY_TESTS -u CTEST_PARALLEL_LEVEL bash "$root/.ci/run" >/dev/null 2>&1 ||
+  { echo "FAIL: .ci/run failed on the stand-ins" >&2; failures=$((failures + 1)); }
+for preset in default asan; do
+  expect ".ci/run" "cmake [--preset] [$preset] [-DKIRO_UNITY_TESTS=ON]"
+  expect ".ci/run" "ctest [--preset] [$preset] [-j] [$(nproc)]"
+done
 
 # Each script's --help prints its usage and does nothing else: no set-up, no configure, no build, no run; an
 # option it does not know, or a count that is no number, is refused with one line that shows the word as the

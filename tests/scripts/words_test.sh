@@ -3,7 +3,8 @@
 # ctest, clang-format and the package tools replaced by stand-ins that note their calls: -h and --help print
 # its usage alone, an option it does not know and a word beyond those it takes are refused with one line and
 # status 2, and nothing is set up, configured, built or run for them. The main job, which hands its words to
-# kirohost, refuses exactly the command lines kirohost refuses, in kirohost's words, before its set-up.
+# kirohost, refuses exactly the command lines kirohost refuses, in kirohost's words, before its set-up, answers
+# --version as kirohost does, and refuses a scene or script file kirohost cannot read, before its set-up too.
 #   tests/scripts/words_test.sh SOURCE_DIR KIROHOST
 set -euo pipefail
 root=$1
@@ -12,6 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/tree" "$work/caller"
 cp -R "$root/scripts" "$work/tree/scripts"
+cp "$root/CMakeLists.txt" "$work/tree/"  # the project's version
 calls=$work/calls
 
 # A stand-in notes its name and its arguments, one call a line; a build fails, so that a main job that got
@@ -92,6 +94,12 @@ for path in "$root"/scripts/*.sh "$root"/scripts/*.py; do
   [ -z "$called" ] || fail "$script $words called: $called"
 done
 
+# The files the command lines below name, which the main job finds from the top of its tree, where it runs.
+: >"$work/tree/a.json"
+: >"$work/tree/y"
+: >"$work/tree/--quiet"
+: >"$work/tree/-x"
+
 # The main job against kirohost itself, whose --version answers once the words are read (and is refused with
 # them). A command line is one entry, its words split at '|'.
 lines=(
@@ -105,6 +113,7 @@ lines=(
   "--quiet=1" "--wizard=yes" "--out=" "--out|--wizard" "--out|-q" "--modules=" "--modules|m"
   "--ticks|3|--script|x" "--seconds|1|--script|x" "--print-script|--script|y" "--script|y" "--script="
   "--version|--bogus" "--quiet|--wizard|--host|6|--out|o|--ticks|0" "--scene=a.json|--out=o|--print-script"
+  "--scene|none.json|--scene|a.json"
 )
 for line in "${lines[@]}"; do
   IFS='|' read -r -a words <<<"$line"
@@ -125,6 +134,39 @@ for line in "${lines[@]}"; do
       *) fail "main_job.sh $line, which kirohost takes, ended $status before its set-up: $output" ;;
     esac
   fi
+done
+
+# --version and -V are answered as kirohost answers them, before anything is set up or built.
+kirohost_version=$("$kirohost" --version)
+for line in "--version" "-V" "-qV" "--quiet|--version|--host|5" "-V|--scene|/nonexistent.json"; do
+  IFS='|' read -r -a words <<<"$line"
+  run main_job.sh "${words[@]}"
+  [ "$status:$output" = "0:$kirohost_version" ] || fail "main_job.sh $line ended $status saying: $output"
+  [ -z "$called" ] || fail "main_job.sh $line called: $called"
+done
+
+# A scene or script file that kirohost cannot read ends the main job before its set-up, in kirohost's words for
+# it and with its status; a relative one is found where the job runs, which is said.
+mkdir -p "$work/inputs/folder.json"
+mkfifo "$work/inputs/fifo.json"
+ln -s "$work/inputs/gone.json" "$work/inputs/dangling.json"
+truncate -s 17M "$work/inputs/large.json"
+for line in "--scene|$work/inputs/none.json" "--scene|$work/inputs/folder.json" "--script|$work/inputs/folder.json" \
+  "--scene=$work/inputs/fifo.json" "--script|$work/inputs/dangling.json" "--scene|$work/inputs/large.json" \
+  "--scene|a.json|--script|$work/inputs/none.txt" "--scene|$work/inputs/none.json|--script|$work/inputs/none.txt" \
+  "--scene|a.json|--scene|$work/inputs/none.json" \
+  "--scene|none.json"; do
+  IFS='|' read -r -a words <<<"$line"
+  kirohost_said=$(cd "$work/tree" && "$kirohost" --out "$work/kirohost out" "${words[@]}" 2>&1 >/dev/null) &&
+    kirohost_status=0 || kirohost_status=$?
+  run main_job.sh "${words[@]}"
+  said="main_job.sh: ${kirohost_said#kirohost: }"
+  [[ $line != *none.json ]] || [[ $line == *"$work"/inputs/none.json ]] ||
+    said="$said (a relative name is read from $work/tree, where the job runs)"
+  [ "$kirohost_status" = 1 ] || fail "kirohost $line ended $kirohost_status: $kirohost_said"
+  [ "$status:$output" = "1:$said" ] ||
+    fail "main_job.sh $line ended $status saying '$output'; kirohost says '$kirohost_said'"
+  [ -z "$called" ] || fail "main_job.sh $line, whose file kirohost cannot read, called: $called"
 done
 
 if [ "$failures" -gt 0 ]; then

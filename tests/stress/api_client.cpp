@@ -1,8 +1,10 @@
 // The random client's shared helpers: values, the hierarchy, client objects and textures handed back.
 #include "stress/api_client.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 float ApiClient::clock_ = 0.0f;
 
@@ -70,8 +72,13 @@ void ApiClient::Prune() {
     sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
                                     [](KfSequence *s) { return API(KfCheckSequence)(s) == nullptr; }),
                      sequences_.end());
-    std::sort(sequences_.begin(), sequences_.end());
-    sequences_.erase(std::unique(sequences_.begin(), sequences_.end()), sequences_.end());
+    // Each sequence once, where it first stands: the pool keeps the order the client made it in, not
+    // the order of the blocks' addresses, so that a seed draws the same calls whatever the allocator.
+    std::vector<KfSequence *> once;
+    for (KfSequence *s : sequences_) {
+        if (std::find(once.begin(), once.end(), s) == once.end()) once.push_back(s);
+    }
+    sequences_ = std::move(once);
     groups_.erase(
         std::remove_if(groups_.begin(), groups_.end(), [](KfGroup *g) { return API(KfCheckGroup)(g) == nullptr; }),
         groups_.end());

@@ -97,7 +97,7 @@ void ApiClient::OwnMembersAtScale() {
     // every delete (the one that lost its member always), all of them now and then.
     std::vector<size_t> order(scenes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng_);
+    SeededShuffle(order, rng_);
     const bool sharedFirst = Chance(50);
     auto dropShared = [&] {
         if (shared == nullptr) return;

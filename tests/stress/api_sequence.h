@@ -13,7 +13,8 @@
 struct ApiSequenceResult {
     std::string failure;  // empty when every check held; else what broke, at which call
     int calls = 0;
-    int drawnFrames = 0;  // DrawScene calls with visible meshes or that changed their target's pixels
+    int drawnFrames = 0;     // DrawScene calls with visible meshes or that changed their target's pixels
+    uint64_t frameHash = 0;  // the frame hash continued over the target of every frame drawn, in order
 };
 
 // Runs one sequence of the given number of steps from a seed; the engine and the keyframer are

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/frame_hash.h"
 #include "common/guarded_target.h"
 #include "common/test_allocator.h"
 #include "kiro/engine.h"
@@ -32,6 +33,16 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float Largest = std::numeric_limits<float>::max();
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A build without threads (WebAssembly) has no watchdog: a call that hangs holds the run, which the
+// native build of the same sequence ends.
+class CallWatchdog {
+public:
+    explicit CallWatchdog(std::chrono::seconds) {}
+    void Enter(uint32_t, int, const std::string &) {}
+    void Leave() {}
+};
+#else
 // Ends the process when one call runs longer than its bound: an edge walked pixel by pixel across the
 // float range, or a count taken from a huge value, would otherwise hold the run for minutes or hours.
 class CallWatchdog {
@@ -83,6 +94,7 @@ private:
     bool stop_ = false;
     std::thread thread_;
 };
+#endif
 
 struct ViewportRec {
     Viewport *viewport;
@@ -131,6 +143,7 @@ public:
         watchdog_ = nullptr;
         result.failure = failure_;
         result.drawnFrames = drawnFrames_;
+        result.frameHash = frameHash_;
         return result;
     }
 
@@ -587,6 +600,12 @@ private:
             Note("DownSampleAAViewport");
             DownSampleAAViewport(vp);
         }
+        for (const ViewportRec &v : viewports_) {
+            if (v.viewport != vp || v.target == nullptr) continue;
+            const std::vector<uint32_t> picture = v.target->Picture();
+            frameHash_ =
+                ContinueFrameHash(frameHash_, picture.data(), v.target->width, v.target->height, v.target->width);
+        }
     }
 
     void Lines() {
@@ -873,6 +892,7 @@ private:
     CallWatchdog *watchdog_ = nullptr;
     int spoiltBefore_ = 0;
     int drawnFrames_ = 0;
+    uint64_t frameHash_ = kFrameHashStart;
     bool ready_ = true;  // the engine started and not released since
     std::vector<ViewportRec> viewports_;
     std::vector<SceneRec> scenes_;

@@ -8,12 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "stress/seeded_draws.h"
+
 class SeededClient {
 protected:
     explicit SeededClient(uint32_t seed) : rng_(seed) {}
 
-    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+    int Int(int lo, int hi) { return SeededInt(rng_, lo, hi); }
+    float Real(float lo, float hi) { return SeededReal(rng_, lo, hi); }
     bool Chance(int percent) { return Int(0, 99) < percent; }
     // A random element of a pool, or null for an empty one.
     template <typename V>

@@ -4,6 +4,7 @@
 // ends it by that fault.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -191,5 +192,75 @@ TEST_P(StagedFilesOwnFault, RemovesTheStagedFileAndIsToldAsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, StagedFilesOwnFault, ::testing::Values(SIGSEGV, SIGFPE, SIGILL),
                          [](const ::testing::TestParamInfo<int> &info) { return SignalName(info.param); });
+
+// What the removal says on standard error: the line a progress line left open is ended, and one line names what
+// was removed (made printable) and says that the rest is as it was; with nothing staged, the line is only ended;
+// a program that did not ask for the words gets none.
+TEST(StagedFilesSaid, TheLineIsEndedAndTheRemovalToldInOneLine) {
+    const fs::path folder = fs::path(::testing::TempDir()) / ("staged files said " + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string a = (folder / "scene.scn~").string(), b = (folder / "scene\x1b[2J.Log~").string();
+    const std::string shownB = (folder / "scene\\u001b[2J.Log~").string();
+    struct Case {
+        const char *name;
+        bool told;                        // the program asked for the words
+        std::vector<std::string> staged;  // the files staged when the signal comes
+        bool lineOpen;
+        int signal;
+        std::string said;  // standard error after the progress line's text
+    };
+    const std::string progress = "writing scene.scn~: 511 bytes";
+    const std::string rest = "; the files there before are as they were\n";
+    const Case cases[] = {
+        {"one file",
+         true,
+         {a},
+         true,
+         SIGINT,
+         progress + "\nprog: interrupted: removed the part-written file " + a + rest},
+        {"two files",
+         true,
+         {a, b},
+         true,
+         SIGTERM,
+         progress + "\nprog: interrupted: removed the part-written files " + a + ", " + shownB + rest},
+        {"no line open",
+         true,
+         {a},
+         false,
+         SIGHUP,
+         progress + "prog: interrupted: removed the part-written file " + a + rest},
+        {"nothing staged", true, {}, true, SIGINT, progress + "\n"},
+        {"no words asked for", false, {a}, false, SIGINT, progress},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path err = folder / "err.txt";
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(3);
+            if (c.told) kiro::support::TellRemovalWhenInterrupted("prog");
+            kiro::support::RemoveStagedFilesWhenInterrupted();
+            for (const std::string &path : c.staged) {
+                std::ofstream(path) << "half";
+                kiro::support::StagedFileMade(path);
+            }
+            if (write(STDERR_FILENO, progress.data(), progress.size()) < 0) _exit(3);
+            kiro::support::LineOpenOnStandardError(c.lineOpen);
+            raise(c.signal);
+            _exit(4);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "wait status " << status;
+        EXPECT_EQ(ReadWhole(err), c.said);
+        for (const std::string &path : c.staged) EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    fs::remove_all(folder);
+}
 
 }  // namespace staged_files_test

@@ -1,5 +1,9 @@
 // The wizard's command line: its one argument, the exported file, beside --help and --version and the
-// conventions of the system's programs; and the program itself answering them without a display.
+// conventions of the system's programs; and the program itself answering them without a display, and saying that it
+// needs one to open its window.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "file_names.h"
+#include "toolkit_start.h"
 #include "wizard_command_line.h"
 
 namespace {
@@ -24,10 +29,14 @@ struct ProgramRun {
   QByteArray output;  // standard output and error together
 };
 
-// The real program, with no display at all: what needs none must not ask for one.
-ProgramRun RunWithoutDisplay(const QString& arguments) {
-  const QString command = QStringLiteral("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '%1/kirowizard' %2 2>&1")
-                              .arg(QStringLiteral(KIRO_WIZARD_DIR), arguments);
+// The real program, with no display at all: what needs none must not ask for one. environment is set for it
+// beside ("DISPLAY=:77"); folder, when given, is its working folder.
+ProgramRun RunWithoutDisplay(const QString& arguments, const QString& environment = QString(),
+                             const QString& folder = QString()) {
+  const QString command =
+      QStringLiteral("cd '%4' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM %3 '%1/kirowizard' %2 2>&1")
+          .arg(QStringLiteral(KIRO_WIZARD_DIR), arguments, environment,
+               folder.isEmpty() ? QStringLiteral(".") : folder);
   ProgramRun run;
   FILE* pipe = popen(command.toLocal8Bit().constData(), "r");
   if (pipe == nullptr) return run;
@@ -137,6 +146,19 @@ class CommandLineTest : public QObject {
                                                << "";
     QTest::newRow("a toolkit option after -- is a file") << QStringList{"--", "-reverse"} << open << "-reverse"
                                                          << "";
+    QTest::newRow("-V is --version") << QStringList{"-V"} << version << ""
+                                     << "";
+    // The toolkit would drop the option without a word, and open on its default platform.
+    for (const char* option : {"-platform", "-style", "-display", "--platform", "-qwindowtitle"})
+      QTest::newRow(qPrintable(QStringLiteral("%1 without its value").arg(QLatin1String(option))))
+          << QStringList{"/m/a.msh", option} << refused << ""
+          << QStringLiteral("option %1 needs a value").arg(QLatin1String(option));
+    QTest::newRow("a value after = for an option that takes none")
+        << QStringList{"-reverse=1", "/m/a.msh"} << refused << ""
+        << "option -reverse takes no value";
+    QTest::newRow("the toolkit's options with their values after =")
+        << QStringList{"-platform=offscreen", "--display=:1", "-qwindowtitle=", "/m/a.msh"} << open << "/m/a.msh"
+        << "";
   }
   void WordsBeforeTheToolkitsOptions() {
     QFETCH(QStringList, words);
@@ -147,6 +169,148 @@ class CommandLineTest : public QObject {
     QCOMPARE(int(line.action), action);
     QCOMPARE(QString::fromStdString(line.message), message);
     if (action == WizardCommandLine::kOpen) QCOMPARE(StartFileFromArguments(line.arguments), startFile);
+  }
+
+  // The toolkit reads a value after its option as the next word only: a value after "=" is made so, and the
+  // words from "--" on are the wizard's.
+  void TheToolkitIsGivenItsOptionsAsItReadsThem_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("given");
+    QTest::newRow("after =") << QStringList{"-platform=offscreen", "--style=fusion", "-reverse", "/m/a.msh"}
+                             << QStringList{"-platform", "offscreen", "--style", "fusion", "-reverse", "/m/a.msh"};
+    QTest::newRow("an empty value, and = in a value") << QStringList{"-qwindowtitle=", "-stylesheet=a=b.qss"}
+                                                      << QStringList{"-qwindowtitle", "", "-stylesheet", "a=b.qss"};
+    QTest::newRow("as the next word") << QStringList{"-platform", "offscreen", "/m/a.msh"}
+                                      << QStringList{"-platform", "offscreen", "/m/a.msh"};
+    QTest::newRow("after --") << QStringList{"--", "-platform=offscreen"} << QStringList{"--", "-platform=offscreen"};
+  }
+  void TheToolkitIsGivenItsOptionsAsItReadsThem() {
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, given);
+    const ToolkitWords split = SplitToolkitOptions(Words(words));
+    QCOMPARE(QString::fromStdString(split.error), QString());
+    QCOMPARE(split.argv, Words(given));
+  }
+
+  // Why no window opens, from what the toolkit said and the environment: every message says what is missing and
+  // how to give the wizard a display.
+  void TheMessageSaysWhyNoWindowOpens_data() {
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("reason");
+    const QString fatal;
+    QTest::newRow("no display set") << QStringList{"qt.qpa.xcb: could not connect to display "} << ""
+                                    << ""
+                                    << "no display is set (DISPLAY is empty)";
+    QTest::newRow("a display that does not answer")
+        << QStringList{"qt.qpa.xcb: could not connect to display :77"} << ":77"
+        << ""
+        << "the display ':77' (DISPLAY) does not answer";
+    QTest::newRow("a platform the toolkit lacks")
+        << QStringList{"qt.qpa.plugin: Could not find the Qt platform plugin \"bo\x1bgus\" in \"\""} << ""
+        << ""
+        << "the toolkit has no platform 'bo\\u001bgus' (named by -platform or QT_QPA_PLATFORM; it has "
+           "minimal, offscreen, xcb)";
+    QTest::newRow("a Wayland display that does not answer")
+        << QStringList{"qt.qpa.wayland: Failed to create wl_display (No such file or directory)"} << ""
+        << "wayland-9"
+        << "the Wayland display 'wayland-9' (WAYLAND_DISPLAY) does not answer";
+    QTest::newRow("words the wizard does not know, with a display set")
+        << QStringList{"qt.qpa.egl: no \x1b screen\nat all"} << ":0"
+        << ""
+        << "the toolkit said: 'qt.qpa.egl: no \\u001b screen'";
+  }
+  void TheMessageSaysWhyNoWindowOpens() {
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, reason);
+    ToolkitStartFailure failure;
+    for (const QString& warning : warnings) failure.warnings.push_back(warning.toStdString());
+    failure.fatal =
+        "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+        "application may fix this problem.\n\nAvailable platform plugins are: minimal, offscreen, xcb.\n";
+    failure.display = display.toStdString();
+    failure.waylandDisplay = wayland.toStdString();
+    const QString message = QString::fromStdString(ToolkitStartMessage(failure));
+    QCOMPARE(message, "the wizard needs a display, and cannot open its window: " + reason +
+                          "; set DISPLAY, or run it under xvfb-run (xvfb-run -a kirowizard FILE)");
+  }
+
+  // Without a display the wizard says so in one line and ends with status 1, whatever it was asked to open
+  // and on whatever platform it was sent to, in place of the toolkit's abort; it writes nothing.
+  void TheProgramSaysItNeedsADisplay_data() {
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file") << "scene.scn"
+                            << ""
+                            << "no display is set (DISPLAY is empty)";
+    QTest::newRow("the file -") << "-"
+                                << ""
+                                << "no display is set (DISPLAY is empty)";
+    QTest::newRow("the welcome page") << ""
+                                      << ""
+                                      << "no display is set (DISPLAY is empty)";
+    QTest::newRow("a display that does not answer") << "scene.scn"
+                                                    << "DISPLAY=:77"
+                                                    << "the display ':77' (DISPLAY) does not answer";
+    QTest::newRow("-platform bogus") << "-platform bogus scene.scn"
+                                     << ""
+                                     << "the toolkit has no platform 'bogus'";
+    QTest::newRow("-platform=bogus") << "-platform=bogus scene.scn"
+                                     << ""
+                                     << "the toolkit has no platform 'bogus'";
+    QTest::newRow("QT_QPA_PLATFORM=bogus") << "scene.scn"
+                                           << "QT_QPA_PLATFORM=bogus"
+                                           << "the toolkit has no platform 'bogus'";
+  }
+  void TheProgramSaysItNeedsADisplay() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, environment);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile(folder.filePath("scene.scn")).open(QIODevice::WriteOnly));
+    const ProgramRun run = RunWithoutDisplay(arguments, environment, folder.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(
+        run.output.startsWith("kirowizard: the wizard needs a display, and cannot open its window: " + reason.toUtf8()),
+        run.output.constData());
+    QVERIFY2(run.output.endsWith("; set DISPLAY, or run it under xvfb-run (xvfb-run -a kirowizard FILE)\n"),
+             run.output.constData());
+    QCOMPARE(run.output.count('\n'), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"scene.scn"});
+  }
+
+  // A toolkit option without its value is refused with status 2 before anything else, display or none.
+  void TheProgramRefusesAToolkitOptionWithoutItsValue() {
+    for (const QString& words : {QStringLiteral("scene.scn -platform"), QStringLiteral("-style"),
+                                 QStringLiteral("scene.scn -display"), QStringLiteral("-reverse=1 scene.scn")}) {
+      for (const QString& environment : {QString(), QStringLiteral("QT_QPA_PLATFORM=offscreen")}) {
+        const ProgramRun run = RunWithoutDisplay(words, environment);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.output.startsWith("kirowizard: option -"), run.output.constData());
+        QVERIFY2(run.output.count('\n') == 2, run.output.constData());
+      }
+    }
+  }
+
+  // A platform that needs no display opens the wizard without one, named in either form or by the environment:
+  // it is still open a few seconds later, having said nothing (where it fails, it fails at once).
+  void APlatformThatNeedsNoDisplayOpensTheWizard() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString& words : {QStringLiteral("-platform offscreen"), QStringLiteral("-platform=offscreen"),
+                                 QStringLiteral("--platform=offscreen"), QStringLiteral("")}) {
+      const QString environment = QStringLiteral("XDG_RUNTIME_DIR=%1 %2 timeout 3")
+                                      .arg(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")),
+                                           words.isEmpty() ? "QT_QPA_PLATFORM=offscreen" : "");
+      const ProgramRun run = RunWithoutDisplay(words + " scene.msh", environment, folder.path());
+      QVERIFY2(run.status == 124, qPrintable(words + ": status " + QString::number(run.status) + ": " + run.output));
+      QVERIFY2(!run.output.contains("kirowizard:"), run.output.constData());
+    }
   }
 
   // The program answers --help and --version where there is no display, as its peers answer them anywhere;
@@ -161,9 +325,11 @@ class CommandLineTest : public QObject {
     const ProgramRun version = RunWithoutDisplay(QStringLiteral("-h --version"));
     QCOMPARE(version.status, 0);
     QVERIFY(version.output.startsWith("usage: kirowizard"));
-    const ProgramRun alone = RunWithoutDisplay(QStringLiteral("--version"));
-    QCOMPARE(alone.status, 0);
-    QVERIFY2(alone.output.startsWith("kirowizard ") && alone.output.count('\n') == 1, alone.output.constData());
+    for (const QString& words : {QStringLiteral("--version"), QStringLiteral("-V")}) {
+      const ProgramRun alone = RunWithoutDisplay(words);
+      QCOMPARE(alone.status, 0);
+      QVERIFY2(alone.output.startsWith("kirowizard ") && alone.output.count('\n') == 1, alone.output.constData());
+    }
   }
 
   // Where there is no display, an unknown option is refused all the same, before the toolkit would abort

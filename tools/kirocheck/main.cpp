@@ -20,7 +20,7 @@ constexpr char kUsage[] =
     "\n"
     "  -q, --quiet    print nothing for a file that passes (by default its chunk tree is printed)\n"
     "  -h, --help     this text\n"
-    "  --version      the version\n"
+    "  -V, --version  the version\n"
     "  --             what follows are files, even a name that starts with '-' (or write it ./-name)\n"
     "Short options combine: -qh is -q -h.\n"
     "\n"
@@ -30,8 +30,11 @@ constexpr char kUsage[] =
 const kiro::support::OptionSpec kOptions[] = {
     {"quiet", 'q', false},
     {"help", 'h', false},
-    {"version", 0, false},
+    {"version", 'V', false},
 };
+
+// What a wrong command line is answered with after its message: the usage's first line, not the whole text.
+constexpr char kShortUsage[] = "usage: kirocheck [-q] [--] FILE... (kirocheck --help tells more)\n";
 
 }  // namespace
 
@@ -40,7 +43,7 @@ int main(int argc, char **argv) {
         kiro::support::SplitCommandLine(std::vector<std::string>(argv + 1, argv + argc), kOptions);
     if (!split.error.empty()) {
         const std::string hint = kiro::support::FileNamedSoHint(split);
-        std::fprintf(stderr, "kirocheck: %s%s\n%s", split.error.c_str(), hint.c_str(), kUsage);
+        std::fprintf(stderr, "kirocheck: %s%s\n%s", split.error.c_str(), hint.c_str(), kShortUsage);
         return 2;
     }
     bool quiet = false;
@@ -59,7 +62,7 @@ int main(int argc, char **argv) {
         if (!item.option) files.push_back(item.value);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "kirocheck: no file named\n%s", kUsage);
+        std::fprintf(stderr, "kirocheck: no file named\n%s", kShortUsage);
         return 2;
     }
     int status = 0;

@@ -8,6 +8,7 @@
 #include "exporter_ids.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "pages.h"
+#include "support/printable.h"
 
 namespace kirohost {
 
@@ -39,18 +40,31 @@ HWND ShowPage(HWND window, const std::string &name) {
     return ShownPage(window, page, tree, why) ? tree : nullptr;
 }
 
+// The text of each item of the tree, by its handle.
+std::string ItemText(const std::vector<testing::TreeItemInfo> &items, HTREEITEM item) {
+    for (const testing::TreeItemInfo &info : items)
+        if (info.item == item) return info.text;
+    return {};
+}
+
 void LookAtPages(HWND window, SceneChoices &choices) {
     if (HWND tree = ShowPage(window, "Nodes")) {
         HTREEITEM meshes = testing::FindTreeItem(tree, {"Meshes"});
         // The group is opened with its expand button, as a user opens it to reach its items.
         if (meshes) SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(meshes));
+        const std::vector<testing::TreeItemInfo> items = testing::TreeItems(tree);
+        // Every mesh's menu is looked at, so that the meshes the script does not save are known too.
         for (HTREEITEM item : meshes ? ItemsUnder(tree, meshes, 1) : std::vector<HTREEITEM>()) {
-            if (choices.mesh && choices.skinnedMesh) break;
             const auto entries = LookAtMenu(tree, item);
             if (!entries) continue;
-            if (!choices.mesh && Offers(*entries, "Save Mesh as")) choices.mesh = ItemTexts(tree, item);
-            if (!choices.skinnedMesh && Offers(*entries, "Save Skinned Mesh as"))
-                choices.skinnedMesh = ItemTexts(tree, item);
+            if (Offers(*entries, "Save Mesh as")) {
+                if (!choices.mesh) choices.mesh = ItemTexts(tree, item);
+                else choices.otherMeshes.push_back(ItemText(items, item));
+            }
+            if (Offers(*entries, "Save Skinned Mesh as")) {
+                if (!choices.skinnedMesh) choices.skinnedMesh = ItemTexts(tree, item);
+                else choices.otherSkinnedMeshes.push_back(ItemText(items, item));
+            }
         }
     }
     if (HWND tree = ShowPage(window, "Bones")) {
@@ -62,6 +76,30 @@ void LookAtPages(HWND window, SceneChoices &choices) {
             }
         }
     }
+}
+
+// "\"Floor\", \"Box02\" and \"Box03\"", the first few of many and how many more; made printable, so that a
+// name cannot end the script's comment line that tells them.
+std::string NamesOf(const std::vector<std::string> &names) {
+    constexpr size_t kNamed = 5;
+    const size_t shown = names.size() > kNamed + 1 ? kNamed : names.size();
+    std::string text;
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += "\"" + kiro::support::Printable(names[i]) + "\"";
+    }
+    if (shown < names.size()) text += " and " + std::to_string(names.size() - shown) + " more";
+    return text;
+}
+
+// What the script does not save of a kind it saves the first of.
+std::string OthersNotSaved(const std::vector<std::string> &others, const char *one, const char *many,
+                           const std::string &first, const std::string &file, const char *menu) {
+    const std::string which = others.size() == 1 ? std::string("the other ") + one
+                                                 : "the " + std::to_string(others.size()) + " other " + many;
+    return "no file of its own for " + which + ", " + NamesOf(others) + ": only the first, \"" +
+           kiro::support::Printable(first) + "\", is saved as one (" + kiro::support::Printable(file) +
+           "); scene.scn holds every " + one + ", and a script of --script saves the others with \"" + menu + "\"";
 }
 
 std::string Words(const std::vector<std::string> &words) {
@@ -119,6 +157,14 @@ DefaultScript MakeDefaultScript(const SceneChoices &choices, int playTicks, bool
             script.leftOut.push_back(
                 "no bone motion is saved: no root bone of the Bones page offers \"Save Bone "
                 "Motion\"");
+        if (choices.mesh && !choices.otherMeshes.empty())
+            script.leftOut.push_back(OthersNotSaved(choices.otherMeshes, "mesh", "meshes", choices.mesh->back(),
+                                                    SavedFileName(choices.mesh->back(), "mesh", "msh"),
+                                                    "Save Mesh as"));
+        if (choices.skinnedMesh && !choices.otherSkinnedMeshes.empty())
+            script.leftOut.push_back(OthersNotSaved(
+                choices.otherSkinnedMeshes, "skinned mesh", "skinned meshes", choices.skinnedMesh->back(),
+                SavedFileName(choices.skinnedMesh->back(), "skinned_mesh", "skn"), "Save Skinned Mesh as"));
     }
     for (const std::string &problem : choices.problems)
         script.leftOut.push_back("while the pages were looked at, the desktop reported: " + problem);

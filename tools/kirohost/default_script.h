@@ -19,6 +19,10 @@ struct SceneChoices {
     std::optional<std::vector<std::string>> mesh;         // Nodes page: the first item offering "Save Mesh as"
     std::optional<std::vector<std::string>> skinnedMesh;  // Nodes page: the first offering "Save Skinned Mesh as"
     std::optional<std::vector<std::string>> skeleton;     // Bones page: the first offering "Save Bone Motion"
+    // The texts of the other items that offer the same, in page order: the script saves none of them as a file
+    // of its own (the scene file holds them all; the bone motion holds every skeleton, whichever root saves it).
+    std::vector<std::string> otherMeshes;
+    std::vector<std::string> otherSkinnedMeshes;
 };
 
 // Presses "Run" on the rollup and looks at the exporter window's Nodes and Bones pages as a user does (each
@@ -27,7 +31,8 @@ SceneChoices SurveyScene(HWND rollup);
 
 struct DefaultScript {
     std::string text;                  // the script, with comments, as --print-script shows it
-    std::vector<std::string> leftOut;  // what it does not save, and why
+    std::vector<std::string> leftOut;  // what it does not save, and why: each kind the scene lacks, each item
+                                       // of the pages it saves no file of its own for
 };
 
 // The main job for the choices: the preferences ask for the logs, "Run", "Play" while every fifth tick's frame

@@ -27,6 +27,7 @@ void Hold(bool holding) {
 void RemoveStagedFilesWhenInterrupted() {
     kiro::testing::WatchNewFiles(Watch);
     kiro::testing::HoldAroundNewFiles(Hold);
+    kiro::support::TellRemovalWhenInterrupted("kirohost");
     kiro::support::RemoveStagedFilesWhenInterrupted();
 }
 

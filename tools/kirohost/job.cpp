@@ -31,6 +31,7 @@
 #include "kiro_testing/scripted_desktop.h"
 #include "kiro_testing/scripted_shell.h"
 #include "lower_case.h"
+#include "map_images.h"
 #include "module_host.h"
 #include "options.h"
 #include "output_files.h"
@@ -285,15 +286,17 @@ RunEnd Prepare(const Options &options, RunGround &ground, std::ostream &err) {
 struct ModuleAndScene {
     PluginModule module;
     kiro::testing::HostScene scene;
+    SceneSummary summary;   // with the maps of the scene and the fields that name their files
+    std::string sceneName;  // the scene file, as the summary names it
 };
 
 // Builds the scene of --scene, or the sample scene (written into the output folder with its bitmap unless the
 // run only prints the script), and loads the module; tells both on out unless the run only prints the script.
 RunEnd LoadSceneAndModule(const Options &options, const std::string &outDir, ModuleAndScene &loaded, std::ostream &out,
                           std::ostream &err) {
-    SceneSummary summary;
+    SceneSummary &summary = loaded.summary;
     std::optional<SceneError> sceneError;
-    std::string sceneName;
+    std::string &sceneName = loaded.sceneName;
     if (!options.sceneFile.empty()) {
         sceneName = options.sceneFile;
         sceneError = BuildSceneFromFile(options.sceneFile, loaded.scene, summary);
@@ -341,6 +344,7 @@ struct RunDone {
     std::vector<WrittenFile> written;
     std::vector<std::string> leftOut;
     bool madeScript = false;
+    std::vector<std::string> mapsWithoutImage;  // MapsWithoutImage
 };
 
 // The main job's script, made for the scene from what its pages offer; with --print-script it is printed on out
@@ -412,6 +416,7 @@ RunEnd Run(const Options &options, RunGround &ground, ModuleAndScene &loaded, co
     closeUtility();
     progress.Show("checking the files written");
     done.written = CheckWrittenFiles(done.outcome.saved, kiro::testing::FilesWritten());
+    done.mapsWithoutImage = MapsWithoutImage(loaded.summary.mapFiles, loaded.sceneName);
     feedsShown.Stop();
     progress.Finish();
     return std::nullopt;
@@ -495,6 +500,10 @@ int Summarise(const Options &options, const RunGround &ground, const RunDone &do
         out << "  sample_scene.json, " << kSampleBitmapName << ": the sample scene and its bitmap\n";
     const bool filesOk = SummariseFiles(done.written, out);
     SummariseNotes(done, out);
+    if (!done.mapsWithoutImage.empty()) {
+        out << "bitmap maps the host has no image of (the preview and the files go without them):\n";
+        for (const std::string &line : done.mapsWithoutImage) out << "  " << line << "\n";
+    }
     if (!outcome.ok) err << "kirohost: " << PrintableLines(outcome.error) << "\n";
     const bool wizardOk = SummariseWizard(options, ground.wizardLog, done.written, out, err);
     return outcome.ok && filesOk && wizardOk ? kExitDone : kExitFailed;

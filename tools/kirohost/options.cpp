@@ -41,7 +41,7 @@ bool ParseSeconds(const std::string &text, double &value) {
 const kiro::support::OptionSpec kOptions[] = {
     {"host", 0, true},          {"modules", 0, true},  {"scene", 0, true},   {"out", 0, true},
     {"script", 0, true},        {"ticks", 0, true},    {"seconds", 0, true}, {"wizard", 0, false},
-    {"print-script", 0, false}, {"quiet", 'q', false}, {"help", 'h', false}, {"version", 0, false},
+    {"print-script", 0, false}, {"quiet", 'q', false}, {"help", 'h', false}, {"version", 'V', false},
 };
 
 }  // namespace
@@ -161,7 +161,7 @@ std::string HelpText() {
            "                    one, run kirohost under xvfb-run; by default the offer is answered No)\n"
            "  -q, --quiet       no progress line (by default it is shown where standard error is a terminal)\n"
            "  -h, --help        this text\n"
-           "  --version         the version\n"
+           "  -V, --version     the version\n"
            "A value may also follow its option after '=' (--out=DIR), and must where it reads as an option\n"
            "(--scene=--quiet, or --scene ./--quiet). Short options combine: -qh is -q -h.\n"
            "\n"

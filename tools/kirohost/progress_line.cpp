@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "support/printable.h"
 #include "support/staged_files.h"
@@ -110,6 +111,7 @@ void ProgressLine::Redraw() {
 void ProgressLine::Finish() {
     std::lock_guard<std::mutex> lock(mutex);
     if (shown) err << "\n" << std::flush;
+    if (shown && &err == &std::cerr) kiro::support::LineOpenOnStandardError(false);
     shown = false;
 }
 
@@ -122,6 +124,8 @@ void ProgressLine::DrawLocked(bool force) {
     if (!detail.empty()) line += (line.empty() ? "" : ": ") + detail;
     if (at - since >= kToldAfter) line += Lasting(at - since, memory());
     detailDrawn = detailDrawn || !detail.empty();
+    // A signal that ends the run while the line is open ends it before its last words (support/staged_files.h).
+    if (&err == &std::cerr) kiro::support::LineOpenOnStandardError(true);
     err << "\r" << Fitted(line, columns) << "\x1b[K" << std::flush;
     shown = true;
 }

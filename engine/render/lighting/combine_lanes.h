@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include "core/fixed.h"
 #include "kiro/material.h"
 #include "kiro/mesh.h"
 
@@ -21,7 +22,7 @@ struct ShadedColors {
 // does for a number. The fourth lane is masked off before it is packed.
 [[gnu::always_inline]] inline uint32_t ShadeChannelLanes(__m128 value) {
     const __m128i shown = _mm_castps_si128(_mm_cmpgt_ps(value, _mm_setzero_ps()));
-    const __m128i rounded = _mm_cvtps_epi32(_mm_min_ps(value, _mm_set1_ps(255.0f)));
+    const __m128i rounded = kiro_round_lanes_to_int(_mm_min_ps(value, _mm_set1_ps(255.0f)));
     // blue, green, red, then the ignored lane, which the mask clears.
     const __m128i bgr = _mm_and_si128(_mm_shuffle_epi32(_mm_and_si128(rounded, shown), _MM_SHUFFLE(3, 0, 1, 2)),
                                       _mm_setr_epi32(-1, -1, -1, 0));

@@ -14,7 +14,7 @@ CornerShadeTable &table = CornerShades;
 // Grows the table to at least n entries (it never shrinks); new entries are zero, so stale.
 bool Reserve(int32_t n) {
     if (table.capacity >= n) return true;
-    const size_t bytes = static_cast<size_t>(n) * sizeof(CornerShade);
+    const uint64_t bytes = static_cast<uint64_t>(n) * sizeof(CornerShade);
     if (bytes > UINT32_MAX) return false;
     auto *grown = static_cast<CornerShade *>(AllocateMemory(static_cast<uint32_t>(bytes)));
     if (grown == nullptr) return false;

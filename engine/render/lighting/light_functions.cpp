@@ -8,10 +8,11 @@
 #include <cmath>
 #include <utility>
 
+#include "core/elementary.h"
 #include "core/fast_sqrt.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/lighting_context.h"
 
 LightingContext Lighting;
@@ -23,7 +24,7 @@ inline float PowerTerm(float q) {
     const float s = Lighting.shininess;
     if (s == 0.0f) return 1.0f;
     if (q == 0.0f && s > 0.0f) return 0.0f;
-    return std::pow(q, s);
+    return Power(q, s);
 }
 
 inline bool WantsSpecular(const Light *light) {
@@ -171,18 +172,18 @@ constexpr LightKindFunctions Direct = {LightFaceDirect, LightFaceDirectBack, Lig
 constexpr LightKindFunctions DirectSided = {LightFaceDirectSided, LightFaceDirectSidedBack, LightVertexDirectSided,
                                             LightVertexDirectSidedBack};
 
-// Bit 0 switches the falloff on for omni types and means nothing to directional ones; bit 4 makes a
-// directional light sided and changes nothing for an omni light.
+// The attenuation bit (bit 0) switches the falloff on for omni types and means nothing to directional
+// ones; LightTypeSided makes a directional light sided and changes nothing for an omni light.
 constexpr LightKindFunctions KindOfType(uint32_t type) {
     switch (type) {
-    case 2:
-    case 18: return Omni;
-    case 3:
-    case 19: return OmniAtten;
-    case 4:
-    case 5: return Direct;
-    case 20:
-    case 21: return DirectSided;
+    case LightTypeOmni:
+    case LightTypeOmni | LightTypeSided: return Omni;
+    case LightTypeOmniAttenuated:
+    case LightTypeOmniAttenuated | LightTypeSided: return OmniAtten;
+    case LightTypeDirect:
+    case LightTypeDirectAttenuated: return Direct;
+    case LightTypeDirect | LightTypeSided:
+    case LightTypeDirectAttenuated | LightTypeSided: return DirectSided;
     default: return NoLight;
     }
 }

@@ -11,7 +11,7 @@
 #include "kiro/light.h"
 #include "kiro/material.h"
 #include "kiro/skeleton.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/combine_lanes.h"
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/gouraud_corners.h"

@@ -4,7 +4,7 @@
 
 #include "kiro/camera.h"
 #include "kiro/mesh.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lines/line_state.h"
 
 namespace {

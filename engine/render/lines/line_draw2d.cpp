@@ -1,7 +1,7 @@
 // DrawLine2D: a line in screen pixels, clipped to the whole frame buffer, one pixel wide through the
 // rasteriser of its kind or wider as a thick line.
 #include "kiro/draw2d.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lines/line_state.h"
 
 namespace {

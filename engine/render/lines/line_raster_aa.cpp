@@ -6,7 +6,7 @@
 
 #include "raster/blend.h"
 #include "raster/depth.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lines/line_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // 0x800 corner 2 to 0, in that order) as lines into the current viewport.
 #include "kiro/draw2d.h"
 #include "kiro/material.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "raster/triangle_entries.h"
 #include "render/lines/line_state.h"
 

@@ -55,7 +55,7 @@ void FreeBuffers() {
 }
 
 void *AllocateEntries(int32_t count, size_t entrySize) {
-    const size_t bytes = static_cast<size_t>(count) * entrySize;
+    const uint64_t bytes = static_cast<uint64_t>(count) * entrySize;
     if (bytes > UINT32_MAX) return nullptr;
     return AllocateMemory(static_cast<uint32_t>(bytes));
 }

@@ -5,7 +5,7 @@
 #include "kiro/camera.h"
 #include "kiro/material.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/clipper.h"
 #include "render/scene_pass/texel_lanes.h"
 

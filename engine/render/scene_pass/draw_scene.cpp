@@ -6,7 +6,7 @@
 #include "kiro/light.h"
 #include "kiro/renderer.h"
 #include "kiro/sort.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_processors.h"
 #include "render/scene_pass/mesh_projection.h"
 #include "render/scene_pass/queue_order.h"

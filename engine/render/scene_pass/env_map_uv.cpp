@@ -5,7 +5,7 @@
 #include "core/mesh_internal.h"
 #include "core/vector_maths.h"
 #include "kiro/skeleton.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_projection.h"
 
 void CalcEnvMapUV(const Mesh *mesh, MeshPolygon *polygon) {

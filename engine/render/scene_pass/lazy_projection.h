@@ -8,7 +8,7 @@
 
 #include "core/vector_maths.h"
 #include "kiro/mesh.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_projection.h"
 
 inline bool IsProjected(const uint32_t *bits, uint32_t index) { return (bits[index >> 5] >> (index & 31)) & 1u; }

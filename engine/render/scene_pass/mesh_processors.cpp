@@ -10,7 +10,7 @@
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
 #include "kiro/material.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/lighting/corner_shades.h"
 #include "render/lighting/gouraud_corners.h"
 #include "render/lighting/shading.h"

@@ -2,7 +2,7 @@
 // triangle that uses it is queued, so vertices of rejected triangles and culled meshes cost nothing.
 #include "render/scene_pass/mesh_projection.h"
 #include "core/vector_maths.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/lazy_projection.h"
 
 ProjectionState MeshProjection;

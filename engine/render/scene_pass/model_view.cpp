@@ -2,7 +2,7 @@
 #include "core/hierarchy_walk.h"
 #include "core/vector_maths.h"
 #include "kiro/camera.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/scene_pass.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "kiro/mesh.h"
 #include "kiro/renderer.h"
 #include "kiro/viewport.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/clipper.h"
 #include "render/scene_pass/entry_drawer.h"
 #include "render/scene_pass/queue_order.h"

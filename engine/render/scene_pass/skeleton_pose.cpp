@@ -5,7 +5,7 @@
 #include "kiro/bounds.h"
 #include "kiro/camera.h"
 #include "kiro/memory.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/scene_pass.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // skinning matrices into world space, then taken to view space and onto the screen.
 #include "core/vector_maths.h"
 #include "kiro/skeleton.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/scene_pass/mesh_projection.h"
 
 void SkinAndProjectMesh(Mesh *mesh, const Viewport *viewport, const Camera *camera) {

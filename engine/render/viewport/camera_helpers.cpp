@@ -2,6 +2,7 @@
 // through a pixel, and a look-at matrix (the exporter places its preview camera and helpers with it).
 #include <cmath>
 
+#include "core/elementary.h"
 #include "core/fixed.h"
 #include "kiro/camera.h"
 #include "kiro/projection.h"
@@ -102,8 +103,8 @@ KIRO_API void CreateLookAtMatrix(const float *eye, const float *target, Matrix3x
         // Straight above or below the target: a quarter turn about x, with sin and cos of the float
         // nearest to pi/2 (cos is then -4.371139e-08, not 0).
         const float a = fy >= 0.0f ? 1.5707964f : -1.5707964f;
-        const float c = std::cos(a);
-        const float s = std::sin(a);
+        const float c = Cosine(a);
+        const float s = Sine(a);
         m[0][0] = 1.0f;
         m[0][1] = 0.0f;
         m[0][2] = 0.0f;

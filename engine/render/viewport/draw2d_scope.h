@@ -3,7 +3,7 @@
 // viewport is current again, while the camera stays null and the clip rectangle stays this viewport's.
 #pragma once
 
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 
 class Draw2DScope {
 public:

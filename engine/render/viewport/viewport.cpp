@@ -2,7 +2,7 @@
 #include "kiro/viewport.h"
 #include "kiro/material.h"
 #include "kiro/memory.h"
-#include "raster/render_target.h"
+#include "raster/render_state.h"
 #include "render/viewport/viewport_buffers.h"
 
 namespace {

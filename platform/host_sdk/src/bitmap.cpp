@@ -2,9 +2,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "kiro_testing/host_images.h"
 #include "stdmat.h"
 
 // The decoder's integer arithmetic wraps as the machine's does: a corrupt stream (a JPEG whose DC
@@ -19,6 +25,7 @@
 #define STBI_ONLY_TGA
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG       // the decoder's reasons in words a user reads ("Corrupt PNG"), for ImageBytesProblem
 #define STBI_MAX_DIMENSIONS 16384  // the decoder's own refusal of a longer side, behind the header check
 #include <stb/stb_image.h>
 #pragma GCC pop_options
@@ -95,35 +102,108 @@ struct ImageSize {
     int height;
 };
 
-// The size the image's header states, when it is one the loader takes. The decoder reads a BMP's
-// height as signed (a negative height stores the rows top-down) and negates it, which has no result
-// for the lowest 32-bit value; every other format states sizes that are never negative.
-std::optional<ImageSize> ReadImageSize(const std::vector<uint8_t> &bytes) {
+// The format a file's first bytes announce, for a reason that names it; null when they announce none of those
+// the loader takes by a mark (a TGA file has none).
+const char *AnnouncedFormat(std::span<const uint8_t> bytes) {
+    const auto starts = [&](std::initializer_list<uint8_t> mark) {
+        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+    };
+    if (starts({0x89, 'P', 'N', 'G'})) return "PNG";
+    if (starts({'B', 'M'})) return "BMP";
+    if (starts({0xFF, 0xD8})) return "JPEG";
+    return nullptr;
+}
+
+// The size a PNG's or a BMP's header states, read by hand: the decoder refuses to tell a side beyond its limit.
+std::optional<ImageSize> StatedSize(std::span<const uint8_t> bytes) {
+    const auto big = [&](size_t at) {
+        return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    const auto little = [&](size_t at) {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    const auto side = [](int64_t value) { return static_cast<int>(std::min<int64_t>(value, INT32_MAX)); };
+    const char *format = AnnouncedFormat(bytes);
+    const std::string kind = format != nullptr ? format : "";
+    const uint8_t ihdr[] = {'I', 'H', 'D', 'R'};
+    if (kind == "PNG" && bytes.size() >= 24 && std::equal(std::begin(ihdr), std::end(ihdr), bytes.begin() + 12))
+        return ImageSize{side(big(16)), side(big(20))};
+    if (kind == "BMP" && bytes.size() >= 26) {
+        const int64_t height = static_cast<int32_t>(little(22));
+        return ImageSize{side(little(18)), side(height < 0 ? -height : height)};
+    }
+    return std::nullopt;
+}
+
+// What the decoder said of its last failure, in a clause of a reason.
+std::string DecoderSaid() {
+    const char *said = stbi_failure_reason();
+    return said != nullptr && said[0] != '\0' ? std::string(" (the decoder says: ") + said + ")" : std::string();
+}
+
+// The size the image's header states, when it is one the loader takes; why not, else. The decoder reads a
+// BMP's height as signed (a negative height stores the rows top-down) and negates it, which has no result for
+// the lowest 32-bit value; every other format states sizes that are never negative.
+std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes, std::string &why) {
     ByteSource source{bytes.data(), bytes.size(), 0};
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_callbacks(&kSourceCalls, &source, &width, &height, &channels)) return std::nullopt;
+    if (!stbi_info_from_callbacks(&kSourceCalls, &source, &width, &height, &channels)) {
+        const char *format = AnnouncedFormat(bytes);
+        const std::optional<ImageSize> stated = StatedSize(bytes);
+        if (stated && (stated->width > kLargestSide || stated->height > kLargestSide)) {
+            why = "has a header that states an image of " + std::to_string(stated->width) + " x " +
+                  std::to_string(stated->height) + " pixels, beyond the host's " + std::to_string(kLargestSide) +
+                  " pixels a side";
+        } else {
+            why = format != nullptr ? std::string("is a ") + format + " file cut short or damaged before its size"
+                                    : "is not a PNG, BMP, TGA or JPEG image";
+        }
+        return std::nullopt;
+    }
     const bool bmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     if (bmp && height < 0 && height != INT32_MIN) height = -height;
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return std::nullopt;
-    if (static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(BMM_Color_64) > kLargestPixelBytes)
+    const std::string stated = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width <= 0 || height <= 0) {
+        why = "has a header that states an image of " + stated;
         return std::nullopt;
+    }
+    if (width > kLargestSide || height > kLargestSide ||
+        static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(BMM_Color_64) > kLargestPixelBytes) {
+        why = "has a header that states an image of " + stated + ", beyond the host's " + std::to_string(kLargestSide) +
+              " pixels a side and 256 MiB of pixels";
+        return std::nullopt;
+    }
     return ImageSize{width, height};
 }
 
-std::unique_ptr<Bitmap> LoadBitmap(const char *path) {
-    std::vector<uint8_t> bytes;
-    if (path == nullptr || path[0] == '\0' || !ReadWholeFile(path, bytes)) return nullptr;
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-    const std::optional<ImageSize> size = ReadImageSize(bytes);
+// The image of a file's bytes; null with why set when they give none.
+std::unique_ptr<Bitmap> DecodeBitmap(std::span<const uint8_t> bytes, std::string &why) {
+    if (bytes.empty()) {
+        why = "is empty";
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        why = "is larger than 2 GiB";
+        return nullptr;
+    }
+    const std::optional<ImageSize> size = ReadImageSize(bytes, why);
     if (!size) return nullptr;
     ByteSource source{bytes.data(), bytes.size(), 0};
     int width = 0, height = 0, channels = 0;
     // Four 16-bit channels whatever the file holds; 8-bit files are widened by the decoder (v * 257).
     stbi_us *decoded = stbi_load_16_from_callbacks(&kSourceCalls, &source, &width, &height, &channels, 4);
-    if (decoded == nullptr) return nullptr;
+    const char *format = AnnouncedFormat(bytes);
+    const std::string kind = format != nullptr ? format : "TGA";
+    if (decoded == nullptr) {
+        why = "is a " + kind + " image cut short or damaged" + DecoderSaid();
+        return nullptr;
+    }
     // Only the size the header was judged by is taken.
     if (width != size->width || height != size->height) {
         stbi_image_free(decoded);
+        why = "is a " + kind + " image whose pixels are not of the size its header states";
         return nullptr;
     }
     std::vector<BMM_Color_64> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -131,6 +211,13 @@ std::unique_ptr<Bitmap> LoadBitmap(const char *path) {
         pixels[i] = BMM_Color_64{decoded[4 * i], decoded[4 * i + 1], decoded[4 * i + 2], decoded[4 * i + 3]};
     stbi_image_free(decoded);
     return std::make_unique<Bitmap>(width, height, std::move(pixels));
+}
+
+std::unique_ptr<Bitmap> LoadBitmap(const char *path) {
+    std::vector<uint8_t> bytes;
+    if (path == nullptr || path[0] == '\0' || !ReadWholeFile(path, bytes)) return nullptr;
+    std::string why;
+    return DecodeBitmap(bytes, why);
 }
 
 }  // namespace
@@ -141,3 +228,12 @@ Bitmap *BitmapTex::GetBitmap(TimeValue) {
     bitmapName = mapName.data();
     return bitmap.get();
 }
+
+namespace kiro::testing {
+
+HSDK_API std::string ImageBytesProblem(std::span<const uint8_t> bytes) {
+    std::string why;
+    return DecodeBitmap(bytes, why) ? std::string() : why;
+}
+
+}  // namespace kiro::testing

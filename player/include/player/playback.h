@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -138,7 +139,7 @@ private:
     void BuildDummy(const reader::Chunk &chunk, const reader::HelperBody &body);
     void BuildCamera(const reader::Chunk &chunk, const reader::CameraBody &body);
     void BuildLight(const reader::Chunk &chunk, const reader::LightBody &body);
-    const std::string *NodeName(uint32_t nodeIndex) const;
+    const std::string *NodeName(uint32_t nodeIndex);
     void LinkHierarchy();
     void BuildAnimation();
     void RebuildAnimation();
@@ -146,7 +147,6 @@ private:
     void Evaluate(int32_t tick);
     void Sync();
     void PrepareViewport(int32_t width, int32_t height);
-    Mesh *CarrierOf(uint32_t nodeIndex) const;
 
     reader::FileContents contents_;
     std::unique_ptr<reader::FileContents> motion_;  // the attached motion, whose keys the bones play
@@ -177,6 +177,12 @@ private:
     std::vector<std::unique_ptr<BoneNode>> bones_;
     std::vector<KfSequence *> sequences_;  // every sequence of the group, evaluated at each draw
     SceneBox sceneBox_;
+
+    // Indexes made as the scene is built, so that no lookup scans the whole file or scene.
+    std::map<std::string, Skeleton *> skeletonsByName_;                     // by the root bone's engine name
+    std::map<const Skeleton *, std::map<uint32_t, int8_t>> skinNumbering_;  // node index to engine bone index
+    std::map<std::string, Mesh *> meshesByName_;                            // the first mesh of an engine name
+    std::map<uint32_t, const std::string *> nodeNames_;                     // the first node of an index
 };
 
 }  // namespace kiro::player

@@ -22,6 +22,17 @@ namespace kiro::support {
 // main, before it stages anything.
 void RemoveStagedFilesWhenInterrupted();
 
+// From now on the removal says on standard error, in one line, which staged files it removed (with their names
+// made printable) and that every other file is as it was: "kirohost: interrupted: removed the part-written file
+// /out/scene.scn~2; the files there before are as they were" (or "stopped by a fault: ..." for a fault of the
+// program's own). A line left open there (LineOpenOnStandardError) is ended first; where nothing was staged,
+// only that. program is the name the line starts with; it is kept.
+void TellRemovalWhenInterrupted(const char *program);
+
+// Standard error is (open true) or is no longer (false) in the middle of a line, as a progress line rewritten
+// in place leaves it: a signal that ends the run ends that line before anything else is said.
+void LineOpenOnStandardError(bool open);
+
 // The file at path, made by the program just now, is staged: a signal that ends the run removes it until
 // StagedFileDone(path). path is absolute, or relative to a working folder the program keeps; a path too long
 // for the system to have made is not listed. Up to 64 files are listed at once.

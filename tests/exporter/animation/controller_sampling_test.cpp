@@ -10,6 +10,7 @@
 #include <maxapi.h>
 
 #include "animation/controller_sampling.h"
+#include "animation/node_tracks.h"
 #include "animation_fixture.h"
 #include "host_controllers.h"
 #include "scene/record_tables.h"

@@ -16,7 +16,7 @@
 #include <maxapi.h>
 
 #include "animation/key_emitter.h"
-#include "convert/placed_object_support.h"
+#include "animation/node_tracks.h"
 #include "format/file_frame.h"
 #include "kiro_testing/desktop_test.h"
 #include "kiro_testing/host_scene.h"

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "common/test_allocator.h"
-#include "convert/camera_export.h"
-#include "convert/dummy_export.h"
-#include "convert/light_export.h"
+#include "convert/camera_convert.h"
+#include "convert/dummy_convert.h"
+#include "convert/light_convert.h"
 #include "placed_fixture.h"
 
 namespace placed_test {

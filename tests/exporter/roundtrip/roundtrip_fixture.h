@@ -1,5 +1,5 @@
 // The round-trip check: a host scene is recorded, previewed and saved as a scene file through the
-// exporter's own driver; the file is read back through kirocheck and what it holds (world vertices,
+// exporter's own driver; the file is read back through the reader and what it holds (world vertices,
 // skinned vertices, bone poses, places, fields of view and colours at every sampled time) is compared with
 // the tests' host model of the scene.
 #pragma once
@@ -23,6 +23,7 @@
 #include <phyexp.h>
 
 #include "animation/controller_sampling.h"
+#include "animation/node_tracks.h"
 #include "convert/bone_convert.h"
 #include "convert/bone_motion.h"
 #include "driver_fixture.h"

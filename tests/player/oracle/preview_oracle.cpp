@@ -2,6 +2,7 @@
 #include "preview_oracle.h"
 
 #include <kiro_testing/scripted_shell.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -118,14 +119,19 @@ void PreviewOracleTest::SaveBoneMotionFile(const std::string &name) {
     ASSERT_EQ(SaveBoneMotion(), 1);
 }
 
-std::string PreviewOracleTest::CompareWithPlayer(Player *player, const PreviewShot &shot, size_t *differingPixels,
-                                                 int *largestChannelDifference) {
+std::string PreviewOracleTest::PlayerFrame(Player *player, const PreviewShot &shot, std::vector<uint32_t> &drawn) {
     const int32_t camera = shot.camera.empty() ? PlayerCameraFraming : FindPlayerCamera(player, shot.camera.c_str());
     if (camera == -1) return "the player has no camera " + shot.camera;
-    std::vector<uint32_t> drawn(shot.pixels.size(), 0xDEADBEEF);
+    drawn.assign(shot.pixels.size(), 0xDEADBEEF);
     const int32_t status = DrawPlayerFrame(player, shot.tick, camera, drawn.data(), PREVIEW_WIDTH, PREVIEW_HEIGHT,
                                            PREVIEW_WIDTH * 4, PlayerPixelsXRGB);
-    if (status != PlayerStatusOk) return "DrawPlayerFrame: " + std::string(GetPlayerMessage(player));
+    return status == PlayerStatusOk ? std::string() : "DrawPlayerFrame: " + std::string(GetPlayerMessage(player));
+}
+
+std::string PreviewOracleTest::CompareWithPlayer(Player *player, const PreviewShot &shot, bool keepFrames,
+                                                 size_t *differingPixels, int *largestChannelDifference) {
+    std::vector<uint32_t> drawn;
+    if (const std::string error = PlayerFrame(player, shot, drawn); !error.empty()) return error;
     size_t differing = 0, first = 0;
     int largest = 0;
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -141,12 +147,15 @@ std::string PreviewOracleTest::CompareWithPlayer(Player *player, const PreviewSh
     if (largestChannelDifference != nullptr) *largestChannelDifference = largest;
     if (differing == 0) return {};
     std::ostringstream out;
-    const std::string base = ::testing::TempDir() + "player_oracle_" + std::to_string(shot.tick) + "_" + shot.camera;
-    WritePngPixels(base + ".preview.png", shot.pixels.data(), PREVIEW_WIDTH, PREVIEW_HEIGHT);
-    WritePngPixels(base + ".player.png", drawn.data(), PREVIEW_WIDTH, PREVIEW_HEIGHT);
     out << differing << " pixels differ at tick " << shot.tick << " through \"" << shot.camera << "\", the first at ("
         << first % PREVIEW_WIDTH << ", " << first / PREVIEW_WIDTH << "): preview " << std::hex << shot.pixels[first]
-        << ", player " << drawn[first] << "; frames in " << base << ".*.png";
+        << ", player " << drawn[first];
+    if (!keepFrames) return out.str();
+    const std::string base = ::testing::TempDir() + "player_oracle_" + std::to_string(getpid()) + "_" +
+                             std::to_string(shot.tick) + "_" + shot.camera;
+    WritePngPixels(base + ".preview.png", shot.pixels.data(), PREVIEW_WIDTH, PREVIEW_HEIGHT);
+    WritePngPixels(base + ".player.png", drawn.data(), PREVIEW_WIDTH, PREVIEW_HEIGHT);
+    out << "; frames in " << base << ".*.png";
     return out.str();
 }
 

@@ -54,11 +54,13 @@ protected:
     void SaveSkinnedMeshFile(const std::string &mesh, const std::string &name);
     void SaveBoneMotionFile(const std::string &name);
 
-    // Empty when the player's frame of the open player equals the shot; else what differs, the frames
-    // written beside the test's temporary files. The count of differing pixels and the largest difference
-    // of a channel go where asked.
-    static std::string CompareWithPlayer(Player *player, const PreviewShot &shot, size_t *differingPixels = nullptr,
-                                         int *largestChannelDifference = nullptr);
+    // The player's frame of the shot's tick and camera; empty when drawn, else why not.
+    static std::string PlayerFrame(Player *player, const PreviewShot &shot, std::vector<uint32_t> &drawn);
+    // Empty when the player's frame equals the shot; else what differs, the frames written beside the test's
+    // temporary files when kept. The count of differing pixels and the largest difference of a channel go
+    // where asked.
+    static std::string CompareWithPlayer(Player *player, const PreviewShot &shot, bool keepFrames = true,
+                                         size_t *differingPixels = nullptr, int *largestChannelDifference = nullptr);
 
     ExporterUtility &utility = theExporterUtility;
     kiro::testing::HostScene host;

@@ -299,7 +299,7 @@ TEST_F(ExampleSceneTest, ALightColourIsCarriedInEightBits) {
         for (const PreviewShot &shot : shots) {
             size_t differing = 0;
             int largest = 0;
-            CompareWithPlayer(opened.player, shot, &differing, &largest);
+            CompareWithPlayer(opened.player, shot, false, &differing, &largest);
             EXPECT_LE(largest, 1) << shot.tick << " " << shot.camera;
             inScene += differing;
         }

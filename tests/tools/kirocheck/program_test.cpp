@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -110,8 +111,8 @@ TEST(KirocheckProgram, RefusesWhatIsNotARegularFile) {
     std::filesystem::remove_all(dir);
 }
 
-// The usual options are known; any other is refused with the usage, never taken for a file; every message
-// of the program starts with its name.
+// The usual options are known (-V as --version, as the other tools take it); any other is refused with the
+// usage's first line, never taken for a file; every message of the program starts with its name.
 TEST(KirocheckProgram, OptionsAreKnownOrRefusedWithTheUsage) {
     struct Case {
         std::string arguments;
@@ -132,8 +133,9 @@ TEST(KirocheckProgram, OptionsAreKnownOrRefusedWithTheUsage) {
         // says, and no message reads as if the program had written a file.
         {"-qh", 0, "usage: kirocheck"},
         {"-hq", 0, "usage: kirocheck"},
-        {"-V", 2, "kirocheck: unknown option '-V' (for a file named -V, write ./-V or -- -V)\n"},
-        {"-qV some.scn", 2, "kirocheck: unknown option '-V' in '-qV' (for a file named -qV, write ./-qV or -- -qV)\n"},
+        {"-V", 0, "kirocheck 0"},
+        {"-qV some.scn", 0, "kirocheck 0"},
+        {"-qY some.scn", 2, "kirocheck: unknown option '-Y' in '-qY' (for a file named -qY, write ./-qY or -- -qY)\n"},
         {"--quiet=yes some.scn", 2, "kirocheck: option --quiet takes no value\n"},
         {"--version=2", 2, "kirocheck: option --version takes no value\n"},
     };
@@ -145,6 +147,15 @@ TEST(KirocheckProgram, OptionsAreKnownOrRefusedWithTheUsage) {
         if (c.status == 2 && c.arguments.rfind("-", 0) == 0 && c.arguments.find("-- ") != 0 &&
             c.arguments.find("./") != 0) {
             EXPECT_NE(run.output.find("\nusage: kirocheck"), std::string::npos) << run.output;
+        }
+        // A wrong command line is answered with its message and the usage's first line, as the wizard's is; a
+        // version in one line; the whole text only for help.
+        const auto lines = std::count(run.output.begin(), run.output.end(), '\n');
+        if (c.status == 2) {
+            EXPECT_LE(lines, 2) << run.output;
+        }
+        if (c.start.rfind("kirocheck 0", 0) == 0) {
+            EXPECT_EQ(lines, 1) << run.output;
         }
     }
 }

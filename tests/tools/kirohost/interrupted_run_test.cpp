@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +143,12 @@ TEST_P(InterruptedRun, RemovesWhatItWasStagingAndEndsByTheSignal) {
                                                                        << Read(folder / "run.log");
         EXPECT_FALSE(fs::exists(staged));
         EXPECT_EQ(Read(out / "scene.scn~"), "the user's own");
+        // The run's last words say what it removed and that the rest is as it was.
+        const std::string said = Read(folder / "run.log");
+        const std::string told = "kirohost: interrupted: removed the part-written file " + staged.string() +
+                                 "; the files there before are as they were\n";
+        EXPECT_TRUE(said.size() >= told.size() && said.compare(said.size() - told.size(), told.size(), told) == 0)
+            << said;
         // Nothing else was left half made: only the user's files and the run's own folders remain.
         for (const fs::directory_entry &entry : fs::directory_iterator(out)) {
             const std::string name = entry.path().filename().string();
@@ -170,6 +178,74 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedRun, ::testing::ValuesIn(Inte
                          [](const ::testing::TestParamInfo<int> &info) {
                              return InterruptedRunSignalName(info.param);
                          });
+
+// Ctrl-C on a terminal, where the progress line shows the file being written: the line is ended, and the run's
+// one last line says what it removed and that the files there before are as they were.
+TEST_F(InterruptedRun, OnATerminalTheProgressLineIsEndedAndTheRemovalTold) {
+    const fs::path out = folder / "out";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        UsersFiles(out);
+        const SpawnWords words({KIROHOST_PROGRAM, "--modules", KIRO_MODULE_DIR, "--scene",
+                                (folder / "large.json").string(), "--out", out.string(), "--script",
+                                (folder / "save.txt").string()});
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ptsname(master), O_RDWR | O_NOCTTY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, words.Argv()[0], &actions, nullptr, words.Argv(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The terminal is read as the run goes on, as a terminal is, so that the run never waits on it.
+        std::string shown;
+        const auto readTerminal = [&](int waitMs) {
+            char buffer[4096];
+            for (pollfd wanted{master, POLLIN, 0}; poll(&wanted, 1, waitMs) > 0;) {
+                const ssize_t got = read(master, buffer, sizeof buffer);
+                if (got <= 0) break;
+                shown.append(buffer, static_cast<size_t>(got));
+            }
+        };
+        int status = 0;
+        bool seen = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (!seen && std::chrono::steady_clock::now() < deadline) {
+            readTerminal(0);
+            std::error_code ec;
+            seen = fs::exists(out / "scene.scn~2", ec);
+            if (!seen && waitpid(pid, &status, WNOHANG) == pid) break;
+            if (!seen) usleep(100);
+        }
+        if (seen) {
+            kill(pid, SIGSTOP);
+            waitpid(pid, &status, WUNTRACED);
+            kill(pid, SIGINT);
+            kill(pid, SIGCONT);
+            while (waitpid(pid, &status, WNOHANG) != pid) readTerminal(50);
+        } else if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        readTerminal(0);
+        close(master);
+        ASSERT_TRUE(seen) << "no staged file appeared; the terminal showed:\n" << shown;
+        if (Read(out / "scene.scn") != "an earlier scene") continue;  // the save was done when the run stopped
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "wait status " << status;
+        // The terminal turns each line end into "\r\n".
+        const std::string told = "\r\nkirohost: interrupted: removed the part-written file " +
+                                 (out / "scene.scn~2").string() + "; the files there before are as they were\r\n";
+        ASSERT_GE(shown.size(), told.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - told.size()), told) << shown;
+        // What came before is the progress line, on the save.
+        const std::string before = shown.substr(0, shown.size() - told.size());
+        EXPECT_NE(before.substr(before.rfind('\r')).find("press ID_SAVE_SCENE"), std::string::npos) << shown;
+        return;
+    }
+    FAIL() << "the signal came after the save in every attempt";
+}
 
 // nohup starts a program with SIGHUP ignored, so that it outlives the terminal: the save goes on to its end.
 TEST_F(InterruptedRun, ASignalIgnoredFromTheStartStaysIgnored) {

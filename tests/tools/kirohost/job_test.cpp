@@ -22,8 +22,10 @@
 #include "host_paths.h"
 #include "job.h"
 #include "kiro_testing/scripted_desktop.h"
+#include "long_runs.h"
 #include "reader/read_back.h"
 #include "reader/tags.h"
+#include "sample_scene.h"
 #include "scene_json/scene_json.h"
 
 namespace {
@@ -284,10 +286,13 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
             ++ok;
         }
         EXPECT_EQ(ok, 4u) << run.out;
-        EXPECT_NE(
-            run.out.find("\nthe default script left nothing out, and the exporter window's Log page has no notes\n"),
-            std::string::npos)
+        // The sample's second mesh is in the scene file alone, which the summary says; nothing else is left out.
+        EXPECT_NE(run.out.find("\ndefault script: no file of its own for the other mesh, \"Floor\": only the first, "
+                               "\"Box01\", is saved as one (Box01.msh); scene.scn holds every mesh, and a script of "
+                               "--script saves the others with \"Save Mesh as\"\noutput folder:"),
+                  std::string::npos)
             << run.out;
+        EXPECT_NE(run.out.find("\nthe exporter window's Log page has no notes\n"), std::string::npos) << run.out;
 
         // The sample written beside the files is a scene file that builds the same scene.
         const RunResult again = Start(
@@ -804,6 +809,68 @@ TEST_F(KirohostJob, ABitmapThatIsAFifoIsATextureThatCannotBeRead) {
         << run.out;
 }
 
+// A map whose file is no image the host can read gets the exporter's note on the Log page, as the exporter writes
+// it, and the summary says which map of which material it is, which field of the scene names its file, and why
+// the host made no image of it; a map the host reads, or one whose channel is off, is not told.
+TEST_F(KirohostJob, TheSummaryTellsWhyAMapHasNoImage) {
+    const std::filesystem::path maps = folder / "maps";
+    std::filesystem::create_directories(maps / "folder.png");
+    ASSERT_TRUE(kirohost::WriteSampleBitmap((maps / "good.png").string()));
+    const std::string good = kirohost_test::ReadWhole(maps / "good.png");
+    ASSERT_GT(good.size(), 60u);
+    Write("maps/text.png", "a text, not an image\n");
+    Write("maps/cut.png", good.substr(0, 40));   // its size stated, its pixels cut off
+    Write("maps/head.png", good.substr(0, 12));  // cut in its header
+    Write("maps/empty.png", "");
+    std::string huge = good;  // a header that states 20000 x 20000 pixels
+    for (size_t at : {16u, 20u}) huge.replace(at, 4, std::string("\0\0\x4e\x20", 4));
+    Write("maps/huge.png", huge);
+    const std::string scene = Write("maps.json", R"({"materials": [
+        {"name": "M", "maps": {"diffuse": "maps/text.png", "opacity": "maps/cut.png", "reflection": "maps/good.png"}},
+        {"name": "Off", "maps": {"diffuse": {"file": "maps/text.png", "on": false}, "opacity": "maps/folder.png"}},
+        {"name": "Foreign", "type": "generic", "class": [305419896, 0],
+         "maps": [null, "maps/gone.png", "maps/empty.png", "maps/huge.png", "maps/head.png"]}],
+      "nodes": [
+        {"name": "Plate", "type": "mesh", "material": "M", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]],
+         "faces": [[0, 1, 2]]},
+        {"name": "Other", "type": "mesh", "material": "Foreign", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]],
+         "faces": [[0, 1, 2]]}]})");
+    const RunResult run = Start({"--out", (folder / "out").string(), "--ticks", "0", "--scene", scene});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    // The exporter's own words stay as they are.
+    EXPECT_NE(run.out.find("  Materials / M: The texture text.png has not been found on the hard drive.\n"),
+              std::string::npos)
+        << run.out;
+    // Each line in the order of the scene, told from its start (a damaged file's end is the decoder's words).
+    const std::string m = maps.string();
+    const std::string lines[] = {
+        "the diffuse map of material \"M\" (/materials/0/maps/diffuse in " + scene + "): " + m +
+            "/text.png: is not a PNG, BMP, TGA or JPEG image\n",
+        "the opacity map of material \"M\" (/materials/0/maps/opacity in " + scene + "): " + m +
+            "/cut.png: is a PNG image cut short or damaged (the decoder says: ",
+        "the opacity map of material \"Off\" (/materials/1/maps/opacity in " + scene + "): " + m +
+            "/folder.png: is a folder, not a bitmap\n",
+        "sub-map 1 (a diffuse map) of material \"Foreign\" (/materials/2/maps/1 in " + scene + "): " + m +
+            "/gone.png: no such file\n",
+        "sub-map 2 (a diffuse map) of material \"Foreign\" (/materials/2/maps/2 in " + scene + "): " + m +
+            "/empty.png: is empty\n",
+        "sub-map 3 (a diffuse map) of material \"Foreign\" (/materials/2/maps/3 in " + scene + "): " + m +
+            "/huge.png: has a header that states an image of 20000 x 20000 pixels, beyond the host's 16384 pixels "
+            "a side\n",
+        "sub-map 4 (a diffuse map) of material \"Foreign\" (/materials/2/maps/4 in " + scene + "): " + m +
+            "/head.png: is a PNG file cut short or damaged before its size\n",
+    };
+    size_t at = run.out.find("\nbitmap maps the host has no image of (the preview and the files go without them):\n");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    at = run.out.find('\n', at + 1) + 1;
+    for (const std::string &line : lines) {
+        EXPECT_EQ(run.out.compare(at, line.size() + 2, "  " + line), 0) << line << "\n" << run.out;
+        at = run.out.find('\n', at) + 1;
+    }
+    EXPECT_EQ(at, run.out.size()) << run.out;
+    EXPECT_EQ(run.out.find("good.png:"), std::string::npos) << run.out;
+}
+
 // A character rigged with four bones a vertex: the exporter notes every vertex on the Log page, and the summary
 // tells them in one line with their count and the first few, beside the notes of another kind.
 TEST_F(KirohostJob, TheSummaryFoldsTheNotesOfEveryVertexIntoOneLine) {
@@ -831,6 +898,42 @@ TEST_F(KirohostJob, TheSummaryFoldsTheNotesOfEveryVertexIntoOneLine) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(Count(run.out, "bones were assigned"), 3u) << run.out;
+}
+
+// The default script saves the first mesh and the first skinned mesh of the Nodes page: the summary names every
+// other one it gives no file of its own, of each kind, and the scene file holds them all.
+TEST_F(KirohostJob, TheSummaryNamesTheMeshesTheDefaultScriptDoesNotSave) {
+    std::string nodes = R"({"name": "Hip", "type": "bone"},
+        {"name": "Thigh", "type": "bone", "parent": "Hip", "position": [0, 0, -10]})";
+    const auto mesh = [](const std::string &name, bool skinned) {
+        return R"(, {"name": ")" + name +
+               R"(", "type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]])" +
+               (skinned ? R"(, "skin": {"modifier": "physique", "bones": ["Hip", "Thigh"],
+                            "weights": [[[0, 1]], [[0, 0.5], [1, 0.5]], [[1, 1]]]}})"
+                        : "}");
+    };
+    nodes += mesh("Character", true) + mesh("Box01", false) + mesh("Walker", true) + mesh("Floor", false);
+    for (int i = 0; i < 7; ++i) nodes += mesh("Rock" + std::to_string(i), false);
+    const std::string out = (folder / "out").string();
+    const RunResult run =
+        Start({"--out", out, "--ticks", "0", "--scene", Write("two.json", R"({"nodes": [)" + nodes + "]}")});
+    EXPECT_EQ(run.status, kirohost::kExitDone) << run.err;
+    EXPECT_NE(run.out.find("default script: no file of its own for the 8 other meshes, \"Floor\", \"Rock0\", "
+                           "\"Rock1\", \"Rock2\", \"Rock3\" and 3 more: only the first, \"Box01\", is saved as one "
+                           "(Box01.msh); scene.scn holds every mesh, and a script of --script saves the others with "
+                           "\"Save Mesh as\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("default script: no file of its own for the other skinned mesh, \"Walker\": only the "
+                           "first, \"Character\", is saved as one (Character.skn); scene.scn holds every skinned "
+                           "mesh, and a script of --script saves the others with \"Save Skinned Mesh as\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("left nothing out"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(out + "/Character.skn"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/Box01.msh"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/Walker.skn"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/Floor.msh"));
 }
 
 // Host 3 knows the Physique modifier alone: a mesh under a Skin modifier is saved rigid, and the summary says

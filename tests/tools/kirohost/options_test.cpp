@@ -46,6 +46,8 @@ TEST(KirohostOptions, ValuesAndDefaults) {
         {{"-qh"}, true, true, false, "build/kirohost", ""},
         {{"-hq"}, true, true, false, "build/kirohost", ""},
         {{"--version"}, false, false, true, "build/kirohost", ""},
+        {{"-V"}, false, false, true, "build/kirohost", ""},
+        {{"-qV"}, true, false, true, "build/kirohost", ""},
         {{"--out=/tmp/x y", "--scene=a.json"}, false, false, false, "/tmp/x y", "a.json"},
         {{"--scene=--quiet"}, false, false, false, "build/kirohost", "--quiet"},
         {{"--scene", "-x.json"}, false, false, false, "build/kirohost", "-x.json"},
@@ -139,8 +141,9 @@ TEST(KirohostOptions, HelpListsExactlyTheOptions) {
         const auto parsed = ParseOptions({name, "4"});
         EXPECT_EQ(parsed.error.find("unknown option '" + name), std::string::npos) << name << ": " << parsed.error;
     }
-    for (const char *name : {"--host", "--modules", "--scene", "--out", "--script", "--seconds", "--ticks", "--wizard",
-                             "--quiet", "--help", "--print-script", "--version", "-q, --quiet", "-h, --help"})
+    for (const char *name :
+         {"--host", "--modules", "--scene", "--out", "--script", "--seconds", "--ticks", "--wizard", "--quiet",
+          "--help", "--print-script", "--version", "-q, --quiet", "-h, --help", "-V, --version"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     // The defaults that depend on where it runs are said as they stand: the output folder in the current one.
     EXPECT_NE(help.find("build/kirohost in the"), std::string::npos) << help;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,11 +152,12 @@ TEST(ProgressLine, AKirohostRunShowsTheStagesOfALongExportOnATerminalOnly) {
     // The host's progress bar while "Run" samples the range (first when the pages are looked at for the main
     // job's script, then in the script), the scene file growing while it is saved, and the check that follows,
     // each in place of the one before.
+    // (The script's lines are counted below its comments, which say what it leaves out of the scene.)
     for (const char *stage :
          {"\rlooking at the pages for the main job's script: Creating Node List ",
-          "\rdefault script:10: press Run: Creating Node List ",
-          "\rdefault script:16: press ID_SAVE_SCENE: writing scene.scn~: ", "\rchecking the files written"})
-        EXPECT_NE(shown.find(stage), std::string::npos) << stage << "\n" << shown;
+          "\rdefault script:[0-9]+: press Run: Creating Node List ",
+          "\rdefault script:[0-9]+: press ID_SAVE_SCENE: writing scene\\.scn~: ", "\rchecking the files written"})
+        EXPECT_TRUE(std::regex_search(shown, std::regex(stage))) << stage << "\n" << shown;
 
     const std::string logged = RunWithStandardError(folder, false, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logged;

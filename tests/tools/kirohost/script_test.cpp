@@ -137,6 +137,33 @@ TEST(KirohostScript, TheDefaultScriptSavesWhatThePagesOfferAndSaysWhatItLeavesOu
         EXPECT_EQ(selected, expected);
         EXPECT_EQ(script->commands.back().words, (std::vector<std::string>{"press", "ID_CLOSE"}));
     }
+    // The items after the first of each kind are told as left out, by their names made printable, so that a
+    // name cannot break the comment that tells them; the script still saves the first alone.
+    kirohost::SceneChoices many;
+    many.surveyed = true;
+    many.mesh = Path{"Meshes", "Box01"};
+    many.skinnedMesh = Path{"Meshes", "Character"};
+    many.skeleton = Path{"Hip"};
+    many.otherMeshes = {"Floor", "Line\nbreak\x1b[2J"};
+    many.otherSkinnedMeshes = {"Walker"};
+    const kirohost::DefaultScript made = kirohost::MakeDefaultScript(many, 40);
+    ASSERT_EQ(made.leftOut.size(), 2u);
+    EXPECT_EQ(made.leftOut[0],
+              "no file of its own for the 2 other meshes, \"Floor\" and \"Line\\u000abreak\\u001b[2J\": only the "
+              "first, \"Box01\", is saved as one (Box01.msh); scene.scn holds every mesh, and a script of --script "
+              "saves the others with \"Save Mesh as\"");
+    EXPECT_EQ(made.leftOut[1].rfind("no file of its own for the other skinned mesh, \"Walker\": only the first, "
+                                    "\"Character\", is saved as one (Character.skn)",
+                                    0),
+              0u)
+        << made.leftOut[1];
+    std::string error;
+    const auto script = ParseScript(made.text, "default script", error);
+    ASSERT_TRUE(script.has_value()) << error << "\n" << made.text;
+    size_t saves = 0;
+    for (const auto &command : script->commands) saves += command.words[0] == "answer" && command.words[1] == "save";
+    EXPECT_EQ(saves, 4u) << made.text;
+
     EXPECT_EQ(kirohost::ControlIdByName("ID_SAVE_SCENE"), 50000);
     EXPECT_EQ(kirohost::ControlIdByName("ID_SAVE_BONE_MOTION"), 40038);
     EXPECT_EQ(kirohost::ControlIdByName("IDC_PLAY"), 20001);

@@ -109,10 +109,11 @@ void SceneBuilder::AddStandardMaterial(const Field &f, const std::string &name) 
             if (map.IsObject()) {
                 map.Object({"file", "on"});
                 if (!map.Has("file")) map.Fail("a map needs its file");
-                m->SetSubTexmap(channel, MapFor(map["file"]));
-                if (map.Has("on")) m->EnableMap(channel, map["on"].Boolean() ? TRUE : FALSE);
+                const bool on = !map.Has("on") || map["on"].Boolean();
+                m->SetSubTexmap(channel, MapFor(map["file"], name, std::string("the ") + key + " map", on));
+                if (map.Has("on")) m->EnableMap(channel, on ? TRUE : FALSE);
             } else {
-                m->SetSubTexmap(channel, MapFor(map));
+                m->SetSubTexmap(channel, MapFor(map, name, std::string("the ") + key + " map", true));
             }
         }
     }
@@ -148,11 +149,13 @@ void SceneBuilder::AddGenericMaterial(const Field &f, const std::string &name) {
         const Field maps = f["maps"];
         maps.Array(32, 1);
         for (size_t i = 0; i < maps.Size(); ++i)
-            if (!maps[i].IsNull()) m->SetSubTexmap(static_cast<int>(i), MapFor(maps[i]));
+            if (!maps[i].IsNull())
+                m->SetSubTexmap(static_cast<int>(i),
+                                MapFor(maps[i], name, "sub-map " + std::to_string(i) + " (a diffuse map)", true));
     }
 }
 
-BitmapTex *SceneBuilder::MapFor(const Field &f) {
+BitmapTex *SceneBuilder::MapFor(const Field &f, const std::string &material, const std::string &which, bool on) {
     const std::string file = f.Text(1000);
     if (file.empty()) f.Fail("a map needs a file name");
     std::filesystem::path path(file);
@@ -160,7 +163,9 @@ BitmapTex *SceneBuilder::MapFor(const Field &f) {
     const std::optional<std::string> hostPath = HostPathFor(path.lexically_normal().string());
     if (!hostPath) f.Fail("the host cannot name the file " + path.lexically_normal().string());
     ++summary.maps;
-    return scene.AddBitmap(*hostPath);
+    BitmapTex *map = scene.AddBitmap(*hostPath);
+    summary.mapFiles.push_back({map, material, which, f.pointer, path.lexically_normal().string(), on});
+    return map;
 }
 
 Mtl *SceneBuilder::MaterialNamed(const Field &f, const char *where) {

@@ -38,7 +38,8 @@ private:
     void AddMaterial(const scene_fields::Field &f);
     void AddStandardMaterial(const scene_fields::Field &f, const std::string &name);
     void AddGenericMaterial(const scene_fields::Field &f, const std::string &name);
-    BitmapTex *MapFor(const scene_fields::Field &f);
+    // The map of the file f names, told to the summary as material's map which (its channel on or off).
+    BitmapTex *MapFor(const scene_fields::Field &f, const std::string &material, const std::string &which, bool on);
     Mtl *MaterialNamed(const scene_fields::Field &f, const char *where);
 
     // Nodes (nodes.cpp).

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <point3.h>
 
@@ -30,11 +31,22 @@ struct SceneError {
     std::string Text() const;
 };
 
+// A bitmap map of the scene, and the field of the scene file that names its file.
+struct MapFile {
+    BitmapTex *map = nullptr;
+    std::string material;  // the material's name
+    std::string which;     // "the diffuse map", "sub-map 2 (a diffuse map)"
+    std::string pointer;   // the JSON pointer of the field that names the file ("/materials/0/maps/diffuse")
+    std::string path;      // the file, a POSIX path
+    bool on = true;        // the material's channel of the map is on
+};
+
 // What a scene sets beyond the host scene's nodes and materials.
 struct SceneSummary {
     int nodes = 0;
     int materials = 0;
     int maps = 0;
+    std::vector<MapFile> mapFiles;        // in the order of the scene file
     Point3 ambient{0.0f, 0.0f, 0.0f};     // the ambient light colour, 0 to 1
     Point3 background{0.0f, 0.0f, 0.0f};  // the background colour, 0 to 1
 };

@@ -1,5 +1,8 @@
-// The current render target and the clip rectangle that the clipper, points and lines test against.
-#include "raster/render_target.h"
+// The render state: the current render target and the clip rectangle that the clipper, points and lines
+// test against, and the client's calls that make a viewport and camera current and read the rectangle.
+#include "raster/render_state.h"
+
+#include "core/camera_internal.h"
 
 Viewport *CurrentViewport = nullptr;
 Camera *CurrentCamera = nullptr;
@@ -49,4 +52,24 @@ ClientClipScope::ClientClipScope(const Viewport &viewport) : kept_(CurrentClippe
     // The lines' last column and row: at most the buffer's last ones (below 0 nothing is drawn).
     if (!(clip.xmaxInner <= width - 1.0f)) clip.xmaxInner = width - 1.0f;
     if (!(clip.ymaxInner <= height - 1.0f)) clip.ymaxInner = height - 1.0f;
+}
+
+extern "C" {
+
+KIRO_API void SetRenderInfos(Viewport *viewport, Camera *camera) {
+    // The core tells the renderer of every camera it frees, so that the state never names a freed one.
+    // Handed over here, where a camera becomes current, it is in place whatever the client called first.
+    SetCameraDeletionNotice(ForgetCurrentCamera);
+    CurrentViewport = viewport;
+    CurrentCamera = camera;
+    // No viewport makes the state name none, as a deleted one leaves it; the clip rectangle stays.
+    if (viewport != nullptr) SetClipperFromViewport(viewport);
+}
+
+KIRO_API void GetClipperInfos(float *xmin, float *xmax, float *ymin, float *ymax) {
+    *xmin = CurrentClipper.xmin;
+    *xmax = CurrentClipper.xmax;
+    *ymin = CurrentClipper.ymin;
+    *ymax = CurrentClipper.ymax;
+}
 }

@@ -1,9 +1,10 @@
-// The target every drawing routine writes into: the current viewport, the camera whose near and far
-// planes the clippers use, and the clip rectangle of the buffer being drawn (one engine, one thread).
+// The render state: the target every drawing routine writes into, the current viewport, the camera
+// whose near and far planes the clippers use, and the clip rectangle of the buffer being drawn (one
+// engine, one thread).
 //
-// One set for the whole engine: SetRenderInfos makes a viewport and camera current, DrawScene does so
-// for its frame, and the scene pass, the projectors, the clippers, the lines and the triangle set-ups
-// all read the same three.
+// One set for the whole engine: SetRenderInfos (kiro/render_state.h, defined with these) makes a viewport
+// and camera current, DrawScene does so for its frame, and the scene pass, the projectors, the clippers,
+// the lines and the triangle set-ups all read the same three.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Target cameras in the preview and in CAM chunks.
-#include "convert/camera_export.h"
+#include "convert/camera_convert.h"
 
 #include <cmath>
 
@@ -8,7 +8,11 @@
 
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
-#include "convert/placed_object_support.h"
+#include "animation/node_tracks.h"
+#include "convert/file_places_track.h"
+#include "convert/marker_mesh.h"
+#include "convert/object_link.h"
+#include "convert/world_position.h"
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "state/exporter_utility.h"
@@ -89,7 +93,7 @@ void MakeEyeAndTargetTracks(NodeRecord *record, const Camera &camera, float fovD
 }
 
 int32_t ExportCameraPreview(NodeRecord *record) {
-    const TimeValue t = CurrentExportTime();
+    const TimeValue t = theExporterUtility.GetExportTime();
     const Vector3 eye = NodeWorldPosition(record->node, t);
     const Vector3 target = NodeWorldPosition(record->node->GetTarget(), t);
     const float fov = FovDegrees(record->node, t);
@@ -119,7 +123,7 @@ int32_t ExportCameraPreview(NodeRecord *record) {
 
 int32_t ExportCameraFile(NodeRecord *record) {
     OutputFile &file = theExportContext->outputFile;
-    const TimeValue t = CurrentExportTime();
+    const TimeValue t = theExporterUtility.GetExportTime();
     ObjectHeader header;
     header.flags = 0x1;
     header.nodeIndex = static_cast<uint16_t>(record->nodeIndex);
@@ -167,14 +171,14 @@ void SampleCameraControllers(NodeRecord *record) {
     INode *node = record->node;
     KeyTrack *eye = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
     if (eye == nullptr) return;
-    node->EvalWorldState(CurrentExportTime());
+    node->EvalWorldState(theExporterUtility.GetExportTime());
     if (Control *tm = node->GetTMController()) {
         if (tm->GetPositionController() != nullptr) {
             SamplePositionKeys(record, tm->GetPositionController(), 0, eye, RunSamplingClock());
         }
         if (tm->GetRollController() != nullptr) CopyCameraRollKeys(record, tm->GetRollController());
     }
-    GenCamera *camera = CameraObject(node, CurrentExportTime());
+    GenCamera *camera = CameraObject(node, theExporterUtility.GetExportTime());
     if (camera != nullptr && camera->GetFOVControl() != nullptr) SampleCameraFov(record, camera->GetFOVControl());
 }
 

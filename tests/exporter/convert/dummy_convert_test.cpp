@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "convert/dummy_export.h"
+#include "convert/dummy_convert.h"
 #include "host_controllers.h"
 #include "placed_fixture.h"
 #include "reader/byte_reader.h"

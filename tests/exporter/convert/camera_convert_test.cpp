@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "animation/controller_sampling.h"
-#include "convert/camera_export.h"
+#include "convert/camera_convert.h"
 #include "host_controllers.h"
 #include "placed_fixture.h"
 #include "reader/byte_reader.h"

@@ -1,42 +1,10 @@
-// Shared helpers of the camera, dummy and light converters.
-#include "convert/placed_object_support.h"
-
-#include <decomp.h>
+// The file's places track: the preview's own, or a copy resampled in the world whose other keys are the
+// preview's.
+#include "convert/file_places_track.h"
 
 #include "animation/controller_sampling.h"
-#include "scene/record_tables.h"
+#include "convert/world_position.h"
 #include "state/exporter_utility.h"
-
-Vector3 NodeWorldPosition(INode *node, TimeValue t) {
-    if (node == nullptr) return Vector3{0.0f, 0.0f, 0.0f};
-    AffineParts parts;
-    decomp_affine(node->GetNodeTM(t), &parts);
-    return Vector3{parts.t.x, parts.t.z, parts.t.y};
-}
-
-int32_t AppendNodeTrack(KeyTrack *track) {
-    if (track == nullptr) return NO_KEY_TRACK;
-    List &list = theExporterUtility.nodeTracks;
-    const int32_t before = list.count;
-    AddListElement(&list, track);
-    if (list.count != before + 1) {
-        FreeKeyTrack(track);
-        return NO_KEY_TRACK;
-    }
-    return before;
-}
-
-KeyTrack *NodeTrackAt(int32_t index) {
-    const List &list = theExporterUtility.nodeTracks;
-    if (index < 0 || index >= list.count) return nullptr;
-    return static_cast<KeyTrack *>(list.items[index]);
-}
-
-uint32_t LinkHalf(INode *node) {
-    // An unticked parent writes no chunk: a link to it would name a node the file does not hold.
-    const NodeRecord *record = FindLinkCarrier(theExporterUtility.nodes, node);
-    return record != nullptr ? static_cast<uint32_t>(record->nodeIndex) & 0xFFFF : 0xFFFF;
-}
 
 FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which) : track_(track) {
     if (track == nullptr) return;
@@ -78,7 +46,7 @@ FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which)
     }
     // The rest placement the file now gives: a displacement and a turn from it for meshes and dummies,
     // the world place for cameras and lights.
-    copy.position = turns ? Vector3{0.0f, 0.0f, 0.0f} : NodeWorldPosition(node, CurrentExportTime());
+    copy.position = turns ? Vector3{0.0f, 0.0f, 0.0f} : NodeWorldPosition(node, u.GetExportTime());
     copy.rotation = Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
     // The record's log told of its keys when the preview made them; a save adds nothing to it.
     List &log = record->log;
@@ -93,23 +61,4 @@ FilePlacesTrack::FilePlacesTrack(NodeRecord *record, KeyTrack *track, int which)
 
 FilePlacesTrack::~FilePlacesTrack() {
     if (copy_ != nullptr) FreeKeyTrack(copy_);
-}
-
-TimeValue CurrentExportTime() { return theExporterUtility.GetExportTime(); }
-
-EngineMesh *FinishMarkerMesh(EngineMesh *mesh, uint32_t cullMode, const char *name) {
-    if (mesh == nullptr || theExportContext == nullptr || theExportContext->mainScene == nullptr) return nullptr;
-    mesh = ValidateMesh(mesh);
-    if (mesh == nullptr) return nullptr;
-    SetMeshRenderMode(mesh, 0x300000);
-    SetMeshShadeMode(mesh, 1);
-    if (cullMode != 0) SetMeshCullMode(mesh, cullMode);
-    // Locked last: the setters above would leave a locked mesh alone.
-    mesh->flags |= MESH_FLAG_LOCKED;
-    if (AssignMeshToScene(theExportContext->mainScene, mesh, 0) == nullptr) {
-        DeleteMesh(mesh);
-        return nullptr;
-    }
-    SetMeshName(mesh, name);
-    return mesh;
 }

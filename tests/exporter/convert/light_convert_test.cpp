@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/light_export.h"
+#include "convert/light_convert.h"
 #include "host_controllers.h"
 #include "host_variant.h"
 #include "placed_fixture.h"

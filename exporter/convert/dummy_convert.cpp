@@ -1,11 +1,14 @@
 // Dummy helpers in the preview and in HLP chunks.
-#include "convert/dummy_export.h"
+#include "convert/dummy_convert.h"
 
 #include <decomp.h>
 
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
-#include "convert/placed_object_support.h"
+#include "animation/node_tracks.h"
+#include "convert/file_places_track.h"
+#include "convert/marker_mesh.h"
+#include "convert/object_link.h"
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "state/exporter_utility.h"

@@ -1,5 +1,5 @@
 // Lights in the preview and in LGT chunks; exclusion lists differ between host builds.
-#include "convert/light_export.h"
+#include "convert/light_convert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,12 @@
 
 #include "animation/controller_sampling.h"
 #include "animation/key_emitter.h"
+#include "animation/node_tracks.h"
 #include "animation/parameter_sampler.h"
-#include "convert/placed_object_support.h"
+#include "convert/file_places_track.h"
+#include "convert/marker_mesh.h"
+#include "convert/object_link.h"
+#include "convert/world_position.h"
 #include "format/file_conventions.h"
 #include "format/file_frame.h"
 #include "host_variant.h"
@@ -128,7 +132,7 @@ void RemoveExcludedMeshes(GenLight *light, Light *engineLight) {
 }
 
 int32_t ExportLightPreview(NodeRecord *record, GenLight *light) {
-    const TimeValue t = CurrentExportTime();
+    const TimeValue t = theExporterUtility.GetExportTime();
     const LightState state = StateAt(light, t, nullptr);
     const bool omni = state.type == OMNI_LGT;
     const Vector3 position = NodeWorldPosition(record->node, t);
@@ -215,7 +219,7 @@ void WriteExclusions(OutputFile &file, GenLight *light) {
 
 int32_t ExportLightFile(NodeRecord *record, GenLight *light) {
     OutputFile &file = theExportContext->outputFile;
-    const TimeValue t = CurrentExportTime();
+    const TimeValue t = theExporterUtility.GetExportTime();
     const LightState state = StateAt(light, t, nullptr);
     const bool omni = state.type == OMNI_LGT;
     ObjectHeader header;
@@ -288,7 +292,7 @@ void ClearParameter(TimeValue t, uint32_t bit) {
 
 int32_t ExportLight(NodeRecord *record, int32_t mode) {
     if (record == nullptr || record->node == nullptr) return 0;
-    GenLight *light = LightObject(record->node, CurrentExportTime());
+    GenLight *light = LightObject(record->node, theExporterUtility.GetExportTime());
     if (light == nullptr) return 0;
     return mode == 1 ? ExportLightPreview(record, light) : ExportLightFile(record, light);
 }
@@ -302,7 +306,7 @@ void SampleLightControllers(NodeRecord *record) {
     KeyTrack *track = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
     if (track == nullptr) return;
     const SamplingClock clock = RunSamplingClock();
-    g_sampledLight = LightObject(record->node, CurrentExportTime());
+    g_sampledLight = LightObject(record->node, theExporterUtility.GetExportTime());
     Control *tm = record->node->GetTMController();
     if (tm != nullptr && tm->GetPositionController() != nullptr) {
         SamplePositionKeys(record, tm->GetPositionController(), 0, track, clock);
@@ -313,7 +317,7 @@ void SampleLightControllers(NodeRecord *record) {
 
 void SampleLightColor(NodeRecord *record, Control *controller) {
     KeyTrack *track = NodeTrackAt(record->keyTrack[KEY_TRACK_NODE]);
-    GenLight *light = LightObject(record->node, CurrentExportTime());
+    GenLight *light = LightObject(record->node, theExporterUtility.GetExportTime());
     if (track == nullptr || light == nullptr) return;
     if (controller != nullptr && IsKeyCopyController(controller)) {
         auto *keys = static_cast<IKeyControl *>(controller->GetInterface(I_KEYCONTROL));
@@ -347,7 +351,7 @@ void SampleLightColor(NodeRecord *record, Control *controller) {
 
 void SampleLightParameters(NodeRecord *record, KeyTrack *track, TimeValue start, TimeValue end) {
     g_sampledTrack = track;
-    GenLight *light = LightObject(record->node, CurrentExportTime());
+    GenLight *light = LightObject(record->node, theExporterUtility.GetExportTime());
     if (light == nullptr || track == nullptr) return;
     g_sampledLight = light;
     SampleFloatParameter(start, end, kParameterSlopeScale, ClearLightMultiplierKey, StoreLightMultiplierKey,
