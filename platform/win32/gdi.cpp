@@ -1,4 +1,5 @@
 // Drawing: window surfaces, device contexts, bitmaps, BitBlt and StretchDIBits, and frames saved as PNG.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -476,7 +477,29 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     const int left = DestWidth < 0 ? xDest + DestWidth : xDest;
     const int top = DestHeight < 0 ? yDest + DestHeight : yDest;
     Target target;
-    if (TargetOf(*dc, target)) {
+    // The colour bytes as they are: no masks, or the masks that name them so.
+    const bool plainColours =
+        header.biCompression == BI_RGB || (masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu);
+    if (TargetOf(*dc, target) && table == RopTable(SRCCOPY) && plainColours && !target.mono && DestWidth == SrcWidth &&
+        DestHeight == SrcHeight) {
+        // A plain copy of the frame (the preview's blit, every frame): row by row, with what Compose would clip.
+        for (int j = 0; j < absHeight; ++j) {
+            const int ty = top + j;
+            const int64_t row = firstRow + j;
+            if (ty < 0 || ty >= target.height || row < 0 || row >= height) continue;
+            const int64_t memoryRow = topDown ? row : height - 1 - row;
+            const uint32_t *from = pixels + static_cast<size_t>(memoryRow) * static_cast<size_t>(width);
+            uint32_t *to = target.pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.width);
+            const int64_t first = std::max<int64_t>({0, -static_cast<int64_t>(left), -static_cast<int64_t>(xSrc)});
+            const int64_t last = std::min<int64_t>(
+                {absWidth, static_cast<int64_t>(target.width) - left, static_cast<int64_t>(width) - xSrc});
+            for (int64_t i = first; i < last; ++i) to[left + i] = from[xSrc + i] & 0xFFFFFFu;
+        }
+        if (dc->window) {
+            if (Window *window = Desktop::Get().FindWindow(dc->window))
+                CountWindowBlit(*window, RECT{left, top, left + absWidth, top + absHeight});
+        }
+    } else if (TargetOf(*dc, target)) {
         Compose(target, left, top, absWidth, absHeight, table, [&](int i, int j, uint32_t *s) {
             const int ii = DestWidth < 0 ? absWidth - 1 - i : i;
             const int jj = DestHeight < 0 ? absHeight - 1 - j : j;

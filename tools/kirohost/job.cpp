@@ -24,6 +24,7 @@
 
 #include "counted.h"
 #include "default_script.h"
+#include "frame_index.h"
 #include "host_paths.h"
 #include "input_file.h"
 #include "kiro_testing/host_scene.h"
@@ -406,6 +407,9 @@ RunEnd Run(const Options &options, RunGround &ground, ModuleAndScene &loaded, co
     environment.rollup = rollup;
     environment.outDir = ground.outDir;
     environment.frames = frames;
+    const PreviewViews views = ModuleFrameViews(module.Handle(), loaded.scene);
+    environment.views = views.look;
+    environment.doubleClicked = views.doubleClicked;
     environment.progress = [&](const std::string &text) { progress.Show(text); };
     environment.detail = [&](const std::string &text) { progress.Detail(text); };
     done.outcome = RunScript(*ground.script, environment);

@@ -13,6 +13,7 @@
 
 #include "counted.h"
 #include "exporter_ids.h"
+#include "frame_index.h"
 #include "host_paths.h"
 #include "kiro_testing/scripted_desktop.h"
 #include "output_files.h"
@@ -470,7 +471,7 @@ public:
         return {};
     }
 
-    std::string Select(const std::vector<std::string> &path) {
+    std::string Select(const std::vector<std::string> &path, bool twice = false) {
         HWND page = nullptr, tree = nullptr;
         if (std::string why = CurrentTree(page, tree); !why.empty()) return why;
         // Like a user, open each group on the way with its expand button (a click would select it).
@@ -484,7 +485,15 @@ public:
             for (const std::string &p : path) joined += (joined.empty() ? "" : " / ") + p;
             return "the page's tree has no item " + joined;
         }
-        testing::ClickTreeItem(tree, item);
+        if (!twice) {
+            testing::ClickTreeItem(tree, item);
+            return {};
+        }
+        testing::DoubleClickTreeItem(tree, item);
+        if (env.doubleClicked) {
+            HWND tabs = PageTabs(Top());
+            env.doubleClicked(Top(), tabs ? CurrentTabText(tabs) : std::string(), path);
+        }
         return {};
     }
 
@@ -548,11 +557,18 @@ public:
 
     std::string Ticks(int count) {
         for (int i = 0; i < count; ++i) {
+            // What the tick's frame shows is told before the tick: its draw shows the values of the flush
+            // before it.
+            const bool saves = framesEvery > 0 && (framesCounter + 1) % framesEvery == 0;
+            std::optional<FrameView> view;
+            if (saves && env.views) {
+                if (std::string why = LookAtView(view); !why.empty()) return why;
+            }
             testing::AdvanceTime(kTickMs);
             ++outcome.ticks;
             ++framesCounter;
-            if (framesEvery > 0 && framesCounter % framesEvery == 0) {
-                if (std::string why = SaveFrame(); !why.empty()) return why;
+            if (saves) {
+                if (std::string why = SaveFrame(view); !why.empty()) return why;
             }
             // After the tick's frame, so that the last line counts every frame saved.
             if (env.progress)
@@ -569,6 +585,9 @@ public:
         if (const std::string why = MakeFolders(path.string()); !why.empty())
             return "cannot make the folder " + kiro::support::Printable(path.string()) + ": " + why;
         RemoveEarlierFrames(path);
+        if (env.views) {
+            if (std::string why; !index.Start(path, why)) return why;
+        }
         framesFolder = path;
         framesEvery = every;
         framesCounter = 0;
@@ -588,7 +607,18 @@ public:
         }
     }
 
-    std::string SaveFrame() {
+    // What the exporter window will show in the next tick's frame; empty, or why it cannot be told.
+    std::string LookAtView(std::optional<FrameView> &view) {
+        HWND exporter = testing::FindDialog(kExporterDialog);
+        if (!exporter) return "no frame to save: " + NeedExporterWindow();
+        FrameView seen;
+        std::string why;
+        if (!env.views(exporter, seen, why)) return "no frame to save: " + why;
+        view = seen;
+        return {};
+    }
+
+    std::string SaveFrame(const std::optional<FrameView> &view) {
         HWND exporter = testing::FindDialog(kExporterDialog);
         if (!exporter) return "no frame to save: " + NeedExporterWindow();
         PreviewFrame frame;
@@ -600,6 +630,9 @@ public:
         if (std::string why; !WritePng(file, frame, &why))
             return "cannot write " + kiro::support::Printable(file) + ": " + why;
         outcome.frames.push_back(file);
+        if (view) {
+            if (std::string why; !index.Add(file, frame, *view, why)) return why;
+        }
         return {};
     }
 
@@ -611,6 +644,7 @@ private:
     size_t next = 0;
     std::vector<testing::ModalDialog *> open;
     std::filesystem::path framesFolder;
+    FrameIndex index;
     int framesEvery = 0;
     int framesCounter = 0;
     long exporterWindowsDriven = 0;
@@ -628,6 +662,10 @@ const Command kCommands[] = {
     {"select", 1, -1, nullptr,
      [](Runner &r, const ScriptCommand &c) {
          return r.Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()));
+     }},
+    {"double-click", 1, -1, nullptr,
+     [](Runner &r, const ScriptCommand &c) {
+         return r.Select(std::vector<std::string>(c.words.begin() + 1, c.words.end()), true);
      }},
     {"menu", 1, 1, CheckMenu, [](Runner &r, const ScriptCommand &c) { return r.Menu(c.words[1]); }},
     {"answer", 1, 2, CheckAnswer, [](Runner &r, const ScriptCommand &c) { return r.Answer(c); }},

@@ -7,6 +7,8 @@
 //   tick <caption, name or id>            click a check box only when it is not ticked yet
 //   page <Nodes|Bones|Materials|Log>      click a tab of the exporter window
 //   select <item> [<child> ...]           click a tree item of the current page, by its texts from the top
+//   double-click <item> [<child> ...]     double-click a tree item of the current page, by its texts from the
+//                                         top (a camera's on the Nodes page: the preview looks through it)
 //   menu <entry text, name or id>         right-click the selected item and choose the entry of the menu the
 //                                         page opens (an entry it does not offer, or greys, is an error)
 //   answer save <path>                    the next save dialog picks path (relative: in the output folder)
@@ -14,7 +16,8 @@
 //   answer message <IDYES|IDNO|IDOK|IDCANCEL>  the next message box is answered so
 //   ticks <n>                             let n preview timer ticks (50 ms each) pass
 //   frames <folder> <every n>             in the exporter window: save every n-th tick's preview frame as a
-//                                         PNG, until the window closes
+//                                         PNG, until the window closes, each with its line in the folder's
+//                                         index.txt (frame_index.h)
 //   close                                 close the window on top (its close box)
 // One command a line; '#' starts a comment; a word with spaces is written in double quotes. A script that ends
 // with answers no dialog took has failed: the run went otherwise than it says.
@@ -61,6 +64,16 @@ using FrameSource = std::function<bool(HWND exporterWindow, PreviewFrame &frame,
 // The default source: the pixels of the exporter window's preview area, as the desktop keeps them.
 FrameSource DesktopFrameSource();
 
+// What one frame of the exporter window shows, for the index of the frames (frame_index.h).
+struct FrameView {
+    long long ticks = 0;   // the time whose values the frame draws, in host ticks (4800 a second)
+    float seconds = 0.0f;  // the same time as the preview's clock holds it, which may lie off the whole tick
+    std::string page;      // the exporter window's page: "Nodes", "Bones", "Materials" or "Log"
+    std::string camera;    // the camera the scene is seen through; empty on the Materials page
+};
+// Tells, before a timer tick, what the frame that the tick draws will show; false with why when it cannot.
+using FrameViewSource = std::function<bool(HWND exporterWindow, FrameView &view, std::string &why)>;
+
 // What a run touched, for the summary.
 struct ScriptOutcome {
     bool ok = true;
@@ -74,9 +87,13 @@ struct ScriptOutcome {
 };
 
 struct ScriptEnvironment {
-    HWND rollup = nullptr;                              // the utility's rollup page
-    std::string outDir;                                 // relative paths of the script are in here
-    FrameSource frames;                                 // null: DesktopFrameSource
+    HWND rollup = nullptr;  // the utility's rollup page
+    std::string outDir;     // relative paths of the script are in here
+    FrameSource frames;     // null: DesktopFrameSource
+    FrameViewSource views;  // null: the frames get no index
+    // Told of each double click on a page's item, after it (null: nobody is).
+    std::function<void(HWND exporterWindow, const std::string &page, const std::vector<std::string> &item)>
+        doubleClicked;
     std::function<void(const std::string &)> progress;  // one progress line, replaced each call; may be null
     std::function<void(const std::string &)> detail;    // what the command shown is at ("reading the Log page");
                                                         // may be null

@@ -130,6 +130,48 @@ TEST_F(GdiTest, StretchDibitsScalesByNearestPixelClipsAndMirrors) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(s.At(x, 10 + y), kSource[y][2 - x]) << x << ", " << y;
 }
 
+// A copy at the source's own size (the preview's frame, every tick) takes the window's part of the source
+// rectangle and the source's part of the window, whatever edges it crosses, from top-down and bottom-up DIBs,
+// and keeps the pixels' colour bytes only.
+TEST_F(GdiTest, StretchDibitsCopiesAtItsOwnSizeClippedAtEveryEdge) {
+    constexpr int kWidth = 9, kHeight = 7;
+    std::vector<uint32_t> memory(kWidth * kHeight);
+    for (size_t i = 0; i < memory.size(); ++i) memory[i] = 0xAB000000u | static_cast<uint32_t>(i * 0x010305u);
+    struct Case {
+        int x, y, width, height, xSrc, ySrc;
+        bool topDown;
+        DWORD compression;  // BI_BITFIELDS with the masks of the colour bytes, as the preview gives them
+    };
+    const Case cases[] = {
+        {-3, -2, 9, 7, 0, 0, true, BI_RGB},        {35, 26, 9, 7, 0, 0, false, BI_RGB},
+        {10, 10, 5, 4, 2, 1, true, BI_BITFIELDS},  {10, 10, 5, 4, 2, 1, false, BI_RGB},
+        {-1, 5, 12, 3, -2, 5, true, BI_BITFIELDS}, {38, -6, 4, 9, 6, -1, false, BI_BITFIELDS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + (c.topDown ? " top-down" : " bottom-up"));
+        FillWindowSurface(window, kBackdrop);
+        DibInfo info = MakeDib(kWidth, c.topDown ? -kHeight : kHeight, c.compression);
+        HDC dc = GetDC(window);
+        StretchDIBits(dc, c.x, c.y, c.width, c.height, c.xSrc, c.ySrc, c.width, c.height, memory.data(), Info(info),
+                      DIB_RGB_COLORS, SRCCOPY);
+        ReleaseDC(window, dc);
+        const SurfaceImage surface = WindowSurface(window);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                // Source rows counted from the image's top; a bottom-up DIB counts ySrc from its bottom row.
+                const int i = x - c.x, j = y - c.y, sx = c.xSrc + i;
+                const int row = c.topDown ? c.ySrc + j : kHeight - c.ySrc - c.height + j;
+                const bool drawn = i >= 0 && i < c.width && j >= 0 && j < c.height && sx >= 0 && sx < kWidth &&
+                                   row >= 0 && row < kHeight;
+                const int memoryRow = c.topDown ? row : kHeight - 1 - row;
+                const uint32_t expected =
+                    drawn ? memory[static_cast<size_t>(memoryRow) * kWidth + sx] & 0xFFFFFFu : kBackdrop;
+                ASSERT_EQ(surface.At(x, y), expected) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(GdiTest, StretchDibitsRefusesWhatItCannotReadAndDrawsNothing) {
     std::vector<uint32_t> memory(6, 0xFFFFFF);
     struct Case {

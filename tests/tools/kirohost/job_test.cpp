@@ -273,8 +273,12 @@ TEST_F(KirohostJob, TheMainJobRunsOnEveryBuild) {
         }
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/scene.Log"));
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/scene.Txt"));
-        const auto frames = std::distance(std::filesystem::directory_iterator(out + "/frames"), {});
-        EXPECT_EQ(frames, 2) << "10 ticks, every 5th saved";
+        std::vector<std::string> frames;
+        for (const auto &entry : std::filesystem::directory_iterator(out + "/frames"))
+            frames.push_back(entry.path().filename().string());
+        std::sort(frames.begin(), frames.end());
+        EXPECT_EQ(frames, (std::vector<std::string>{"frame_0001.png", "frame_0002.png", "index.txt"}))
+            << "10 ticks, every 5th saved, with their index";
         EXPECT_EQ(run.out.find("kirocheck: offset"), std::string::npos) << run.out;
         size_t ok = 0;
         for (size_t at = run.out.find("kirocheck: ok"); at != std::string::npos;
@@ -395,8 +399,8 @@ TEST_F(KirohostJob, ASecondRunIntoTheSameFolderReportsOnlyItsOwnFiles) {
         frames.push_back(entry.path().filename().string());
     std::sort(frames.begin(), frames.end());
     EXPECT_EQ(frames, (std::vector<std::string>{"frame_0001.png", "frame_0002.png", "frame_0100.png", "frame_12.png",
-                                                "notes.txt"}))
-        << "the second run's two frames, and what kirohost did not save";
+                                                "index.txt", "notes.txt"}))
+        << "the second run's two frames with their index, and what kirohost did not save";
 }
 
 TEST_F(KirohostJob, ASaveThatFailsIsReportedWithThePluginsMessage) {

@@ -55,6 +55,8 @@ TEST(KirohostScript, BadCommandsAreNamedWithTheirLine) {
         {"close now", "'close' takes 0 arguments, found 1"},
         {"press \"Run", "a quoted word is not closed"},
         {"select", "'select' takes at least 1 argument, found 0"},
+        {"double-click", "'double-click' takes at least 1 argument, found 0"},
+        {"double-clik Cameras", "unknown command 'double-clik'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);

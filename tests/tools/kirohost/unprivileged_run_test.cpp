@@ -95,7 +95,7 @@ TEST_F(UnprivilegedRun, EveryRefusalNamesTheFileAndPermissionDenied) {
                                                                    ":2: frames ro/frames 1: cannot make the folder " +
                                                                    o + "/ro/frames: Permission denied\n"},
         {"--out " + Quoted(f) + " --ticks 5",
-         "kirohost: default script:12: ticks 5: cannot write " + f + "/frames/frame_0001.png: Permission denied\n"},
+         "kirohost: default script:11: frames frames 5: cannot write " + f + "/frames/index.txt: Permission denied\n"},
         {"--out " + Quoted(o) + " --script " + Quoted(saves),
          "  " + o + "/ro/scene.scn: not written: the plug-in said \"The file Z:" +
              [&] {
