@@ -203,6 +203,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             o.frames = run;
         }
     }
+    o.tickGiven = tickGiven;
     parsed.error = CheckTogether(o, tickGiven);
     return parsed;
 }
@@ -222,7 +223,8 @@ std::string HelpText() {
            "  --frames F:L:S     a frame every S ticks from tick F to tick L, into the folder of --out as\n"
            "                     frame_0001.png on, with index.txt; with --hash a line \"TICK HASH\" per frame\n"
            "  --out DIR          the folder of --frames (made when it is not there)\n"
-           "  --tick T           the frame's time in ticks, 4800 a second (default 0)\n"
+           "  --tick T           the frame's time in ticks, 4800 a second (default 0, or the end of the file's\n"
+           "                     range nearest 0 where the range does not hold it)\n"
            "  --time S           the same in seconds, rounded to the nearest tick\n"
            "  --size WxH         the frame's size in pixels (default 512x384, the preview's)\n"
            "  --camera NAME      the file's camera of that name (default: its first; for a file without one,\n"

@@ -25,6 +25,7 @@ struct Options {
     std::optional<FrameRun> frames;  // --frames
     std::string outDir;              // --out: the folder of --frames
     int32_t tick = 0;                // --tick, or --time in ticks
+    bool tickGiven = false;          // --tick given (without either, tick 0 or the range's end nearest it)
     bool timeGiven = false;
     int32_t width = 512;  // --size
     int32_t height = 384;

@@ -1,6 +1,7 @@
 // kiroplay's run on the player's C interface.
 #include "play.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -197,7 +198,16 @@ private:
 
     int OneFrame() {
         std::string why;
-        if (!CheckTicks(player.get(), !o.settings.empty(), o.tick, o.tick, why) || !Draw(o.tick, why))
+        int32_t tick = o.tick;
+        // Asked for no time, a file whose range (with a page's settings, its loop) lies wholly before or after 0
+        // shows the end of it nearest 0.
+        const bool page = !o.settings.empty();
+        int32_t from = 0, to = 0;
+        if (!o.tickGiven && !o.timeGiven &&
+            (page ? GetPlayerLoopRange(player.get(), &from, &to) : GetPlayerTimeRange(player.get(), &from, &to)) ==
+                PlayerStatusOk)
+            tick = std::clamp<int32_t>(0, from, to);
+        if (!CheckTicks(player.get(), page, tick, tick, why) || !Draw(tick, why))
             return Fail(Printable(o.file) + ": " + why);
         if (!o.png.empty() && !WritePngFile(o.png, pixels, width, height, why))
             return Fail("cannot write " + Printable(o.png) + ": " + why);

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "common/png_io.h"
 #include "frame_hash.h"
 #include "job.h"
@@ -188,6 +190,32 @@ TEST_F(KiroplayRun, EveryFailureNamesTheFileAndWhatIsWrong) {
         EXPECT_TRUE(said.out.empty()) << said.out;
         EXPECT_FALSE(fs::exists(Scratch("act.png")));
     }
+}
+
+// Asked for no time, a file whose range starts after 0 shows its first tick (the frame at 0 it does not hold);
+// a time asked for outside the range is refused.
+TEST_F(KiroplayRun, WithoutATimeAFileOfARangeAfterZeroShowsItsStart) {
+    std::ifstream in(File("sample_scene.json"));
+    nlohmann::json scene = nlohmann::json::parse(in);
+    scene["range"] = {800, 4800};
+    const std::string text = Scratch("late.json");
+    std::ofstream(text) << scene.dump();
+    fs::copy_file(File("checker.png"), Scratch("checker.png"), fs::copy_options::overwrite_existing);
+    std::ostringstream out, err;
+    ASSERT_EQ(kirohost::RunKirohost(
+                  {"--scene", text, "--out", Scratch("late"), "--modules", KIRO_MODULE_DIR, "--quiet", "--ticks", "0"},
+                  out, err),
+              kirohost::kExitDone)
+        << err.str();
+    const std::string late = Scratch("late/scene.scn");
+    const Said unasked = Kiroplay({late, "--hash"});
+    EXPECT_EQ(unasked.status, kiroplay::kExitDone) << unasked.err;
+    EXPECT_EQ(unasked.out, Kiroplay({late, "--hash", "--tick", "800"}).out);
+    EXPECT_NE(unasked.out, Kiroplay({late, "--hash", "--tick", "2400"}).out);
+    const Said atZero = Kiroplay({late, "--hash", "--tick", "0"});
+    EXPECT_EQ(atZero.status, kiroplay::kExitFailed);
+    EXPECT_NE(atZero.err.find("tick 0 is outside the file's time range, ticks 800 to 4800"), std::string::npos)
+        << atZero.err;
 }
 
 // An embedded texture whose bytes are no image: the frame is drawn and written without it, the note names the
