@@ -110,35 +110,64 @@ void Playback::PrepareViewport(int32_t width, int32_t height) {
     viewportHeight_ = height;
 }
 
+Camera *Playback::ChosenCamera(int32_t camera) const {
+    if (camera == PlayerCameraDefault) {
+        // A page's settings give a mesh file its camera, and a scene whose own the page gave up.
+        const bool settingsCamera =
+            hasSettings_ && settingsCamera_ != nullptr && (Kind() != reader::FileKind::Scene || settings_.freeCamera);
+        if (settingsCamera) return settingsCamera_;
+        return cameras_.empty() ? framingCamera_ : cameras_.front()->camera;
+    }
+    if (camera == PlayerCameraFraming) return framingCamera_;
+    if (camera >= 0 && static_cast<size_t>(camera) < cameras_.size())
+        return cameras_[static_cast<size_t>(camera)]->camera;
+    throw Failure{PlayerStatusOutOfRange, "the file has no camera " + std::to_string(camera) + " (it holds " +
+                                              std::to_string(cameras_.size()) + ")"};
+}
+
 void Playback::Draw(int32_t tick, int32_t camera, int32_t width, int32_t height) {
     if (Kind() == reader::FileKind::Motion)
         throw Failure{PlayerStatusWrongKind, "a bone motion file has nothing to draw: attach it to a skinned mesh"};
-    if (tick < firstTick_ || tick > lastTick_) {
+    int32_t loopFirst = 0, loopLast = 0;
+    LoopTicks(loopFirst, loopLast);
+    if (tick < loopFirst || tick > loopLast) {
         throw Failure{PlayerStatusOutOfRange, "the tick " + std::to_string(tick) + " is outside the file's range " +
-                                                  std::to_string(firstTick_) + " to " + std::to_string(lastTick_)};
+                                                  std::to_string(loopFirst) + " to " + std::to_string(loopLast)};
     }
-    Camera *through = nullptr;
-    if (camera == PlayerCameraDefault) {
-        through = cameras_.empty() ? framingCamera_ : cameras_.front()->camera;
-    } else if (camera == PlayerCameraFraming) {
-        through = framingCamera_;
-    } else if (camera >= 0 && static_cast<size_t>(camera) < cameras_.size()) {
-        through = cameras_[static_cast<size_t>(camera)]->camera;
-    } else {
-        throw Failure{PlayerStatusOutOfRange, "the file has no camera " + std::to_string(camera) + " (it holds " +
-                                                  std::to_string(cameras_.size()) + ")"};
-    }
+    Camera *through = ChosenCamera(camera);
     PrepareViewport(width, height);
+    ApplyViewportSettings();
     SetActiveSceneCamera(scene_, through);
-    Evaluate(tick);
+    Unturn();
+    // Past the time range (a loop of whole turns) the animation holds its last values.
+    Evaluate(std::min(tick, lastTick_));
     Sync();
+    TurnMeshes(tick);
     if (through == framingCamera_) PlaceOnOrbit(*framingCamera_, framing_);
-    std::fill(frame_.begin(), frame_.end(), clearColor_);
+    std::fill(frame_.begin(), frame_.end(), viewport_->clearColor);
+    const bool superSampled = (viewport_->flags & VIEWPORT_SUPERSAMPLED) != 0;
+    if (superSampled) ClearViewportAABuffer(viewport_);
     if (viewport_->depthBuffer != nullptr) {
-        std::fill_n(viewport_->depthBuffer,
-                    static_cast<size_t>(viewport_->depthRowLength) * static_cast<size_t>(height), DepthBufferValue{});
+        // Rows of the buffer being drawn: twice the picture's while supersampled.
+        const size_t rows = static_cast<size_t>(viewport_->height);
+        std::fill_n(viewport_->depthBuffer, static_cast<size_t>(viewport_->depthRowLength) * rows, DepthBufferValue{});
     }
     DrawScene(scene_);
+    if (superSampled) DownSampleAAViewport(viewport_);
+}
+
+void Playback::View(int32_t tick, int32_t camera, Vector3 &eye, Vector3 &target, float &fov) {
+    Camera *through = ChosenCamera(camera);
+    if (through != settingsCamera_) {
+        // Where a file's camera stands at a tick is known once its frame is drawn: its keys, its parents.
+        Draw(tick, camera, viewportWidth_ > 0 ? viewportWidth_ : 64, viewportHeight_ > 0 ? viewportHeight_ : 48);
+        eye = through->eyeWorking;
+        target = through->targetWorking;
+    } else {
+        eye = through->eye;
+        target = through->target;
+    }
+    fov = GetCameraFov(through);
 }
 
 void Playback::AttachMotion(std::span<const uint8_t> bytes) {

@@ -1,5 +1,6 @@
 // The player's C interface: arguments checked, the core's failures turned into statuses and messages, and
 // the path variants, which read files and hand the core their bytes.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "player/playback.h"
 #include "reader/file_bytes.h"
+#include "settings/parameter_file.h"
 
 using kiro::player::Failure;
 using kiro::player::ObjectKind;
@@ -288,11 +290,21 @@ KIRO_PLAYER_API int32_t DrawPlayerFrame(Player *player, int32_t tick, int32_t ca
                     std::memcpy(row + 4 * x, &pixel, sizeof pixel);
                 }
             } else {
-                for (size_t x = 0; x < w; ++x) {
-                    row[4 * x + 0] = static_cast<uint8_t>(from[x] >> 16);
-                    row[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
-                    row[4 * x + 2] = static_cast<uint8_t>(from[x]);
-                    row[4 * x + 3] = 255;
+                if constexpr (std::endian::native == std::endian::little) {
+                    // One word a pixel, whose bytes in memory are R, G, B, 255: the compilers make it a few vector
+                    // instructions, where four byte stores a pixel cost the WebAssembly build a third of a frame.
+                    for (size_t x = 0; x < w; ++x) {
+                        const uint32_t p = from[x];
+                        const uint32_t rgba = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+                        std::memcpy(row + 4 * x, &rgba, sizeof rgba);
+                    }
+                } else {
+                    for (size_t x = 0; x < w; ++x) {
+                        row[4 * x + 0] = static_cast<uint8_t>(from[x] >> 16);
+                        row[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
+                        row[4 * x + 2] = static_cast<uint8_t>(from[x]);
+                        row[4 * x + 3] = 255;
+                    }
                 }
             }
         }
@@ -311,6 +323,45 @@ KIRO_PLAYER_API int32_t ConvertPlayerSecondsToTicks(double seconds, int32_t *tic
                     "the time " + std::to_string(seconds) + " s is beyond 32-bit ticks");
     *ticks = static_cast<int32_t>(rounded);
     return PlayerStatusOk;
+}
+
+KIRO_PLAYER_API int32_t SetPlayerSettings(Player *player, const PlayerSettings *settings) {
+    if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "SetPlayerSettings was given no player");
+    if (settings != nullptr) {
+        const std::string problem = kiro::player::SettingsProblem(*settings);
+        if (!problem.empty()) return Fail(player, PlayerStatusBadArgument, "SetPlayerSettings was given " + problem);
+    }
+    return Guarded(player, [&] {
+        player->playback->UseSettings(settings);
+        return PlayerStatusOk;
+    });
+}
+
+KIRO_PLAYER_API int32_t GetPlayerLoopRange(const Player *player, int32_t *firstTick, int32_t *lastTick) {
+    if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "GetPlayerLoopRange was given no player");
+    auto *mutablePlayer = const_cast<Player *>(player);
+    if (firstTick == nullptr || lastTick == nullptr)
+        return Fail(mutablePlayer, PlayerStatusBadArgument, "GetPlayerLoopRange was given no place for a tick");
+    player->playback->LoopTicks(*firstTick, *lastTick);
+    return Succeed(mutablePlayer);
+}
+
+KIRO_PLAYER_API int32_t GetPlayerView(Player *player, int32_t tick, int32_t camera, float *eye, float *target,
+                                      float *fov) {
+    if (player == nullptr) return Fail(nullptr, PlayerStatusBadArgument, "GetPlayerView was given no player");
+    if (eye == nullptr || target == nullptr || fov == nullptr)
+        return Fail(player, PlayerStatusBadArgument, "GetPlayerView was given no place for the view");
+    return Guarded(player, [&] {
+        if (player->playback->Kind() == kiro::reader::FileKind::Motion)
+            throw Failure{PlayerStatusWrongKind, "a bone motion file has nothing to see: attach it to a skinned mesh"};
+        Vector3 from{}, to{};
+        float angle = 0.0f;
+        player->playback->View(tick, camera, from, to, angle);
+        eye[0] = from.x, eye[1] = from.y, eye[2] = from.z;
+        target[0] = to.x, target[1] = to.y, target[2] = to.z;
+        *fov = angle;
+        return PlayerStatusOk;
+    });
 }
 
 }  // extern "C"

@@ -97,6 +97,7 @@ std::unique_ptr<Playback> Playback::Open(std::span<const uint8_t> bytes, const T
 
 Playback::~Playback() {
     if (group_ != nullptr) KfGroupFree(group_);
+    if (angles_ != nullptr) DeleteMesh(angles_);
     if (scene_ != nullptr) DeleteWholeScene(scene_);
     if (viewport_ != nullptr) DeleteViewport(viewport_);
     if (counted_) --gOpenPlaybacks;

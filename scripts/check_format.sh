@@ -17,7 +17,7 @@ script_words scripts/check_format.sh "${words[@]}"
 script_most check_format.sh 0 "${words[@]}"
 
 # Every folder of C and C++ sources is kept formatted.
-folders=(bench engine examples exporter platform player reader support tests tools wizard)
+folders=(bench engine examples exporter platform player reader support tests tools web wizard)
 
 bash scripts/setup.sh format
 mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job on the built-in sample scene: builds the engine library, the four exporter builds, the stand-in
-# host program kirohost, kirocheck and the wizard, and the engine for the web (WebAssembly, build/wasm), then lets
-# kirohost open the exporter on the sample, play its preview and save the files (build/kirohost/ unless --out
-# says otherwise). Any kirohost option may follow:
+# host program kirohost, kirocheck, kiroplay and the wizard, and the engine and the page's player for the web
+# (WebAssembly, build/wasm), then lets kirohost open the exporter on the sample, play its preview and save the
+# files (build/kirohost/ unless --out says otherwise), and ends by making the scene's page (kiroplay --web, into
+# web/ of that folder) and printing its address: open it in a browser. Any kirohost option may follow:
 #   scripts/main_job.sh [--host 3|4|5|6] [--scene FILE.json] [--wizard] [--help] [--version] ...
 # Its words, and the files of --scene and --script (relative to this folder's top, where it runs), are looked at
 # before anything is installed or built. With --wizard the set-up also installs xvfb-run, and where no display is
@@ -69,6 +70,7 @@ print_script=no
 version=no
 scene_file=""
 script_file=""
+out_dir=build/kirohost
 words=("$@")
 ended=no
 for ((i = 0; i < ${#words[@]}; i++)); do
@@ -122,7 +124,10 @@ for ((i = 0; i < ${#words[@]}; i++)); do
           [ -n "$value" ] || refuse "--scene needs a file name"
           scene_file=$value
           ;;
-        out) [ -n "$value" ] || refuse "--out needs a folder" ;;
+        out)
+          [ -n "$value" ] || refuse "--out needs a folder"
+          out_dir=$value
+          ;;
         script)
           [ -n "$value" ] || refuse "--script needs a file name"
           script=yes
@@ -188,14 +193,29 @@ if [ "$wizard" = yes ]; then
 else
   progress_stage "installing the packages it needs" bash scripts/setup.sh
 fi
-progress_stage "configuring the build (cmake --preset default)" cmake --preset default
-progress_build "building the engine library, the plug-in's four builds, kirohost, kirocheck and the wizard" \
-  cmake --build --preset default --target kiroengine kirohost kirocheck kirowizard
+# The web build first: the default build places its player module beside kiroplay and the wizard.
 progress_stage "configuring the WebAssembly build (cmake --preset wasm)" cmake --preset wasm
-progress_build "building the engine for the web (WebAssembly)" cmake --build --preset wasm
+progress_build "building the engine and the page's player for the web (WebAssembly)" cmake --build --preset wasm
+progress_stage "configuring the build (cmake --preset default)" cmake --preset default
+progress_build "building the engine library, the plug-in's four builds, kirohost, kirocheck, kiroplay and the wizard" \
+  cmake --build --preset default --target kiroengine kirohost kirocheck kiroplay kirowizard
+host=(./build/default/tools/kirohost/kirohost)
 if [ "$wizard" = yes ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "main_job.sh: no display is set: the wizard runs under xvfb-run, where nobody sees it;" \
     "end it with kill and the process number kirohost prints" >&2
-  exec xvfb-run -a ./build/default/tools/kirohost/kirohost "$@"
+  host=(xvfb-run -a "${host[@]}")
 fi
-exec ./build/default/tools/kirohost/kirohost "$@"
+# The scene's page, made of the scene file this run saved (not one an earlier run left there).
+started=$(mktemp build/main_job.started.XXXXXX)
+trap 'rm -f "$started"' EXIT
+status=0
+"${host[@]}" "$@" || status=$?
+[ "$status" = 0 ] && [ "$print_script" = no ] || exit "$status"
+scene="$out_dir/scene.scn"
+[ "$scene" -nt "$started" ] || exit 0
+if page=$(./build/default/tools/kiroplay/kiroplay "$scene" --web "$out_dir/web"); then
+  echo "main_job.sh: the scene plays in a browser: $page"
+else
+  echo "main_job.sh: the scene's page could not be made (above); its files are saved in $(printable "$out_dir")" >&2
+  exit 1
+fi

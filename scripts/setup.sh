@@ -2,9 +2,9 @@
 # Installs the Debian 12 packages of the named groups that are missing (as root); with no group, what
 # the build, the tests and the benchmarks need:
 #   scripts/setup.sh [group ...]
-# Groups: build, tests, bench, wizard, web (Emscripten and node, for the WebAssembly build), display (xvfb-run,
-# for the wizard on a machine without a display), format, screenshots (all but display, format and
-# screenshots by default).
+# Groups: build, tests, bench, wizard, web (Emscripten and node, for the WebAssembly build, and Chromium, in
+# which the tests play the published page), display (xvfb-run, for the wizard on a machine without a
+# display), format, screenshots (all but display, format and screenshots by default).
 set -euo pipefail
 . "$(dirname "$0")/script_output.sh"
 script_words "$0" "$@"
@@ -15,7 +15,7 @@ packages_of() {
     tests) echo libgtest-dev libgmock-dev pkgconf ;;
     bench) echo libbenchmark-dev libosmesa6-dev ;;
     wizard) echo qt6-base-dev ;;
-    web) echo emscripten clang-14 nodejs node-acorn ;;
+    web) echo emscripten clang-14 nodejs node-acorn chromium ;;
     display) echo xvfb xauth ;;
     format) echo clang-format ;;
     screenshots) echo xvfb xauth x11-apps imagemagick xdotool ;;

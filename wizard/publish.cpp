@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "file_names.h"
+#include "page_folder.h"
 #include "support/printable.h"
 #include "support/staged_files.h"
 #include "wizard/build_settings.h"
@@ -216,7 +218,7 @@ QStringList NameClashes(const PublishSettings& settings) {
   QStringList clashes;
   for (qsizetype i = 0; i < copied.size(); ++i) {
     const QString name = PublishedNameOf(copied.at(i));
-    if (taken.contains(name)) {
+    if (taken.contains(name) || kiro::web::IsPageName(LocalBytes(name).toStdString())) {
       clashes << Tr("%1 cannot be published as %2: the page needs that name for another file.")
                      .arg(Shown(copied.at(i)), Shown(name));
     }
@@ -377,6 +379,65 @@ bool CopyPublishedFile(const QString& source, const QString& destination, QStrin
   return true;
 }
 
+bool WriteFileScript(const QString& source, size_t index, const QString& destination, QString* problem) {
+  const auto fail = [&](const QString& error, const QString& shown) {
+    ReportFailure(QStringLiteral("cannot write %1 from %2: %3").arg(destination, source, error));
+    if (problem != nullptr) *problem = shown;
+    return false;
+  };
+  SourceFile input(source);
+  if (!input.IsOpen()) return fail(input.Error(), input.Problem());
+  ReplacementFile output(destination);
+  const auto failedWrite = [&]() {
+    return fail(output.ErrorText(), Tr("%1 could not be written: %2.").arg(Shown(destination), output.ErrorText()));
+  };
+  if (!output.IsOpen()) return failedWrite();
+  const bool written = kiro::web::WriteFileScript(
+      index,
+      [&](char* data, size_t size, size_t& got) {
+        for (;;) {
+          const ssize_t read = ::read(input.Descriptor(), data, size);
+          if (read < 0 && errno == EINTR) continue;
+          if (read < 0) {
+            output.SetError(errno);
+            return false;
+          }
+          got = size_t(read);
+          return true;
+        }
+      },
+      [&](const char* data, size_t size) { return output.Write(data, size); });
+  if (!written || !output.Commit()) return failedWrite();
+  return true;
+}
+
+// One file the page carries: its name in the folder and the file it is copied from.
+struct CarriedFile {
+  QString name;
+  QString source;
+};
+
+// The page's data script: the parameter file's name and lines, and the files the file scripts carry.
+bool WriteDataScript(const QString& folder, const QString& iniName, const QStringList& iniLines,
+                     const QList<CarriedFile>& carried, QString* problem) {
+  std::vector<kiro::web::ListedFile> files;
+  for (const CarriedFile& file : carried) {
+    struct stat status {};
+    const bool known = ::stat(LocalBytes(file.source).constData(), &status) == 0;
+    files.push_back({LocalBytes(file.name).toStdString(), known ? uint64_t(status.st_size) : 0});
+  }
+  const std::string text = kiro::web::DataScript(LocalBytes(iniName).toStdString(),
+                                                 LocalBytes(iniLines.join(QLatin1Char('\n'))).toStdString(), files);
+  const QString path = folder + QLatin1String(kiro::web::kDataScriptName);
+  ReplacementFile file(path);
+  if (!file.IsOpen() || !file.Write(text.data(), text.size()) || !file.Commit()) {
+    ReportFailure(QStringLiteral("cannot write %1: %2").arg(path, file.ErrorText()));
+    if (problem != nullptr) *problem = Tr("%1 could not be written: %2.").arg(Shown(path), file.ErrorText());
+    return false;
+  }
+  return true;
+}
+
 QStringList CheckPublishable(const PublishSettings& settings) {
   QStringList problems;
   const QString destination = DestinationProblem(DestinationFolder(settings.destination));
@@ -417,6 +478,28 @@ PublishOutcome Publish(const PublishSettings& settings, const ViewerSettings& vi
   for (const PublishedAction& action : settings.actions) {
     note(CopyPublishedFile(action.path, folder + PublishedNameOf(action.path), &problem));
   }
+  // The page that plays the file, with scripts that carry the files to a page opened from the disk: each name
+  // once, with the bytes its copy got.
+  for (const std::string& page : kiro::web::PageFileNames()) {
+    const QString name = QString::fromStdString(page);
+    note(CopyPublishedFile(settings.applicationFolder + name, folder + name, &problem));
+  }
+  QList<CarriedFile> carried{{PublishedNameOf(source), source}};
+  for (const PublishedAction& action : settings.actions) {
+    const QString name = PublishedNameOf(action.path);
+    const auto same =
+        std::find_if(carried.begin(), carried.end(), [&](const CarriedFile& f) { return f.name == name; });
+    if (same != carried.end()) {
+      same->source = action.path;  // as its copy: the later action of a name replaces the earlier
+    } else {
+      carried.append({name, action.path});
+    }
+  }
+  for (qsizetype i = 0; i < carried.size(); ++i) {
+    const QString script = QString::fromStdString(kiro::web::FileScriptName(size_t(i) + 1));
+    note(WriteFileScript(carried.at(i).source, size_t(i) + 1, folder + script, &problem));
+  }
+  note(WriteDataScript(folder, iniName, iniLines, carried, &problem));
   return outcome;
 }
 
@@ -426,5 +509,5 @@ QString PublishProblemsText(const PublishOutcome& outcome) {
 }
 
 QString PublishedPagePath(const QString& destination) {
-  return DestinationFolder(destination) + QStringLiteral("index.html");
+  return DestinationFolder(destination) + QLatin1String(kiro::web::kPageName);
 }

@@ -1,4 +1,5 @@
-// Publishing one exported file as a web folder: the viewer's parameter file, index.html and the copies.
+// Publishing one exported file as a web folder: the viewer's parameter file, index.html and the copies, and
+// beside them play.html, the page that plays the file in a current browser, with its scripts.
 #pragma once
 
 #include <QColor>
@@ -18,7 +19,7 @@ struct PublishedAction {
 // Everything the published folder depends on, read from the wizard's controls at "&Finish".
 struct PublishSettings {
   QString destination;        // the destination field as typed (a "/" is appended when missing)
-  QString applicationFolder;  // where meshviewer.qvd lies, ending in "/"
+  QString applicationFolder;  // where meshviewer.qvd and the page's files lie, ending in "/"
   QString sourcePath;         // the page-1 file name field
   int width = 0, height = 0;
   bool fullScreen = false;
@@ -77,4 +78,4 @@ bool IsSameFile(const QString& first, const QString& second);   // same entry on
 QStringList CheckPublishable(const PublishSettings& settings);  // what stops publishing before any write
 PublishOutcome Publish(const PublishSettings& settings, const ViewerSettings& viewer);  // checks, writes, copies
 QString PublishProblemsText(const PublishOutcome& outcome);  // the one message that reports them
-QString PublishedPagePath(const QString& destination);       // the index.html that "View html" opens
+QString PublishedPagePath(const QString& destination);       // the play.html that "View html" opens

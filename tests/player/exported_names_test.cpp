@@ -26,7 +26,7 @@ std::set<std::string> DeclaredNames() {
 TEST(PlayerExportedNames, MatchTheDeclarationsExactly) {
     const std::set<std::string> declared = DeclaredNames();
     const std::set<std::string> exported = ExportedNamesOf(KIRO_PLAYER_LIBRARY);
-    ASSERT_EQ(declared.size(), 18u);
+    ASSERT_EQ(declared.size(), 32u);
     ASSERT_FALSE(exported.empty()) << "could not read the symbols of " << KIRO_PLAYER_LIBRARY;
     for (const auto &name : declared) EXPECT_TRUE(exported.count(name)) << "declared but not exported: " << name;
     for (const auto &name : exported) EXPECT_TRUE(declared.count(name)) << "exported but not declared: " << name;

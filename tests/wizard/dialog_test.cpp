@@ -275,8 +275,7 @@ class DialogTest : public QObject {
       wizard.findChild<QPushButton*>(QStringLiteral("lastDestinationButton"))->click();
       wizard.findChild<QLineEdit*>(QStringLiteral("lastDestination"))->clear();
       next->click();
-      QCOMPARE(services.errors,
-               QStringList{QStringLiteral("[The page /index.html could not be opened in a browser.]")});
+      QCOMPARE(services.errors, QStringList{QStringLiteral("[The page /play.html could not be opened in a browser.]")});
     }
     QCoreApplication::removeTranslator(&translator);
     QVERIFY(translator.contexts.contains(QStringLiteral("CKiroWizard")));

@@ -226,11 +226,11 @@ class NavigationTest : public QObject {
     QFETCH(int, page);
     QFETCH(bool, destination);
     QFETCH(int, pageAfter);
-    QTemporaryDir folder;  // holds the exported file, the wizard's viewer script and the destination
+    QTemporaryDir folder;  // holds the exported file, the wizard's viewer script and page and the destination
     QVERIFY(folder.isValid());
     const QDir root(folder.path());
     QVERIFY(root.mkdir("out"));
-    for (const char* file : {"robot.msh", "meshviewer.qvd"}) {
+    for (const char* file : {"robot.msh", "meshviewer.qvd", "play.html", "play.css", "play.js", "kiroplayer.js"}) {
       QFile created(root.filePath(file));
       QVERIFY(created.open(QIODevice::WriteOnly));
     }

@@ -100,6 +100,24 @@ bool WriteRaw(const QByteArray& path, const QByteArray& data) {
 const QByteArray kMesh("exported mesh bytes\n\0with a zero", 32);
 const QByteArray kScript("viewer script");
 
+// The page's files beside the wizard, each with a content of its own.
+const QStringList kPageFiles{"play.html", "play.css", "play.js", "kiroplayer.js"};
+QByteArray PageFileContent(const QString& name) {
+  return "page file " + name.toUtf8();
+}
+
+// What a folder holds once one file with no action is published: the wizard's four and the page's six.
+QStringList PublishedEntries(const QStringList& wizards) {
+  QStringList entries = wizards + kPageFiles + QStringList{"play_data.js", "play_file_1.js"};
+  entries.sort(Qt::CaseInsensitive);  // as QDir lists them
+  return entries;
+}
+
+// A file script's content: the index-th file's bytes in base64, as the page's script reads them.
+QByteArray FileScript(int index, const QByteArray& bytes) {
+  return "kiroPublishedFile(" + QByteArray::number(index) + ", \"" + bytes.toBase64() + "\");\n";
+}
+
 }  // namespace
 
 class PublishTest : public QObject {
@@ -158,6 +176,10 @@ class PublishTest : public QObject {
     QCOMPARE(page.size(), 15);
     QVERIFY(page[9].contains("value=\"" + iniName.toHtmlEscaped() + "\""));
     QVERIFY(QFileInfo(folder + "/meshviewer.qvd").isFile());
+    for (const QString& name : kPageFiles + QStringList{"play_data.js", "play_file_1.js"}) {
+      QVERIFY2(QFileInfo(folder + "/" + name).isFile(), qPrintable(name));
+    }
+    QVERIFY(ReadAll(folder + "/play_data.js").contains("\"parameterFile\": \"" + iniName.toUtf8() + "\""));
     const QStringList ini = Lines(ReadAll(folder + "/" + iniName));
     QCOMPARE(ini.size() >= 68, true);
     for (const QString& line : ini) {
@@ -178,6 +200,7 @@ class PublishTest : public QObject {
     m_app = root.filePath("app");
     m_out = root.filePath("out");
     QVERIFY(WriteAll(m_app + "/meshviewer.qvd", kScript));
+    for (const QString& name : kPageFiles) QVERIFY(WriteAll(m_app + "/" + name, PageFileContent(name)));
   }
   void cleanup() { m_root.reset(); }
 
@@ -192,8 +215,17 @@ class PublishTest : public QObject {
     QCOMPARE(ReadAll(m_out + "/robot.msh"), kMesh);
     QCOMPARE(ReadAll(m_out + "/meshviewer.qvd"), kScript);
     QCOMPARE(ReadAll(source), kMesh);
-    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no temporary file left behind
-    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile(m_out + "/index.html")});
+    for (const QString& name : kPageFiles) QCOMPARE(ReadAll(m_out + "/" + name), PageFileContent(name));
+    QCOMPARE(ReadAll(m_out + "/play_file_1.js"), FileScript(1, kMesh));
+    const QByteArray data = ReadAll(m_out + "/play_data.js");
+    QVERIFY(data.contains("\"parameters\": \"" + Golden("defaults.ini").toBase64() + "\""));
+    QVERIFY(data.contains(
+        "{\"name\": \"robot.msh\", \"bytes\": \"cm9ib3QubXNo\", \"script\": \"play_file_1.js\", \"size\": 32}"));
+    // No temporary file left behind.
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             PublishedEntries({"index.html", "meshviewer.qvd", "robot.ini", "robot.msh"}));
+    // The page that plays, where the Part's page would embed a plug-in no browser runs.
+    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile(m_out + "/play.html")});
   }
 
   void BuiltInViewerSettingsAreWellFormed() {
@@ -226,7 +258,7 @@ class PublishTest : public QObject {
     next->click();
     QVERIFY(!wizard.isVisible());
     QVERIFY(QDir(m_out).isEmpty());
-    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile("/index.html")});
+    QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile("/play.html")});
   }
 
   void SourceSurvivesPublishingOntoItself_data() {
@@ -344,7 +376,8 @@ class PublishTest : public QObject {
     QCOMPARE(page.size(), 15);
     QCOMPARE(page[9], "<param name=\"param\" value=\"" + iniInPage + "\">");
     // The toolkit's own listing leaves out names it cannot decode; the system's shows each entry's bytes.
-    QList<QByteArray> expected{name, ini, "index.html", "meshviewer.qvd"};
+    QList<QByteArray> expected{name, ini, "index.html", "meshviewer.qvd", "play_data.js", "play_file_1.js"};
+    for (const QString& file : kPageFiles) expected << file.toUtf8();
     std::sort(expected.begin(), expected.end());
     QCOMPARE(RawEntries(out), expected);
   }
@@ -369,7 +402,7 @@ class PublishTest : public QObject {
     if (!publish) wizard.findChild<QLineEdit*>(QStringLiteral("lastDestination"))->clear();
     next->click();
     QVERIFY(!wizard.isVisible());
-    const QString page = publish ? m_out + "/index.html" : QStringLiteral("/index.html");
+    const QString page = publish ? m_out + "/play.html" : QStringLiteral("/play.html");
     QCOMPARE(services.openedPages, QList<QUrl>{QUrl::fromLocalFile(page)});
     const QString expected = publish ? "The page was published but could not be opened in a browser. It is at:\n" + page
                                      : "The page " + page + " could not be opened in a browser.";
@@ -397,7 +430,9 @@ class PublishTest : public QObject {
     QCOMPARE(ReadAll(m_out + "/two_lines.msh"), kMesh);
     QCOMPARE(ReadAll(m_out + "/tab_bed.act"), QByteArray("action"));
     QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"index.html", "meshviewer.qvd", "tab_bed.act", "two_lines.ini", "two_lines.msh"}));
+             PublishedEntries(
+                 {"index.html", "meshviewer.qvd", "play_file_2.js", "tab_bed.act", "two_lines.ini", "two_lines.msh"}));
+    QCOMPARE(ReadAll(m_out + "/play_file_2.js"), FileScript(2, "action"));
     ExpectReferencesPresent(m_out, "two_lines.ini");
   }
 
@@ -415,6 +450,22 @@ class PublishTest : public QObject {
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].startsWith("kirowizard: cannot copy " + m_app + "/meshviewer.qvd"));
     QCOMPARE(services.errors[0], "Publishing did not complete:\n\n" + m_app + "/meshviewer.qvd does not exist.");
+  }
+
+  // A wizard whose folder lacks the player (a build without WebAssembly) still publishes the Part's folder and
+  // the rest of the page, and says what is missing.
+  void MissingPlayerSkipsOnlyThePlayer() {
+    QVERIFY(QFile::remove(m_app + "/kiroplayer.js"));
+    const QString source = SourceFile("robot.msh");
+    ScriptedServices services;
+    CapturedStandardError errors;
+    PublishThroughDialog(source, m_out, services, {}, false, false);
+    QCOMPARE(ReadAll(m_out + "/robot.ini"), Golden("defaults.ini"));
+    QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
+    QCOMPARE(ReadAll(m_out + "/play.html"), PageFileContent("play.html"));
+    QCOMPARE(ReadAll(m_out + "/play_file_1.js"), FileScript(1, kMesh));
+    QVERIFY(!QFile::exists(m_out + "/kiroplayer.js"));
+    QCOMPARE(services.errors[0], "Publishing did not complete:\n\n" + m_app + "/kiroplayer.js does not exist.");
   }
 
   void MissingDestinationWritesNothingAndStays_data() {
@@ -462,6 +513,14 @@ class PublishTest : public QObject {
                                           << "" << false;
     QTest::newRow("an action of the exported file's name") << "robot.act"
                                                            << "robot.act" << false;
+    QTest::newRow("named play.html") << "play.html"
+                                     << "" << false;
+    QTest::newRow("named as the player") << "kiroplayer.js"
+                                         << "" << false;
+    QTest::newRow("an action named as the data script") << "robot.msh"
+                                                        << "play_data.js" << false;
+    QTest::newRow("an action named as a file script") << "robot.msh"
+                                                      << "play_file_7.js" << false;
   }
   void NameClashesPublishNothing() {
     QFETCH(QString, name);
@@ -494,7 +553,8 @@ class PublishTest : public QObject {
   void DestinationLinksAreReplacedNotFollowed_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("dangling");
-    for (const char* entry : {"index.html", "robot.ini", "robot.msh", "meshviewer.qvd", "Walk.act"}) {
+    for (const char* entry : {"index.html", "robot.ini", "robot.msh", "meshviewer.qvd", "Walk.act", "play.html",
+                              "kiroplayer.js", "play_data.js", "play_file_2.js"}) {
       QTest::newRow(entry) << entry << false;
       QTest::newRow(qPrintable(QStringLiteral("%1, dangling").arg(entry))) << entry << true;
     }
@@ -524,7 +584,10 @@ class PublishTest : public QObject {
     QCOMPARE(ReadAll(m_out + "/Walk.act"), QByteArray("walk"));
     QCOMPARE(ReadAll(m_out + "/meshviewer.qvd"), kScript);
     QCOMPARE(ReadAll(m_out + "/index.html"), GoldenHtml());
-    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 5);
+    QCOMPARE(
+        QDir(m_out).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        PublishedEntries({"index.html", "meshviewer.qvd", "play_file_2.js", "robot.ini", "robot.msh", "Walk.act"}));
+    QCOMPARE(ReadAll(m_out + "/play_file_2.js"), FileScript(2, "walk"));
     // A new file is as readable as any other the user makes, not private to the wizard.
     QVERIFY(replaced.permissions().testFlag(QFileDevice::ReadOther) ==
             QFileInfo(source).permissions().testFlag(QFileDevice::ReadOther));
@@ -603,7 +666,9 @@ class PublishTest : public QObject {
                                           m_out + "/robot.msh: "));
     QCOMPARE(services.errors[0].count('\n'), 2);  // the heading, an empty line and one problem
     QVERIFY(QFileInfo(m_out + "/robot.msh").isDir());
-    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary file left behind
+    // No temporary file left behind.
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             PublishedEntries({"index.html", "meshviewer.qvd", "robot.ini"}));
     // Mended, "&Finish" again publishes with the settings kept.
     QVERIFY(QDir(m_out).rmdir("robot.msh"));
     next->click();
@@ -854,6 +919,10 @@ class PublishTest : public QObject {
                                             "action02=Walk.act;Walk", "action03=run.action.act;runion"}));
     QCOMPARE(ReadAll(m_out + "/Walk.act"), QByteArray("second walk"));
     QCOMPARE(ReadAll(m_out + "/run.action.act"), QByteArray("run"));
+    // The page carries each name once, with the bytes its copy got.
+    QCOMPARE(ReadAll(m_out + "/play_file_2.js"), FileScript(2, "second walk"));
+    QCOMPARE(ReadAll(m_out + "/play_file_3.js"), FileScript(3, "run"));
+    QVERIFY(!QFile::exists(m_out + "/play_file_4.js"));
   }
 
   void ActionKeysWidenPastNinetyNine() {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 #include <kiro/player.h>
 
@@ -54,17 +55,44 @@ bool ParseSeconds(const std::string &text, int32_t &ticks) {
 
 // What the command line may hold; the help text below lists the same.
 const kiro::support::OptionSpec kOptions[] = {
-    {"png", 0, true},      {"hash", 0, false},   {"frames", 0, true},   {"out", 0, true},    {"tick", 0, true},
-    {"time", 0, true},     {"size", 0, true},    {"camera", 0, true},   {"motion", 0, true}, {"info", 0, false},
-    {"quiet", 'q', false}, {"help", 'h', false}, {"version", 0, false},
+    {"png", 0, true},      {"hash", 0, false}, {"frames", 0, true},   {"out", 0, true},
+    {"tick", 0, true},     {"time", 0, true},  {"size", 0, true},     {"camera", 0, true},
+    {"motion", 0, true},   {"info", 0, false}, {"quiet", 'q', false}, {"help", 'h', false},
+    {"version", 0, false}, {"web", 0, true},   {"action", 0, true},   {"settings", 0, true},
 };
 
 // The checks that need the whole command line; empty when it holds together.
-std::string CheckTogether(const Options &o, bool tickGiven, bool sizeGiven) {
+std::string CheckTogether(const Options &o, bool tickGiven) {
     if (o.help || o.version) return {};
     if (o.file.empty()) return "no file named (kiroplay --help shows how to call it)";
+    if (!o.web.empty()) {
+        // The folder's page draws the frames; kiroplay only writes its files.
+        const std::pair<bool, const char *> drawing[] = {
+            {!o.png.empty(), "--png"},
+            {o.hash, "--hash"},
+            {o.frames.has_value(), "--frames"},
+            {!o.outDir.empty(), "--out"},
+            {o.info, "--info"},
+            {tickGiven, "--tick"},
+            {o.timeGiven, "--time"},
+            {o.camera.has_value(), "--camera"},
+            {!o.motion.empty(), "--motion"},
+            {!o.settings.empty(), "--settings"},
+        };
+        for (const auto &[given, name] : drawing) {
+            if (given) {
+                return std::string("--web makes a page's folder and draws nothing: no ") + name +
+                       " with it (the folder's action files are given with --action FILE.act)";
+            }
+        }
+        return {};
+    }
+    if (!o.actions.empty())
+        return "--action lists a bone motion in the folder of --web, which is not given (a frame's motion is "
+               "--motion FILE.act)";
     if (o.png.empty() && !o.hash && !o.frames && !o.info)
-        return "nothing to do: give --png FILE, --hash, --frames FIRST:LAST:STEP or --info";
+        return "nothing to do: give --png FILE, --hash, --frames FIRST:LAST:STEP or --info (or --web DIR, a page's "
+               "folder)";
     if (tickGiven && o.timeGiven) return "--tick and --time both give the frame's time: give one";
     if (o.frames) {
         if (!o.png.empty()) return "--png writes one frame; the frames of --frames go to the folder of --out";
@@ -73,8 +101,11 @@ std::string CheckTogether(const Options &o, bool tickGiven, bool sizeGiven) {
     } else if (!o.outDir.empty()) {
         return "--out is the folder of --frames, which is not given (one frame goes to --png FILE)";
     }
-    if (o.png.empty() && !o.hash && !o.frames && (tickGiven || o.timeGiven || sizeGiven || o.camera))
+    if (o.png.empty() && !o.hash && !o.frames && (tickGiven || o.timeGiven || o.sizeGiven || o.camera))
         return "--info draws nothing: --tick, --time, --size and --camera are for a frame";
+    if (o.png.empty() && !o.hash && !o.frames && !o.settings.empty())
+        return "--info draws nothing: --settings is for a frame";
+    if (!o.settings.empty() && o.camera) return "--settings chooses the camera as the page does: no --camera with it";
     return {};
 }
 
@@ -89,7 +120,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                        (split.unknownOption ? " (kiroplay --help lists the options)" : "");
         return parsed;
     }
-    bool tickGiven = false, sizeGiven = false;
+    bool tickGiven = false;
     for (const kiro::support::CommandLineItem &item : split.items) {
         if (!item.option) {
             if (!o.file.empty()) {
@@ -117,12 +148,23 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             o.hash = true;
         } else if (name == "info") {
             o.info = true;
-        } else if (name == "png" || name == "out" || name == "motion") {
+        } else if (name == "png" || name == "out" || name == "motion" || name == "web" || name == "settings") {
             if (text.empty()) {
-                parsed.error = "--" + name + (name == "out" ? " needs a folder" : " needs a file name");
+                parsed.error =
+                    "--" + name + (name == "out" || name == "web" ? " needs a folder" : " needs a file name");
                 return parsed;
             }
-            (name == "png" ? o.png : name == "out" ? o.outDir : o.motion) = text;
+            (name == "png"      ? o.png
+             : name == "out"    ? o.outDir
+             : name == "motion" ? o.motion
+             : name == "web"    ? o.web
+                                : o.settings) = text;
+        } else if (name == "action") {
+            if (text.empty()) {
+                parsed.error = "--action needs a file name";
+                return parsed;
+            }
+            o.actions.push_back(text);
         } else if (name == "camera") {
             if (text.empty()) {
                 parsed.error = "--camera needs a camera's name";
@@ -148,7 +190,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                                shown;
                 return parsed;
             }
-            sizeGiven = true;
+            o.sizeGiven = true;
         } else if (name == "frames") {
             FrameRun run;
             if (!ParseFrameRun(text, run)) {
@@ -162,7 +204,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
         }
     }
     o.tickGiven = tickGiven;
-    parsed.error = CheckTogether(o, tickGiven, sizeGiven);
+    parsed.error = CheckTogether(o, tickGiven);
     return parsed;
 }
 
@@ -170,6 +212,7 @@ std::string HelpText() {
     return "Usage: kiroplay FILE [--png OUT.png] [--hash] [--tick T | --time S] [--size WxH] [--camera NAME]\n"
            "       kiroplay FILE --frames FIRST:LAST:STEP --out DIR [--hash] [--size WxH] [--camera NAME]\n"
            "       kiroplay FILE --info\n"
+           "       kiroplay FILE --web DIR [--size WxH] [--action FILE.act ...]\n"
            "Draws an exported .scn, .msh or .skn file with the engine, as the exporter's preview draws the scene it\n"
            "was written from: without options, the preview's own picture of the file's first camera at tick 0.\n"
            "\n"
@@ -187,6 +230,13 @@ std::string HelpText() {
            "  --camera NAME      the file's camera of that name (default: its first; for a file without one,\n"
            "                     the preview's framing, which PCamera names where no camera has that name)\n"
            "  --motion FILE.act  the bone motion a skinned mesh (.skn) plays\n"
+           "  --settings INI     draw as the published page with that parameter file draws: its camera, light,\n"
+           "                     modes, colours and sequence, at its resolution unless --size is given, a\n"
+           "                     skinned mesh with its first action found beside it (unless --motion is given)\n"
+           "  --web DIR          make DIR a published page's folder that plays the file in a browser (play.html\n"
+           "                     with the page's files, the copies, the parameter file of the wizard's default\n"
+           "                     settings) and print the page's address; --size gives its resolution\n"
+           "  --action FILE.act  with --web, a bone motion the page lists and plays (repeatable)\n"
            "  --info             print what the file holds (kind, nodes by kind, cameras, time range, textures)\n"
            "                     and the player's notes on it\n"
            "  -q, --quiet        no progress line (by default a long --frames shows one on a terminal)\n"

@@ -1,5 +1,6 @@
 // kiroplay's command line: the file, what to make of it (a frame's PNG, its hash, a run of frames, what the
-// file holds), at which time, how large and through which camera.
+// file holds, a published page's folder), at which time, how large, through which camera and with which of a
+// page's parameter files.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,13 @@ struct Options {
     bool timeGiven = false;
     int32_t width = 512;  // --size
     int32_t height = 384;
+    bool sizeGiven = false;
     std::optional<std::string> camera;  // --camera
     std::string motion;                 // --motion: the .act a .skn plays
     bool info = false;                  // --info
+    std::string web;                    // --web: the folder of a page that plays the file
+    std::vector<std::string> actions;   // --action, each a bone motion the page lists (with --web)
+    std::string settings;               // --settings: a page's parameter file, whose settings the frames take
     bool quiet = false;                 // no progress line
     bool help = false;
     bool version = false;

@@ -12,8 +12,10 @@
 #include <kiro/player.h>
 
 #include "file_info.h"
+#include "folder_writer.h"
 #include "frame_hash.h"
 #include "options.h"
+#include "parameter_use.h"
 #include "png_file.h"
 #include "support/command_line.h"
 #include "support/printable.h"
@@ -102,18 +104,26 @@ bool ChooseCamera(const Player *player, const Options &o, int32_t &camera, std::
     return false;
 }
 
-// The ticks a frame may be drawn at; false with why when the run asks for one outside them.
-bool CheckTicks(const Player *player, int32_t first, int32_t last, std::string &why) {
+// The ticks a frame may be drawn at (with a page's settings, the ticks its loop plays); false with why when
+// the run asks for one outside them.
+bool CheckTicks(const Player *player, bool page, int32_t first, int32_t last, std::string &why) {
     int32_t from = 0, to = 0;
-    if (GetPlayerTimeRange(player, &from, &to) != PlayerStatusOk) {
+    if ((page ? GetPlayerLoopRange(player, &from, &to) : GetPlayerTimeRange(player, &from, &to)) != PlayerStatusOk) {
         why = PlayerMessage(player);
         return false;
     }
     const int32_t outside = first < from ? first : last > to ? last : from;
     if (first >= from && last <= to) return true;
-    why = "tick " + std::to_string(outside) + " is outside the file's time range, ticks " + std::to_string(from) +
-          " to " + std::to_string(to);
+    why = "tick " + std::to_string(outside) + " is outside the " + (page ? "page's loop" : "file's time range") +
+          ", ticks " + std::to_string(from) + " to " + std::to_string(to);
     return false;
+}
+
+// The folder of the running program, which holds the page's own files beside it.
+std::string ProgramFolder() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : program.parent_path().string();
 }
 
 class Run {
@@ -122,10 +132,24 @@ public:
         : o(options), out(out), err(err), terminal(terminal) {}
 
     int Go() {
+        width = o.width;
+        height = o.height;
         Player *opened = nullptr;
         const int32_t opening = OpenPlayerFile(o.file.c_str(), nullptr, &opened);
         if (opening != PlayerStatusOk) return Fail(AboutFile(o.file, opening, PlayerMessage(nullptr)));
         player.reset(opened);
+        if (!o.web.empty()) return Web();
+        if (!o.settings.empty()) {
+            // The page's settings, and its first action that plays, before a --motion that replaces it.
+            const kiro::web::ParameterUse use = kiro::web::UseParameterFile(player.get(), o.settings);
+            if (!use.ok) return Fail(use.problem);
+            for (const std::string &note : use.notes)
+                err << "kiroplay: " << Printable(o.settings) << ": " << note << "\n";
+            if (!o.sizeGiven) {
+                width = use.settings.width;
+                height = use.settings.height;
+            }
+        }
         if (!o.motion.empty()) {
             const int32_t attaching = AttachPlayerMotionFile(player.get(), o.motion.c_str());
             // A motion refused for the file it was given to is the file's fault; otherwise the motion's.
@@ -150,7 +174,7 @@ public:
             const char *note = GetPlayerNote(player.get(), i);
             err << "kiroplay: " << Printable(o.file) << ": " << Printable(note ? note : "") << "\n";
         }
-        pixels.resize(static_cast<size_t>(o.width) * static_cast<size_t>(o.height) * 4);
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         const int status = o.frames ? Frames(*o.frames) : OneFrame();
         if (status != kExitDone || notes == 0) return status;
         err << "kiroplay: " << Printable(o.file) << ": " << (o.frames ? "the frames lack" : "the frame lacks")
@@ -165,8 +189,8 @@ private:
     }
 
     bool Draw(int32_t tick, std::string &why) {
-        const int32_t status = DrawPlayerFrame(player.get(), tick, camera, pixels.data(), o.width, o.height,
-                                               o.width * 4, PlayerPixelsRGBA);
+        const int32_t status =
+            DrawPlayerFrame(player.get(), tick, camera, pixels.data(), width, height, width * 4, PlayerPixelsRGBA);
         if (status == PlayerStatusOk) return true;
         why = PlayerMessage(player.get());
         return false;
@@ -175,12 +199,17 @@ private:
     int OneFrame() {
         std::string why;
         int32_t tick = o.tick;
-        // Asked for no time, a file whose range lies wholly before or after 0 shows the end of it nearest 0.
+        // Asked for no time, a file whose range (with a page's settings, its loop) lies wholly before or after 0
+        // shows the end of it nearest 0.
+        const bool page = !o.settings.empty();
         int32_t from = 0, to = 0;
-        if (!o.tickGiven && !o.timeGiven && GetPlayerTimeRange(player.get(), &from, &to) == PlayerStatusOk)
+        if (!o.tickGiven && !o.timeGiven &&
+            (page ? GetPlayerLoopRange(player.get(), &from, &to) : GetPlayerTimeRange(player.get(), &from, &to)) ==
+                PlayerStatusOk)
             tick = std::clamp<int32_t>(0, from, to);
-        if (!CheckTicks(player.get(), tick, tick, why) || !Draw(tick, why)) return Fail(Printable(o.file) + ": " + why);
-        if (!o.png.empty() && !WritePngFile(o.png, pixels, o.width, o.height, why))
+        if (!CheckTicks(player.get(), page, tick, tick, why) || !Draw(tick, why))
+            return Fail(Printable(o.file) + ": " + why);
+        if (!o.png.empty() && !WritePngFile(o.png, pixels, width, height, why))
             return Fail("cannot write " + Printable(o.png) + ": " + why);
         if (o.hash) out << HashText(FrameHash(pixels)) << "\n";
         return kExitDone;
@@ -188,7 +217,8 @@ private:
 
     int Frames(const FrameRun &run) {
         std::string why;
-        if (!CheckTicks(player.get(), run.first, run.last, why)) return Fail(Printable(o.file) + ": " + why);
+        if (!CheckTicks(player.get(), !o.settings.empty(), run.first, run.last, why))
+            return Fail(Printable(o.file) + ": " + why);
         std::ofstream index;
         if (!o.outDir.empty()) {
             std::error_code ec;
@@ -211,16 +241,51 @@ private:
             char name[32];
             std::snprintf(name, sizeof name, "frame_%04lld.png", static_cast<long long>(i + 1));
             const std::string file = (fs::path(o.outDir) / name).string();
-            if (!WritePngFile(file, pixels, o.width, o.height, why))
+            if (!WritePngFile(file, pixels, width, height, why))
                 return Fail("cannot write " + Printable(file) + ": " + why);
-            index << name << " " << tick << " " << o.width << " " << o.height << " " << Printable(cameraName) << "\n";
+            index << name << " " << tick << " " << width << " " << height << " " << Printable(cameraName) << "\n";
             if (!index.flush()) return Fail("cannot write " + Printable((fs::path(o.outDir) / "index.txt").string()));
         }
         return kExitDone;
     }
 
+    // The folder of a page that plays the file: what a page cannot play is refused here, with the player's
+    // words, so that no folder is made of it.
+    int Web() {
+        const int32_t kind = GetPlayerFileKind(player.get());
+        if (kind == PlayerFileMotion)
+            return Fail(Printable(o.file) + ": a bone motion plays with its skinned mesh: kiroplay MESH.skn --web " +
+                        Printable(o.web) + " --action " + Printable(o.file));
+        if (!o.actions.empty() && kind != PlayerFileSkinnedMesh)
+            return Fail(Printable(o.file) + ": only a skinned mesh (.skn) plays actions; this file has no bones");
+        for (const std::string &action : o.actions) {
+            const int32_t attaching = AttachPlayerMotionFile(player.get(), action.c_str());
+            if (attaching != PlayerStatusOk) return Fail(AboutFile(action, attaching, PlayerMessage(player.get())));
+        }
+        const int32_t notes = GetPlayerNoteCount(player.get());
+        for (int32_t i = 0; i < notes; ++i) {
+            const char *note = GetPlayerNote(player.get(), i);
+            err << "kiroplay: " << Printable(o.file) << ": " << Printable(note ? note : "") << "\n";
+        }
+        kiro::web::FolderRequest request;
+        request.file = o.file;
+        request.actions = o.actions;
+        request.folder = o.web;
+        request.pageFiles = ProgramFolder();
+        SetPlayerSettingsDefaults(&request.settings);
+        if (o.sizeGiven) {
+            request.settings.width = o.width;
+            request.settings.height = o.height;
+        }
+        const kiro::web::FolderOutcome made = kiro::web::MakePageFolder(request);
+        if (!made.made) return Fail(made.problem);
+        out << kiro::web::FileAddressOf(made.page) << "\n";
+        return kExitDone;
+    }
+
     const Options &o;
     std::ostream &out, &err;
+    int32_t width = kDefaultWidth, height = kDefaultHeight;
     bool terminal;
     PlayerHandle player;
     int32_t camera = PlayerCameraDefault;

@@ -109,6 +109,69 @@ KIRO_PLAYER_API const char *GetPlayerMessage(const Player *player);             
 KIRO_PLAYER_API int32_t DrawPlayerFrame(Player *player, int32_t tick, int32_t camera, void *pixels, int32_t width, int32_t height, int32_t pitch, int32_t format); /* PlayerStatus; the scene at the tick through the camera (an index or a PlayerCameraChoice) into width x height pixels of the format, rows from the top, pitch bytes apart */
 KIRO_PLAYER_API int32_t ConvertPlayerSecondsToTicks(double seconds, int32_t *ticks);                                                                               /* PlayerStatus; seconds x 4800 rounded to the nearest tick; refuses a number that is none and one beyond 32 bits */
 
+/* A published page's settings: what the parameter file that the publish wizard writes beside the exported file
+   says (its keys are named at each field; docs/web_page.md gives their meaning). Positions are in the file's
+   own coordinates, angles in degrees, colours 0x00RRGGBB. */
+typedef struct PlayerSettings {
+    int32_t width; /* resolution: the picture's size in pixels */
+    int32_t height;
+    int32_t fullScreen;      /* fullscreen: 1 when the page's picture fills its window */
+    int32_t framesPerSecond; /* fps: the most frames the page draws in a second */
+    int32_t loader;          /* loader: 1 when the page shows a loading screen while its files load */
+    uint32_t loaderColor;    /* loader_col */
+    uint32_t viewportColor;  /* viewport_col: the background of a mesh or skinned mesh (a scene brings its own) */
+    int32_t depthBuffer;     /* zbuffer: 1 depth-buffered, 0 depth-sorted */
+    int32_t superSample;     /* supersample: 1 supersampled, except while the sequence turns or a motion plays */
+    int32_t renderMode;      /* rendermode: 0 dots, 1 wireframe, 2 solid, 3 textured */
+    int32_t shadeMode;       /* shademode: 0 none (unlit), 1 Lambert (flat), 2 Gouraud */
+    int32_t cullMode;        /* cullmode: 0 front sides drawn, 1 back sides, 2 both */
+    float meshAngle[3];      /* mesh_angle: the mesh turned about x, then y, then z */
+    float pivot[3];          /* pivot_pos: the point the mesh turns about */
+    float cameraPosition[3]; /* camera_pos */
+    float fieldOfView;       /* fov */
+    float cameraTarget[3];   /* target_pos */
+    int32_t orbit;           /* interaction_orbit: the page's mouse and touch turn the camera about its target */
+    int32_t zoom;            /* interaction_zoom: the wheel and a pinch move it nearer or farther */
+    int32_t pan;             /* interaction_pan: a right-button or two-finger drag moves camera and target */
+    float lightPosition[3];  /* light_pos: the omni light of a mesh or skinned mesh */
+    uint32_t lightColor;     /* light_col */
+    float nearAttenuation;   /* near: full light up to this distance */
+    float farAttenuation;    /* far: no light beyond it */
+    float intensity;         /* intensity */
+    int32_t sequence;        /* sequence: 1 when the mesh turns */
+    float sequenceSpeed;     /* sequence_speed: turns a minute */
+    float sequenceAngle[3];  /* sequence_angle: one turn, about x, y and z together */
+    uint32_t windowColor;    /* window_col: the page's panels */
+    int32_t windowMesh;      /* window_mesh: the panel of the mesh's modes */
+    int32_t windowLight;     /* window_light: the light's panel */
+    int32_t windowCamera;    /* window_camera: the camera's panel */
+    int32_t windowPlayer;    /* window_player: play, pause and a time slider */
+    int32_t freeCamera;      /* no key (0 when read): 1 when a scene is seen through the camera above, not its own */
+    int32_t sceneModes;      /* no key (0 when read): 1 when a scene's meshes too are drawn in the modes above */
+} PlayerSettings;
+
+/* A parameter file read: its settings, the file it publishes, its actions and the lines it could not use. */
+typedef struct PlayerParameters PlayerParameters;
+
+/* The largest number of notes a parameter file keeps; the last of them counts the lines beyond. */
+#define PLAYER_PARAMETER_NOTES 100
+
+/* Settings and parameter files */
+KIRO_PLAYER_API void SetPlayerSettingsDefaults(PlayerSettings *settings);                                                   /* the wizard's defaults: what it writes when nothing was changed */
+KIRO_PLAYER_API int32_t ReadPlayerParameters(const char *text, size_t size, PlayerParameters **parameters);                 /* PlayerStatus; the defaults, then each key line of text in order (the last of a key counts); a line it cannot use is a note and changes nothing; *parameters NULL after a failure */
+KIRO_PLAYER_API int32_t ChangePlayerParameters(PlayerParameters *parameters, const char *text, size_t size);                /* PlayerStatus; more key lines read onto the same parameters, as ReadPlayerParameters reads them */
+KIRO_PLAYER_API void FreePlayerParameters(PlayerParameters *parameters);                                                    /* NULL is ignored */
+KIRO_PLAYER_API int32_t GetPlayerParameterSettings(const PlayerParameters *parameters, PlayerSettings *settings);           /* PlayerStatus; the settings read so far */
+KIRO_PLAYER_API const char *GetPlayerParameterFileName(const PlayerParameters *parameters);                                 /* the filename key's value, "" without one, NULL for NULL */
+KIRO_PLAYER_API int32_t GetPlayerParameterActionCount(const PlayerParameters *parameters);                                  /* action lines, in file order; 0 for NULL */
+KIRO_PLAYER_API const char *GetPlayerParameterActionFile(const PlayerParameters *parameters, int32_t index);                /* the .act file an action line names; NULL for an index out of range */
+KIRO_PLAYER_API const char *GetPlayerParameterActionName(const PlayerParameters *parameters, int32_t index);                /* the name the page lists it by; NULL for an index out of range */
+KIRO_PLAYER_API int32_t GetPlayerParameterNoteCount(const PlayerParameters *parameters);                                    /* lines that could not be used (at most PLAYER_PARAMETER_NOTES), 0 for NULL */
+KIRO_PLAYER_API const char *GetPlayerParameterNote(const PlayerParameters *parameters, int32_t index);                      /* "line N: ..." ; NULL for an index out of range */
+KIRO_PLAYER_API int32_t SetPlayerSettings(Player *player, const PlayerSettings *settings);                                  /* PlayerStatus; every frame from now on is drawn with the settings (NULL: as without, the preview's picture); refused when a value is out of its range */
+KIRO_PLAYER_API int32_t GetPlayerLoopRange(const Player *player, int32_t *firstTick, int32_t *lastTick);                    /* PlayerStatus; the ticks a page plays in a loop: the time range, lengthened to whole turns of the settings' sequence */
+KIRO_PLAYER_API int32_t GetPlayerView(Player *player, int32_t tick, int32_t camera, float *eye, float *target, float *fov); /* PlayerStatus; where DrawPlayerFrame would look from and at, three floats each, and its field of view */
+
 #ifdef __cplusplus
 }
 #endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <kiro/engine.h>
+#include <kiro/player.h>
 
 #include "player/image_decode.h"
 #include "player/key_tracks.h"
@@ -127,6 +128,16 @@ public:
     void Draw(int32_t tick, int32_t camera, int32_t width, int32_t height);
     const std::vector<uint32_t> &Frame() const { return frame_; }
 
+    // A published page's settings for every frame from now on (settings/frame_settings.h says what each does);
+    // null: none, the preview's picture again. The caller has checked their ranges.
+    void UseSettings(const PlayerSettings *settings);
+    // The ticks a page plays in a loop: the time range, or while the mesh turns whole turns from its first tick.
+    // Draw takes every tick of it; beyond the time range the animation holds its last values.
+    void LoopTicks(int32_t &first, int32_t &last) const;
+    // Where the frame at tick through the camera looks from and at, and its field of view; for a file's camera
+    // the frame is drawn to find it (at the last size drawn). Throws Failure.
+    void View(int32_t tick, int32_t camera, Vector3 &eye, Vector3 &target, float &fov);
+
 private:
     Playback() = default;
     void Build(const TextureLookup &lookup);
@@ -147,6 +158,13 @@ private:
     void Evaluate(int32_t tick);
     void Sync();
     void PrepareViewport(int32_t width, int32_t height);
+    Mesh *CarrierOf(uint32_t nodeIndex) const;
+    Camera *ChosenCamera(int32_t camera) const;
+    void ApplySettingsModes();
+    void RestoreOwnModes();
+    void Unturn();
+    void TurnMeshes(int32_t tick);
+    void ApplyViewportSettings();
 
     reader::FileContents contents_;
     std::unique_ptr<reader::FileContents> motion_;  // the attached motion, whose keys the bones play
@@ -177,6 +195,20 @@ private:
     std::vector<std::unique_ptr<BoneNode>> bones_;
     std::vector<KfSequence *> sequences_;  // every sequence of the group, evaluated at each draw
     SceneBox sceneBox_;
+
+    // The page's settings, while they are given.
+    struct OwnModes {
+        Mesh *mesh;
+        uint32_t meshBits;       // render, shade and cull bits of the mesh's flags
+        uint32_t materialFlags;  // its default material's
+    };
+    bool hasSettings_ = false;
+    PlayerSettings settings_{};
+    Camera *settingsCamera_ = nullptr;  // in the scene from the first settings on
+    Light *settingsLight_ = nullptr;    // in the scene while the mesh keys act
+    Mesh *angles_ = nullptr;            // in no scene: the engine's rotation of three angles, read back
+    std::vector<OwnModes> ownModes_;    // the file's modes, while the settings' replace them
+    std::vector<std::pair<Mesh *, Matrix3x4>> unturned_;  // root meshes' animation matrices before the turn
 
     // Indexes made as the scene is built, so that no lookup scans the whole file or scene.
     std::map<std::string, Skeleton *> skeletonsByName_;                     // by the root bone's engine name

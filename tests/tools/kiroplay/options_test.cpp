@@ -65,6 +65,23 @@ TEST(KiroplayOptions, AWrongCommandLineIsToldBeforeAnyWork) {
         {{none, "--hash", "--camera="}, "--camera needs a camera's name"},
         {{none, "--hash", "--motion="}, "--motion needs a file name"},
         {{none, "--hash", "--quiet=yes"}, "option --quiet takes no value"},
+        // A page's folder draws nothing itself; a page's settings are for a frame.
+        {{none, "--web="}, "--web needs a folder"},
+        {{none, "--web", "w", "--hash"}, "--web makes a page's folder and draws nothing: no --hash with it"},
+        {{none, "--web", "w", "--png", "a.png"}, "no --png with it"},
+        {{none, "--web", "w", "--frames", "0:1:1"}, "no --frames with it"},
+        {{none, "--web", "w", "--info"}, "no --info with it"},
+        {{none, "--web", "w", "--time", "1"}, "no --time with it"},
+        {{none, "--web", "w", "--tick", "1"}, "no --tick with it"},
+        {{none, "--web", "w", "--camera", "c"}, "no --camera with it"},
+        {{none, "--web", "w", "--motion", "m.act"}, "no --motion with it (the folder's action files are given"},
+        {{none, "--web", "w", "--settings", "a.ini"}, "no --settings with it"},
+        {{none, "--web", "w", "--action="}, "--action needs a file name"},
+        {{none, "--hash", "--action", "m.act"}, "--action lists a bone motion in the folder of --web, which is"},
+        {{none, "--hash", "--settings="}, "--settings needs a file name"},
+        {{none, "--settings", "a.ini"}, "nothing to do"},
+        {{none, "--info", "--settings", "a.ini"}, "--info draws nothing: --settings is for a frame"},
+        {{none, "--hash", "--settings", "a.ini", "--camera", "c"}, "--settings chooses the camera as the page does"},
     };
     for (const Case &c : cases) {
         std::string shown;
@@ -112,6 +129,15 @@ TEST(KiroplayOptions, WhatTheCommandLineSays) {
          [](const kiroplay::Options &o) {
              return o.quiet && o.png == "o.png" && o.motion == "walk.act" && o.camera == "Cam 2";
          }},
+        {{"a.skn", "--web", "w", "--size", "320x240", "--action", "a.act", "--action=b.act"},
+         [](const kiroplay::Options &o) {
+             return o.web == "w" && o.sizeGiven && o.width == 320 &&
+                    o.actions == std::vector<std::string>{"a.act", "b.act"};
+         }},
+        {{"a.skn", "--hash", "--settings", "a.ini", "--motion", "m.act", "--time", "1"},
+         [](const kiroplay::Options &o) {
+             return o.settings == "a.ini" && o.motion == "m.act" && !o.sizeGiven && o.tick == 4800;
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : "") + " " +
@@ -125,8 +151,9 @@ TEST(KiroplayOptions, WhatTheCommandLineSays) {
 TEST(KiroplayOptions, HelpAndVersionAnswerAlone) {
     const Said help = Kiroplay({"--help"});
     EXPECT_EQ(help.status, kiroplay::kExitDone);
-    for (const char *word : {"--png", "--hash", "--frames", "--out", "--tick", "--time", "--size", "--camera",
-                             "--motion", "--info", "--quiet", "--version", "Exit status"})
+    for (const char *word :
+         {"--png", "--hash", "--frames", "--out", "--tick", "--time", "--size", "--camera", "--motion", "--info",
+          "--quiet", "--version", "--settings", "--web", "--action", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     const Said version = Kiroplay({"-h", "--version"});
     EXPECT_EQ(version.status, kiroplay::kExitDone);
